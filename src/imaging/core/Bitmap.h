@@ -1,0 +1,135 @@
+#pragma once
+// TIEBitmap: the engine's raster. Rows are stored top row first, each row padded to 32 bits
+// (the same row length the layer file stores). 24-bit pixels are blue, green, red in memory.
+// An optional 8-bit alpha bitmap of the same size (255 = opaque) rides along with any format.
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "imaging/core/Color.h"
+
+namespace ie {
+
+enum TIEPixelFormat : std::uint8_t {
+  ieNull = 0,
+  ie1g,      // 1 bit, 0 black 1 white, bits from the most significant
+  ie8p,      // 8-bit palette index
+  ie8g,      // 8-bit grey
+  ie16g,     // 16-bit grey, native endian
+  ie24RGB,   // blue, green, red
+  ie32f,     // 32-bit float grey 0..1
+  ieCMYK,    // four bytes C, M, Y, K (0 = no ink)
+  ie48RGB,   // three 16-bit samples red, green, blue
+  ieCIELab,  // three bytes L, a, b
+  ie32RGB,   // blue, green, red, unused byte
+};
+
+// Bits per pixel of a format (0 for ieNull).
+int BitsPerPixel(TIEPixelFormat pf);
+
+// Largest bitmap the engine allocates, in pixels per side and in bytes; readers and operations
+// refuse anything larger before they allocate.
+constexpr int kMaxBitmapSide = 65535;
+constexpr std::int64_t kMaxBitmapBytes = std::int64_t(4) << 30;
+
+class TIEBitmap {
+ public:
+  TIEBitmap() = default;
+  TIEBitmap(int width, int height, TIEPixelFormat pf = ie24RGB);
+  TIEBitmap(const TIEBitmap& other);
+  TIEBitmap& operator=(const TIEBitmap& other);
+  TIEBitmap(TIEBitmap&&) noexcept = default;
+  TIEBitmap& operator=(TIEBitmap&&) noexcept = default;
+  ~TIEBitmap() = default;
+
+  // Reallocates to the given size and format; pixels are zeroed, the palette is kept for ie8p,
+  // the alpha channel is dropped. Throws std::length_error when the size is over the limits.
+  void Allocate(int width, int height, TIEPixelFormat pf = ie24RGB);
+  void FreeImage();  // back to an empty ieNull bitmap
+  // Whether a bitmap of this size and format may be allocated.
+  static bool SizeAllowed(int width, int height, TIEPixelFormat pf);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  TIEPixelFormat PixelFormat() const { return format_; }
+  int BitCount() const { return BitsPerPixel(format_); }
+  int RowLen() const { return rowLen_; }
+  bool IsEmpty() const { return width_ <= 0 || height_ <= 0 || format_ == ieNull; }
+  QRect Rect() const { return QRect(0, 0, width_, height_); }
+  std::size_t DataSize() const { return data_.size(); }
+
+  std::uint8_t* Scanline(int y) { return data_.data() + std::size_t(y) * rowLen_; }
+  const std::uint8_t* Scanline(int y) const { return data_.data() + std::size_t(y) * rowLen_; }
+  std::uint8_t* Data() { return data_.data(); }
+  const std::uint8_t* Data() const { return data_.data(); }
+
+  // Direct 24-bit access (ie24RGB only).
+  TRGB& Pixels(int x, int y) { return reinterpret_cast<TRGB*>(Scanline(y))[x]; }
+  const TRGB& Pixels(int x, int y) const { return reinterpret_cast<const TRGB*>(Scanline(y))[x]; }
+
+  // Format-independent access: the pixel as RGB, and a write that converts to the format
+  // (nearest palette entry for ie8p, luminance for grey formats, threshold 128 for ie1g).
+  TRGB GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, TRGB c);
+  TColor GetColor(int x, int y) const { return TRGB2TColor(GetPixel(x, y)); }
+
+  // Palette (ie8p; ie1g reports black and white).
+  std::vector<TRGB>& Palette() { return palette_; }
+  const std::vector<TRGB>& Palette() const { return palette_; }
+  int PaletteLength() const { return int(palette_.size()); }
+
+  // Alpha channel: an ie8g bitmap of the same size. AlphaChannel() creates a fully opaque
+  // one when there is none.
+  bool HasAlphaChannel() const { return alpha_ != nullptr; }
+  TIEBitmap* AlphaChannel();
+  const TIEBitmap* AlphaChannelPtr() const { return alpha_.get(); }
+  void RemoveAlphaChannel() { alpha_.reset(); }
+  std::uint8_t Alpha(int x, int y) const { return alpha_ ? alpha_->Scanline(y)[x] : 255; }
+  void SetAlpha(int x, int y, std::uint8_t a) { AlphaChannel()->Scanline(y)[x] = a; }
+  // True when there is no alpha channel or every alpha value is 255.
+  bool IsAllOpaque() const;
+
+  // Fills every pixel with the colour (and alpha to 255 when present).
+  void Fill(TColor c);
+  void FillRect(const QRect& r, TColor c);
+
+  // Copies this bitmap converted to another format (palette for ie8p built by exact colours when
+  // at most 256 exist, otherwise a 6x7x6 cube); alpha kept.
+  TIEBitmap ConvertedTo(TIEPixelFormat pf) const;
+  void ConvertTo(TIEPixelFormat pf) { *this = ConvertedTo(pf); }
+
+  // Copies the rectangle r (clipped) into a new bitmap of the same format, alpha included.
+  TIEBitmap Copy(const QRect& r) const;
+  // Pastes src (same format) at x, y, clipped; alpha copied when src has it.
+  void CopyRectFrom(const TIEBitmap& src, const QRect& srcRect, int x, int y);
+
+  bool SamePixels(const TIEBitmap& other) const;  // size, format, palette, pixels and alpha
+
+  // Conversions to and from Qt images. ToQImage gives Format_ARGB32 (alpha from the channel),
+  // or Format_RGB32 without one. FromQImage keeps grey, indexed and 1-bit images in their formats.
+  QImage ToQImage() const;
+  static TIEBitmap FromQImage(const QImage& img);
+
+  // Kept by the program: whether the image changed since it was loaded or saved, and whether
+  // the bitmap holds a full image (layer file flag).
+  bool Modified = false;
+  bool Full = true;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  TIEPixelFormat format_ = ieNull;
+  int rowLen_ = 0;
+  std::vector<std::uint8_t> data_;
+  std::vector<TRGB> palette_;
+  std::unique_ptr<TIEBitmap> alpha_;
+};
+
+// Luminance used by grey conversions: (299 R + 587 G + 114 B) / 1000, rounded.
+inline std::uint8_t Luminance(TRGB c) {
+  return std::uint8_t((299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000);
+}
+
+}  // namespace ie

@@ -1,0 +1,75 @@
+#pragma once
+// TIOParams: what is known about an image file: where it came from, its type and depth, how
+// many images it holds, and the options the writers use.
+#include <QString>
+#include <cstdint>
+
+namespace ie {
+
+// File type codes (also stored in layer files).
+enum TIOFileType : int {
+  ioUnknown = 0,
+  ioTIFF = 1,
+  ioGIF = 2,
+  ioJPEG = 3,
+  ioPCX = 4,
+  ioBMP = 5,
+  ioICO = 6,
+  ioCUR = 7,
+  ioPNG = 8,
+  ioTGA = 11,
+  ioPXM = 12,
+  ioJP2 = 13,
+  ioJ2K = 14,
+  ioWBMP = 16,
+  ioPSD = 24,
+  ioIEN = 26,  // the program's own layer file
+  ioDICOM = 28,
+  ioHDP = 29,
+  ioDDS = 32,
+  ioHEIF = 33,
+  ioWEBP = 34,
+  ioSVG = 40,
+};
+
+struct TIOParams {
+  QString FileName;
+  int FileType = ioUnknown;
+  int Width = 0;
+  int Height = 0;
+  int OriginalWidth = 0;
+  int OriginalHeight = 0;
+  int BitsPerSample = 8;
+  int SamplesPerPixel = 3;
+  int ImageCount = 1;
+  int ImageIndex = 0;  // which image of a multi-image file to read or that was read
+  int DpiX = 96;
+  int DpiY = 96;
+
+  // Writers' options
+  int JPEG_Quality = 80;       // 1..100; set from the file where it can be estimated
+  bool JPEG_Progressive = false;
+  int PNG_Compression = 6;     // deflate level 0..9 (libdeflate 0..12 accepted)
+  bool PNG_Interlaced = false;
+  int TIFF_Compression = 0;    // codec specific code; 0 = default
+  int WEBP_Quality = 90;
+  bool WEBP_Lossless = false;
+  int J2000_Rate = 0;          // 0 = lossless
+  bool BMP_HandleTransparency = true;
+  bool BMP_RLE = false;
+  int GIF_DelayTime = 0;       // hundredths of a second
+  int GIF_Disposal = 0;
+
+  // Layer file
+  int IEN_Compression = -1;
+  QString IEN_Description;
+  bool IEN_StoreBackground = true;
+  int IEN_SaveAsVersion = -1;
+  bool IEN_GetThumbnail = false;
+  int IEN_Version = 0;
+  int IEN_LayerCount = 0;
+
+  int BitDepth() const { return BitsPerSample * SamplesPerPixel; }
+};
+
+}  // namespace ie

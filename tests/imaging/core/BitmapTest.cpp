@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "imaging/core/Bitmap.h"
+
+using namespace ie;
+
+TEST(Bitmap, RowsArePaddedTo32Bits) {
+  struct Case { TIEPixelFormat pf; int w; int rowLen; };
+  for (Case c : {Case{ie1g, 1, 4}, Case{ie1g, 33, 8}, Case{ie8g, 5, 8}, Case{ie24RGB, 3, 12},
+                 Case{ie24RGB, 5, 16}, Case{ie48RGB, 1, 8}, Case{ie32RGB, 2, 8}}) {
+    TIEBitmap b(c.w, 2, c.pf);
+    EXPECT_EQ(b.RowLen(), c.rowLen) << int(c.pf) << " " << c.w;
+  }
+}
+
+TEST(Bitmap, PixelRoundTripPerFormat) {
+  const TRGB red{0, 0, 255}, white{255, 255, 255}, black{0, 0, 0};
+  for (TIEPixelFormat pf : {ie24RGB, ie32RGB, ie48RGB, ieCMYK}) {
+    TIEBitmap b(3, 3, pf);
+    b.SetPixel(1, 2, red);
+    EXPECT_EQ(b.GetPixel(1, 2), red) << int(pf);
+    EXPECT_EQ(b.GetPixel(0, 0), pf == ieCMYK ? white : black) << int(pf);
+  }
+  TIEBitmap g(2, 2, ie8g);
+  g.SetPixel(0, 0, red);
+  EXPECT_EQ(g.GetPixel(0, 0), (TRGB{76, 76, 76}));
+  TIEBitmap one(10, 1, ie1g);
+  one.SetPixel(9, 0, white);
+  EXPECT_EQ(one.GetPixel(9, 0), white);
+  EXPECT_EQ(one.GetPixel(8, 0), black);
+  TIEBitmap p(2, 1, ie8p);
+  p.Palette() = {TRGB{0, 0, 0}, TRGB{0, 255, 0}};
+  p.SetPixel(1, 0, TRGB{10, 240, 5});
+  EXPECT_EQ(p.Scanline(0)[1], 1);
+}
+
+TEST(Bitmap, AlphaChannelIsCopiedAndConvertedAlong) {
+  TIEBitmap b(4, 4, ie24RGB);
+  b.Fill(clRed);
+  b.SetAlpha(1, 1, 10);
+  TIEBitmap c = b;
+  EXPECT_EQ(c.Alpha(1, 1), 10);
+  EXPECT_FALSE(c.IsAllOpaque());
+  TIEBitmap g = b.ConvertedTo(ie8g);
+  EXPECT_EQ(g.Alpha(1, 1), 10);
+  EXPECT_TRUE(b.SamePixels(c));
+  c.SetAlpha(1, 1, 11);
+  EXPECT_FALSE(b.SamePixels(c));
+}
+
+TEST(Bitmap, RefusesAbsurdSizesBeforeAllocating) {
+  EXPECT_THROW(TIEBitmap(70000, 10), std::length_error);
+  EXPECT_THROW(TIEBitmap(60000, 60000, ie48RGB), std::length_error);
+  EXPECT_NO_THROW(TIEBitmap(0, 0));
+}
+
+TEST(Bitmap, CopyAndPasteClipToBothBitmaps) {
+  TIEBitmap src(8, 8);
+  src.Fill(clBlue);
+  TIEBitmap dst(4, 4);
+  dst.Fill(clWhite);
+  dst.CopyRectFrom(src, QRect(0, 0, 8, 8), 2, 2);
+  EXPECT_EQ(dst.GetColor(1, 1), clWhite);
+  EXPECT_EQ(dst.GetColor(3, 3), clBlue);
+  TIEBitmap part = src.Copy(QRect(6, 6, 5, 5));
+  EXPECT_EQ(part.Width(), 2);
+  EXPECT_EQ(part.Height(), 2);
+}
+
+TEST(Bitmap, QImageRoundTripKeepsAlphaAndGrey) {
+  TIEBitmap b(3, 2);
+  b.Fill(RGBColor(10, 20, 30));
+  b.SetAlpha(2, 1, 128);
+  const TIEBitmap back = TIEBitmap::FromQImage(b.ToQImage());
+  EXPECT_TRUE(back.SamePixels(b));
+  QImage g(2, 2, QImage::Format_Grayscale8);
+  g.fill(77);
+  EXPECT_EQ(TIEBitmap::FromQImage(g).PixelFormat(), ie8g);
+}
