@@ -1,0 +1,242 @@
+#include "imaging/layers/LayerStack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "imaging/core/Parallel.h"
+
+namespace ie {
+
+TIELayerStack::TIELayerStack() {
+  auto bg = std::make_unique<TIEImageLayer>();
+  bg->Name = "Background";
+  layers_.push_back(std::move(bg));
+}
+
+void TIELayerStack::SetLayersCurrent(int i) {
+  if (i >= 0 && i < LayersCount()) current_ = i;
+}
+
+TIEImageLayer* TIELayerStack::ImageLayer(int i) {
+  TIELayer* l = Layer(i);
+  return l && l->Kind() == ielkImage ? static_cast<TIEImageLayer*>(l) : nullptr;
+}
+
+int TIELayerStack::Add(std::unique_ptr<TIELayer> layer) { return Insert(LayersCount(), std::move(layer)); }
+
+int TIELayerStack::Insert(int index, std::unique_ptr<TIELayer> layer) {
+  index = std::clamp(index, 1, LayersCount());
+  const QRect r = layer->Rect();
+  layers_.insert(layers_.begin() + index, std::move(layer));
+  current_ = index;
+  Invalidate(r);
+  return index;
+}
+
+void TIELayerStack::Remove(int i) {
+  if (i <= 0 || i >= LayersCount()) return;
+  const QRect r = layers_[i]->Rect();
+  layers_.erase(layers_.begin() + i);
+  if (current_ >= i) current_ = std::max(0, current_ - 1);
+  Invalidate(r);
+}
+
+void TIELayerStack::Move(int from, int to) {
+  if (from <= 0 || from >= LayersCount()) return;
+  to = std::clamp(to, 1, LayersCount() - 1);
+  if (from == to) return;
+  auto l = std::move(layers_[from]);
+  const QRect r = l->Rect();
+  layers_.erase(layers_.begin() + from);
+  layers_.insert(layers_.begin() + to, std::move(l));
+  if (current_ == from) current_ = to;
+  Invalidate(r);
+}
+
+void TIELayerStack::RemoveAllButBackground() {
+  layers_.resize(1);
+  current_ = 0;
+  InvalidateAll();
+}
+
+int TIELayerStack::RegisterDirtyListener() {
+  const int id = nextListener_++;
+  dirty_[id] = CanvasRect();
+  return id;
+}
+
+void TIELayerStack::UnregisterDirtyListener(int id) { dirty_.erase(id); }
+
+void TIELayerStack::Invalidate(const QRect& r) {
+  const QRect c = r.intersected(QRect(0, 0, kMaxBitmapSide + 1, kMaxBitmapSide + 1));
+  if (c.isEmpty()) return;
+  for (auto& [id, d] : dirty_) d = d.united(c);
+}
+
+void TIELayerStack::InvalidateAll() {
+  // Marks more than the canvas so that listeners notice a canvas of a new size.
+  for (auto& [id, d] : dirty_) d = QRect(0, 0, kMaxBitmapSide + 1, kMaxBitmapSide + 1);
+}
+
+QRect TIELayerStack::TakeDirty(int id) {
+  auto it = dirty_.find(id);
+  if (it == dirty_.end()) return QRect();
+  const QRect d = it->second;
+  it->second = QRect();
+  return d;
+}
+
+namespace {
+
+// Reads one source row of a layer, stretched to the layer's displayed width when needed, as
+// premultiplied-free B,G,R,A quadruples for columns [x0, x1) of the displayed layer.
+void fetchLayerRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int x1, TRGBA* out) {
+  const int lw = layer.Width(), lh = layer.Height();
+  const int bw = bmp.Width(), bh = bmp.Height();
+  const int sy = lh == bh ? ly : int(std::int64_t(ly) * bh / lh);
+  const bool stretchX = lw != bw;
+  const std::uint8_t* alpha = bmp.HasAlphaChannel() ? bmp.AlphaChannelPtr()->Scanline(sy) : nullptr;
+  if (bmp.PixelFormat() == ie24RGB) {
+    const TRGB* row = reinterpret_cast<const TRGB*>(bmp.Scanline(sy));
+    for (int x = x0; x < x1; ++x) {
+      const int sx = stretchX ? int(std::int64_t(x) * bw / lw) : x;
+      const TRGB p = row[sx];
+      out[x - x0] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
+    }
+  } else {
+    for (int x = x0; x < x1; ++x) {
+      const int sx = stretchX ? int(std::int64_t(x) * bw / lw) : x;
+      const TRGB p = bmp.GetPixel(sx, sy);
+      out[x - x0] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
+    }
+  }
+}
+
+inline std::uint32_t div255(std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+// Lays one row of layer pixels over a premultiplied ARGB32 row.
+void blendRow(QRgb* dst, const TRGBA* src, int n, int layerAlpha, TIERenderOperation op) {
+  if (op == ielNormal) {
+    for (int i = 0; i < n; ++i) {
+      const std::uint32_t a = div255(std::uint32_t(src[i].a) * layerAlpha);
+      if (a == 0) continue;
+      if (a == 255) {
+        dst[i] = 0xFF000000u | (std::uint32_t(src[i].r) << 16) | (std::uint32_t(src[i].g) << 8) | src[i].b;
+        continue;
+      }
+      const QRgb d = dst[i];
+      const std::uint32_t ia = 255 - a;
+      const std::uint32_t ra = a + div255(qAlpha(d) * ia);
+      const std::uint32_t rr = div255(src[i].r * a) + div255(qRed(d) * ia);
+      const std::uint32_t rg = div255(src[i].g * a) + div255(qGreen(d) * ia);
+      const std::uint32_t rb = div255(src[i].b * a) + div255(qBlue(d) * ia);
+      dst[i] = (ra << 24) | (rr << 16) | (rg << 8) | rb;
+    }
+    return;
+  }
+  const BlendChannelFn f = BlendFunction(op);
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t a = div255(std::uint32_t(src[i].a) * layerAlpha);
+    if (a == 0) continue;
+    const QRgb d = dst[i];
+    const std::uint32_t da = qAlpha(d);
+    // Un-premultiply the backdrop, mix the blended colour by the backdrop's coverage, then
+    // lay it over the backdrop.
+    auto chan = [&](int s, int dp) -> std::uint32_t {
+      const int db = da ? std::min(255, int(dp * 255 / da)) : 0;
+      const int mixed = int(div255((255 - da) * s + da * f(s, db)));
+      return div255(mixed * a) + div255(std::uint32_t(dp) * (255 - a));
+    };
+    const std::uint32_t rr = chan(src[i].r, qRed(d)), rg = chan(src[i].g, qGreen(d)), rb = chan(src[i].b, qBlue(d));
+    const std::uint32_t ra = a + div255(da * (255 - a));
+    dst[i] = (ra << 24) | (std::min(rr, ra) << 16) | (std::min(rg, ra) << 8) | std::min(rb, ra);
+  }
+}
+
+}  // namespace
+
+void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY) {
+  const QRect r = rect.intersected(CanvasRect());
+  if (r.isEmpty()) return;
+  // Clear the target area.
+  for (int y = 0; y < r.height(); ++y)
+    std::memset(reinterpret_cast<QRgb*>(dst.scanLine(dstY + y)) + dstX, 0, std::size_t(r.width()) * 4);
+  // Render non-image layers first (they cache their bitmaps), outside the parallel section.
+  struct Item { TIELayer* layer; const TIEBitmap* bmp; QRect area; int alpha; };
+  std::vector<Item> items;
+  for (auto& l : layers_) {
+    if (!l->Visible || l->Width() <= 0 || l->Height() <= 0) continue;
+    const int alpha = std::clamp(int(std::lround(l->Transparency * std::clamp(l->Opacity, 0.0, 1.0))), 0, 255);
+    if (alpha == 0) continue;
+    const QRect area = l->Rect().intersected(r);
+    if (area.isEmpty()) continue;
+    const TIEBitmap& bmp = l->Rendered();
+    if (bmp.IsEmpty()) continue;
+    items.push_back({l.get(), &bmp, area, alpha});
+  }
+  if (items.empty()) return;
+  const int pixels = r.width() * r.height();
+  ParallelFor(r.top(), r.bottom() + 1, [&](int y0, int y1) {
+    std::vector<TRGBA> buf(std::size_t(r.width()));
+    for (int y = y0; y < y1; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(dst.scanLine(dstY + (y - r.top()))) + dstX;
+      for (const Item& it : items) {
+        if (y < it.area.top() || y > it.area.bottom()) continue;
+        const int lx0 = it.area.left() - it.layer->PosX, lx1 = it.area.right() + 1 - it.layer->PosX;
+        fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, lx0, lx1, buf.data());
+        blendRow(row + (it.area.left() - r.left()), buf.data(), lx1 - lx0, it.alpha, it.layer->Operation);
+      }
+    }
+  }, pixels < 65536 ? 1 << 30 : 8);
+}
+
+TIEBitmap TIELayerStack::Merged() {
+  TIEBitmap out(CanvasRect().width(), CanvasRect().height(), ie24RGB);
+  MergeRectInto(out, CanvasRect());
+  return out;
+}
+
+void TIELayerStack::MergeRectInto(TIEBitmap& dst, const QRect& rect) {
+  const QRect r = rect.intersected(CanvasRect()).intersected(dst.Rect());
+  if (r.isEmpty()) return;
+  QImage tmp(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied);
+  Compose(tmp, r, 0, 0);
+  bool opaque = true;
+  for (int y = 0; y < r.height() && opaque; ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(tmp.constScanLine(y));
+    for (int x = 0; x < r.width(); ++x)
+      if (qAlpha(s[x]) != 255) { opaque = false; break; }
+  }
+  TIEBitmap* alpha = (!opaque || dst.HasAlphaChannel()) ? dst.AlphaChannel() : nullptr;
+  for (int y = 0; y < r.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(tmp.constScanLine(y));
+    TRGB* d = reinterpret_cast<TRGB*>(dst.Scanline(r.top() + y)) + r.left();
+    std::uint8_t* a = alpha ? alpha->Scanline(r.top() + y) + r.left() : nullptr;
+    for (int x = 0; x < r.width(); ++x) {
+      const QRgb p = qUnpremultiply(s[x]);
+      d[x] = TRGB{std::uint8_t(qBlue(p)), std::uint8_t(qGreen(p)), std::uint8_t(qRed(p))};
+      if (a) a[x] = std::uint8_t(qAlpha(p));
+    }
+  }
+  if (alpha && opaque && r == dst.Rect()) dst.RemoveAlphaChannel();
+}
+
+TLayerCompositor::TLayerCompositor(TIELayerStack& stack) : stack_(stack), listener_(stack.RegisterDirtyListener()) {}
+
+TLayerCompositor::~TLayerCompositor() { stack_.UnregisterDirtyListener(listener_); }
+
+const QImage& TLayerCompositor::Image(QRect* refreshed) {
+  QRect d = stack_.TakeDirty(listener_);
+  const QRect canvas = stack_.CanvasRect();
+  if (cache_.size() != canvas.size()) {
+    cache_ = canvas.isEmpty() ? QImage() : QImage(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    d = canvas;
+  }
+  d = d.intersected(canvas);
+  if (!d.isEmpty()) stack_.Compose(cache_, d, d.left(), d.top());
+  if (refreshed) *refreshed = d;
+  return cache_;
+}
+
+}  // namespace ie

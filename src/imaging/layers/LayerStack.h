@@ -1,0 +1,82 @@
+#pragma once
+// TIELayerStack: the ordered layers of one document (index 0 is the background image layer),
+// the current layer, the record of what changed, and the compositor that merges visible layers.
+#include <QImage>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "imaging/layers/Layer.h"
+
+namespace ie {
+
+class TIELayerStack {
+ public:
+  TIELayerStack();
+
+  int LayersCount() const { return int(layers_.size()); }
+  int LayersCurrent() const { return current_; }
+  void SetLayersCurrent(int i);
+  TIELayer* CurrentLayer() { return layers_[current_].get(); }
+  const TIELayer* CurrentLayer() const { return layers_[current_].get(); }
+  TIELayer* Layer(int i) { return i >= 0 && i < LayersCount() ? layers_[i].get() : nullptr; }
+  const TIELayer* Layer(int i) const { return i >= 0 && i < LayersCount() ? layers_[i].get() : nullptr; }
+  TIEImageLayer* ImageLayer(int i);
+  TIEBitmap& Background() { return static_cast<TIEImageLayer*>(layers_[0].get())->Bitmap; }
+  const TIEBitmap& Background() const { return static_cast<const TIEImageLayer*>(layers_[0].get())->Bitmap; }
+
+  // Adds a layer on top (or at index) and makes it current; returns its index.
+  int Add(std::unique_ptr<TIELayer> layer);
+  int Insert(int index, std::unique_ptr<TIELayer> layer);
+  // Removes layer i (> 0); the current layer moves down when it was i or above.
+  void Remove(int i);
+  void Move(int from, int to);
+  // Keeps only layer 0.
+  void RemoveAllButBackground();
+
+  // Canvas = layer 0's displayed rectangle.
+  QRect CanvasRect() const { return QRect(0, 0, layers_[0]->Width(), layers_[0]->Height()); }
+
+  // Change tracking: every change of pixels, placement or properties is reported with
+  // Invalidate (canvas coordinates); each listener takes what accumulated since it last asked.
+  int RegisterDirtyListener();
+  void UnregisterDirtyListener(int id);
+  void Invalidate(const QRect& canvasRect);
+  void InvalidateAll();
+  QRect TakeDirty(int id);
+
+  // Composes the visible layers inside canvas rectangle r into dst (Format_ARGB32_Premultiplied)
+  // with r's top-left at (dstX, dstY). Pixels outside every layer are transparent.
+  void Compose(QImage& dst, const QRect& r, int dstX = 0, int dstY = 0);
+
+  // The merged picture of the visible layers at canvas size: 24-bit, with an alpha channel only
+  // when some pixel is not opaque.
+  TIEBitmap Merged();
+  // Writes the merged picture of rectangle r into dst (canvas-sized, 24-bit) in place.
+  void MergeRectInto(TIEBitmap& dst, const QRect& r);
+
+ private:
+  std::vector<std::unique_ptr<TIELayer>> layers_;
+  int current_ = 0;
+  std::map<int, QRect> dirty_;
+  int nextListener_ = 1;
+};
+
+// A cached composition of the whole canvas, refreshed only where the stack changed.
+class TLayerCompositor {
+ public:
+  explicit TLayerCompositor(TIELayerStack& stack);
+  ~TLayerCompositor();
+  TLayerCompositor(const TLayerCompositor&) = delete;
+  TLayerCompositor& operator=(const TLayerCompositor&) = delete;
+
+  // The composition, brought up to date; *refreshed (if given) receives the rectangle redone.
+  const QImage& Image(QRect* refreshed = nullptr);
+
+ private:
+  TIELayerStack& stack_;
+  int listener_;
+  QImage cache_;
+};
+
+}  // namespace ie

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "imaging/layers/LayerStack.h"
+
+using namespace ie;
+
+namespace {
+TIELayerStack makeStack(int w, int h, TColor bg) {
+  TIELayerStack s;
+  s.Background().Allocate(w, h);
+  s.Background().Fill(bg);
+  return s;
+}
+std::unique_ptr<TIEImageLayer> solidLayer(int w, int h, TColor c, int x = 0, int y = 0) {
+  auto l = std::make_unique<TIEImageLayer>();
+  l->Bitmap.Allocate(w, h);
+  l->Bitmap.Fill(c);
+  l->PosX = x;
+  l->PosY = y;
+  return l;
+}
+QRgb at(TIELayerStack& s, int x, int y) {
+  QImage img(s.CanvasRect().size(), QImage::Format_ARGB32_Premultiplied);
+  s.Compose(img, s.CanvasRect());
+  return img.pixel(x, y);
+}
+}  // namespace
+
+TEST(Compositor, PlacesLayersAndClipsToCanvas) {
+  auto s = makeStack(8, 8, clWhite);
+  s.Add(solidLayer(4, 4, clRed, 6, 6));
+  EXPECT_EQ(at(s, 7, 7), qRgb(255, 0, 0));
+  EXPECT_EQ(at(s, 5, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(s.LayersCurrent(), 1);
+}
+
+TEST(Compositor, TransparencyOpacityAndAlphaMultiply) {
+  // Red over white: green and blue show the white through by (1 - effective alpha).
+  struct Case { int transparency; double opacity; int alpha; int expectGreen; };
+  for (Case c : {Case{255, 1.0, 255, 0}, Case{128, 1.0, 255, 127}, Case{255, 0.5, 255, 127},
+                 Case{255, 1.0, 0, 255}, Case{0, 1.0, 255, 255}, Case{255, 1.0, 64, 191}}) {
+    auto s = makeStack(2, 2, clWhite);
+    auto l = solidLayer(2, 2, clRed);
+    l->Transparency = c.transparency;
+    l->Opacity = c.opacity;
+    if (c.alpha != 255) l->Bitmap.AlphaChannel()->Fill(RGBColor(c.alpha, c.alpha, c.alpha));
+    s.Add(std::move(l));
+    const QRgb p = at(s, 0, 0);
+    EXPECT_EQ(qRed(p), 255);
+    EXPECT_NEAR(qGreen(p), c.expectGreen, 1) << c.transparency << " " << c.opacity << " " << c.alpha;
+    EXPECT_EQ(qGreen(p), qBlue(p));
+  }
+}
+
+TEST(Compositor, HiddenLayersAndTransparentBackground) {
+  auto s = makeStack(2, 1, clBlue);
+  s.Background().SetAlpha(1, 0, 0);
+  auto l = solidLayer(2, 1, clRed);
+  l->Visible = false;
+  s.Add(std::move(l));
+  EXPECT_EQ(at(s, 0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(qAlpha(at(s, 1, 0)), 0);
+  const TIEBitmap m = s.Merged();
+  ASSERT_TRUE(m.HasAlphaChannel());
+  EXPECT_EQ(m.Alpha(1, 0), 0);
+  EXPECT_EQ(m.GetColor(0, 0), clBlue);
+}
+
+TEST(Compositor, StretchedLayerUsesDisplayedSize) {
+  auto s = makeStack(4, 4, clWhite);
+  auto l = solidLayer(1, 1, clRed);
+  l->SetWidth(2);
+  l->SetHeight(2);
+  s.Add(std::move(l));
+  EXPECT_EQ(at(s, 1, 1), qRgb(255, 0, 0));
+  EXPECT_EQ(at(s, 2, 2), qRgb(255, 255, 255));
+}
+
+TEST(Compositor, BlendOperationsAgreeWithTheirScalarFunctions) {
+  for (int op = ielNormal; op < ielCount; ++op) {
+    auto s = makeStack(1, 1, RGBColor(200, 100, 30));
+    auto l = solidLayer(1, 1, RGBColor(50, 150, 250));
+    l->Operation = TIERenderOperation(op);
+    s.Add(std::move(l));
+    const QRgb p = at(s, 0, 0);
+    const BlendChannelFn f = BlendFunction(TIERenderOperation(op));
+    EXPECT_EQ(qRed(p), f(50, 200)) << op;
+    EXPECT_EQ(qGreen(p), f(150, 100)) << op;
+    EXPECT_EQ(qBlue(p), f(250, 30)) << op;
+  }
+}
+
+TEST(Compositor, CacheRefreshesOnlyWhatChanged) {
+  auto s = makeStack(100, 50, clWhite);
+  TLayerCompositor comp(s);
+  QRect redone;
+  comp.Image(&redone);
+  EXPECT_EQ(redone, QRect(0, 0, 100, 50));
+  comp.Image(&redone);
+  EXPECT_TRUE(redone.isEmpty());
+  s.Background().FillRect(QRect(10, 10, 5, 5), clBlack);
+  s.Invalidate(QRect(10, 10, 5, 5));
+  const QImage& img = comp.Image(&redone);
+  EXPECT_EQ(redone, QRect(10, 10, 5, 5));
+  EXPECT_EQ(img.pixel(12, 12), qRgb(0, 0, 0));
+  // A canvas of a new size is recomposed whole.
+  s.Background().Allocate(20, 20);
+  s.InvalidateAll();
+  EXPECT_EQ(comp.Image(&redone).size(), QSize(20, 20));
+  EXPECT_EQ(redone, QRect(0, 0, 20, 20));
+}
+
+TEST(LayerStack, RemoveAndMoveKeepCurrentSane) {
+  auto s = makeStack(4, 4, clWhite);
+  s.Add(solidLayer(1, 1, clRed));
+  s.Add(solidLayer(1, 1, clBlue));
+  EXPECT_EQ(s.LayersCount(), 3);
+  s.Remove(0);  // the background stays
+  EXPECT_EQ(s.LayersCount(), 3);
+  s.Remove(2);
+  EXPECT_EQ(s.LayersCurrent(), 1);
+  s.RemoveAllButBackground();
+  EXPECT_EQ(s.LayersCount(), 1);
+  EXPECT_EQ(s.LayersCurrent(), 0);
+}
