@@ -115,9 +115,9 @@ std::vector<RibbonTabDef> buildTabs() {
     toggle("SelectLasso1", "Lasso", "Select lasso", "SelectLasso1Click", "", 1, true, "Select"),
     toggle("SelectRotation1", "Rotate", "Select rotation", "SelectRotation1Click", "object-rotate-right", 1,
            true, "Transform"),
-    toggle("MeasureLength1", "Measure Length", "Measure length", "MeasureLength1Click", "", 1, true, "Inspect"),
+    toggle("MeasureLength1", "Measure Length", "Measure length", "MeasureLength1Click", "", 1, true, "Measure"),
     toggle("ColorPicker1", "Color Picker", "Select circle", "ColorPicker1Click", "color-select", 1, true,
-           "Inspect"),
+           "Measure"),
   }});
 
   // Two exclusive groups, each always with one button down: the tools (group 1) and the brush fill
