@@ -1,0 +1,74 @@
+// The command ribbon of the main window (PageControl2), its popup menus, the bottom bar (Panel2)
+// and the Exit button, as plain data. The window builds its buttons from these tables and binds
+// each one to the handler named here; names, captions and hints are the designed ones.
+#pragma once
+
+#include <vector>
+
+namespace daubery {
+
+enum class RibbonKind {
+  Button,
+  SplitButton,
+  ToggleButton /* speed button with GroupIndex, may stay down */
+};
+
+struct RibbonButtonDef {
+  const char* name;     // designed control name, e.g. "Save1"
+  const char* caption;  // exactly as designed, spelling quirks included, e.g. "Flip Horzontal"
+  const char* hint;     // exactly as designed, "" when none is given
+  const char* handler;  // click handler name, e.g. "Save1Click"
+  const char* icon;     // a freedesktop icon-theme name that fits (e.g. "document-save"), "" when none fits
+  RibbonKind kind;
+  int groupIndex;       // speed-button group (0 = none); buttons of one group are exclusive
+  bool allowAllUp;      // for groups
+  const char* section;  // a short group heading within the tab for layout, e.g. "Image"
+  bool down = false;    // designed Down state of a group button (one per group that never goes all up)
+};
+
+struct RibbonTabDef {
+  const char* name;     // designed tab sheet name where known (e.g. "TabSheet3"), else our own
+  const char* caption;  // tab caption
+  std::vector<RibbonButtonDef> buttons;  // left to right
+};
+
+// The nine tabs in order: "File", "Capture", "Frames", "Layers", "Selection", "Tools", "Edit",
+// "Enhance", "Convert".
+const std::vector<RibbonTabDef>& ribbonTabs();
+
+struct MenuItemDef {
+  const char* name;
+  const char* caption;
+  const char* handler;  // "" for an item without an action
+};
+
+const std::vector<MenuItemDef>& imagePopupMenu();   // ImagePopupMenu1 (document view), OnPopup ImagePopupMenu1Popup
+const std::vector<MenuItemDef>& layersPopupMenu();  // LayersPopupMenu1, OnPopup LayersPopupMenu1Popup
+const std::vector<MenuItemDef>& frameStripMenu();   // PopupMenuImageMView1 (frame strip)
+
+// The bottom bar Panel2 holds view options besides buttons, so its entries carry a kind and the
+// designed range of their control.
+enum class BarControlKind { Button, ToggleSwitch, TrackBar, Edit };
+
+struct BarControlDef {
+  const char* name;
+  const char* caption;  // caption, or the label shown beside a track bar
+  const char* hint;
+  const char* handler;  // "" when the control has no handler
+  const char* icon;
+  BarControlKind kind;
+  int minimum;          // track bar range and page size; 0 for other kinds
+  int maximum;
+  int pageSize;
+  int position;         // designed track bar position
+  bool on;              // designed state of a toggle switch
+  const char* text;     // designed text of an edit, "" otherwise
+};
+
+const std::vector<BarControlDef>& bottomBar();  // Panel2, left to right
+const RibbonButtonDef& exitButton();             // Exit1, top right beside the ribbon
+
+// The ribbon button with this control name, or nullptr.
+const RibbonButtonDef* findRibbonButton(const char* name);
+
+}  // namespace daubery
