@@ -232,6 +232,7 @@ struct TUndoStore::Impl {
   std::unordered_map<Hash128, Tile*, Hash128Hasher> pool;
   std::size_t tileBytes = 0;
   std::size_t tileCount = 0;
+  Hash128 hashMask{~std::uint64_t(0), ~std::uint64_t(0)};
 
   ~Impl() {
     clear(undo);
@@ -330,7 +331,7 @@ struct TUndoStore::Impl {
       if (w.raw.size() < maxTile) w.raw.resize(maxTile);
       for (int r = 0; r < s.rows; ++r) std::memcpy(w.raw.data() + r * s.width, src + r * rowLen, s.width);
       const XXH128_hash_t h = XXH3_128bits(w.raw.data(), size);
-      const Hash128 key{h.low64, h.high64};
+      const Hash128 key{h.low64 & hashMask.lo, h.high64 & hashMask.hi};
       const auto it = pool.find(key);
       if (it != pool.end() && tileHolds(*it->second, w.raw.data(), size, w)) {
         e->tiles[i] = it->second;
@@ -503,5 +504,11 @@ std::size_t TUndoStore::MemoryBytes() const { return d_->memoryBytes(); }
 std::size_t TUndoStore::EntryBytes(int i) const { return Impl::ownBytes(Impl::at(d_->undo, i)); }
 std::size_t TUndoStore::RedoEntryBytes(int i) const { return Impl::ownBytes(Impl::at(d_->redo, i)); }
 std::size_t TUndoStore::TileCount() const { return d_->tileCount; }
+
+void TUndoStore::SetHashBitsForTesting(int bits) {
+  bits = std::clamp(bits, 1, 128);
+  const auto low = [](int n) { return n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1; };
+  d_->hashMask = Hash128{low(bits), low(bits - 64 > 0 ? bits - 64 : 0)};
+}
 
 }  // namespace ie

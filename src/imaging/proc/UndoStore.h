@@ -88,6 +88,10 @@ class TUndoStore {
   // Number of distinct tiles held (both lists).
   std::size_t TileCount() const;
 
+  // Tests only: keep just the low `bits` bits (1..128) of each tile's hash, so that different
+  // tiles meet under the same hash the way they would by rare chance.
+  void SetHashBitsForTesting(int bits);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> d_;

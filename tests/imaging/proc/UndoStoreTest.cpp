@@ -337,6 +337,31 @@ TEST(UndoStore, MemoryGrowsWithWhatChanged) {
   EXPECT_LT(s.EntryBytes(20), first);  // the first entry now shares most of its tiles
 }
 
+TEST(UndoStore, TilesThatMeetUnderOneHashAreNotMixedUp) {
+  // With a 1-bit hash nearly every tile meets another one; only tiles with equal bytes may share.
+  for (TUndoCompression c : {TUndoCompression::Lz4, TUndoCompression::Deflate}) {
+    TUndoStore s(kSmallTiles);
+    s.SetCompression(c);
+    s.SetHashBitsForTesting(1);
+    std::vector<TIEBitmap> pushed;
+    TIEBitmap img(40, 24, ie8g);  // 3 x 3 tiles of 8 rows x 16 bytes
+    img.Fill(clBlack);
+    for (int i = 0; i < 12; ++i) {
+      img.Data()[(i * 131) % img.DataSize()] = std::uint8_t(i + 1);  // a tile gets a unique byte
+      s.PushUndo(img, 0, "step");
+      pushed.push_back(img);
+    }
+    for (std::size_t k = pushed.size(); k-- > 0;) {
+      TIEBitmap out;
+      int layer;
+      QString caption;
+      ASSERT_TRUE(s.PopUndo(out, layer, caption));
+      expectIdentical(out, pushed[k], "collided");
+    }
+    EXPECT_EQ(s.TileCount(), 0u);
+  }
+}
+
 TEST(UndoStore, FlatImagesPackSmall) {
   for (TUndoCompression c : {TUndoCompression::Lz4, TUndoCompression::Deflate}) {
     TUndoStore s;
