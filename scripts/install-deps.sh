@@ -10,6 +10,7 @@ PACKAGES=(
   libwebp-dev libopenjp2-7-dev libheif-dev libexif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  liblz4-dev libxxhash-dev  # undo store: tile packing and tile hashes
 )
 
 missing=()

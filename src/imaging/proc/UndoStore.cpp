@@ -1,0 +1,514 @@
+#include "imaging/proc/UndoStore.h"
+
+#include <libdeflate.h>
+#include <lz4.h>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace ie {
+
+namespace {
+
+// What a heap block of n bytes really takes with the C library's allocator: an 8-byte header,
+// 16-byte granularity and a 32-byte minimum. Used so that MemoryBytes() tells what the process pays.
+std::size_t heapBytes(std::size_t n) {
+  if (n == 0) return 0;
+  return std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15));
+}
+
+enum class Packing : std::uint8_t { Raw, Lz4, Deflate };
+
+struct Hash128 {
+  std::uint64_t lo = 0, hi = 0;
+  friend bool operator==(const Hash128&, const Hash128&) = default;
+};
+
+struct Hash128Hasher {
+  std::size_t operator()(const Hash128& h) const noexcept { return std::size_t(h.lo); }
+};
+
+// One tile's bytes, packed, shared by every entry that lists it.
+struct Tile {
+  Hash128 hash;
+  std::uint32_t rawSize = 0;
+  std::uint32_t packedSize = 0;
+  Packing packing = Packing::Raw;
+  bool pooled = false;  // listed in the tile index under its hash
+  int refs = 0;         // entries' references (an entry may list a tile more than once)
+  std::unique_ptr<std::uint8_t[]> data;
+
+  std::size_t Bytes() const { return heapBytes(sizeof(Tile)) + heapBytes(packedSize); }
+};
+
+// Scratch space of one thread of a parallel loop.
+struct Worker {
+  std::vector<std::uint8_t> raw, unpacked, packed;
+  libdeflate_compressor* deflater = nullptr;
+  libdeflate_decompressor* inflater = nullptr;
+
+  Worker() = default;
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+  ~Worker() {
+    if (deflater) libdeflate_free_compressor(deflater);
+    if (inflater) libdeflate_free_decompressor(inflater);
+  }
+  libdeflate_compressor* Deflater() {
+    if (!deflater && !(deflater = libdeflate_alloc_compressor(1))) throw std::bad_alloc();
+    return deflater;
+  }
+  libdeflate_decompressor* Inflater() {
+    if (!inflater && !(inflater = libdeflate_alloc_decompressor())) throw std::bad_alloc();
+    return inflater;
+  }
+};
+
+// Runs fn(i, worker) for i in [0, n) on all cores. Work is handed out in chunks of tiles; small
+// loops stay on the calling thread. The first exception of any thread is rethrown here.
+template <class Fn>
+void parallelFor(std::size_t n, Fn&& fn) {
+  constexpr std::size_t kChunk = 16;
+  const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min(hw, n / (2 * kChunk));
+  if (threads <= 1) {
+    Worker w;
+    for (std::size_t i = 0; i < n; ++i) fn(i, w);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex errorMutex;
+  auto run = [&]() {
+    try {
+      Worker w;
+      while (!failed.load(std::memory_order_relaxed)) {
+        const std::size_t b = next.fetch_add(kChunk, std::memory_order_relaxed);
+        if (b >= n) return;
+        const std::size_t e = std::min(n, b + kChunk);
+        for (std::size_t i = b; i < e; ++i) fn(i, w);
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(errorMutex);
+      if (!error) error = std::current_exception();
+      failed = true;
+    }
+  };
+  std::vector<std::thread> pool;
+  try {
+    pool.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+  } catch (...) {
+    // No more threads to be had: the ones that started and this one do the work.
+  }
+  run();
+  for (std::thread& t : pool) t.join();
+  if (error) std::rethrow_exception(error);
+}
+
+[[noreturn]] void damaged() { throw std::runtime_error("The undo data is damaged"); }
+
+// Unpacks a tile into dst (rawSize bytes).
+void unpackTile(const Tile& t, std::uint8_t* dst, Worker& w) {
+  switch (t.packing) {
+    case Packing::Raw:
+      std::memcpy(dst, t.data.get(), t.rawSize);
+      return;
+    case Packing::Lz4:
+      if (LZ4_decompress_safe(reinterpret_cast<const char*>(t.data.get()), reinterpret_cast<char*>(dst),
+                              int(t.packedSize), int(t.rawSize)) != int(t.rawSize))
+        damaged();
+      return;
+    case Packing::Deflate: {
+      std::size_t got = 0;
+      if (libdeflate_deflate_decompress(w.Inflater(), t.data.get(), t.packedSize, dst, t.rawSize, &got) !=
+              LIBDEFLATE_SUCCESS ||
+          got != t.rawSize)
+        damaged();
+      return;
+    }
+  }
+  damaged();
+}
+
+// Whether tile t holds exactly the bytes raw[0, size).
+bool tileHolds(const Tile& t, const std::uint8_t* raw, std::size_t size, Worker& w) {
+  if (t.rawSize != size) return false;
+  if (t.packing == Packing::Raw) return std::memcmp(t.data.get(), raw, size) == 0;
+  if (w.unpacked.size() < size) w.unpacked.resize(size);
+  unpackTile(t, w.unpacked.data(), w);
+  return std::memcmp(w.unpacked.data(), raw, size) == 0;
+}
+
+// Same packing and same packed bytes: then the unpacked bytes are the same too.
+bool samePacked(const Tile& a, const Tile& b) {
+  return a.rawSize == b.rawSize && a.packing == b.packing && a.packedSize == b.packedSize &&
+         std::memcmp(a.data.get(), b.data.get(), a.packedSize) == 0;
+}
+
+std::unique_ptr<Tile> packTile(const std::uint8_t* raw, std::size_t size, const Hash128& hash,
+                               TUndoCompression how, Worker& w) {
+  auto t = std::make_unique<Tile>();
+  t->hash = hash;
+  t->rawSize = std::uint32_t(size);
+  std::size_t packed = 0;
+  if (how == TUndoCompression::Lz4) {
+    const int bound = LZ4_compressBound(int(size));
+    if (w.packed.size() < std::size_t(bound)) w.packed.resize(bound);
+    const int n = LZ4_compress_default(reinterpret_cast<const char*>(raw), reinterpret_cast<char*>(w.packed.data()),
+                                       int(size), bound);
+    if (n > 0 && std::size_t(n) < size) {
+      packed = std::size_t(n);
+      t->packing = Packing::Lz4;
+    }
+  } else {
+    if (w.packed.size() < size) w.packed.resize(size);
+    // A limit of size - 1 makes the packer give up (0) on a tile that would not shrink.
+    const std::size_t n = size > 1 ? libdeflate_deflate_compress(w.Deflater(), raw, size, w.packed.data(), size - 1) : 0;
+    if (n > 0) {
+      packed = n;
+      t->packing = Packing::Deflate;
+    }
+  }
+  const std::uint8_t* src = raw;
+  if (t->packing == Packing::Raw) packed = size;
+  else src = w.packed.data();
+  t->packedSize = std::uint32_t(packed);
+  t->data.reset(new std::uint8_t[std::max<std::size_t>(packed, 1)]);
+  std::memcpy(t->data.get(), src, packed);
+  return t;
+}
+
+// Size, format and bytes of one plane of a snapshot (the pixels, or the alpha channel).
+struct PlaneInfo {
+  int width = 0, height = 0;
+  TIEPixelFormat format = ieNull;
+  int rowLen = 0;
+  std::vector<TRGB> palette;
+  bool modified = false, full = true;
+  std::size_t firstTile = 0, tilesX = 0, tilesY = 0;
+
+  std::size_t TileCount() const { return tilesX * tilesY; }
+};
+
+}  // namespace
+
+struct TUndoStore::Impl {
+  struct Entry {
+    int layer = 0;
+    QString caption;
+    PlaneInfo planes[2];
+    int planeCount = 1;
+    std::vector<Tile*> tiles;  // the planes' tiles, band by band, left to right
+
+    std::size_t OwnBytes() const {
+      std::size_t b = heapBytes(sizeof(Entry)) + heapBytes(tiles.capacity() * sizeof(Tile*));
+      for (int p = 0; p < planeCount; ++p) b += heapBytes(planes[p].palette.capacity() * sizeof(TRGB));
+      if (!caption.isEmpty()) b += heapBytes(32 + std::size_t(caption.capacity() + 1) * 2);
+      return b;
+    }
+  };
+  using List = std::deque<std::unique_ptr<Entry>>;  // back() = newest
+
+  TUndoTileShape shape;
+  int limit = kDefaultLimit;
+  TUndoCompression compression = TUndoCompression::Lz4;
+  List undo, redo;
+  // Index of the tiles held, by the 128-bit hash of their unpacked bytes. The hash only finds
+  // a candidate: a tile is shared only after its bytes were compared with the new bytes in full
+  // (see push()), so two different tiles with the same hash never get mixed up.
+  std::unordered_map<Hash128, Tile*, Hash128Hasher> pool;
+  std::size_t tileBytes = 0;
+  std::size_t tileCount = 0;
+  Hash128 hashMask{~std::uint64_t(0), ~std::uint64_t(0)};
+
+  ~Impl() {
+    clear(undo);
+    clear(redo);
+  }
+
+  void describe(PlaneInfo& p, const TIEBitmap& b) const {
+    p.width = b.Width();
+    p.height = b.Height();
+    p.format = b.PixelFormat();
+    p.rowLen = b.RowLen();
+    p.palette = b.Palette();
+    p.modified = b.Modified;
+    p.full = b.Full;
+    const bool hasBytes = p.rowLen > 0 && p.height > 0;
+    if (hasBytes && b.DataSize() != std::size_t(p.rowLen) * p.height)
+      throw std::logic_error("Bitmap data does not match its size");
+    p.tilesX = hasBytes ? (std::size_t(p.rowLen) + shape.rowBytes - 1) / shape.rowBytes : 0;
+    p.tilesY = hasBytes ? (std::size_t(p.height) + shape.rows - 1) / shape.rows : 0;
+  }
+
+  // Where tile i of an entry lies: its plane, the first byte in the plane, width and rows.
+  struct TileSpot {
+    int plane;
+    std::size_t offset;
+    std::size_t width;
+    int rows;
+  };
+  TileSpot locate(const Entry& e, std::size_t i) const {
+    const int p = (e.planeCount > 1 && i >= e.planes[1].firstTile) ? 1 : 0;
+    const PlaneInfo& pl = e.planes[p];
+    const std::size_t k = i - pl.firstTile;
+    const std::size_t tx = k % pl.tilesX, ty = k / pl.tilesX;
+    const std::size_t x0 = tx * shape.rowBytes, y0 = ty * shape.rows;
+    return TileSpot{p, y0 * pl.rowLen + x0, std::min<std::size_t>(shape.rowBytes, pl.rowLen - x0),
+                    int(std::min<std::size_t>(shape.rows, pl.height - y0))};
+  }
+
+  void release(Tile* t) {
+    if (--t->refs > 0) return;
+    if (t->pooled) pool.erase(t->hash);
+    tileBytes -= t->Bytes();
+    --tileCount;
+    delete t;
+  }
+
+  void releaseEntry(Entry& e, std::size_t referenced) {
+    for (std::size_t i = 0; i < referenced; ++i) release(e.tiles[i]);
+    e.tiles.clear();
+  }
+
+  void clear(List& list) {
+    for (auto& e : list) releaseEntry(*e, e->tiles.size());
+    list.clear();
+  }
+
+  void trim(List& list) {
+    while (list.size() > std::size_t(limit)) {
+      releaseEntry(*list.front(), list.front()->tiles.size());
+      list.pop_front();
+    }
+  }
+
+  void push(List& list, const TIEBitmap& bmp, int layerIndex, const QString& caption) {
+    if (limit == 0) return;
+    auto e = std::make_unique<Entry>();
+    e->layer = layerIndex;
+    e->caption = caption;
+    const TIEBitmap* planes[2] = {&bmp, bmp.AlphaChannelPtr()};
+    e->planeCount = planes[1] ? 2 : 1;
+    std::size_t total = 0;
+    for (int p = 0; p < e->planeCount; ++p) {
+      describe(e->planes[p], *planes[p]);
+      e->planes[p].firstTile = total;
+      total += e->planes[p].TileCount();
+    }
+    e->tiles.assign(total, nullptr);
+
+    // Pass 1, on all cores: cut each tile out, hash it, look for a held tile with the same bytes,
+    // and pack the tiles that are new. The tile index is only read here.
+    //
+    // Why hash and compare rather than hash alone: a 128-bit hash on its own would be safe in
+    // practice, but a wrong share would silently put another tile's pixels into the user's image
+    // on Undo, and a non-cryptographic hash gives no guarantee against crafted or unlucky data.
+    // Comparing the bytes makes sharing exact. It costs one unpack (LZ4 unpacks at several GB/s
+    // per core) and one memcmp per unchanged tile, spread over all cores, and needs no
+    // uncompressed copy of the previous snapshot, which would cost a whole image of memory.
+    std::vector<std::unique_ptr<Tile>> fresh(total);
+    const TUndoCompression how = compression;
+    const std::size_t maxTile = std::size_t(shape.rows) * shape.rowBytes;
+    parallelFor(total, [&](std::size_t i, Worker& w) {
+      const TileSpot s = locate(*e, i);
+      const std::uint8_t* src = planes[s.plane]->Data() + s.offset;
+      const std::size_t rowLen = std::size_t(e->planes[s.plane].rowLen);
+      const std::size_t size = s.width * std::size_t(s.rows);
+      if (w.raw.size() < maxTile) w.raw.resize(maxTile);
+      for (int r = 0; r < s.rows; ++r) std::memcpy(w.raw.data() + r * s.width, src + r * rowLen, s.width);
+      const XXH128_hash_t h = XXH3_128bits(w.raw.data(), size);
+      const Hash128 key{h.low64 & hashMask.lo, h.high64 & hashMask.hi};
+      const auto it = pool.find(key);
+      if (it != pool.end() && tileHolds(*it->second, w.raw.data(), size, w)) {
+        e->tiles[i] = it->second;
+        return;
+      }
+      fresh[i] = packTile(w.raw.data(), size, key, how, w);
+    });
+
+    // Pass 2: take the references and index the new tiles. Tiles new in this snapshot that repeat
+    // one another (flat areas) are shared here, by their packed bytes.
+    std::size_t referenced = 0;
+    try {
+      for (std::size_t i = 0; i < total; ++i) {
+        Tile* t = e->tiles[i];
+        if (!t) {
+          std::unique_ptr<Tile>& f = fresh[i];
+          const auto it = pool.find(f->hash);
+          if (it != pool.end() && samePacked(*it->second, *f)) {
+            t = it->second;
+            f.reset();
+          } else {
+            if (it == pool.end()) {
+              pool.emplace(f->hash, f.get());
+              f->pooled = true;
+            }
+            t = f.release();
+            tileBytes += t->Bytes();
+            ++tileCount;
+          }
+          e->tiles[i] = t;
+        }
+        ++t->refs;
+        ++referenced;
+      }
+      list.push_back(std::move(e));
+    } catch (...) {
+      if (e) releaseEntry(*e, referenced);
+      throw;
+    }
+    trim(list);
+  }
+
+  TIEBitmap restore(const Entry& e) const {
+    TIEBitmap out;
+    TIEBitmap* planes[2] = {&out, nullptr};
+    for (int p = 0; p < e.planeCount; ++p) {
+      const PlaneInfo& pl = e.planes[p];
+      if (p == 1) planes[1] = out.AlphaChannel();
+      TIEBitmap& b = *planes[p];
+      b.Allocate(pl.width, pl.height, pl.format);
+      b.Palette() = pl.palette;
+      b.Modified = pl.modified;
+      b.Full = pl.full;
+      if (pl.TileCount() && b.DataSize() != std::size_t(pl.rowLen) * pl.height) damaged();
+    }
+    const std::size_t maxTile = std::size_t(shape.rows) * shape.rowBytes;
+    parallelFor(e.tiles.size(), [&](std::size_t i, Worker& w) {
+      const TileSpot s = locate(e, i);
+      const Tile& t = *e.tiles[i];
+      const std::size_t rowLen = std::size_t(e.planes[s.plane].rowLen);
+      if (t.rawSize != s.width * std::size_t(s.rows)) damaged();
+      std::uint8_t* dst = planes[s.plane]->Data() + s.offset;
+      const std::uint8_t* src = t.data.get();
+      if (t.packing != Packing::Raw) {
+        if (w.unpacked.size() < maxTile) w.unpacked.resize(maxTile);
+        unpackTile(t, w.unpacked.data(), w);
+        src = w.unpacked.data();
+      }
+      for (int r = 0; r < s.rows; ++r) std::memcpy(dst + r * rowLen, src + r * s.width, s.width);
+    });
+    return out;
+  }
+
+  bool pop(List& list, TIEBitmap& out, int& layerIndex, QString& caption) {
+    if (list.empty()) return false;
+    Entry& e = *list.back();
+    TIEBitmap restored = restore(e);
+    QString text = e.caption;
+    layerIndex = e.layer;
+    caption = std::move(text);
+    out = std::move(restored);
+    releaseEntry(e, e.tiles.size());
+    list.pop_back();
+    return true;
+  }
+
+  static const Entry* at(const List& list, int i) {
+    if (i < 0 || std::size_t(i) >= list.size()) return nullptr;
+    return list[list.size() - 1 - std::size_t(i)].get();
+  }
+
+  static std::size_t ownBytes(const Entry* e) {
+    if (!e) return 0;
+    std::size_t b = e->OwnBytes();
+    std::unordered_map<const Tile*, int> uses;
+    for (const Tile* t : e->tiles) ++uses[t];
+    for (const auto& [t, n] : uses)
+      if (n == t->refs) b += t->Bytes();
+    return b;
+  }
+
+  std::size_t memoryBytes() const {
+    std::size_t b = heapBytes(sizeof(Impl));
+    // A deque keeps its elements in blocks of 512 bytes plus a map of block pointers.
+    for (const List* l : {&undo, &redo}) {
+      b += heapBytes(64 * sizeof(void*)) + (l->size() / (512 / sizeof(void*)) + 1) * heapBytes(512);
+      for (const auto& e : *l) b += e->OwnBytes();
+    }
+    b += heapBytes(pool.bucket_count() * sizeof(void*));
+    b += pool.size() * heapBytes(sizeof(void*) + sizeof(std::pair<const Hash128, Tile*>));
+    return b + tileBytes;
+  }
+};
+
+TUndoStore::TUndoStore(TUndoTileShape shape) : d_(std::make_unique<Impl>()) {
+  if (shape.rows < 1 || shape.rowBytes < 1 || std::int64_t(shape.rows) * shape.rowBytes > (std::int64_t(1) << 24))
+    throw std::invalid_argument("Undo tile shape must be between 1 x 1 and 16 MB");
+  d_->shape = shape;
+}
+
+TUndoStore::~TUndoStore() = default;
+
+void TUndoStore::PushUndo(const TIEBitmap& bmp, int layerIndex, const QString& caption) {
+  d_->push(d_->undo, bmp, layerIndex, caption);
+}
+void TUndoStore::PushRedo(const TIEBitmap& bmp, int layerIndex, const QString& caption) {
+  d_->push(d_->redo, bmp, layerIndex, caption);
+}
+bool TUndoStore::PopUndo(TIEBitmap& out, int& layerIndex, QString& caption) {
+  return d_->pop(d_->undo, out, layerIndex, caption);
+}
+bool TUndoStore::PopRedo(TIEBitmap& out, int& layerIndex, QString& caption) {
+  return d_->pop(d_->redo, out, layerIndex, caption);
+}
+void TUndoStore::ClearUndo() { d_->clear(d_->undo); }
+void TUndoStore::ClearRedo() { d_->clear(d_->redo); }
+int TUndoStore::UndoCount() const { return int(d_->undo.size()); }
+int TUndoStore::RedoCount() const { return int(d_->redo.size()); }
+
+QString TUndoStore::UndoCaption(int i) const {
+  const Impl::Entry* e = Impl::at(d_->undo, i);
+  return e ? e->caption : QString();
+}
+QString TUndoStore::RedoCaption(int i) const {
+  const Impl::Entry* e = Impl::at(d_->redo, i);
+  return e ? e->caption : QString();
+}
+int TUndoStore::UndoLayer(int i) const {
+  const Impl::Entry* e = Impl::at(d_->undo, i);
+  return e ? e->layer : -1;
+}
+int TUndoStore::RedoLayer(int i) const {
+  const Impl::Entry* e = Impl::at(d_->redo, i);
+  return e ? e->layer : -1;
+}
+
+void TUndoStore::SetLimit(int n) {
+  if (n < 0) throw std::invalid_argument("Undo limit must not be negative");
+  d_->limit = n;
+  d_->trim(d_->undo);
+  d_->trim(d_->redo);
+}
+int TUndoStore::Limit() const { return d_->limit; }
+
+void TUndoStore::SetCompression(TUndoCompression c) { d_->compression = c; }
+TUndoCompression TUndoStore::Compression() const { return d_->compression; }
+TUndoTileShape TUndoStore::TileShape() const { return d_->shape; }
+
+std::size_t TUndoStore::MemoryBytes() const { return d_->memoryBytes(); }
+std::size_t TUndoStore::EntryBytes(int i) const { return Impl::ownBytes(Impl::at(d_->undo, i)); }
+std::size_t TUndoStore::RedoEntryBytes(int i) const { return Impl::ownBytes(Impl::at(d_->redo, i)); }
+std::size_t TUndoStore::TileCount() const { return d_->tileCount; }
+
+void TUndoStore::SetHashBitsForTesting(int bits) {
+  bits = std::clamp(bits, 1, 128);
+  const auto low = [](int n) { return n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1; };
+  d_->hashMask = Hash128{low(bits), low(bits - 64 > 0 ? bits - 64 : 0)};
+}
+
+}  // namespace ie

@@ -1,0 +1,100 @@
+#pragma once
+// TUndoStore: the undo and redo lists of one image processor.
+//
+// Each entry is a snapshot of a whole bitmap (size, format, palette, pixels with their row padding,
+// alpha channel, the Modified and Full flags) together with the index of the layer it was taken
+// from and a caption. Memory grows with what changed between snapshots, not with the number of
+// steps times the image size:
+//  - every plane of a snapshot (the pixels, and the alpha channel when there is one) is cut into
+//    tiles of a band of rows by a run of bytes of each row;
+//  - a tile whose bytes already exist anywhere in the store (in either list, or earlier in the same
+//    snapshot) is shared, with a reference count, instead of being stored again;
+//  - new tiles are compressed (LZ4 by default, raw deflate as an alternative), on all cores when a
+//    snapshot brings many new tiles; a tile that does not shrink is kept as it is.
+// A restored bitmap is bit-identical to the one that was pushed.
+//
+// The store is used from one thread; it runs its own work on all cores inside each call.
+#include <QString>
+#include <cstddef>
+#include <memory>
+
+#include "imaging/core/Bitmap.h"
+
+namespace ie {
+
+// How the store packs the tiles it keeps.
+enum class TUndoCompression : std::uint8_t {
+  Lz4,      // fastest to pack and unpack
+  Deflate,  // smaller, slower (fast level)
+};
+
+// Shape of a tile: rows x bytes of each row. The last band and the last column of a plane are
+// smaller when the plane does not divide evenly.
+struct TUndoTileShape {
+  int rows = 64;
+  int rowBytes = 256;
+};
+
+class TUndoStore {
+ public:
+  static constexpr int kDefaultLimit = 99;
+
+  // Throws std::invalid_argument when the tile shape has a side below 1.
+  explicit TUndoStore(TUndoTileShape shape = {});
+  ~TUndoStore();
+  TUndoStore(const TUndoStore&) = delete;
+  TUndoStore& operator=(const TUndoStore&) = delete;
+
+  // Snapshots bmp, taken from layer layerIndex, as the newest entry of a list. PushUndo drops the
+  // oldest undo entries beyond Limit() and leaves the redo list alone; PushRedo does the same for
+  // the redo list. With a limit of 0 nothing is kept.
+  void PushUndo(const TIEBitmap& bmp, int layerIndex, const QString& caption);
+  void PushRedo(const TIEBitmap& bmp, int layerIndex, const QString& caption);
+
+  // Removes the newest entry of a list and restores it into out (replaced as a whole), with its
+  // layer index and caption. Returns false, and leaves the arguments alone, when the list is empty.
+  // When restoring fails (out of memory) the entry stays in the list and the exception propagates.
+  bool PopUndo(TIEBitmap& out, int& layerIndex, QString& caption);
+  bool PopRedo(TIEBitmap& out, int& layerIndex, QString& caption);
+
+  void ClearUndo();
+  void ClearRedo();
+
+  int UndoCount() const;
+  int RedoCount() const;
+  // Entry i of a list, 0 = newest. Captions are "" and layers -1 when i is out of range.
+  QString UndoCaption(int i) const;
+  QString RedoCaption(int i) const;
+  int UndoLayer(int i) const;
+  int RedoLayer(int i) const;
+
+  // At most n entries per list (default 99). Lowering the limit drops the oldest entries at once.
+  // Throws std::invalid_argument for a negative n.
+  void SetLimit(int n);
+  int Limit() const;
+
+  // How new tiles are packed from now on; tiles already held stay as they are.
+  void SetCompression(TUndoCompression c);
+  TUndoCompression Compression() const;
+  TUndoTileShape TileShape() const;
+
+  // Every byte the store holds: entries, shared tiles (counted once) and the bookkeeping of the
+  // tile index, heap block overhead included.
+  std::size_t MemoryBytes() const;
+  // What undo entry i (0 = newest) holds on its own: its bookkeeping and the tiles that no other
+  // entry references. 0 when i is out of range.
+  std::size_t EntryBytes(int i) const;
+  std::size_t RedoEntryBytes(int i) const;
+  // Number of distinct tiles held (both lists).
+  std::size_t TileCount() const;
+
+  // Tests only: keep just the low `bits` bits (1..128) of each tile's hash, so that different
+  // tiles meet under the same hash the way they would by rare chance.
+  void SetHashBitsForTesting(int bits);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace ie
