@@ -1,0 +1,204 @@
+#pragma once
+// TImageMView: the frame strip. A scrolling grid (normally one column) of frames; each frame
+// holds a full-size image, the IO parameters of its source file, a top and a bottom text and a
+// reduced copy of the image (the thumbnail) that is what the strip paints.
+//
+// The thumbnail is an area average of the stored image: thumbnail pixel (tx, ty) is the mean of
+// the source block [xb[tx], xb[tx+1]) x [yb[ty], yb[ty+1]). The blocks tile the image exactly,
+// so a change inside a rectangle of the image touches only the thumbnail pixels whose blocks
+// meet it, and UpdateImageRect re-averages just those (same result as a full UpdateImage).
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "imaging/core/Bitmap.h"
+#include "imaging/core/Color.h"
+#include "imaging/core/IOParams.h"
+
+#include <QMenu>
+
+namespace ie {
+
+class TImageMView;
+
+// Access to the stored IO parameters of the frames (MIO().Params(i)).
+class TImageMIO {
+ public:
+  explicit TImageMIO(TImageMView* owner) : owner_(owner) {}
+  TIOParams& Params(int idx);
+  const TIOParams& Params(int idx) const;
+  int ParamsCount() const;
+
+ private:
+  TImageMView* owner_;
+};
+
+// State of the strip's images as a whole; the program keeps the modified mark here.
+struct TIEMultiBitmap {
+  bool Modified = false;
+};
+
+// Signature of the file loader the program installs: fills the bitmap and the parameters from
+// the file or throws (std::exception with a message) on failure.
+using TImageLoader = std::function<void(const QString& fileName, TIEBitmap& bmp, TIOParams& params)>;
+
+class TImageMView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit TImageMView(QWidget* parent = nullptr);
+  ~TImageMView() override;
+
+  // ---- frames
+  // Appends a frame (copies of bmp and params) and selects it (not a user selection).
+  int AppendImage(const TIEBitmap& bmp, const TIOParams& params);
+  int AppendImage(TIEBitmap&& bmp, const TIOParams& params);
+  // Loads the file through the loader and appends it. When the loader throws (or none is set)
+  // the strip is left unchanged and the exception propagates.
+  int AppendImage(const QString& fileName);
+  void SetImageLoader(TImageLoader loader) { loader_ = std::move(loader); }
+
+  // Deletes a frame. When it was the selected one, the frame now at that index (the next one)
+  // is selected, else the previous one, else none. Not a user selection.
+  void DeleteImage(int idx);
+  void Clear();
+  int ImageCount() const { return int(frames_.size()); }
+
+  // Stored full-size image. After changing it in place call UpdateImage or UpdateImageRect.
+  TIEBitmap& IEBitmap(int idx);
+  const TIEBitmap& IEBitmap(int idx) const;
+  // Replaces the stored image; the thumbnail follows at the next UpdateImage or paint.
+  void SetIEBitmapEx(int idx, const TIEBitmap& bmp);
+  void SetIEBitmapEx(int idx, TIEBitmap&& bmp);
+  // Rebuilds the thumbnail from the stored image and repaints the frame.
+  void UpdateImage(int idx);
+  // The stored image changed only inside `changed` (image coordinates): re-reduces only the
+  // covered thumbnail pixels and repaints only them. Falls back to UpdateImage when the image
+  // size changed since the thumbnail was made.
+  void UpdateImageRect(int idx, const QRect& changed);
+  // The current thumbnail (up to date with the last UpdateImage/UpdateImageRect; rebuilt first
+  // when the image was replaced since). Null for an empty image.
+  const QImage& Thumbnail(int idx);
+
+  // ---- selection: -1 = none. SetSelectedImage never emits OnImageSelect.
+  int SelectedImage() const { return selected_; }
+  void SetSelectedImage(int idx);
+
+  // ---- texts and parameters
+  QString ImageTopText(int idx) const;
+  void SetImageTopText(int idx, const QString& text);
+  QString ImageBottomText(int idx) const;
+  void SetImageBottomText(int idx, const QString& text);
+  QString ImageFileName(int idx) const;  // the stored params' FileName
+  TImageMIO& MIO() { return mio_; }
+  const TImageMIO& MIO() const { return mio_; }
+  TIEMultiBitmap& IEMBitmap() { return mbitmap_; }
+  const TIEMultiBitmap& IEMBitmap() const { return mbitmap_; }
+
+  // ---- look
+  int ThumbWidth() const { return thumbWidth_; }
+  int ThumbHeight() const { return thumbHeight_; }
+  void SetThumbWidth(int w);    // rebuilds the thumbnails
+  void SetThumbHeight(int h);
+  int GridWidth() const { return gridWidth_; }
+  void SetGridWidth(int columns);  // 0 or less: as many columns as fit
+  int TextMargin() const { return textMargin_; }
+  void SetTextMargin(int m);
+  int ThumbnailsBorderWidth() const { return borderWidth_; }
+  void SetThumbnailsBorderWidth(int w);
+  // Colours are TColor values; system colours (clBtnFace...) follow the application palette.
+  TColor Background() const { return background_; }
+  void SetBackground(TColor c);
+  TColor ThumbnailsBackground() const { return thumbBackground_; }
+  void SetThumbnailsBackground(TColor c);
+  TColor ThumbnailsBackgroundSelected() const { return thumbBackgroundSelected_; }
+  void SetThumbnailsBackgroundSelected(TColor c);
+  bool SoftShadow() const { return softShadow_; }
+  // Modern look: autoGridWidth chooses the column count from the width; a thumbnail size of 0
+  // keeps the current one; softShadow draws a soft shadow under each thumbnail; lightColors
+  // uses light frame colours and a highlight tint for the selected frame.
+  void SetModernStyling(bool autoGridWidth = false, int thumbWidth = 0, int thumbHeight = 0,
+                        bool softShadow = true, bool lightColors = true);
+
+  // Shown on right click (after the frame under the mouse is selected) and on the menu key.
+  void setPopupMenu(QMenu* menu);
+  QMenu* popupMenu() const;
+
+  // ---- geometry (viewport coordinates)
+  QRect ImageRect(int idx) const;        // the whole cell of the frame
+  QRect ThumbnailRect(int idx) const;    // where the thumbnail is drawn
+  int ImageAtPos(const QPoint& viewportPos) const;  // -1 when no frame is there
+  void EnsureVisible(int idx);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ signals:
+  // The user selected frame idx (click, right click or keyboard). Never for SetSelectedImage.
+  void OnImageSelect(int idx);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void changeEvent(QEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+
+ private:
+  struct Frame;
+  friend class TImageMIO;
+  friend class TImageMViewAccessible;
+  friend class TImageMViewItemAccessible;
+
+  Frame& frame(int idx);
+  const Frame& frame(int idx) const;
+  void checkIndex(int idx, const char* what) const;
+  std::unique_ptr<Frame> makeFrame(TIEBitmap&& bmp, const TIOParams& params) const;
+  int appendFrame(std::unique_ptr<Frame> f);
+  void rebuildThumbnail(Frame& f) const;
+  void ensureThumbnail(Frame& f) const;
+  void relayout();
+  int columns() const;
+  int cellWidth() const;
+  int cellHeight() const;
+  int contentHeight() const;
+  int gridLeft() const;
+  void updateFrame(int idx);
+  void userSelect(int idx);
+  void selectInternal(int idx, bool byUser);
+  void showPopup(const QPoint& globalPos);
+  void dropAccessibleItem(const Frame* f);
+  int indexOfFrame(const Frame* f) const;
+  QColor resolve(TColor c) const;
+
+  std::vector<std::unique_ptr<Frame>> frames_;
+  int selected_ = -1;
+  TImageLoader loader_;
+  TImageMIO mio_{this};
+  TIEMultiBitmap mbitmap_;
+  QPointer<QMenu> popupMenu_;
+  // accessible interfaces of the frames handed out so far, by frame
+  std::unordered_map<const Frame*, unsigned> accItems_;
+
+  int thumbWidth_ = 125;
+  int thumbHeight_ = 100;
+  int gridWidth_ = 1;
+  int textMargin_ = 0;
+  int borderWidth_ = 0;
+  TColor background_ = clBtnFace;
+  TColor thumbBackground_ = clBtnFace;
+  TColor thumbBackgroundSelected_ = clBtnFace;
+  bool softShadow_ = false;
+  bool lightColors_ = false;
+};
+
+}  // namespace ie
