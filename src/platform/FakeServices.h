@@ -1,0 +1,99 @@
+#pragma once
+// Services for tests: every answer comes from a queue filled by the test, and every call is
+// recorded. An empty queue gives the answer of a cancelled dialog (empty name, mrCancel,
+// nullopt). Folders point into a directory given to the fake.
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/Services.h"
+
+namespace daubery {
+
+class FakeServices : public Services {
+ public:
+  // `rootDir` holds the fake's folders: rootDir/config/, rootDir/Desktop/, rootDir/Pictures/,
+  // created here.
+  explicit FakeServices(const QString& rootDir);
+
+  // ---- scripted answers, taken from the front ----
+  std::deque<QString> openAnswers;
+  std::deque<QStringList> openMultiAnswers;
+  std::deque<SaveDialogResult> saveAnswers;  // a result with filterIndex 0 keeps the options' index
+  std::deque<int> messageAnswers;
+  std::deque<TaskDialogResult> taskAnswers;
+  std::deque<std::optional<QString>> inputAnswers;
+  std::deque<std::optional<ie::TColor>> colorAnswers;
+  std::deque<std::optional<QFont>> fontAnswers;
+
+  // ---- state the fake plays back ----
+  QImage clipboard;  // null = no image on the clipboard
+  QSize screen{1920, 1080};
+  QRect available{0, 0, 1920, 1040};
+  QImage desktopImage;       // what grabDesktop returns
+  QImage windowImage;        // grabActiveWindow(false)
+  QImage clientImage;        // grabActiveWindow(true)
+  QString localAppData;      // with trailing '/'
+  QString desktop;           // with trailing '/'
+  QString pictures;          // with trailing '/'
+  bool failLocalAppData = false;  // the folder lookups throw as the real ones do
+  bool failDesktop = false;
+
+  // ---- record ----
+  // One entry per call: method name, ':' and its main argument, e.g. "notify:Error Opening Image",
+  // "messageDlg:<text>", "openPictureDialog:<title>", "clearClipboard".
+  std::vector<QString> calls;
+  std::vector<Notification> notifications;
+  std::vector<PictureDialogOptions> openOptions;  // every open dialog, single and multi
+  std::vector<PictureDialogOptions> saveOptions;
+  std::vector<TaskDialogOptions> taskOptions;
+  struct MessageCall {
+    QString text;
+    MsgType type;
+    MsgButtons buttons;
+    DefaultButton defaultButton;
+    QString caption;
+  };
+  std::vector<MessageCall> messages;
+  std::vector<QString> exceptions;
+  int pausedMilliseconds = 0;
+
+  const PictureDialogOptions& lastOpenOptions() const;
+  const PictureDialogOptions& lastSaveOptions() const;
+  // Number of recorded calls equal to `entry`, or starting with it when it ends in ':'.
+  int count(const QString& entry) const;
+  bool called(const QString& entry) const { return count(entry) > 0; }
+  void clearRecord();
+
+  // ---- Services ----
+  QString openPictureDialog(const PictureDialogOptions& options) override;
+  QStringList openPictureDialogMulti(const PictureDialogOptions& options) override;
+  SaveDialogResult savePictureDialog(const PictureDialogOptions& options) override;
+  int messageDlg(const QString& text, MsgType type, MsgButtons buttons,
+                 DefaultButton defaultButton = mbDefault, const QString& caption = {}) override;
+  TaskDialogResult taskDialog(const TaskDialogOptions& options) override;
+  std::optional<QString> inputQuery(const QString& title, const QString& prompt,
+                                    const QString& initial) override;
+  std::optional<ie::TColor> colorDialog(ie::TColor initial) override;
+  std::optional<QFont> fontDialog(const QFont& initial) override;
+  void notify(const Notification& n) override;
+  void showException(const QString& message) override;
+  bool clipboardHasImage() override;
+  QImage clipboardImage() override;
+  void setClipboardImage(const QImage& image) override;
+  void clearClipboard() override;
+  QSize screenSize() override;
+  QRect availableGeometry() override;
+  QString localAppDataFolder() override;
+  QString desktopFolder() override;
+  QString picturesFolder() override;
+  QImage grabDesktop() override;
+  QImage grabActiveWindow(bool clientAreaOnly) override;
+  void pause(int milliseconds) override;
+
+ private:
+  void record(const QString& method);
+  void record(const QString& method, const QString& argument);
+};
+
+}  // namespace daubery

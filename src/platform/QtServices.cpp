@@ -1,0 +1,502 @@
+#include "platform/QtServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace daubery {
+
+namespace {
+
+constexpr int kPreviewSize = 200;
+
+const QString kNotifyService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotifyPath = QStringLiteral("/org/freedesktop/Notifications");
+
+QString withSlash(QString path) {
+  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  return path;
+}
+
+// Significant bits per pixel of a Qt image format: alpha that the format ignores is not counted.
+int depthOf(QImage::Format format) {
+  if (format == QImage::Format_Invalid) return 0;
+  const QPixelFormat pf = QImage::toPixelFormat(format);
+  int bits = pf.bitsPerPixel();
+  if (pf.alphaUsage() == QPixelFormat::IgnoresAlpha && pf.alphaSize() > 0) bits -= pf.alphaSize();
+  return bits;
+}
+
+QString sizeDepthText(QSize size, int depth) {
+  const QLocale loc;
+  QString depthText = depth == 32 ? QStringLiteral("RGBA 32-Bit")
+                                  : QStringLiteral("RGB %1-Bit").arg(depth);
+  return loc.toString(size.width()) + QStringLiteral(" x ") + loc.toString(size.height()) +
+         QLatin1Char(' ') + depthText;
+}
+
+QMessageBox::Icon iconOf(MsgType type) {
+  switch (type) {
+    case MsgType::mtWarning: return QMessageBox::Warning;
+    case MsgType::mtError: return QMessageBox::Critical;
+    case MsgType::mtInformation: return QMessageBox::Information;
+    case MsgType::mtConfirmation: return QMessageBox::Question;
+    case MsgType::mtCustom: return QMessageBox::NoIcon;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QString defaultCaption(MsgType type, const QString& appName) {
+  switch (type) {
+    case MsgType::mtWarning: return QStringLiteral("Warning");
+    case MsgType::mtError: return QStringLiteral("Error");
+    case MsgType::mtInformation: return QStringLiteral("Information");
+    case MsgType::mtConfirmation: return QStringLiteral("Confirm");
+    case MsgType::mtCustom: return appName;
+  }
+  return appName;
+}
+
+// Adds the buttons of `buttons` to the box in the usual order; returns the result of each.
+std::vector<std::pair<QAbstractButton*, int>> addCommonButtons(QMessageBox& box,
+                                                               MsgButtons buttons) {
+  struct Map {
+    MsgButton flag;
+    QMessageBox::StandardButton standard;
+    const char* caption;  // for buttons Qt has no standard one for
+  };
+  static const Map maps[] = {
+      {mbYes, QMessageBox::Yes, nullptr},       {mbNo, QMessageBox::No, nullptr},
+      {mbOK, QMessageBox::Ok, nullptr},         {mbCancel, QMessageBox::Cancel, nullptr},
+      {mbAbort, QMessageBox::Abort, nullptr},   {mbRetry, QMessageBox::Retry, nullptr},
+      {mbIgnore, QMessageBox::Ignore, nullptr}, {mbAll, QMessageBox::NoButton, "&All"},
+      {mbNoToAll, QMessageBox::NoToAll, nullptr}, {mbYesToAll, QMessageBox::YesToAll, nullptr},
+      {mbHelp, QMessageBox::Help, nullptr},     {mbClose, QMessageBox::Close, nullptr},
+  };
+  std::vector<std::pair<QAbstractButton*, int>> out;
+  for (const Map& m : maps) {
+    if (!(buttons & m.flag)) continue;
+    QAbstractButton* b = m.caption ? box.addButton(QString::fromUtf8(m.caption),
+                                                   QMessageBox::AcceptRole)
+                                   : box.addButton(m.standard);
+    out.emplace_back(b, modalResultOf(m.flag));
+  }
+  return out;
+}
+
+int resultOf(const QMessageBox& box, const std::vector<std::pair<QAbstractButton*, int>>& map) {
+  const QAbstractButton* clicked = box.clickedButton();
+  for (const auto& [button, result] : map)
+    if (button == clicked) return result;
+  return mrCancel;
+}
+
+void setDefault(QMessageBox& box, const std::vector<std::pair<QAbstractButton*, int>>& map,
+                int result) {
+  for (const auto& [button, r] : map)
+    if (r == result)
+      if (auto* push = qobject_cast<QPushButton*>(button)) box.setDefaultButton(push);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Picture dialog with preview
+
+QString pictureInfoText(const QString& fileName) {
+  QImageReader reader(fileName);
+  const QSize size = reader.size();
+  if (!size.isValid()) return {};
+  int depth = depthOf(reader.imageFormat());
+  if (depth == 0) {
+    // Some readers only know the format after decoding; a preview is small enough to decode.
+    const QImage img = reader.read();
+    if (img.isNull()) return {};
+    depth = depthOf(img.format());
+  }
+  return sizeDepthText(size, depth);
+}
+
+PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions& options,
+                                     bool save, PreviewLoader loader)
+    : QFileDialog(parent), loader_(std::move(loader)) {
+  setOption(QFileDialog::DontUseNativeDialog, true);
+  setOption(QFileDialog::HideNameFilterDetails, true);
+  setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
+  setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  setWindowTitle(!options.title.isEmpty() ? options.title
+                                          : save ? QStringLiteral("Save As")
+                                                 : QStringLiteral("Open"));
+
+  nameFilters_ = toQtNameFilters(options.filter);
+  if (!nameFilters_.isEmpty()) {
+    setNameFilters(nameFilters_);
+    const int index = std::clamp(options.filterIndex, 1, int(nameFilters_.size()));
+    selectNameFilter(nameFilters_[index - 1]);
+  }
+
+  QString dir = options.initialDir;
+  const QFileInfo proposed(options.fileName);
+  if (!options.fileName.isEmpty() && options.fileName.contains(QLatin1Char('/')))
+    dir = proposed.absolutePath();
+  if (!dir.isEmpty() && QFileInfo(dir).isDir()) setDirectory(dir);
+  if (!options.fileName.isEmpty()) selectFile(proposed.fileName());
+  QString ext = options.defaultExt;
+  if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+  if (!ext.isEmpty()) setDefaultSuffix(ext);
+
+  auto* pane = new QWidget(this);
+  pane->setObjectName(QStringLiteral("previewPane"));
+  auto* column = new QVBoxLayout(pane);
+  column->setContentsMargins(6, 0, 0, 0);
+  image_ = new QLabel(pane);
+  image_->setObjectName(QStringLiteral("previewImage"));
+  image_->setFixedSize(kPreviewSize, kPreviewSize);
+  image_->setAlignment(Qt::AlignCenter);
+  image_->setFrameShape(QFrame::StyledPanel);
+  image_->setAccessibleName(QStringLiteral("Preview"));
+  info_ = new QLabel(pane);
+  info_->setObjectName(QStringLiteral("previewInfo"));
+  info_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  info_->setWordWrap(true);
+  info_->setAccessibleName(QStringLiteral("Picture size and depth"));
+  column->addWidget(image_);
+  column->addWidget(info_);
+  column->addStretch(1);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+    grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
+
+  connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::showPreview);
+}
+
+int PictureFileDialog::chosenFilterIndex() const {
+  if (nameFilters_.isEmpty()) return 1;
+  if (auto* combo = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+    if (combo->currentIndex() >= 0 && combo->currentIndex() < nameFilters_.size())
+      return combo->currentIndex() + 1;
+  const qsizetype i = nameFilters_.indexOf(selectedNameFilter());
+  return i < 0 ? 1 : int(i) + 1;
+}
+
+QString PictureFileDialog::previewText() const { return info_->text(); }
+
+void PictureFileDialog::showPreview(const QString& fileName) {
+  image_->clear();
+  info_->clear();
+  if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
+  QImage img;
+  QString text = pictureInfoText(fileName);
+  if (loader_) {
+    img = loader_(fileName);
+  } else {
+    QImageReader reader(fileName);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kPreviewSize || size.height() > kPreviewSize))
+      reader.setScaledSize(size.scaled(kPreviewSize, kPreviewSize, Qt::KeepAspectRatio));
+    img = reader.read();
+  }
+  if (img.isNull()) {
+    info_->setText(text);
+    return;
+  }
+  if (text.isEmpty()) text = sizeDepthText(img.size(), depthOf(img.format()));
+  if (img.width() > kPreviewSize || img.height() > kPreviewSize)
+    img = img.scaled(kPreviewSize, kPreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  image_->setPixmap(QPixmap::fromImage(img));
+  info_->setText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// QtServices
+
+QtServices::QtServices(QWidget* owner, QDBusConnection bus) : owner_(owner), bus_(bus) {}
+
+QtServices::~QtServices() {
+  if (lastFallback_) lastFallback_->deleteLater();
+}
+
+QWidget* QtServices::parentWidget() const {
+  if (owner_) return owner_;
+  return QApplication::activeWindow();
+}
+
+QString QtServices::applicationName() const {
+  if (!appName_.isEmpty()) return appName_;
+  const QString name = QGuiApplication::applicationDisplayName();
+  return name.isEmpty() ? QStringLiteral("Daubery") : name;
+}
+
+QString QtServices::openPictureDialog(const PictureDialogOptions& options) {
+  PictureFileDialog dlg(parentWidget(), options, false, previewLoader_);
+  if (dlg.exec() != QDialog::Accepted) return {};
+  return dlg.selectedFiles().value(0);
+}
+
+QStringList QtServices::openPictureDialogMulti(const PictureDialogOptions& options) {
+  PictureFileDialog dlg(parentWidget(), options, false, previewLoader_);
+  dlg.setFileMode(QFileDialog::ExistingFiles);
+  if (dlg.exec() != QDialog::Accepted) return {};
+  return dlg.selectedFiles();
+}
+
+SaveDialogResult QtServices::savePictureDialog(const PictureDialogOptions& options) {
+  PictureFileDialog dlg(parentWidget(), options, true, previewLoader_);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+  return SaveDialogResult(dlg.selectedFiles().first(), dlg.chosenFilterIndex());
+}
+
+int QtServices::messageDlg(const QString& text, MsgType type, MsgButtons buttons,
+                           DefaultButton defaultButton, const QString& caption) {
+  QMessageBox box(parentWidget());
+  box.setIcon(iconOf(type));
+  box.setWindowTitle(caption.isEmpty() ? defaultCaption(type, applicationName()) : caption);
+  box.setText(text);
+  box.setTextFormat(Qt::PlainText);
+  const auto map = addCommonButtons(box, buttons ? buttons : MsgButtons(mbOK));
+  if (defaultButton != mbDefault) setDefault(box, map, modalResultOf(MsgButton(defaultButton)));
+  box.exec();
+  return resultOf(box, map);
+}
+
+TaskDialogResult QtServices::taskDialog(const TaskDialogOptions& options) {
+  QMessageBox box(parentWidget());
+  box.setIcon(iconOf(options.icon));
+  box.setWindowTitle(options.title.isEmpty() ? applicationName() : options.title);
+  box.setTextFormat(Qt::RichText);
+  QString main;
+  if (!options.instruction.isEmpty())
+    main = QStringLiteral("<big><b>%1</b></big>").arg(options.instruction.toHtmlEscaped());
+  if (!options.text.isEmpty()) {
+    if (!main.isEmpty()) main += QStringLiteral("<br><br>");
+    main += options.text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+  }
+  if (!options.footer.isEmpty())
+    main += QStringLiteral("<br><br><small>%1</small>").arg(options.footer.toHtmlEscaped());
+  box.setText(main);
+
+  std::vector<std::pair<QAbstractButton*, int>> map;
+  for (const TaskDialogButton& b : options.buttons)
+    map.emplace_back(box.addButton(b.caption, QMessageBox::AcceptRole), b.id);
+  const auto common = addCommonButtons(box, options.commonButtons || !options.buttons.empty()
+                                                ? options.commonButtons
+                                                : MsgButtons(mbOK));
+  map.insert(map.end(), common.begin(), common.end());
+  if (options.defaultButton != 0) setDefault(box, map, options.defaultButton);
+
+  if (options.allowCancel && !(options.commonButtons & mbCancel)) {
+    // Escape and the close button end the dialog with mrCancel.
+    QAbstractButton* hidden = box.addButton(QMessageBox::Cancel);
+    hidden->hide();
+    box.setEscapeButton(hidden);
+    map.emplace_back(hidden, mrCancel);
+  }
+
+  QCheckBox* check = nullptr;
+  if (!options.verificationText.isEmpty()) {
+    check = new QCheckBox(options.verificationText);
+    check->setChecked(options.verificationChecked);
+    box.setCheckBox(check);
+  }
+  box.exec();
+  TaskDialogResult r;
+  r.modalResult = resultOf(box, map);
+  r.verificationChecked = check ? check->isChecked() : options.verificationChecked;
+  return r;
+}
+
+std::optional<QString> QtServices::inputQuery(const QString& title, const QString& prompt,
+                                              const QString& initial) {
+  QInputDialog dlg(parentWidget());
+  dlg.setInputMode(QInputDialog::TextInput);
+  dlg.setWindowTitle(title);
+  dlg.setLabelText(prompt);
+  dlg.setTextValue(initial);
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  return dlg.textValue();
+}
+
+std::optional<ie::TColor> QtServices::colorDialog(ie::TColor initial) {
+  const ie::TColor rgb = initial == ie::clNone ? ie::clBlack : ie::ColorToRGB(initial);
+  QColorDialog dlg(QColor(ie::GetRValue(rgb), ie::GetGValue(rgb), ie::GetBValue(rgb)),
+                   parentWidget());
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  const QColor c = dlg.selectedColor();
+  if (!c.isValid()) return std::nullopt;
+  return ie::RGBColor(c.red(), c.green(), c.blue());
+}
+
+std::optional<QFont> QtServices::fontDialog(const QFont& initial) {
+  QFontDialog dlg(initial, parentWidget());
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  return dlg.selectedFont();
+}
+
+bool QtServices::notificationServiceAvailable() const {
+  if (!bus_.isConnected()) return false;
+  QDBusConnectionInterface* iface = bus_.interface();
+  if (!iface) return false;
+  if (iface->isServiceRegistered(kNotifyService).value()) return true;
+  const QDBusReply<QStringList> activatable = iface->activatableServiceNames();
+  return activatable.isValid() && activatable.value().contains(kNotifyService);
+}
+
+void QtServices::notify(const Notification& n) {
+  const bool isError = n.name.contains(QLatin1String("Error"), Qt::CaseInsensitive);
+  auto showFallback = [this, n, isError] {
+    auto* box = new QMessageBox(isError ? QMessageBox::Warning : QMessageBox::Information,
+                                n.title, n.alertBody, QMessageBox::Ok, parentWidget());
+    box->setObjectName(QStringLiteral("NotificationFallback"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    QTimer::singleShot(fallbackTimeout_, box, &QWidget::close);
+    lastFallback_ = box;
+  };
+  if (!notificationServiceAvailable()) {
+    showFallback();
+    return;
+  }
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService,
+                                     QStringLiteral("Notify"));
+  QVariantMap hints;
+  hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+  if (!n.name.isEmpty()) hints.insert(QStringLiteral("x-daubery-name"), n.name);
+  call << applicationName() << uint(0)
+       << (isError ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information"))
+       << n.title << n.alertBody << QStringList() << hints << int(-1);
+  // Sent without waiting; if the service turns out to fail, the message is shown in a box.
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [showFallback](QDBusPendingCallWatcher* w) {
+                     if (w->isError()) showFallback();
+                     w->deleteLater();
+                   });
+}
+
+void QtServices::showException(const QString& message) {
+  QMessageBox::critical(parentWidget(), applicationName(), message);
+}
+
+bool QtServices::clipboardHasImage() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasImage();
+}
+
+QImage QtServices::clipboardImage() { return QGuiApplication::clipboard()->image(); }
+
+void QtServices::setClipboardImage(const QImage& image) {
+  QGuiApplication::clipboard()->setImage(image);
+}
+
+void QtServices::clearClipboard() { QGuiApplication::clipboard()->clear(); }
+
+QSize QtServices::screenSize() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->size() : QSize();
+}
+
+QRect QtServices::availableGeometry() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect();
+}
+
+QString QtServices::localAppDataFolder() { return xdgConfigFolder(); }
+QString QtServices::desktopFolder() { return xdgDesktopFolder(); }
+QString QtServices::picturesFolder() { return xdgPicturesFolder(); }
+
+QImage QtServices::grabDesktop() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return {};
+  const QRect all = screens.first()->virtualGeometry();
+  QImage out(all.size(), QImage::Format_RGB32);
+  out.fill(Qt::black);
+  QPainter p(&out);
+  for (QScreen* s : screens) {
+    const QPixmap shot = s->grabWindow(0);
+    p.drawPixmap(QRect(s->geometry().topLeft() - all.topLeft(), s->geometry().size()), shot);
+  }
+  p.end();
+  return out;
+}
+
+QImage QtServices::grabActiveWindow(bool clientAreaOnly) {
+  // The window of this program that has the focus; the desktop when there is none.
+  QWidget* w = QApplication::activeWindow();
+  if (!w) return grabDesktop();
+  QScreen* s = w->screen();
+  if (!s) return {};
+  const QRect r = clientAreaOnly ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
+                                 : w->frameGeometry();
+  const QRect g = s->geometry();
+  return s->grabWindow(0, r.x() - g.x(), r.y() - g.y(), r.width(), r.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+void QtServices::pause(int milliseconds) {
+  const QDeadlineTimer deadline(milliseconds);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  while (!deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents,
+                                    int(std::max<qint64>(1, deadline.remainingTime())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shell folders
+
+QString xdgConfigFolder() {
+  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return withSlash(QDir::cleanPath(xdg));
+  const QString home = qEnvironmentVariable("HOME");
+  if (home.isEmpty() || !QDir::isAbsolutePath(home))
+    throw std::runtime_error("Could not find LocalAppData folder location.");
+  return withSlash(QDir::cleanPath(home) + QStringLiteral("/.config"));
+}
+
+QString xdgDesktopFolder() {
+  const QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (d.isEmpty() || !QDir::isAbsolutePath(d))
+    throw std::runtime_error("Could not find Desktop folder location.");
+  return withSlash(QDir::cleanPath(d));
+}
+
+QString xdgPicturesFolder() {
+  QString d = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (d.isEmpty()) d = QDir::homePath();
+  return withSlash(QDir::cleanPath(d));
+}
+
+}  // namespace daubery
