@@ -10,6 +10,7 @@ PACKAGES=(
   libwebp-dev libopenjp2-7-dev libheif-dev libexif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  qt6-svg-dev libjpeg-turbo-progs python3-pil  # codecs: SVG reading; benchmark peers (djpeg, Pillow)
 )
 
 missing=()
