@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -18,6 +19,12 @@ class TCodecError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One image of a file with its parameters.
+struct TIEFrame {
+  TIEBitmap Bitmap;
+  TIOParams Params;
+};
+
 struct TCodec {
   int FileType = ioUnknown;
   QString Name;            // "PNG", "JPEG", ...
@@ -31,13 +38,26 @@ struct TCodec {
   std::function<void(const QByteArray& data, TIEBitmap& bmp, TIOParams& params)> Read;
   // Writes bmp at the depth params ask for. Empty when the format is read-only. Throws TCodecError.
   std::function<QByteArray(const TIEBitmap& bmp, const TIOParams& params)> Write;
+  // Formats holding several images: reads every image / writes all frames into one file.
+  // Empty for single-image formats (the helpers below then read or write one image).
+  std::function<std::vector<TIEFrame>(const QByteArray& data)> ReadAll;
+  std::function<QByteArray(const std::vector<TIEFrame>& frames)> WriteAll;
+
+  bool CanWrite() const { return bool(Write); }
+  bool HoldsSeveral() const { return bool(WriteAll) || bool(ReadAll); }
 };
 
 // All registered codecs, in a fixed order.
 const std::vector<TCodec>& Codecs();
 const TCodec* FindCodec(int fileType);
 const TCodec* FindCodecByExtension(const QString& fileNameOrExt);
+// The codec whose magic bytes match; nullptr when none does.
 const TCodec* DetectCodec(const QByteArray& head);
+
+// Limit on the bytes a reader may decode for one image (pixels plus working buffers). Readers
+// check it, and TIEBitmap::SizeAllowed, before they allocate. Default 1 GiB.
+std::int64_t DecodeLimit();
+void SetDecodeLimit(std::int64_t bytes);
 
 // Whole-file helpers used by the program.
 // Reads image params.ImageIndex of the file into bmp; fills params (FileName, FileType, ...).
@@ -45,5 +65,15 @@ void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params);
 // Writes bmp in the format of the file name's extension, through a temporary file renamed into
 // place only after a complete write. Throws TCodecError.
 void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& params);
+// In-memory forms of the same (detect by content / pick the codec by file type).
+void LoadImageData(const QByteArray& data, TIEBitmap& bmp, TIOParams& params);
+QByteArray SaveImageData(int fileType, const TIEBitmap& bmp, const TIOParams& params);
+
+// Multi-image files (GIF frames, TIFF pages, ICO sizes...). A single-image file counts 1.
+int ImageCountOf(const QString& fileName);
+std::vector<TIEFrame> LoadAllImages(const QString& fileName);
+// Writes every frame into one file of the extension's format; a format that holds one image
+// only gets the first frame.
+void SaveAllImages(const QString& fileName, const std::vector<TIEFrame>& frames);
 
 }  // namespace ie

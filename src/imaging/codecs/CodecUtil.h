@@ -1,0 +1,114 @@
+#pragma once
+// Helpers shared by the format readers and writers: size checks, little/big-endian byte access
+// over a bounded buffer, and conversions between bitmaps and the row layouts the formats use.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "imaging/codecs/Codec.h"
+
+namespace ie::codec {
+
+[[noreturn]] void fail(const QString& format, const QString& what);
+
+// Throws when a w x h bitmap of pf cannot be allocated or would exceed the decode limit
+// (extraBytes counts working buffers the reader needs beside the bitmap).
+void checkSize(const QString& format, std::int64_t w, std::int64_t h, TIEPixelFormat pf,
+               std::int64_t extraBytes = 0);
+
+// A bounded reader over bytes; every read past the end throws "file is truncated".
+class TByteReader {
+ public:
+  TByteReader(const QString& format, const std::uint8_t* data, std::size_t size)
+      : format_(format), data_(data), size_(size) {}
+  TByteReader(const QString& format, const QByteArray& a)
+      : TByteReader(format, reinterpret_cast<const std::uint8_t*>(a.constData()), std::size_t(a.size())) {}
+  std::size_t pos() const { return pos_; }
+  std::size_t size() const { return size_; }
+  std::size_t left() const { return size_ - pos_; }
+  bool atEnd() const { return pos_ >= size_; }
+  void seek(std::size_t p) {
+    if (p > size_) truncated();
+    pos_ = p;
+  }
+  void skip(std::size_t n) {
+    if (n > left()) truncated();
+    pos_ += n;
+  }
+  const std::uint8_t* take(std::size_t n) {
+    if (n > left()) truncated();
+    const std::uint8_t* p = data_ + pos_;
+    pos_ += n;
+    return p;
+  }
+  const std::uint8_t* data() const { return data_; }
+  std::uint8_t u8() { return *take(1); }
+  std::uint16_t u16le() { const auto* p = take(2); return std::uint16_t(p[0] | (p[1] << 8)); }
+  std::uint16_t u16be() { const auto* p = take(2); return std::uint16_t((p[0] << 8) | p[1]); }
+  std::uint32_t u32le() { const auto* p = take(4); return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+  std::uint32_t u32be() { const auto* p = take(4); return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+  std::int32_t i32le() { return std::int32_t(u32le()); }
+  [[noreturn]] void truncated() const { fail(format_, "the file is truncated"); }
+
+ private:
+  QString format_;
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+// Byte writer.
+class TByteWriter {
+ public:
+  void u8(unsigned v) { buf.append(char(v)); }
+  void u16le(unsigned v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); }
+  void u16be(unsigned v) { u8((v >> 8) & 0xFF); u8(v & 0xFF); }
+  void u32le(std::uint32_t v) { u16le(v & 0xFFFF); u16le(v >> 16); }
+  void u32be(std::uint32_t v) { u16be(v >> 16); u16be(v & 0xFFFF); }
+  void bytes(const void* p, std::size_t n) { buf.append(static_cast<const char*>(p), qsizetype(n)); }
+  void zeros(std::size_t n) { buf.append(qsizetype(n), '\0'); }
+  qsizetype size() const { return buf.size(); }
+  void put32le(qsizetype at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) buf[at + i] = char((v >> (8 * i)) & 0xFF);
+  }
+  QByteArray buf;
+};
+
+// What a writer is asked to produce, from BitsPerSample x SamplesPerPixel of the params and the
+// bitmap's own format.
+enum class TLayout { Bilevel, Palette, Grey, GreyAlpha, RGB, RGBA, CMYK };
+struct TTarget {
+  TLayout layout = TLayout::RGB;
+  int bits = 8;  // bits per sample; index bits for Palette
+};
+TTarget requestedTarget(const TIEBitmap& bmp, const TIOParams& p);
+// Params describing a layout (for filling the params of a read image).
+void setDepth(TIOParams& p, TLayout layout, int bits);
+
+// A palette copy of bmp with at most maxColours entries (exact colours when they fit,
+// else a uniform cube reduced to fit). ie8p bitmaps with a small enough palette are copied.
+TIEBitmap toPalette(const TIEBitmap& bmp, int maxColours);
+// Number of palette entries really used (highest index + 1) of an ie8p bitmap.
+int usedPaletteEntries(const TIEBitmap& bmp);
+
+// Row fetchers (x from 0 to width-1) in the byte order the formats use.
+void rowRGB8(const TIEBitmap& b, int y, std::uint8_t* rgb);      // R, G, B
+void rowRGBA8(const TIEBitmap& b, int y, std::uint8_t* rgba);    // R, G, B, A
+void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g);
+void rowGrey16(const TIEBitmap& b, int y, std::uint16_t* g);     // native values
+void rowRGB16(const TIEBitmap& b, int y, std::uint16_t* rgb);    // R, G, B native values
+void rowAlpha8(const TIEBitmap& b, int y, std::uint8_t* a);
+// Row stores into a bitmap of the matching format.
+void storeRGB8(TIEBitmap& b, int y, const std::uint8_t* rgb, int step = 3);  // ie24RGB from R,G,B(,...)
+void storeBGR8(TIEBitmap& b, int y, const std::uint8_t* bgr, int step = 3);  // ie24RGB from B,G,R(,...)
+
+// Packs 8-bit indices / levels into rows of 1, 2 or 4 bits (most significant first) and back.
+void packBits(const std::uint8_t* in, int n, int bits, std::uint8_t* out);
+void unpackBits(const std::uint8_t* in, int n, int bits, std::uint8_t* out);
+
+// Applies an orientation code (1..8 as stored in photo metadata) to the bitmap.
+void applyOrientation(TIEBitmap& bmp, int orientation);
+
+}  // namespace ie::codec

@@ -1,0 +1,301 @@
+// JPEG through libjpeg-turbo: grey, RGB and CMYK, baseline and progressive. The orientation of
+// the photo metadata is applied on reading; the quality is estimated from the quantisation tables.
+#include <cstdio>
+#include <cstdlib>
+#include <csetjmp>
+#include <cstring>
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include "imaging/codecs/CodecUtil.h"
+#include "imaging/codecs/Formats.h"
+
+namespace ie::codec {
+namespace {
+
+const QString kFmt = "JPEG";
+
+// ---- Plain-data error handling: libjpeg leaves its callers by longjmp.
+struct JpegErr {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char msg[JMSG_LENGTH_MAX];
+};
+
+extern "C" void jpegErrorExit(j_common_ptr c) {
+  auto* e = reinterpret_cast<JpegErr*>(c->err);
+  (*c->err->format_message)(c, e->msg);
+  std::longjmp(e->jump, 1);
+}
+
+extern "C" void jpegEmit(j_common_ptr c, int level) {
+  auto* e = reinterpret_cast<JpegErr*>(c->err);
+  if (level < 0) {
+    // A file that ends early is an error for us, not a grey bottom half.
+    if (c->err->msg_code == JWRN_JPEG_EOF) {
+      std::snprintf(e->msg, sizeof e->msg, "the file is truncated");
+      std::longjmp(e->jump, 1);
+    }
+    c->err->num_warnings++;
+  }
+}
+
+struct JpegDec {
+  jpeg_decompress_struct cinfo;
+  JpegErr err;
+  int created;
+};
+
+int jpegBegin(JpegDec* d, const unsigned char* data, unsigned long size) {
+  d->cinfo.err = jpeg_std_error(&d->err.mgr);
+  d->err.mgr.error_exit = jpegErrorExit;
+  d->err.mgr.emit_message = jpegEmit;
+  d->err.msg[0] = 0;
+  if (setjmp(d->err.jump)) return 0;
+  jpeg_create_decompress(&d->cinfo);
+  d->created = 1;
+  jpeg_mem_src(&d->cinfo, data, size);
+  jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(&d->cinfo, TRUE);
+  return 1;
+}
+
+int jpegDecode(JpegDec* d, J_COLOR_SPACE out, unsigned char** rows, unsigned height) {
+  if (setjmp(d->err.jump)) return 0;
+  d->cinfo.out_color_space = out;
+  d->cinfo.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&d->cinfo);
+  while (d->cinfo.output_scanline < d->cinfo.output_height && d->cinfo.output_scanline < height)
+    jpeg_read_scanlines(&d->cinfo, rows + d->cinfo.output_scanline, height - d->cinfo.output_scanline);
+  jpeg_finish_decompress(&d->cinfo);
+  return 1;
+}
+
+struct JpegEnc {
+  jpeg_compress_struct cinfo;
+  JpegErr err;
+  int created;
+  unsigned char* out;
+  unsigned long outSize;
+};
+
+int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, int quality,
+               int progressive, int dpiX, int dpiY, unsigned char** rows) {
+  e->cinfo.err = jpeg_std_error(&e->err.mgr);
+  e->err.mgr.error_exit = jpegErrorExit;
+  e->err.msg[0] = 0;
+  if (setjmp(e->err.jump)) return 0;
+  jpeg_create_compress(&e->cinfo);
+  e->created = 1;
+  jpeg_mem_dest(&e->cinfo, &e->out, &e->outSize);
+  e->cinfo.image_width = w;
+  e->cinfo.image_height = h;
+  e->cinfo.input_components = comps;
+  e->cinfo.in_color_space = in;
+  jpeg_set_defaults(&e->cinfo);
+  jpeg_set_quality(&e->cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&e->cinfo);
+  e->cinfo.density_unit = 1;
+  e->cinfo.X_density = UINT16(dpiX);
+  e->cinfo.Y_density = UINT16(dpiY);
+  jpeg_start_compress(&e->cinfo, TRUE);
+  while (e->cinfo.next_scanline < h) jpeg_write_scanlines(&e->cinfo, rows + e->cinfo.next_scanline, h - e->cinfo.next_scanline);
+  jpeg_finish_compress(&e->cinfo);
+  return 1;
+}
+
+// ---- Metadata.
+
+// Orientation (1..8) from an APP1 Exif block, 1 when absent or unreadable.
+int exifOrientation(const std::uint8_t* p, std::size_t n) {
+  if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0) return 1;
+  p += 6;
+  n -= 6;
+  const bool le = p[0] == 'I' && p[1] == 'I';
+  if (!le && !(p[0] == 'M' && p[1] == 'M')) return 1;
+  auto u16 = [&](std::size_t at) -> unsigned { return le ? p[at] | (p[at + 1] << 8) : (p[at] << 8) | p[at + 1]; };
+  auto u32 = [&](std::size_t at) -> std::uint32_t {
+    return le ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (std::uint32_t(p[at + 3]) << 24)
+              : (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
+  };
+  if (u16(2) != 42) return 1;
+  const std::uint32_t ifd = u32(4);
+  if (ifd > n || n - ifd < 2) return 1;
+  const unsigned count = u16(ifd);
+  for (unsigned i = 0; i < count; ++i) {
+    const std::size_t e = ifd + 2 + std::size_t(i) * 12;
+    if (e + 12 > n) break;
+    if (u16(e) == 0x0112 && u16(e + 2) == 3) {
+      const unsigned v = u16(e + 8);
+      return v >= 1 && v <= 8 ? int(v) : 1;
+    }
+  }
+  return 1;
+}
+
+const unsigned kStdLuminance[64] = {16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55,
+                                    14, 13, 16, 24, 40, 57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62,
+                                    18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104, 113, 92,
+                                    49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+
+// The quality whose scaled standard luminance table is nearest the file's first table.
+int estimateQuality(const jpeg_decompress_struct& c) {
+  const JQUANT_TBL* t = c.quant_tbl_ptrs[0];
+  if (!t) return 0;
+  int best = 75;
+  long bestD = -1;
+  for (int q = 1; q <= 100; ++q) {
+    const long scale = q < 50 ? 5000 / q : 200 - 2 * q;
+    long d = 0;
+    for (int i = 0; i < 64; ++i) {
+      long v = (kStdLuminance[i] * scale + 50) / 100;
+      v = v < 1 ? 1 : v > 255 ? 255 : v;
+      d += std::labs(v - long(t->quantval[i]));
+    }
+    if (bestD < 0 || d < bestD) {
+      bestD = d;
+      best = q;
+    }
+  }
+  return best;
+}
+
+struct Decoder {
+  JpegDec d{};
+  const QByteArray& data;
+  int orientation = 1;
+  explicit Decoder(const QByteArray& a) : data(a) {}
+  ~Decoder() {
+    if (d.created) jpeg_destroy_decompress(&d.cinfo);
+  }
+  [[noreturn]] void error() { fail(kFmt, d.err.msg[0] ? QString::fromUtf8(d.err.msg) : QString("the file is corrupt")); }
+  void begin() {
+    if (data.size() < 3 || std::uint8_t(data[0]) != 0xFF || std::uint8_t(data[1]) != 0xD8) fail(kFmt, "not a JPEG file");
+    if (!jpegBegin(&d, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size())))
+      error();
+    for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next)
+      if (m->marker == JPEG_APP0 + 1) {
+        orientation = exifOrientation(m->data, m->data_length);
+        break;
+      }
+  }
+  void params(TIOParams& p) const {
+    const bool swap = orientation >= 5;
+    const int w = int(d.cinfo.image_width), h = int(d.cinfo.image_height);
+    p.FileType = ioJPEG;
+    p.Width = p.OriginalWidth = swap ? h : w;
+    p.Height = p.OriginalHeight = swap ? w : h;
+    p.ImageCount = 1;
+    p.BitsPerSample = 8;
+    const J_COLOR_SPACE cs = d.cinfo.jpeg_color_space;
+    p.SamplesPerPixel = cs == JCS_GRAYSCALE ? 1 : (cs == JCS_CMYK || cs == JCS_YCCK) ? 4 : 3;
+    p.JPEG_Progressive = d.cinfo.progressive_mode;
+    if (const int q = estimateQuality(d.cinfo)) p.JPEG_Quality = q;
+    if (d.cinfo.density_unit == 1 && d.cinfo.X_density && d.cinfo.Y_density) {
+      p.DpiX = d.cinfo.X_density;
+      p.DpiY = d.cinfo.Y_density;
+    } else if (d.cinfo.density_unit == 2 && d.cinfo.X_density && d.cinfo.Y_density) {
+      p.DpiX = int(d.cinfo.X_density * 2.54 + 0.5);
+      p.DpiY = int(d.cinfo.Y_density * 2.54 + 0.5);
+    }
+  }
+};
+
+void readJpegHeader(const QByteArray& data, TIOParams& p) {
+  Decoder dec(data);
+  dec.begin();
+  dec.params(p);
+}
+
+void readJpeg(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
+  Decoder dec(data);
+  dec.begin();
+  const int w = int(dec.d.cinfo.image_width), h = int(dec.d.cinfo.image_height);
+  const J_COLOR_SPACE cs = dec.d.cinfo.jpeg_color_space;
+  TIEPixelFormat pf = ie24RGB;
+  J_COLOR_SPACE out = JCS_EXT_BGR;
+  if (cs == JCS_GRAYSCALE) {
+    pf = ie8g;
+    out = JCS_GRAYSCALE;
+  } else if (cs == JCS_CMYK || cs == JCS_YCCK) {
+    pf = ieCMYK;
+    out = JCS_CMYK;
+  }
+  // Orientation needs a second bitmap of the same size.
+  checkSize(kFmt, w, h, pf, (dec.orientation > 1 ? std::int64_t(w) * h * (BitsPerPixel(pf) / 8) : 0) + std::int64_t(h) * 8);
+  bmp.Allocate(w, h, pf);
+  std::vector<unsigned char*> rows(static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) rows[std::size_t(y)] = bmp.Scanline(y);
+  if (!jpegDecode(&dec.d, out, rows.data(), unsigned(h))) dec.error();
+  if (pf == ieCMYK && dec.d.cinfo.saw_Adobe_marker) {
+    // Adobe CMYK stores 255 for no ink.
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* r = bmp.Scanline(y);
+      for (int x = 0; x < w * 4; ++x) r[x] = std::uint8_t(255 - r[x]);
+    }
+  }
+  applyOrientation(bmp, dec.orientation);
+  dec.params(p);
+}
+
+QByteArray writeJpeg(const TIEBitmap& src, const TIOParams& p) {
+  if (src.IsEmpty()) fail(kFmt, "the image is empty");
+  const TTarget t = requestedTarget(src, p);
+  const bool grey = t.layout == TLayout::Bilevel || t.layout == TLayout::Grey || t.layout == TLayout::GreyAlpha;
+  const bool cmyk = t.layout == TLayout::CMYK;
+  const int w = src.Width(), h = src.Height();
+  TIEBitmap conv;
+  const TIEBitmap* b = &src;
+  J_COLOR_SPACE in = JCS_EXT_BGR;
+  int comps = 3;
+  if (grey) {
+    in = JCS_GRAYSCALE;
+    comps = 1;
+    if (src.PixelFormat() != ie8g) { conv = src.ConvertedTo(ie8g); b = &conv; }
+  } else if (cmyk) {
+    in = JCS_CMYK;
+    comps = 4;
+    conv = src;
+    conv.RemoveAlphaChannel();
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* r = conv.Scanline(y);
+      for (int x = 0; x < w * 4; ++x) r[x] = std::uint8_t(255 - r[x]);
+    }
+    b = &conv;
+  } else if (src.PixelFormat() != ie24RGB) {
+    conv = src.ConvertedTo(ie24RGB);
+    b = &conv;
+  }
+  std::vector<unsigned char*> rows(static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) rows[std::size_t(y)] = const_cast<unsigned char*>(b->Scanline(y));
+  JpegEnc e{};
+  const int q = std::clamp(p.JPEG_Quality, 1, 100);
+  const int ok = jpegEncode(&e, unsigned(w), unsigned(h), comps, in, q, p.JPEG_Progressive ? 1 : 0,
+                            std::clamp(p.DpiX, 1, 65535), std::clamp(p.DpiY, 1, 65535), rows.data());
+  QByteArray outData;
+  if (ok) outData = QByteArray(reinterpret_cast<const char*>(e.out), qsizetype(e.outSize));
+  if (e.created) jpeg_destroy_compress(&e.cinfo);
+  std::free(e.out);
+  if (!ok) fail(kFmt, QString::fromUtf8(e.err.msg));
+  return outData;
+}
+
+}  // namespace
+
+TCodec makeJpegCodec() {
+  TCodec c;
+  c.FileType = ioJPEG;
+  c.Name = "JPEG";
+  c.Extensions = {"jpg", "jpeg", "jpe", "jfif"};
+  c.Probe = [](const QByteArray& h) {
+    return h.size() >= 3 && std::uint8_t(h[0]) == 0xFF && std::uint8_t(h[1]) == 0xD8 && std::uint8_t(h[2]) == 0xFF;
+  };
+  c.ReadHeader = readJpegHeader;
+  c.Read = readJpeg;
+  c.Write = writeJpeg;
+  return c;
+}
+
+}  // namespace ie::codec

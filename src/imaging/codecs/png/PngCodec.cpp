@@ -1,0 +1,546 @@
+// PNG: read through libpng; written by our own encoder (filters + libdeflate for the zlib stream).
+#include <libdeflate.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "imaging/codecs/CodecUtil.h"
+#include "imaging/codecs/Formats.h"
+
+namespace ie::codec {
+namespace {
+
+const QString kFmt = "PNG";
+
+// ---- Reading. The functions that call libpng hold plain data only: libpng leaves them by
+// longjmp on an error.
+
+struct PngIn {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+  char err[256];
+};
+
+struct PngHeader {
+  png_uint_32 w, h;
+  int bitDepth, colorType, interlace;
+  int numPalette;
+  png_color palette[256];
+  int numTrns;
+  png_byte trnsAlpha[256];
+  png_color_16 trnsColor;
+  int hasPhys;
+  png_uint_32 physX, physY;
+  int physUnit;
+  std::size_t rowBytes;  // after the transforms
+};
+
+extern "C" void pngReadFn(png_structp png, png_bytep out, png_size_t n) {
+  auto* in = static_cast<PngIn*>(png_get_io_ptr(png));
+  if (n > in->size - in->pos) png_error(png, "the file is truncated");
+  std::memcpy(out, in->data + in->pos, n);
+  in->pos += n;
+}
+
+extern "C" void pngErrorFn(png_structp png, png_const_charp msg) {
+  auto* in = static_cast<PngIn*>(png_get_error_ptr(png));
+  std::snprintf(in->err, sizeof in->err, "%s", msg);
+  png_longjmp(png, 1);
+}
+
+extern "C" void pngWarnFn(png_structp, png_const_charp) {}
+
+int pngBegin(png_structp png, png_infop info, PngHeader* h) {
+  if (setjmp(png_jmpbuf(png))) return 0;
+  png_set_read_fn(png, png_get_error_ptr(png), pngReadFn);
+  png_set_user_limits(png, kMaxBitmapSide, kMaxBitmapSide);
+  png_read_info(png, info);
+  int bd, ct, il;
+  png_get_IHDR(png, info, &h->w, &h->h, &bd, &ct, &il, nullptr, nullptr);
+  h->bitDepth = bd;
+  h->colorType = ct;
+  h->interlace = il;
+  h->numPalette = 0;
+  png_colorp pal = nullptr;
+  int np = 0;
+  if (png_get_PLTE(png, info, &pal, &np) && pal) {
+    h->numPalette = np > 256 ? 256 : np;
+    std::memcpy(h->palette, pal, sizeof(png_color) * std::size_t(h->numPalette));
+  }
+  h->numTrns = 0;
+  png_bytep ta = nullptr;
+  int nt = 0;
+  png_color_16p tc = nullptr;
+  if (png_get_tRNS(png, info, &ta, &nt, &tc)) {
+    h->numTrns = nt > 256 ? 256 : nt;
+    if (ta && ct == PNG_COLOR_TYPE_PALETTE) std::memcpy(h->trnsAlpha, ta, std::size_t(h->numTrns));
+    if (tc) h->trnsColor = *tc;
+    if (ct != PNG_COLOR_TYPE_PALETTE) h->numTrns = 1;
+  }
+  h->hasPhys = png_get_pHYs(png, info, &h->physX, &h->physY, &h->physUnit) ? 1 : 0;
+  return 1;
+}
+
+int pngSetup(png_structp png, png_infop info, PngHeader* h, int bgr) {
+  if (setjmp(png_jmpbuf(png))) return 0;
+  if (h->bitDepth == 16) png_set_swap(png);
+  if (h->bitDepth < 8 && !(h->colorType == PNG_COLOR_TYPE_GRAY && h->bitDepth == 1)) png_set_packing(png);
+  if (bgr) png_set_bgr(png);
+  if (h->interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  h->rowBytes = png_get_rowbytes(png, info);
+  return 1;
+}
+
+int pngRows(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return 0;
+  png_read_image(png, rows);
+  return 1;
+}
+
+struct PngReader {
+  PngIn in{};
+  PngHeader hdr{};
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+
+  explicit PngReader(const QByteArray& data) {
+    in.data = reinterpret_cast<const std::uint8_t*>(data.constData());
+    in.size = std::size_t(data.size());
+  }
+  void begin() {
+    if (in.size < 8 || png_sig_cmp(in.data, 0, 8) != 0) fail(kFmt, "not a PNG file");
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, pngErrorFn, pngWarnFn);
+    if (!png) fail(kFmt, "out of memory");
+    info = png_create_info_struct(png);
+    if (!info) fail(kFmt, "out of memory");
+    if (!pngBegin(png, info, &hdr)) error();
+  }
+  ~PngReader() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  }
+  [[noreturn]] void error() { fail(kFmt, in.err[0] ? QString::fromUtf8(in.err) : QString("the file is corrupt")); }
+
+  void params(TIOParams& p) const {
+    p.FileType = ioPNG;
+    p.Width = p.OriginalWidth = int(hdr.w);
+    p.Height = p.OriginalHeight = int(hdr.h);
+    p.ImageCount = 1;
+    p.PNG_Interlaced = hdr.interlace != PNG_INTERLACE_NONE;
+    const bool trns = hdr.numTrns > 0;
+    switch (hdr.colorType) {
+      case PNG_COLOR_TYPE_PALETTE: setDepth(p, TLayout::Palette, hdr.bitDepth); break;
+      case PNG_COLOR_TYPE_GRAY: setDepth(p, trns ? TLayout::GreyAlpha : TLayout::Grey, hdr.bitDepth); break;
+      case PNG_COLOR_TYPE_GRAY_ALPHA: setDepth(p, TLayout::GreyAlpha, hdr.bitDepth); break;
+      case PNG_COLOR_TYPE_RGB: setDepth(p, trns ? TLayout::RGBA : TLayout::RGB, hdr.bitDepth); break;
+      default: setDepth(p, TLayout::RGBA, hdr.bitDepth); break;
+    }
+    if (hdr.colorType == PNG_COLOR_TYPE_GRAY && hdr.bitDepth == 1 && !trns) setDepth(p, TLayout::Bilevel, 1);
+    if (hdr.hasPhys && hdr.physUnit == PNG_RESOLUTION_METER && hdr.physX > 0 && hdr.physY > 0) {
+      p.DpiX = int(hdr.physX * 0.0254 + 0.5);
+      p.DpiY = int(hdr.physY * 0.0254 + 0.5);
+    }
+  }
+};
+
+void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
+  PngReader r(data);
+  r.begin();
+  const PngHeader& h = r.hdr;
+  const int w = int(h.w), hh = int(h.h);
+  TIEPixelFormat pf = ie24RGB;
+  bool direct = true;  // rows decode straight into the bitmap
+  switch (h.colorType) {
+    case PNG_COLOR_TYPE_PALETTE: pf = ie8p; break;
+    case PNG_COLOR_TYPE_GRAY: pf = h.bitDepth == 1 ? ie1g : h.bitDepth == 16 ? ie16g : ie8g; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: pf = h.bitDepth == 16 ? ie16g : ie8g; direct = false; break;
+    case PNG_COLOR_TYPE_RGB: pf = h.bitDepth == 16 ? ie48RGB : ie24RGB; break;
+    default: pf = h.bitDepth == 16 ? ie48RGB : ie24RGB; direct = false; break;
+  }
+  const int channels = png_get_channels(r.png, r.info);
+  const std::int64_t tmpBytes = direct ? 0 : std::int64_t(w) * hh * channels * (h.bitDepth == 16 ? 2 : 1);
+  checkSize(kFmt, w, hh, pf, tmpBytes + std::int64_t(hh) * 8);
+  const bool bgr = h.colorType == PNG_COLOR_TYPE_RGB || h.colorType == PNG_COLOR_TYPE_RGB_ALPHA;
+  if (!pngSetup(r.png, r.info, &r.hdr, bgr && h.bitDepth == 8)) r.error();
+
+  bmp.Allocate(w, hh, pf);
+  std::vector<std::uint8_t> tmp;
+  std::vector<png_bytep> rows(static_cast<std::size_t>(hh));
+  if (direct) {
+    if (r.hdr.rowBytes > std::size_t(bmp.RowLen())) fail(kFmt, "unexpected row size");
+    for (int y = 0; y < hh; ++y) rows[std::size_t(y)] = bmp.Scanline(y);
+  } else {
+    tmp.resize(r.hdr.rowBytes * std::size_t(hh));
+    for (int y = 0; y < hh; ++y) rows[std::size_t(y)] = tmp.data() + r.hdr.rowBytes * std::size_t(y);
+  }
+  if (!pngRows(r.png, rows.data())) r.error();
+
+  if (pf == ie8p) {
+    auto& pal = bmp.Palette();
+    pal.assign(std::size_t(std::max(h.numPalette, 1)), TRGB{});
+    for (int i = 0; i < h.numPalette; ++i) pal[std::size_t(i)] = TRGB{h.palette[i].blue, h.palette[i].green, h.palette[i].red};
+    // Indices past the palette are shown black.
+    int maxIdx = 0;
+    for (int y = 0; y < hh; ++y)
+      for (int x = 0; x < w; ++x) maxIdx = std::max(maxIdx, int(bmp.Scanline(y)[x]));
+    if (maxIdx >= int(pal.size())) pal.resize(std::size_t(maxIdx + 1));
+    if (h.numTrns > 0) {
+      TIEBitmap* a = bmp.AlphaChannel();
+      for (int y = 0; y < hh; ++y) {
+        const std::uint8_t* s = bmp.Scanline(y);
+        std::uint8_t* d = a->Scanline(y);
+        for (int x = 0; x < w; ++x) d[x] = s[x] < h.numTrns ? h.trnsAlpha[s[x]] : 255;
+      }
+    }
+  } else if (h.colorType == PNG_COLOR_TYPE_GRAY) {
+    const int maxv = (1 << h.bitDepth) - 1;
+    if (h.numTrns > 0) {
+      TIEBitmap* a = bmp.AlphaChannel();
+      const int key = h.trnsColor.gray & maxv;
+      for (int y = 0; y < hh; ++y) {
+        std::uint8_t* d = a->Scanline(y);
+        for (int x = 0; x < w; ++x) {
+          int v;
+          if (h.bitDepth == 1) v = (bmp.Scanline(y)[x >> 3] >> (7 - (x & 7))) & 1;
+          else if (h.bitDepth == 16) v = reinterpret_cast<const std::uint16_t*>(bmp.Scanline(y))[x];
+          else v = bmp.Scanline(y)[x];
+          d[x] = v == key ? 0 : 255;
+        }
+      }
+    }
+    if (h.bitDepth == 2 || h.bitDepth == 4)
+      for (int y = 0; y < hh; ++y) {
+        std::uint8_t* d = bmp.Scanline(y);
+        for (int x = 0; x < w; ++x) d[x] = std::uint8_t(d[x] * 255 / maxv);
+      }
+  } else if (h.colorType == PNG_COLOR_TYPE_RGB) {
+    if (h.numTrns > 0) {
+      TIEBitmap* a = bmp.AlphaChannel();
+      for (int y = 0; y < hh; ++y) {
+        std::uint8_t* d = a->Scanline(y);
+        for (int x = 0; x < w; ++x) {
+          bool key;
+          if (h.bitDepth == 16) {
+            const std::uint16_t* s = reinterpret_cast<const std::uint16_t*>(bmp.Scanline(y)) + x * 3;
+            key = s[0] == h.trnsColor.red && s[1] == h.trnsColor.green && s[2] == h.trnsColor.blue;
+          } else {
+            const std::uint8_t* s = bmp.Scanline(y) + x * 3;  // B, G, R
+            key = s[2] == h.trnsColor.red && s[1] == h.trnsColor.green && s[0] == h.trnsColor.blue;
+          }
+          d[x] = key ? 0 : 255;
+        }
+      }
+    }
+  } else if (h.colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    TIEBitmap* a = bmp.AlphaChannel();
+    for (int y = 0; y < hh; ++y) {
+      std::uint8_t* al = a->Scanline(y);
+      if (h.bitDepth == 16) {
+        const auto* s = reinterpret_cast<const std::uint16_t*>(rows[std::size_t(y)]);
+        auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
+        for (int x = 0; x < w; ++x) { d[x] = s[2 * x]; al[x] = std::uint8_t(s[2 * x + 1] >> 8); }
+      } else {
+        const std::uint8_t* s = rows[std::size_t(y)];
+        std::uint8_t* d = bmp.Scanline(y);
+        for (int x = 0; x < w; ++x) { d[x] = s[2 * x]; al[x] = s[2 * x + 1]; }
+      }
+    }
+  } else {  // RGBA
+    TIEBitmap* a = bmp.AlphaChannel();
+    for (int y = 0; y < hh; ++y) {
+      std::uint8_t* al = a->Scanline(y);
+      if (h.bitDepth == 16) {
+        const auto* s = reinterpret_cast<const std::uint16_t*>(rows[std::size_t(y)]);
+        auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
+        for (int x = 0; x < w; ++x, s += 4, d += 3) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; al[x] = std::uint8_t(s[3] >> 8); }
+      } else {
+        const std::uint8_t* s = rows[std::size_t(y)];
+        std::uint8_t* d = bmp.Scanline(y);
+        for (int x = 0; x < w; ++x, s += 4, d += 3) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; al[x] = s[3]; }
+      }
+    }
+  }
+  r.params(p);
+}
+
+void readPngHeader(const QByteArray& data, TIOParams& p) {
+  PngReader r(data);
+  r.begin();
+  r.params(p);
+}
+
+// ---- Writing.
+
+struct Chunks {
+  QByteArray out;
+  void chunk(const char* type, const std::uint8_t* data, std::size_t n) {
+    TByteWriter w;
+    w.u32be(std::uint32_t(n));
+    w.bytes(type, 4);
+    w.bytes(data, n);
+    std::uint32_t crc = libdeflate_crc32(0, type, 4);
+    if (n) crc = libdeflate_crc32(crc, data, n);
+    w.u32be(crc);
+    out.append(w.buf);
+  }
+  void chunk(const char* type, const QByteArray& a) {
+    chunk(type, reinterpret_cast<const std::uint8_t*>(a.constData()), std::size_t(a.size()));
+  }
+};
+
+inline int paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return (pa <= pb && pa <= pc) ? a : pb <= pc ? b : c;
+}
+
+// Filters one row (n bytes, bpp bytes per complete pixel) into out (1 + n bytes).
+void filterRow(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, int bpp, bool adaptive,
+               std::uint8_t* out, std::vector<std::uint8_t>& scratch) {
+  if (!adaptive) {
+    out[0] = 0;
+    std::memcpy(out + 1, cur, n);
+    return;
+  }
+  scratch.resize(4 * n);
+  std::uint8_t* f[4] = {scratch.data(), scratch.data() + n, scratch.data() + 2 * n, scratch.data() + 3 * n};
+  std::uint64_t sum[5] = {0, 0, 0, 0, 0};
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = cur[i];
+    const int a = i >= std::size_t(bpp) ? cur[i - bpp] : 0;
+    const int b = prev ? prev[i] : 0;
+    const int c = (prev && i >= std::size_t(bpp)) ? prev[i - bpp] : 0;
+    const std::uint8_t v1 = std::uint8_t(x - a), v2 = std::uint8_t(x - b), v3 = std::uint8_t(x - ((a + b) >> 1)),
+                       v4 = std::uint8_t(x - paeth(a, b, c));
+    f[0][i] = v1; f[1][i] = v2; f[2][i] = v3; f[3][i] = v4;
+    sum[0] += std::uint8_t(x) < 128 ? x : 256 - x;
+    sum[1] += v1 < 128 ? v1 : 256 - v1;
+    sum[2] += v2 < 128 ? v2 : 256 - v2;
+    sum[3] += v3 < 128 ? v3 : 256 - v3;
+    sum[4] += v4 < 128 ? v4 : 256 - v4;
+  }
+  int best = 0;
+  for (int k = 1; k < 5; ++k)
+    if (sum[k] < sum[best]) best = k;
+  out[0] = std::uint8_t(best);
+  std::memcpy(out + 1, best == 0 ? cur : f[best - 1], n);
+}
+
+QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
+  if (src.IsEmpty()) fail(kFmt, "the image is empty");
+  TTarget t = requestedTarget(src, p);
+  if (t.layout == TLayout::CMYK) t = {TLayout::RGB, 8};
+  const int w = src.Width(), h = src.Height();
+  const bool hasAlpha = src.HasAlphaChannel() && !src.IsAllOpaque();
+
+  TIEBitmap pal;  // palette image when writing indices
+  int colorType = 0, bitDepth = t.bits, channels = 1;
+  int transparentIndex = -1;
+  switch (t.layout) {
+    case TLayout::Bilevel: colorType = 0; bitDepth = 1; break;
+    case TLayout::Grey: colorType = 0; break;
+    case TLayout::GreyAlpha: colorType = 4; channels = 2; break;
+    case TLayout::RGB: colorType = 2; channels = 3; break;
+    case TLayout::RGBA: colorType = 6; channels = 4; break;
+    case TLayout::Palette: {
+      colorType = 3;
+      const int maxColours = 1 << t.bits;
+      pal = toPalette(src, hasAlpha ? maxColours - 1 : maxColours);
+      if (hasAlpha) {
+        transparentIndex = int(pal.Palette().size());
+        pal.Palette().push_back(TRGB{});
+        const TIEBitmap* a = src.AlphaChannelPtr();
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (a->Scanline(y)[x] < 128) pal.Scanline(y)[x] = std::uint8_t(transparentIndex);
+      }
+      break;
+    }
+    default: break;
+  }
+  const int bitsPerPixel = bitDepth * channels;
+  const std::size_t rowBytes = (std::size_t(w) * bitsPerPixel + 7) / 8;
+  const int bpp = std::max(1, bitsPerPixel / 8);
+
+  // Raw rows in file layout.
+  std::vector<std::uint8_t> raw(rowBytes * std::size_t(h));
+  {
+    std::vector<std::uint8_t> t8(std::size_t(w) * 4);
+    std::vector<std::uint16_t> t16(std::size_t(w) * 4);
+    std::vector<std::uint8_t> a8(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* d = raw.data() + rowBytes * std::size_t(y);
+      switch (t.layout) {
+        case TLayout::Bilevel:
+          if (src.PixelFormat() == ie1g) {
+            std::memcpy(d, src.Scanline(y), rowBytes);
+          } else {
+            rowGrey8(src, y, t8.data());
+            for (int x = 0; x < w; ++x) t8[std::size_t(x)] = t8[std::size_t(x)] >= 128;
+            packBits(t8.data(), w, 1, d);
+          }
+          break;
+        case TLayout::Palette: packBits(pal.Scanline(y), w, bitDepth, d); break;
+        case TLayout::Grey:
+          if (bitDepth == 16) {
+            rowGrey16(src, y, t16.data());
+            for (int x = 0; x < w; ++x) { d[2 * x] = std::uint8_t(t16[x] >> 8); d[2 * x + 1] = std::uint8_t(t16[x]); }
+          } else {
+            rowGrey8(src, y, t8.data());
+            if (bitDepth < 8) {
+              const int maxv = (1 << bitDepth) - 1;
+              for (int x = 0; x < w; ++x) t8[std::size_t(x)] = std::uint8_t((t8[std::size_t(x)] * maxv + 127) / 255);
+            }
+            packBits(t8.data(), w, bitDepth, d);
+          }
+          break;
+        case TLayout::GreyAlpha:
+          rowAlpha8(src, y, a8.data());
+          if (bitDepth == 16) {
+            rowGrey16(src, y, t16.data());
+            for (int x = 0; x < w; ++x) {
+              d[4 * x] = std::uint8_t(t16[x] >> 8); d[4 * x + 1] = std::uint8_t(t16[x]);
+              d[4 * x + 2] = a8[x]; d[4 * x + 3] = a8[x];
+            }
+          } else {
+            rowGrey8(src, y, t8.data());
+            for (int x = 0; x < w; ++x) { d[2 * x] = t8[x]; d[2 * x + 1] = a8[x]; }
+          }
+          break;
+        case TLayout::RGB:
+          if (bitDepth == 16) {
+            rowRGB16(src, y, t16.data());
+            for (int i = 0; i < 3 * w; ++i) { d[2 * i] = std::uint8_t(t16[i] >> 8); d[2 * i + 1] = std::uint8_t(t16[i]); }
+          } else {
+            rowRGB8(src, y, d);
+          }
+          break;
+        case TLayout::RGBA:
+          if (bitDepth == 16) {
+            rowRGB16(src, y, t16.data());
+            rowAlpha8(src, y, a8.data());
+            for (int x = 0; x < w; ++x) {
+              std::uint8_t* q = d + 8 * x;
+              for (int c = 0; c < 3; ++c) { q[2 * c] = std::uint8_t(t16[3 * x + c] >> 8); q[2 * c + 1] = std::uint8_t(t16[3 * x + c]); }
+              q[6] = a8[x]; q[7] = a8[x];
+            }
+          } else {
+            rowRGBA8(src, y, d);
+          }
+          break;
+        default: break;
+      }
+    }
+  }
+
+  // Filtering, one pass or the seven interlace passes.
+  const bool adaptive = bitDepth >= 8 && colorType != 3;
+  std::vector<std::uint8_t> filtered;
+  std::vector<std::uint8_t> scratch;
+  if (!p.PNG_Interlaced) {
+    filtered.resize((rowBytes + 1) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+      filterRow(raw.data() + rowBytes * std::size_t(y), y ? raw.data() + rowBytes * std::size_t(y - 1) : nullptr,
+                rowBytes, bpp, adaptive, filtered.data() + (rowBytes + 1) * std::size_t(y), scratch);
+  } else {
+    static const int sx[7] = {0, 4, 0, 2, 0, 1, 0}, sy[7] = {0, 0, 4, 0, 2, 0, 1};
+    static const int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+    std::vector<std::uint8_t> cur, prev, un(std::size_t(w) * 8);
+    for (int pass = 0; pass < 7; ++pass) {
+      const int pw = (w - sx[pass] + dx[pass] - 1) / dx[pass];
+      const int ph = (h - sy[pass] + dy[pass] - 1) / dy[pass];
+      if (pw <= 0 || ph <= 0) continue;
+      const std::size_t pr = (std::size_t(pw) * bitsPerPixel + 7) / 8;
+      cur.assign(pr, 0);
+      prev.assign(pr, 0);
+      bool first = true;
+      for (int py = 0; py < ph; ++py) {
+        const std::uint8_t* row = raw.data() + rowBytes * std::size_t(sy[pass] + py * dy[pass]);
+        if (bitsPerPixel >= 8) {
+          for (int px = 0; px < pw; ++px)
+            std::memcpy(cur.data() + std::size_t(px) * bpp, row + std::size_t(sx[pass] + px * dx[pass]) * bpp, std::size_t(bpp));
+        } else {
+          unpackBits(row, w, bitsPerPixel, un.data());
+          for (int px = 0; px < pw; ++px) un[std::size_t(px)] = un[std::size_t(sx[pass] + px * dx[pass])];
+          packBits(un.data(), pw, bitsPerPixel, cur.data());
+        }
+        const std::size_t at = filtered.size();
+        filtered.resize(at + pr + 1);
+        filterRow(cur.data(), first ? nullptr : prev.data(), pr, bpp, adaptive, filtered.data() + at, scratch);
+        std::swap(cur, prev);
+        first = false;
+      }
+    }
+  }
+  raw.clear();
+  raw.shrink_to_fit();
+
+  const int level = std::clamp(p.PNG_Compression, 0, 12);
+  libdeflate_compressor* comp = libdeflate_alloc_compressor(level);
+  if (!comp) fail(kFmt, "out of memory");
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compGuard(comp, libdeflate_free_compressor);
+  QByteArray z;
+  z.resize(qsizetype(libdeflate_zlib_compress_bound(comp, filtered.size())));
+  const std::size_t zn = libdeflate_zlib_compress(comp, filtered.data(), filtered.size(), z.data(), std::size_t(z.size()));
+  if (zn == 0) fail(kFmt, "compression failed");
+  z.truncate(qsizetype(zn));
+
+  Chunks c;
+  c.out = QByteArray("\x89PNG\r\n\x1a\n", 8);
+  TByteWriter ih;
+  ih.u32be(std::uint32_t(w));
+  ih.u32be(std::uint32_t(h));
+  ih.u8(unsigned(bitDepth));
+  ih.u8(unsigned(colorType));
+  ih.u8(0);
+  ih.u8(0);
+  ih.u8(p.PNG_Interlaced ? 1 : 0);
+  c.chunk("IHDR", ih.buf);
+  if (p.DpiX > 0 && p.DpiY > 0) {
+    TByteWriter ph;
+    ph.u32be(std::uint32_t(p.DpiX / 0.0254 + 0.5));
+    ph.u32be(std::uint32_t(p.DpiY / 0.0254 + 0.5));
+    ph.u8(1);
+    c.chunk("pHYs", ph.buf);
+  }
+  if (colorType == 3) {
+    QByteArray plte;
+    for (const TRGB& e : pal.Palette()) {
+      plte.append(char(e.r));
+      plte.append(char(e.g));
+      plte.append(char(e.b));
+    }
+    if (plte.isEmpty()) plte = QByteArray(3, '\0');
+    c.chunk("PLTE", plte);
+    if (transparentIndex >= 0) {
+      QByteArray trns(transparentIndex + 1, char(255));
+      trns[transparentIndex] = 0;
+      c.chunk("tRNS", trns);
+    }
+  }
+  constexpr qsizetype kIdat = 1 << 20;
+  for (qsizetype at = 0; at < z.size(); at += kIdat)
+    c.chunk("IDAT", reinterpret_cast<const std::uint8_t*>(z.constData()) + at, std::size_t(std::min(kIdat, z.size() - at)));
+  c.chunk("IEND", nullptr, 0);
+  return c.out;
+}
+
+}  // namespace
+
+TCodec makePngCodec() {
+  TCodec c;
+  c.FileType = ioPNG;
+  c.Name = "PNG";
+  c.Extensions = {"png"};
+  c.Probe = [](const QByteArray& h) { return h.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)); };
+  c.ReadHeader = readPngHeader;
+  c.Read = readPng;
+  c.Write = writePng;
+  return c;
+}
+
+}  // namespace ie::codec

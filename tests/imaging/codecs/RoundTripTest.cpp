@@ -1,0 +1,148 @@
+// Every writable format at every depth it holds: write, read back, compare pixels and depth.
+#include <gtest/gtest.h>
+
+#include "TestImages.h"
+
+using namespace ie;
+using namespace ie::test;
+
+namespace {
+
+enum class Kind { Palette, Grey, Colour, Cmyk };
+
+struct Case {
+  int fileType;
+  Kind kind;
+  int bits, samples;
+  int tolerance;  // largest channel difference allowed (0 = lossless)
+  const char* note = "";
+  bool interlaced = false;
+  bool rle = false;
+};
+
+TIEBitmap sourceFor(const Case& c) {
+  if (c.kind == Kind::Cmyk) return sampleFor(8, 4, 37, 23, true);
+  if (c.kind == Kind::Grey) {
+    if (c.bits == 16) return sampleFor(16, 1);
+    TIEBitmap b = sampleFor(8, 3).ConvertedTo(ie8g);
+    b.RemoveAlphaChannel();
+    if (c.bits < 8) {
+      const int maxv = (1 << c.bits) - 1;
+      for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+          std::uint8_t& v = b.Scanline(y)[x];
+          v = std::uint8_t(((v * maxv + 127) / 255) * 255 / maxv);
+        }
+    }
+    return b;
+  }
+  return sampleFor(c.bits, c.samples);
+}
+
+const Case kCases[] = {
+    {ioPNG, Kind::Palette, 1, 1, 0},
+    {ioPNG, Kind::Palette, 2, 1, 0},
+    {ioPNG, Kind::Palette, 4, 1, 0},
+    {ioPNG, Kind::Palette, 8, 1, 0},
+    {ioPNG, Kind::Palette, 8, 1, 0, "interlaced", true},
+    {ioPNG, Kind::Grey, 2, 1, 0},
+    {ioPNG, Kind::Grey, 4, 1, 0},
+    {ioPNG, Kind::Grey, 8, 1, 0},
+    {ioPNG, Kind::Grey, 16, 1, 0},
+    {ioPNG, Kind::Grey, 8, 2, 0},
+    {ioPNG, Kind::Colour, 8, 3, 0},
+    {ioPNG, Kind::Colour, 8, 3, 0, "interlaced", true},
+    {ioPNG, Kind::Colour, 16, 3, 0},
+    {ioPNG, Kind::Colour, 8, 4, 0},
+    {ioPNG, Kind::Colour, 16, 4, 0, "interlaced", true},
+    {ioJPEG, Kind::Grey, 8, 1, 6},
+    {ioJPEG, Kind::Colour, 8, 3, 24},
+    {ioJPEG, Kind::Colour, 8, 3, 24, "progressive", true},
+    {ioJPEG, Kind::Cmyk, 8, 4, 24},
+    {ioBMP, Kind::Palette, 1, 1, 0},
+    {ioBMP, Kind::Palette, 4, 1, 0},
+    {ioBMP, Kind::Palette, 8, 1, 0},
+    {ioBMP, Kind::Palette, 8, 1, 0, "RLE", false, true},
+    {ioBMP, Kind::Grey, 8, 1, 0},
+    {ioBMP, Kind::Colour, 5, 3, 8},
+    {ioBMP, Kind::Colour, 8, 3, 0},
+    {ioBMP, Kind::Colour, 8, 4, 0},
+};
+
+}  // namespace
+
+TEST(CodecRoundTrip, EveryFormatAndDepth) {
+  for (const Case& c : kCases) {
+    const TCodec* codec = FindCodec(c.fileType);
+    if (!codec) continue;  // format not built into this configuration
+    SCOPED_TRACE(QString("%1 %2x%3 %4").arg(codec->Name).arg(c.bits).arg(c.samples).arg(c.note).toStdString());
+    const TIEBitmap src = sourceFor(c);
+    TIOParams wp = depthParams(c.bits, c.samples);
+    wp.PNG_Interlaced = c.interlaced;
+    wp.JPEG_Progressive = c.interlaced;
+    wp.JPEG_Quality = 95;
+    wp.BMP_RLE = c.rle;
+    QByteArray bytes;
+    ASSERT_NO_THROW(bytes = SaveImageData(c.fileType, src, wp));
+    TIEBitmap back;
+    TIOParams rp;
+    ASSERT_NO_THROW(LoadImageData(bytes, back, rp));
+    EXPECT_EQ(rp.FileType, c.fileType);
+    EXPECT_EQ(rp.Width, src.Width());
+    EXPECT_EQ(rp.Height, src.Height());
+    EXPECT_EQ(rp.BitsPerSample, c.bits);
+    EXPECT_EQ(rp.SamplesPerPixel, c.samples);
+    EXPECT_LE(maxDifference(src, back), c.tolerance);
+    EXPECT_GE(maxDifference(src, back), 0);
+    if (c.bits == 16 && c.kind != Kind::Palette) EXPECT_EQ(maxDifference16(src, back), 0);
+    TIOParams hp;
+    codec->ReadHeader(bytes, hp);
+    EXPECT_EQ(hp.Width, src.Width());
+    EXPECT_EQ(hp.BitDepth(), c.bits * c.samples);
+    if (c.fileType == ioPNG) EXPECT_EQ(rp.PNG_Interlaced, c.interlaced);
+    if (c.fileType == ioJPEG) EXPECT_EQ(rp.JPEG_Progressive, c.interlaced);
+  }
+}
+
+TEST(CodecRoundTrip, DepthIsConvertedToWhatTheParamsAsk) {
+  // A colour image written at 8 bits with one sample becomes a palette image, at 1 bit bilevel,
+  // at 32 bits RGBA; a grey image at 8 x 1 stays grey.
+  const TIEBitmap colour = sampleFor(8, 3);
+  struct Want { int bits, samples; TIEPixelFormat pf; };
+  for (const Want w : {Want{8, 1, ie8p}, Want{1, 1, ie1g}, Want{8, 4, ie24RGB}, Want{16, 3, ie48RGB}}) {
+    TIEBitmap back;
+    TIOParams rp;
+    LoadImageData(SaveImageData(ioPNG, colour, depthParams(w.bits, w.samples)), back, rp);
+    EXPECT_EQ(back.PixelFormat(), w.pf) << w.bits << "x" << w.samples;
+    EXPECT_EQ(rp.BitDepth(), w.bits * w.samples);
+  }
+  TIEBitmap grey = colour.ConvertedTo(ie8g), back;
+  TIOParams rp;
+  LoadImageData(SaveImageData(ioPNG, grey, depthParams(8, 1)), back, rp);
+  EXPECT_EQ(back.PixelFormat(), ie8g);
+  EXPECT_EQ(maxDifference(grey, back), 0);
+}
+
+TEST(CodecRoundTrip, JpegQualityIsEstimatedFromTheFile) {
+  const TIEBitmap src = sampleFor(8, 3);
+  for (int q : {30, 75, 90, 100}) {
+    TIOParams wp;
+    wp.JPEG_Quality = q;
+    TIOParams hp;
+    FindCodec(ioJPEG)->ReadHeader(SaveImageData(ioJPEG, src, wp), hp);
+    EXPECT_EQ(hp.JPEG_Quality, q);
+  }
+}
+
+TEST(CodecRoundTrip, PaletteTransparencySurvives) {
+  TIEBitmap src = sampleFor(4, 1);
+  for (int x = 0; x < src.Width(); ++x) src.SetAlpha(x, 3, 0);
+  for (int ft : {ioPNG}) {
+    TIEBitmap back;
+    TIOParams rp;
+    LoadImageData(SaveImageData(ft, src, depthParams(8, 1)), back, rp);
+    EXPECT_EQ(back.Alpha(5, 3), 0);
+    EXPECT_EQ(back.Alpha(5, 4), 255);
+    EXPECT_EQ(back.GetPixel(5, 4), src.GetPixel(5, 4));
+  }
+}
