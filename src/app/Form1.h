@@ -1,0 +1,178 @@
+#pragma once
+// TForm1: the main window and the whole workspace: the command ribbon, the property column, the
+// frame strip, the document pages with their views, the bottom bar and the status bar. Its
+// implementation is split by subsystem into Form1_*.cpp.
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+#include "imaging/core/Color.h"
+
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QSlider;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+
+namespace ie {
+class TImageMView;
+class TImageView;
+class TToggleSwitch;
+}  // namespace ie
+
+namespace daubery {
+
+class Services;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(Services& services, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // ---- window fields ----
+  QString AIniFilename;
+  QWidget* TabSheet = nullptr;         // the page created last by NewDocumentPage
+  ie::TImageView* ImageView = nullptr;  // the active view, re-resolved by every command
+  QString AFilename;                   // file opened, added or saved last
+  QStringList AMostRecentFiles;
+  bool APolylineWidthChanging = false;
+
+  // ---- designed controls ----
+  // Command ribbon and the buttons on it, found by their designed names.
+  QTabWidget* PageControl2 = nullptr;
+  QToolButton* Control(const QString& name) const;
+  QPushButton* Exit1 = nullptr;
+  // Property column
+  QWidget* Panel1 = nullptr;
+  QScrollArea* ScrollBox1 = nullptr;
+  QGroupBox* GroupBox8 = nullptr;  // "Pixel Information"
+  QFrame* ColorUnderCursor1 = nullptr;
+  QLabel* LabelX1 = nullptr;
+  QLabel* LabelY1 = nullptr;
+  QLabel* LabelAlpha1 = nullptr;
+  QLabel* LabelOpacity1 = nullptr;
+  // Frame strip
+  QGroupBox* cxGroupBox5 = nullptr;
+  ie::TImageMView* ImageMView1 = nullptr;
+  QMenu* PopupMenuImageMView1 = nullptr;
+  // Documents
+  QTabWidget* PageControl1 = nullptr;
+  QMenu* ImagePopupMenu1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;  // recent files under "Open"
+  // What OpenPictureDialog1 holds between commands: its filter string and 1-based filter index.
+  QString OpenPictureDialog1Filter;
+  int OpenPictureDialog1FilterIndex = 1;
+  // Bottom bar
+  QWidget* Panel2 = nullptr;
+  ie::TToggleSwitch* Rulers1 = nullptr;
+  ie::TToggleSwitch* DisplayGrid1 = nullptr;
+  ie::TToggleSwitch* Fit1 = nullptr;
+  QSlider* TrackBarZoom1 = nullptr;
+  QLineEdit* EditZoom1 = nullptr;
+  QToolButton* Undo2 = nullptr;
+  QToolButton* Redo2 = nullptr;
+  QToolButton* Exit2 = nullptr;
+  // Status bar: 17 panels
+  QStatusBar* StatusBar1 = nullptr;
+  QString PanelText(int i) const;
+  int PanelWidth(int i) const;
+  ie::TColor ColorUnderCursorColor() const { return colorUnderCursor_; }
+
+  // ---- workspace shell ----
+  void FormCreate();
+  void FormActivate();
+  void FormDestroy();
+  void WMSysCommand();
+  void Exit1Click();
+  void NewDocumentPage();
+  void PageControl1Change();
+  void ToggleSwitch1Click();  // Rulers1
+  void DisplayGrid1Click();
+  void Fit1Click();
+  void TrackBarZoom1Change();
+  // The view on the active page (also stored in ImageView), or nullptr.
+  ie::TImageView* ActiveView();
+  ie::TImageView* ViewOfPage(int pageIndex) const;
+  // Shows page i as if the program chose it (the page control's OnChange does not run).
+  void SetActivePageIndex(int i);
+  int PageCount() const;
+
+  // ---- document-view events ----
+  void DocViewViewChange();
+  void DocViewImageChange();
+  void DocViewKeyUp();
+  void DocViewMouseDown();
+  void DocViewMouseUp();
+  void DocViewMeasure(int layerIndex);
+  void DocViewSelectionChange();
+  void DocViewUserInteraction(int event, ie::TColor color);
+  void DocViewMouseMove(Qt::KeyboardModifiers shift, int X, int Y);
+
+  // ---- status bar, caption, pixel information ----
+  void UpdateStatusBar();
+  void ResetMainCaption();
+
+  // ---- command states ----
+  void UpdateCommandStates();
+  void UpdateUndo();
+
+  // ---- frames ----
+  void UpdateSelectedFrame();
+  void UpdateSelectedFrameText();
+  void UpdateAllFrameTexts();
+  void UpdatePageCaptions();
+  bool HasMultiFrameFile() const;
+  void AddFrame1Click();
+  void RemoveFrame1Click();
+  void ImageMView1ImageSelect(int idx);
+
+  // ---- undo ----
+  void Undo1Click();
+  void Redo1Click();
+
+  // Runs the handler a control is bound to (as a click would); false when it has none yet.
+  bool RunHandler(const QString& handlerName);
+  bool HasHandler(const QString& handlerName) const { return handlers_.count(handlerName) > 0; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void setupShell();
+  void setupRibbon();
+  void setupPropertyColumn();
+  void setupFrames();
+  void setupBottomBar();
+  void setupStatusBar();
+  void registerHandlers();
+  void wireView(ie::TImageView* view);
+  void setPanel(int i, const QString& text);
+  void setPanelWidth(int i, int width);
+  void setColorUnderCursor(ie::TColor c);
+  QString depthText(int bitsPerSample, int samplesPerPixel) const;
+  int fileImageCount(const QString& fileName, int storedCount) const;
+
+  Services& services_;
+  std::map<QString, QToolButton*> controls_;
+  std::map<QString, std::function<void()>> handlers_;
+  std::vector<QLabel*> panels_;
+  ie::TColor colorUnderCursor_ = ie::clBtnFace;
+  bool programmaticPageChange_ = false;
+  bool created_ = false;
+};
+
+}  // namespace daubery

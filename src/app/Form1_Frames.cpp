@@ -1,0 +1,165 @@
+// The frame strip: one frame per document page, its texts, and adding and removing frames.
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include "app/Form1.h"
+#include "colors/Texts.h"
+#include "imaging/codecs/Codec.h"
+#include "platform/Services.h"
+#include "widgets/ImageMView.h"
+#include "widgets/ImageView.h"
+
+namespace daubery {
+
+using namespace ie;
+
+QString TForm1::depthText(int bitsPerSample, int samplesPerPixel) const {
+  const int bits = bitsPerSample * samplesPerPixel;
+  return bits == 32 ? QString("RGBA 32-Bit") : "RGB " + QString::number(bits) + "-Bit";
+}
+
+int TForm1::fileImageCount(const QString& fileName, int storedCount) const {
+  try {
+    return ImageCountOf(fileName);
+  } catch (const std::exception&) {
+    return storedCount;
+  }
+}
+
+void TForm1::UpdateSelectedFrame() {
+  TImageView* v = ActiveView();
+  if (!v) return;
+  const int idx = ImageMView1->SelectedImage();
+  if (idx < 0 || idx >= ImageMView1->ImageCount()) return;
+  // The frame holds the merged picture of the page. Only what changed since the frame was last
+  // brought up to date is merged again.
+  TIELayerStack& layers = v->LayersStack();
+  const QRect canvas = layers.CanvasRect();
+  const QRect changed = v->TakeFrameDirty().intersected(canvas);
+  TIEBitmap& frame = ImageMView1->IEBitmap(idx);
+  if (frame.Width() != canvas.width() || frame.Height() != canvas.height() || frame.PixelFormat() != ie24RGB ||
+      changed == canvas) {
+    ImageMView1->SetIEBitmapEx(idx, layers.Merged());
+    ImageMView1->UpdateImage(idx);
+  } else if (!changed.isEmpty()) {
+    layers.MergeRectInto(frame, changed);
+    ImageMView1->UpdateImageRect(idx, changed);
+  }
+  ImageMView1->update();
+}
+
+void TForm1::UpdateSelectedFrameText() {
+  TImageView* v = ActiveView();
+  const int idx = ImageMView1->SelectedImage();
+  if (!v || idx < 0) return;
+  const TIOParams& p = v->IO().Params;
+  ImageMView1->SetImageTopText(idx, IntToStrGrouped(v->IEBitmap()->Width()) + " x " +
+                                        IntToStrGrouped(v->IEBitmap()->Height()) + " " +
+                                        depthText(p.BitsPerSample, p.SamplesPerPixel));
+  const QString f = ImageMView1->MIO().Params(idx).FileName;
+  if (!f.isEmpty() && QFileInfo::exists(f)) {
+    const int n = fileImageCount(f, ImageMView1->MIO().Params(idx).ImageCount);
+    ImageMView1->SetImageBottomText(idx, n < 2 ? QFileInfo(f).fileName() : "Frame " + QString::number(idx + 1));
+  }
+  ImageMView1->MIO().Params(idx) = p;
+}
+
+void TForm1::UpdateAllFrameTexts() {
+  if (ImageMView1->ImageCount() == 0) return;
+  const int s = ImageMView1->SelectedImage();
+  for (int i = 0; i < ImageMView1->ImageCount(); ++i) {
+    ImageMView1->SetSelectedImage(i);
+    const TIEBitmap& b = ImageMView1->IEBitmap(i);
+    const TIOParams& p = ImageMView1->MIO().Params(i);
+    ImageMView1->SetImageTopText(i, IntToStrGrouped(b.Width()) + " x " + IntToStrGrouped(b.Height()) + " " +
+                                        depthText(p.BitsPerSample, p.SamplesPerPixel));
+    const int n = QFileInfo::exists(p.FileName) ? fileImageCount(p.FileName, p.ImageCount) : p.ImageCount;
+    ImageMView1->SetImageBottomText(i, n < 2 ? QFileInfo(p.FileName).fileName() : "Frame " + QString::number(i + 1));
+  }
+  ImageMView1->SetSelectedImage(s);
+  SetActivePageIndex(s);
+}
+
+void TForm1::UpdatePageCaptions() {
+  for (int i = 0; i < PageCount(); ++i) {
+    const QString f = i < ImageMView1->ImageCount() ? ImageMView1->ImageFileName(i) : QString();
+    const int stored = i < ImageMView1->ImageCount() ? ImageMView1->MIO().Params(i).ImageCount : 1;
+    const int n = QFileInfo::exists(f) ? fileImageCount(f, stored) : stored;
+    QString caption;
+    if (n < 2) {
+      TImageView* v = ViewOfPage(i);
+      caption = QFileInfo(f).fileName();
+      if (v) {
+        const TIOParams& p = v->IO().Params;
+        caption += " " + IntToStrGrouped(v->IEBitmap()->Width()) + " x " + IntToStrGrouped(v->IEBitmap()->Height()) +
+                   " " + "RGB " + QString::number(p.BitsPerSample * p.SamplesPerPixel) + "-Bit";
+      }
+    } else {
+      caption = "Frame " + QString::number(i + 1);
+    }
+    PageControl1->setTabText(i, caption);
+    PageControl1->setTabToolTip(i, f);
+  }
+}
+
+bool TForm1::HasMultiFrameFile() const {
+  for (int i = ImageMView1->ImageCount() - 1; i >= 0; --i)
+    if (ImageMView1->MIO().Params(i).ImageCount > 1) return true;
+  return false;
+}
+
+void TForm1::ImageMView1ImageSelect(int idx) { SetActivePageIndex(idx); }
+
+void TForm1::AddFrame1Click() {
+  PictureDialogOptions o;
+  o.initialDir = services_.picturesFolder();
+  o.filter = OpenPictureDialog1Filter;
+  o.filterIndex = OpenPictureDialog1FilterIndex;
+  const QString path = services_.openPictureDialog(o);
+  if (path.isEmpty()) return;
+  // Read the file before anything changes, so that a file that cannot be read leaves no
+  // half-made frame or page behind.
+  const int k = ImageMView1->AppendImage(path);
+  AFilename = path;
+  NewDocumentPage();
+  const int page = PageControl1->currentIndex();
+  PageControl1->setTabText(page, QFileInfo(path).fileName());
+  PageControl1->setTabToolTip(page, path);
+  TImageView* v = ImageView;
+  *v->IEBitmap() = ImageMView1->IEBitmap(k);
+  v->IO().Params = ImageMView1->MIO().Params(k);
+  v->Update();
+  SetActivePageIndex(k);
+  UpdateSelectedFrameText();
+  UpdateStatusBar();
+}
+
+void TForm1::RemoveFrame1Click() {
+  TImageView* v = ActiveView();
+  if (!v) return;
+  const int sel = ImageMView1->SelectedImage();
+  if (sel >= 0) ImageMView1->DeleteImage(sel);
+  ImageMView1->update();
+  QWidget* page = PageControl1->currentWidget();
+  if (ImageMView1->ImageCount() == 0) {
+    ImageView = nullptr;
+    delete page;
+    ResetMainCaption();
+    UpdateCommandStates();
+    UpdateUndo();
+    return;
+  }
+  for (int i = 0; i < ImageMView1->ImageCount(); ++i) ImageMView1->SetImageTopText(i, "Frame " + QString::number(i + 1));
+  ImageView = nullptr;
+  programmaticPageChange_ = true;
+  delete page;
+  programmaticPageChange_ = false;
+  // Keep the strip on the frame of the page now shown, so that the texts go to the right frame.
+  ImageMView1->SetSelectedImage(PageControl1->currentIndex());
+  UpdateSelectedFrameText();
+  UpdateStatusBar();
+  UpdateCommandStates();
+  UpdateUndo();
+}
+
+}  // namespace daubery

@@ -1,0 +1,142 @@
+// Status bar, caption and pixel information.
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <cmath>
+
+#include "app/Form1.h"
+#include "colors/Texts.h"
+#include "widgets/ImageMView.h"
+#include "widgets/ImageView.h"
+
+namespace daubery {
+
+using namespace ie;
+
+namespace {
+constexpr int kPanelWidths[17] = {250, 200, 100, 100, 100, 150, 175, 100, 100, 100, 100, 100, 100, 100, 100, 100, 50};
+}
+
+void TForm1::setupStatusBar() {
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setSizeGripEnabled(true);
+  setStatusBar(StatusBar1);
+  auto* holder = new QWidget(StatusBar1);
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  for (int i = 0; i < 17; ++i) {
+    auto* l = new QLabel(holder);
+    l->setObjectName(QString("StatusPanel%1").arg(i));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setFixedWidth(kPanelWidths[i]);
+    l->setTextFormat(Qt::PlainText);
+    row->addWidget(l);
+    panels_.push_back(l);
+  }
+  row->addStretch(1);
+  StatusBar1->addWidget(holder, 1);
+}
+
+QString TForm1::PanelText(int i) const { return panels_.at(std::size_t(i))->text(); }
+int TForm1::PanelWidth(int i) const { return panels_.at(std::size_t(i))->width(); }
+void TForm1::setPanel(int i, const QString& text) {
+  QLabel* l = panels_.at(std::size_t(i));
+  l->setText(text);
+  l->setAccessibleName(text);
+}
+void TForm1::setPanelWidth(int i, int width) { panels_.at(std::size_t(i))->setFixedWidth(width); }
+
+void TForm1::setColorUnderCursor(TColor c) {
+  colorUnderCursor_ = c;
+  const TColor rgb = ColorToRGB(c);
+  QPalette pal = ColorUnderCursor1->palette();
+  pal.setColor(QPalette::Window, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+  ColorUnderCursor1->setPalette(pal);
+}
+
+void TForm1::ResetMainCaption() {
+  setWindowTitle("Daubery");
+  for (int i = 0; i < 17; ++i) setPanel(i, QString());
+}
+
+void TForm1::UpdateStatusBar() {
+  ImageView = nullptr;
+  TImageView* v = ActiveView();
+  if (!v) return;
+  setWindowTitle("Daubery- " + AFilename);
+  const QFileInfo fi(AFilename);
+  QString folder = fi.path();
+  if (!AFilename.isEmpty() && !folder.endsWith('/')) folder += '/';
+  if (AFilename.isEmpty()) folder.clear();
+  QString shortFolder = folder, shortName = fi.fileName();
+  const QFontMetrics fm(panels_[0]->font());
+  ShortenTextToWidth(true, folder, fm, shortFolder, PanelWidth(0) - 10);
+  ShortenTextToWidth(false, fi.fileName(), fm, shortName, PanelWidth(1) - 10);
+  setPanel(0, shortFolder);
+  setPanel(1, shortName);
+  const TIOParams& p = v->IO().Params;
+  const int bits = p.SamplesPerPixel * p.BitsPerSample;
+  setPanel(2, bits == 32 ? "Color: RGBA" + QString::number(bits) + "-bit" : "Color: RGB" + QString::number(bits) + "-bit");
+  setPanel(3, "Zoom: " + QLocale().toString(v->Zoom(), 'f', 1) + "%");
+  setPanel(4, "Layers: " + QString::number(v->LayersCount() - 1));
+  setPanel(5, "Layer: " + QString::number(v->LayersCurrent()));
+  setPanel(6, "Layer Name: " + (v->CurrentLayer() ? v->CurrentLayer()->Name : QString()));
+  setPanel(9, "Frames: " + QString::number(ImageMView1->ImageCount()));
+  if (ImageMView1->SelectedImage() >= 0) setPanel(10, "Frame: " + QString::number(ImageMView1->SelectedImage() + 1));
+  setPanel(11, "Width: " + IntToStrGrouped(v->IEBitmap()->Width()));
+  setPanel(12, "Height: " + IntToStrGrouped(v->IEBitmap()->Height()));
+  setPanel(13, v->IEBitmap()->Modified ? "Modified" : "");
+}
+
+void TForm1::DocViewMouseMove(Qt::KeyboardModifiers, int X, int Y) {
+  TImageView* v = ActiveView();
+  if (!v) return;
+  const int cur = v->LayersCurrent();
+  const int x = v->LayerConvXScr2Bmp(cur, X);
+  const int y = v->LayerConvYScr2Bmp(cur, Y);
+  TIEBitmap* bmp = v->IEBitmap();
+  TIELayer* layer = v->CurrentLayer();
+  if (layer && layer->Kind() == ielkImage && x >= 0 && x <= bmp->Width() - 1 && y >= 0 && y <= bmp->Height() - 1) {
+    if (v->BrushTool.Enabled) {
+      if (v->MouseCapture()) UpdateSelectedFrame();
+    } else {
+      const TIEBitmap& lb = static_cast<TIEImageLayer*>(layer)->Bitmap;
+      const TColor pixel = lb.GetColor(x, y);
+      const int alpha = lb.Alpha(x, y);
+      const int opacity = int(std::lround(alpha / 255.0 * 100));
+      setColorUnderCursor(ColorWithOpacity(pixel, alpha));
+      if (v->Selected() && v->IsPointInsideSelection(X, Y)) {
+        setPanelWidth(7, 150);
+        setPanelWidth(8, 150);
+        setPanel(7, "Selected Width: " + IntToStrGrouped(v->SelectedRect().width()));
+        setPanel(8, "Selected Height: " + IntToStrGrouped(v->SelectedRect().height()));
+      } else {
+        setPanelWidth(7, 125);
+        setPanelWidth(8, 125);
+        setPanel(7, "Column: " + IntToStrGrouped(x + 1));
+        setPanel(8, "Row: " + IntToStrGrouped(y + 1));
+      }
+      LabelX1->setText("X: " + IntToStrGrouped(x));
+      LabelY1->setText("Y: " + IntToStrGrouped(y));
+      LabelAlpha1->setText("Alpha: " + QString::number(alpha));
+      LabelOpacity1->setText("Opacity: " + QString::number(opacity));
+      setPanel(9, "Alpha: " + QString::number(alpha));
+      setPanel(10, "Opacity: " + QString::number(opacity));
+    }
+  }
+  if (x >= 0 && x <= bmp->Width() - 1 && y >= 0 && y <= bmp->Height() - 1) {
+    bmp->Modified = v->Proc().CanUndo();
+    setPanel(13, bmp->Modified ? "Modified" : "");
+  } else if (!v->MouseCapture()) {
+    setPanel(13, bmp->Modified ? "Modified" : "");
+    v->viewport()->update();
+  }
+  UpdateCommandStates();
+}
+
+}  // namespace daubery

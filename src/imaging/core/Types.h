@@ -1,0 +1,34 @@
+#pragma once
+// Small enumerations shared by the engine and the views.
+
+namespace ie {
+
+// Resampling filters, from the fastest to the finest.
+enum TResampleFilter {
+  rfNone = 0,
+  rfTriangle,
+  rfHermite,
+  rfBell,
+  rfBSpline,
+  rfLanczos3,
+  rfMitchell,
+  rfNearest,
+  rfLinear,
+  rfFastLinear,
+  rfBilinear,
+  rfBicubic,
+  rfProjectBW,
+  rfProjectWB,
+  rfWICNearestNeighbor,
+  rfWICLinear,
+  rfWICCubic,
+  rfWICFant,
+};
+
+enum TIEBackgroundStyle { iebsSolid = 0, iebsChessboard, iebsDiagonals, iebsCropShadow };
+
+enum TIEDisplayGridKind { iedgNone = 0, iedgPixelGrid };
+
+enum TRulerDir { rdHorizontal = 1, rdVertical = 2 };
+
+}  // namespace ie

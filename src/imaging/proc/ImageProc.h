@@ -1,0 +1,58 @@
+#pragma once
+// TImageProc: the processor of one document. It keeps the document's undo and redo lists
+// (snapshots of one layer's image, restored into that layer) and runs the image operations on
+// the current layer.
+#include <QString>
+
+#include "imaging/layers/LayerStack.h"
+#include "imaging/proc/UndoStore.h"
+
+namespace ie {
+
+enum TIEUndoSource { ieuImage = 0 };
+
+class TImageProc {
+ public:
+  explicit TImageProc(TIELayerStack& layers) : layers_(layers) {}
+
+  // Saves the current layer's image (or UndoBmp when given) as a new undo entry with Caption.
+  // ClearRedo empties the redo list; otherwise it is kept.
+  void SaveUndo(const QString& Caption = QString(), TIEUndoSource Source = ieuImage, bool ClearRedo = false,
+                int Operation = 0, const TIEBitmap* UndoBmp = nullptr);
+  // Restores the newest undo entry into the layer it was taken from. With AutoUndoRedo the
+  // state it replaces goes onto the redo list with the same caption.
+  void Undo(bool AutoUndoRedo = true);
+  void Redo(bool AutoUndoRedo = true);
+  // Removes the newest undo entry.
+  void ClearUndo();
+  void ClearAllUndoRedo();
+
+  bool CanUndo() const { return store_.UndoCount() > 0; }
+  bool CanRedo() const { return store_.RedoCount() > 0; }
+  int UndoCount() const { return store_.UndoCount(); }
+  int RedoCount() const { return store_.RedoCount(); }
+  QString UndoCaptions(int i) const { return store_.UndoCaption(i); }
+  QString RedoCaptions(int i) const { return store_.RedoCaption(i); }
+  int UndoLimit() const { return store_.Limit(); }
+  void SetUndoLimit(int n) { store_.SetLimit(n); }
+  std::size_t UndoMemoryBytes() const { return store_.MemoryBytes(); }
+
+  // Painting tools switch this on so that their strokes record entries of their own.
+  bool AutoUndo = false;
+
+  // The image operations act on this bitmap: the current layer's when it is an image layer,
+  // else the background's.
+  TIEBitmap& WorkBitmap();
+  // Reports a change of the whole work bitmap to the layer stack.
+  void ImageChanged();
+
+  TIELayerStack& Layers() { return layers_; }
+
+ private:
+  bool restore(bool fromUndo, bool autoUndoRedo);
+
+  TIELayerStack& layers_;
+  TUndoStore store_;
+};
+
+}  // namespace ie

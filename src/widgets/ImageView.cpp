@@ -1,0 +1,446 @@
+#include "widgets/ImageView.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace ie {
+
+namespace {
+constexpr int kRulerSize = 20;
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 5000.0;
+
+QColor toQColor(TColor c) {
+  c = ColorToRGB(c);
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+}  // namespace
+
+// A ruler along the top or the left edge, in canvas pixels.
+class TViewRuler : public QWidget {
+ public:
+  TViewRuler(TImageView* view, Qt::Orientation o) : QWidget(view), view_(view), o_(o) {
+    setAccessibleName(o == Qt::Horizontal ? "Horizontal ruler" : "Vertical ruler");
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    p.setPen(palette().color(QPalette::WindowText));
+    QFont f = font();
+    f.setPixelSize(9);
+    p.setFont(f);
+    const double z = view_->factor();
+    const QPointF off = view_->offset();
+    const double origin = o_ == Qt::Horizontal ? off.x() : off.y();
+    const int length = o_ == Qt::Horizontal ? width() : height();
+    // Choose a label step of at least 50 screen pixels from 1, 2, 5 x 10^n.
+    double step = 1;
+    for (double base = 1; ; base *= 10) {
+      if (base * z >= 50) { step = base; break; }
+      if (2 * base * z >= 50) { step = 2 * base; break; }
+      if (5 * base * z >= 50) { step = 5 * base; break; }
+      if (base > 1e6) { step = base; break; }
+    }
+    const double minor = step / 10;
+    const int shift = o_ == Qt::Horizontal ? kRulerSize : kRulerSize;  // viewport margin
+    const double first = std::floor((-origin) / z / minor) * minor;
+    for (double v = first; ; v += minor) {
+      const double s = origin + v * z + shift;
+      if (s > length) break;
+      if (s < shift) continue;
+      const bool major = std::fmod(std::abs(v) + 1e-9, step) < 1e-6;
+      const int tick = major ? kRulerSize - 2 : kRulerSize / 4;
+      if (o_ == Qt::Horizontal) {
+        p.drawLine(QPointF(s, kRulerSize - tick), QPointF(s, kRulerSize));
+        if (major) p.drawText(QPointF(s + 2, 9), QString::number(qint64(v)));
+      } else {
+        p.drawLine(QPointF(kRulerSize - tick, s), QPointF(kRulerSize, s));
+        if (major) {
+          p.save();
+          p.translate(9, s + 2);
+          p.rotate(90);
+          p.drawText(QPointF(0, 0), QString::number(qint64(v)));
+          p.restore();
+        }
+      }
+    }
+  }
+
+ private:
+  TImageView* view_;
+  Qt::Orientation o_;
+};
+
+TImageView::TImageView(QWidget* parent)
+    : QAbstractScrollArea(parent), frameListener_(layers_.RegisterDirtyListener()), compositor_(layers_), proc_(layers_), io_(*this) {
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName("Document view");
+  hRuler_ = new TViewRuler(this, Qt::Horizontal);
+  vRuler_ = new TViewRuler(this, Qt::Vertical);
+  hRuler_->hide();
+  vRuler_->hide();
+  updateScrollBars();
+}
+
+TImageView::~TImageView() = default;
+
+void TImageView::SetLayersCurrent(int i) {
+  if (i == layers_.LayersCurrent()) return;
+  layers_.SetLayersCurrent(i);
+  viewport()->update();
+}
+
+void TImageView::Update() {
+  layers_.InvalidateAll();
+  updateScrollBars();
+  viewport()->update();
+  emit OnImageChange();
+}
+
+void TImageView::UpdateRect(const QRect& r) {
+  layers_.Invalidate(r);
+  const double z = factor();
+  const QPointF o = offset();
+  const QRectF s(o.x() + r.x() * z, o.y() + r.y() * z, r.width() * z, r.height() * z);
+  viewport()->update(s.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void TImageView::SetZoom(double z) {
+  zoomAt(z, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+}
+
+void TImageView::zoomAt(double z, QPointF vp) {
+  z = std::clamp(z, kMinZoom, kMaxZoom);
+  if (z == zoom_) return;
+  // Keep the canvas point under vp where it is.
+  const QPointF o = offset();
+  const double oldF = factor();
+  const QPointF canvasPt((vp.x() - o.x()) / oldF, (vp.y() - o.y()) / oldF);
+  zoom_ = z;
+  updateScrollBars();
+  const double f = factor();
+  horizontalScrollBar()->setValue(int(std::lround(canvasPt.x() * f - vp.x())));
+  verticalScrollBar()->setValue(int(std::lround(canvasPt.y() * f - vp.y())));
+  viewport()->update();
+  if (hRuler_->isVisible()) hRuler_->update();
+  if (vRuler_->isVisible()) vRuler_->update();
+  emit OnViewChange(0);
+}
+
+double TImageView::GetIdealZoom() const {
+  const QSize c = canvasSize();
+  if (c.isEmpty()) return 100.0;
+  QSize v = maximumViewportSize();
+  if (rulers_ & rdVertical) v.rwidth() -= kRulerSize;
+  if (rulers_ & rdHorizontal) v.rheight() -= kRulerSize;
+  v = v.expandedTo(QSize(1, 1));
+  return std::min(double(v.width()) / c.width(), double(v.height()) / c.height()) * 100.0;
+}
+
+void TImageView::Fit(bool StretchSmall, double Cropping) {
+  double z = GetIdealZoom();
+  if (!StretchSmall) z = std::min(z, 100.0);
+  if (Cropping > 0) z *= 1.0 + std::clamp(Cropping, 0.0, 1.0);
+  SetZoom(z);
+  updateScrollBars();
+  viewport()->update();
+}
+
+void TImageView::SetViewXY(int x, int y) {
+  horizontalScrollBar()->setValue(int(std::lround(x * factor())));
+  verticalScrollBar()->setValue(int(std::lround(y * factor())));
+}
+
+int TImageView::ViewX() const { return int(horizontalScrollBar()->value() / factor()); }
+int TImageView::ViewY() const { return int(verticalScrollBar()->value() / factor()); }
+
+void TImageView::SetCenter(bool on) {
+  center_ = on;
+  viewport()->update();
+}
+
+void TImageView::SetShowRulers(int dirs) {
+  if (dirs == rulers_) return;
+  rulers_ = dirs;
+  layoutRulers();
+  updateScrollBars();
+  viewport()->update();
+}
+
+void TImageView::SetDisplayGridKind(TIEDisplayGridKind k) {
+  grid_ = k;
+  viewport()->update();
+}
+
+void TImageView::SetBackground(TColor c) {
+  background_ = c;
+  viewport()->update();
+}
+
+void TImageView::SetBackgroundStyle(TIEBackgroundStyle s) {
+  backgroundStyle_ = s;
+  viewport()->update();
+}
+
+void TImageView::SetChessboardStyle(int size, Qt::BrushStyle brush, TColor c1, TColor c2) {
+  chessSize_ = std::max(1, size);
+  chessBrush_ = brush;
+  if (c1 != clNone) chess1_ = c1;
+  if (c2 != clNone) chess2_ = c2;
+  viewport()->update();
+}
+
+void TImageView::SetZoomFilter(TResampleFilter f) {
+  zoomFilter_ = f;
+  viewport()->update();
+}
+
+QPointF TImageView::offset() const {
+  const QSize c = canvasSize();
+  const double f = factor();
+  const double cw = c.width() * f, ch = c.height() * f;
+  const QSize v = viewport()->size();
+  double x = -horizontalScrollBar()->value(), y = -verticalScrollBar()->value();
+  if (center_ && cw < v.width()) x = std::floor((v.width() - cw) / 2);
+  if (center_ && ch < v.height()) y = std::floor((v.height() - ch) / 2);
+  if (!center_ && cw < v.width()) x = 0;
+  if (!center_ && ch < v.height()) y = 0;
+  return QPointF(x, y);
+}
+
+QRectF TImageView::CanvasOnScreen() const {
+  const QSize c = canvasSize();
+  const QPointF o = offset();
+  return QRectF(o.x(), o.y(), c.width() * factor(), c.height() * factor());
+}
+
+int TImageView::ConvXScr2Bmp(int x) const { return int(std::floor((x - offset().x()) / factor())); }
+int TImageView::ConvYScr2Bmp(int y) const { return int(std::floor((y - offset().y()) / factor())); }
+int TImageView::ConvXBmp2Scr(int x) const { return int(std::lround(offset().x() + x * factor())); }
+int TImageView::ConvYBmp2Scr(int y) const { return int(std::lround(offset().y() + y * factor())); }
+
+int TImageView::LayerConvXScr2Bmp(int layer, int x) const {
+  const TIELayer* l = layers_.Layer(layer);
+  if (!l) return ConvXScr2Bmp(x);
+  const double cx = (x - offset().x()) / factor() - l->PosX;
+  const TIEImageLayer* il = l->Kind() == ielkImage ? static_cast<const TIEImageLayer*>(l) : nullptr;
+  const double sx = il && l->Width() > 0 ? double(il->Bitmap.Width()) / l->Width() : 1.0;
+  return int(std::floor(cx * sx));
+}
+
+int TImageView::LayerConvYScr2Bmp(int layer, int y) const {
+  const TIELayer* l = layers_.Layer(layer);
+  if (!l) return ConvYScr2Bmp(y);
+  const double cy = (y - offset().y()) / factor() - l->PosY;
+  const TIEImageLayer* il = l->Kind() == ielkImage ? static_cast<const TIEImageLayer*>(l) : nullptr;
+  const double sy = il && l->Height() > 0 ? double(il->Bitmap.Height()) / l->Height() : 1.0;
+  return int(std::floor(cy * sy));
+}
+
+void TImageView::Select(const QRect& r) {
+  const QRect s = r.normalized().intersected(layers_.CanvasRect());
+  if (s == selection_) return;
+  selection_ = s;
+  viewport()->update();
+  emit OnSelectionChange();
+}
+
+void TImageView::Deselect() {
+  if (selection_.isEmpty()) return;
+  selection_ = QRect();
+  viewport()->update();
+  emit OnSelectionChange();
+}
+
+bool TImageView::IsPointInsideSelection(int x, int y) const {
+  return Selected() && selection_.contains(ConvXScr2Bmp(x), ConvYScr2Bmp(y));
+}
+
+void TImageView::updateScrollBars() {
+  if (updatingScrollBars_) return;
+  updatingScrollBars_ = true;
+  const QSize c = canvasSize();
+  const double f = factor();
+  const int cw = int(std::ceil(c.width() * f)), ch = int(std::ceil(c.height() * f));
+  const QSize v = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, cw - v.width()));
+  verticalScrollBar()->setRange(0, std::max(0, ch - v.height()));
+  horizontalScrollBar()->setPageStep(std::max(1, v.width()));
+  verticalScrollBar()->setPageStep(std::max(1, v.height()));
+  horizontalScrollBar()->setSingleStep(20);
+  verticalScrollBar()->setSingleStep(20);
+  updatingScrollBars_ = false;
+}
+
+void TImageView::layoutRulers() {
+  const int top = (rulers_ & rdHorizontal) ? kRulerSize : 0;
+  const int left = (rulers_ & rdVertical) ? kRulerSize : 0;
+  setViewportMargins(left, top, 0, 0);
+  hRuler_->setVisible(top > 0);
+  vRuler_->setVisible(left > 0);
+  const QRect vr = viewport()->geometry();
+  hRuler_->setGeometry(0, vr.top() - top, vr.right() + 1, top);
+  vRuler_->setGeometry(vr.left() - left, 0, left, vr.bottom() + 1);
+  hRuler_->update();
+  vRuler_->update();
+}
+
+void TImageView::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  layoutRulers();
+  updateScrollBars();
+}
+
+void TImageView::scrollContentsBy(int, int) {
+  viewport()->update();
+  if (hRuler_->isVisible()) hRuler_->update();
+  if (vRuler_->isVisible()) vRuler_->update();
+  emit OnViewChange(1);
+}
+
+void TImageView::paintChessboard(QPainter& p, const QRect& r) {
+  const QColor a = toQColor(chess1_), b = toQColor(chess2_);
+  p.fillRect(r, a);
+  const int s = chessSize_;
+  const QPointF o = offset();
+  const int ox = int(o.x()), oy = int(o.y());
+  const int x0 = r.left() - ((r.left() - ox) % s + s) % s;
+  const int y0 = r.top() - ((r.top() - oy) % s + s) % s;
+  for (int y = y0; y <= r.bottom(); y += s)
+    for (int x = x0; x <= r.right(); x += s)
+      if ((((x - ox) / s) + ((y - oy) / s)) & 1) p.fillRect(QRect(x, y, s, s).intersected(r), QBrush(b, chessBrush_));
+}
+
+void TImageView::paintEvent(QPaintEvent* e) {
+  QPainter p(viewport());
+  const QRect dirty = e->rect();
+  p.fillRect(dirty, toQColor(background_));
+  const QSize c = canvasSize();
+  if (c.isEmpty()) return;
+  const double f = factor();
+  const QRectF canvas = CanvasOnScreen();
+  const QRect visible = canvas.toAlignedRect().intersected(dirty);
+  if (visible.isEmpty()) return;
+  if (backgroundStyle_ == iebsChessboard) paintChessboard(p, visible);
+  // Map the visible screen rectangle back to canvas pixels, widened to whole pixels.
+  const double sx0 = std::max(0.0, std::floor((visible.left() - canvas.left()) / f));
+  const double sy0 = std::max(0.0, std::floor((visible.top() - canvas.top()) / f));
+  const double sx1 = std::min(double(c.width()), std::ceil((visible.right() + 1 - canvas.left()) / f));
+  const double sy1 = std::min(double(c.height()), std::ceil((visible.bottom() + 1 - canvas.top()) / f));
+  const QRectF src(sx0, sy0, sx1 - sx0, sy1 - sy0);
+  const QRectF dst(canvas.left() + sx0 * f, canvas.top() + sy0 * f, src.width() * f, src.height() * f);
+  const QImage& img = compositor_.Image();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, zoomFilter_ != rfNone && !(DelayZoomFilter && mouseCapture_));
+  p.setClipRect(visible);
+  if (f == 1.0) {
+    p.drawImage(QPoint(int(dst.left()), int(dst.top())), img, src.toRect());
+  } else {
+    p.drawImage(dst, img, src);
+  }
+  if (grid_ == iedgPixelGrid && f >= 4.0) {
+    QPen pen(QColor(0, 0, 0, 90));
+    pen.setWidth(0);
+    p.setPen(pen);
+    for (double x = sx0; x <= sx1; ++x) p.drawLine(QPointF(canvas.left() + x * f, dst.top()), QPointF(canvas.left() + x * f, dst.bottom()));
+    for (double y = sy0; y <= sy1; ++y) p.drawLine(QPointF(dst.left(), canvas.top() + y * f), QPointF(dst.right(), canvas.top() + y * f));
+  }
+  p.setClipping(false);
+  // Box of the current layer above the background.
+  const int cur = layers_.LayersCurrent();
+  if (cur > 0) {
+    const TIELayer* l = layers_.Layer(cur);
+    if (l && l->VisibleBox) {
+      const QRect box(int(std::lround(canvas.left() + l->PosX * f)), int(std::lround(canvas.top() + l->PosY * f)),
+                      int(std::lround(l->Width() * f)), int(std::lround(l->Height() * f)));
+      if (receivers(SIGNAL(OnDrawLayerBox(QPainter*, int, QRect))) > 0) {
+        emit OnDrawLayerBox(&p, cur, box);
+      } else {
+        p.setPen(QPen(Qt::green, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box.adjusted(-1, -1, 1, 1));
+      }
+    }
+  }
+  if (Selected()) {
+    const QRectF s(canvas.left() + selection_.left() * f, canvas.top() + selection_.top() * f,
+                   selection_.width() * f, selection_.height() * f);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(s.adjusted(0, 0, -1, -1));
+    QPen dash(Qt::black, 1, Qt::DashLine);
+    p.setPen(dash);
+    p.drawRect(s.adjusted(0, 0, -1, -1));
+  }
+}
+
+void TImageView::wheelEvent(QWheelEvent* e) {
+  if (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
+    // Ctrl or Shift + wheel scrolls; the plain wheel zooms about the mouse.
+    const int d = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+    QScrollBar* bar = (e->modifiers() & Qt::ShiftModifier) ? horizontalScrollBar() : verticalScrollBar();
+    bar->setValue(bar->value() - d);
+    e->accept();
+    return;
+  }
+  const int steps = e->angleDelta().y() / 120 != 0 ? e->angleDelta().y() / 120 : (e->angleDelta().y() > 0 ? 1 : e->angleDelta().y() < 0 ? -1 : 0);
+  if (steps == 0) return;
+  zoomAt(zoom_ * std::pow(1.25, steps), e->position());
+  e->accept();
+}
+
+void TImageView::mousePressEvent(QMouseEvent* e) {
+  mouseCapture_ = true;
+  const QPoint pt = e->position().toPoint();
+  if (e->button() == Qt::LeftButton && (MouseInteractGeneral & miSelect)) {
+    selecting_ = true;
+    selectStart_ = QPoint(ConvXScr2Bmp(pt.x()), ConvYScr2Bmp(pt.y()));
+  }
+  emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
+}
+
+void TImageView::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint pt = e->position().toPoint();
+  if (selecting_) {
+    const QPoint now(ConvXScr2Bmp(pt.x()), ConvYScr2Bmp(pt.y()));
+    Select(QRect(selectStart_, now));
+  }
+  emit OnMouseMove(e->modifiers(), pt.x(), pt.y());
+}
+
+void TImageView::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint pt = e->position().toPoint();
+  if (selecting_) {
+    selecting_ = false;
+    const QPoint now(ConvXScr2Bmp(pt.x()), ConvYScr2Bmp(pt.y()));
+    if (now == selectStart_) Deselect();
+  }
+  mouseCapture_ = false;
+  emit OnMouseUp(e->button(), e->modifiers(), pt.x(), pt.y());
+}
+
+void TImageView::keyReleaseEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && Selected()) Deselect();
+  emit OnKeyUp(e->key(), e->modifiers());
+  QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+bool TImageView::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::Resize) {
+    updateScrollBars();
+    layoutRulers();
+  }
+  return QAbstractScrollArea::viewportEvent(e);
+}
+
+}  // namespace ie

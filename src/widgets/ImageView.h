@@ -1,0 +1,216 @@
+#pragma once
+// TImageView: the document view. It owns the layer stack, the processor with its undo lists and
+// the IO parameters of its document, shows the merged layers at a zoom from 0 to 5000 % with
+// rulers, a pixel grid and a chessboard or solid background, and reports mouse, key, selection
+// and image events to the window.
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <memory>
+
+#include "imaging/core/IOParams.h"
+#include "imaging/core/Types.h"
+#include "imaging/layers/LayerStack.h"
+#include "imaging/proc/ImageProc.h"
+
+class QPainter;
+
+namespace ie {
+
+class TImageView;
+class TViewRuler;
+
+// The IO of a view: the parameters of its document's file, and loading and saving through the
+// codecs.
+class TImageIO {
+ public:
+  explicit TImageIO(TImageView& view) : view_(view) {}
+  TIOParams Params;
+  // Loads image Params.ImageIndex of the file into the background layer (the other layers are
+  // removed) and takes over the file's parameters. Throws on a file that cannot be read.
+  void LoadFromFile(const QString& fileName, bool resetParams = true);
+  // Writes the background layer in the format of the file name's extension.
+  void SaveToFile(const QString& fileName);
+
+ private:
+  TImageView& view_;
+};
+
+// Mouse interactions of the view.
+enum TIEMouseInteractItem {
+  miZoom = 1 << 0,
+  miScroll = 1 << 1,
+  miSelect = 1 << 2,
+  miSelectPolygon = 1 << 3,
+  miSelectCircle = 1 << 4,
+  miSelectZoom = 1 << 5,
+  miSelectMagicWand = 1 << 6,
+  miSelectLasso = 1 << 7,
+  miMoveLayers = 1 << 8,
+  miResizeLayers = 1 << 9,
+  miRotateLayers = 1 << 10,
+  miBrushTool = 1 << 11,
+  miCloneTool = 1 << 12,
+  miCropTool = 1 << 13,
+  miFillTool = 1 << 14,
+  miMeasureLength = 1 << 15,
+  miColorPicker = 1 << 16,
+};
+
+// Settings of a mouse tool of the view; the tools themselves act on the layer bitmaps.
+struct TIEToolSettings {
+  bool Enabled = false;
+};
+struct TIEBrushToolInteraction : TIEToolSettings {
+  TIEBitmap BrushImage;  // stamp image; white is its transparent colour
+};
+
+// Interaction events reported through OnUserInteraction.
+enum TIEUserInteractionEvent { ieiColorPickerHover = 0, ieiColorPickerClick };
+
+class TImageView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit TImageView(QWidget* parent = nullptr);
+  ~TImageView() override;
+
+  // Layers
+  TIELayerStack& LayersStack() { return layers_; }
+  int LayersCount() const { return layers_.LayersCount(); }
+  int LayersCurrent() const { return layers_.LayersCurrent(); }
+  void SetLayersCurrent(int i);
+  TIELayer* CurrentLayer() { return layers_.CurrentLayer(); }
+  TIELayer* Layers(int i) { return layers_.Layer(i); }
+  // The image of the current layer (the background's when the current layer holds no image).
+  TIEBitmap* IEBitmap() { return &proc_.WorkBitmap(); }
+
+  TImageProc& Proc() { return proc_; }
+  TImageIO& IO() { return io_; }
+
+  // Tells the view that the image changed: recomposes, repaints and reports OnImageChange.
+  void Update();
+  // Tells the view that only rectangle r of the canvas changed (no OnImageChange).
+  void UpdateRect(const QRect& canvasRect);
+  // The current composition of all visible layers (premultiplied ARGB, canvas size).
+  const QImage& Composition(QRect* refreshed = nullptr) { return compositor_.Image(refreshed); }
+  // What changed since the page's frame in the strip was last brought up to date.
+  QRect TakeFrameDirty() { return layers_.TakeDirty(frameListener_); }
+
+  // Zoom in percent, 0 .. 5000 (values below 0.1 show as 0.1).
+  double Zoom() const { return zoom_; }
+  void SetZoom(double z);
+  // The zoom at which the canvas fits the view.
+  double GetIdealZoom() const;
+  // Fits the canvas into the view; small images are enlarged only with StretchSmall.
+  void Fit(bool StretchSmall = true, double Cropping = 0.0);
+  void SetViewXY(int x, int y);
+  int ViewX() const;
+  int ViewY() const;
+
+  bool Center() const { return center_; }
+  void SetCenter(bool on);
+  int ShowRulers() const { return rulers_; }  // TRulerDir flags
+  void SetShowRulers(int dirs);
+  TIEDisplayGridKind DisplayGridKind() const { return grid_; }
+  void SetDisplayGridKind(TIEDisplayGridKind k);
+  TColor Background() const { return background_; }
+  void SetBackground(TColor c);
+  TIEBackgroundStyle BackgroundStyle() const { return backgroundStyle_; }
+  void SetBackgroundStyle(TIEBackgroundStyle s);
+  // Chessboard squares: size in pixels and the two colours (clNone keeps a colour).
+  void SetChessboardStyle(int size, Qt::BrushStyle brush, TColor c1 = clNone, TColor c2 = clNone);
+  int ChessboardSize() const { return chessSize_; }
+  TResampleFilter ZoomFilter() const { return zoomFilter_; }
+  void SetZoomFilter(TResampleFilter f);
+  bool DelayZoomFilter = false;
+
+  // Screen (viewport) to canvas coordinates and back.
+  int ConvXScr2Bmp(int x) const;
+  int ConvYScr2Bmp(int y) const;
+  int ConvXBmp2Scr(int x) const;
+  int ConvYBmp2Scr(int y) const;
+  // Screen to the bitmap coordinates of layer i (its position and stretch applied).
+  int LayerConvXScr2Bmp(int layer, int x) const;
+  int LayerConvYScr2Bmp(int layer, int y) const;
+  // Where the canvas lies on the viewport.
+  QRectF CanvasOnScreen() const;
+
+  // Rectangular selection in canvas coordinates.
+  bool Selected() const { return !selection_.isEmpty(); }
+  QRect SelectedRect() const { return selection_; }
+  void Select(const QRect& canvasRect);
+  void Deselect();
+  // Whether the viewport point lies inside the selection.
+  bool IsPointInsideSelection(int x, int y) const;
+
+  // True while a mouse button is held down over the view (the view has the mouse capture).
+  bool MouseCapture() const { return mouseCapture_; }
+
+  int MouseInteractGeneral = 0;  // TIEMouseInteractItem flags
+  TIEBrushToolInteraction BrushTool;
+  TIEToolSettings CloneTool;
+  TIEToolSettings CropTool;
+  bool AutoCursors = true;
+
+ signals:
+  void OnNewLayer(int layerIndex, int kind);
+  void OnViewChange(int change);
+  void OnImageChange();
+  void OnKeyUp(int key, Qt::KeyboardModifiers shift);
+  void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void OnMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void OnMeasure(int layerIndex);
+  void OnMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void OnLayerNotify(int layerIndex, int event);
+  void OnSelectionChange();
+  // The window draws the box of layer layerIndex itself; clientAreaBox is in viewport pixels.
+  void OnDrawLayerBox(QPainter* canvas, int layerIndex, const QRect& clientAreaBox);
+  void OnUserInteraction(int event, TColor color);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
+
+ private:
+  friend class TViewRuler;
+  double factor() const { return zoom_ / 100.0; }
+  QSize canvasSize() const { return layers_.CanvasRect().size(); }
+  QPointF offset() const;
+  void updateScrollBars();
+  void zoomAt(double z, QPointF viewportPoint);
+  void layoutRulers();
+  void paintChessboard(QPainter& p, const QRect& r);
+
+  TIELayerStack layers_;
+  int frameListener_;
+  TLayerCompositor compositor_;
+  TImageProc proc_;
+  TImageIO io_;
+  double zoom_ = 100.0;
+  bool center_ = true;
+  int rulers_ = 0;
+  TIEDisplayGridKind grid_ = iedgNone;
+  TColor background_ = clBtnFace;
+  TIEBackgroundStyle backgroundStyle_ = iebsSolid;
+  int chessSize_ = 16;
+  Qt::BrushStyle chessBrush_ = Qt::SolidPattern;
+  TColor chess1_ = clWhite;
+  TColor chess2_ = RGBColor(204, 204, 204);
+  TResampleFilter zoomFilter_ = rfNone;
+  QRect selection_;
+  bool mouseCapture_ = false;
+  bool selecting_ = false;
+  QPoint selectStart_;
+  bool updatingScrollBars_ = false;
+  TViewRuler* hRuler_ = nullptr;
+  TViewRuler* vRuler_ = nullptr;
+};
+
+}  // namespace ie
