@@ -10,6 +10,7 @@ PACKAGES=(
   libwebp-dev libopenjp2-7-dev libheif-dev libexif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  dbus-daemon  # tests/platform: a private message bus for the notification test
 )
 
 missing=()
