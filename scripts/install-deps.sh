@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   liblz4-dev libxxhash-dev  # undo store: tile packing and tile hashes
   qt6-svg-dev libjpeg-turbo-progs python3-pil  # codecs: SVG reading; benchmark peers (djpeg, Pillow)
+  dbus-daemon  # tests/platform: a private message bus for the notification test
 )
 
 missing=()

@@ -1,0 +1,188 @@
+// Notifications go to the desktop's notification service over D-Bus; without one, a message box
+// that does not block and closes itself stands in for them.
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "TestApp.h"
+#include "platform/QtServices.h"
+
+using namespace daubery;
+
+namespace {
+
+const Notification kOpenError{"ErrorNotification", "Error Opening Image",
+                              "There was an error opening the image.  The image can not be opened."};
+
+// Waits up to `ms` for `cond`, running the event loop.
+template <typename F>
+bool waitFor(F cond, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!cond()) {
+    if (t.elapsed() > ms) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+// Stands in for the desktop's notification daemon.
+class FakeNotificationDaemon : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+ public:
+  struct Received {
+    QString app, icon, summary, body;
+    int timeout = 0;
+  };
+  std::vector<Received> received;
+
+ public slots:
+  uint Notify(const QString& app, uint replacesId, const QString& icon, const QString& summary,
+              const QString& body, const QStringList& actions, const QVariantMap& hints,
+              int timeout) {
+    Q_UNUSED(replacesId);
+    Q_UNUSED(actions);
+    Q_UNUSED(hints);
+    received.push_back({app, icon, summary, body, timeout});
+    return uint(received.size());
+  }
+  QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+};
+
+// A private message bus for one test, started and stopped by the test.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty()) return;
+    QFile conf(dir_.filePath("bus.conf"));
+    if (!conf.open(QIODevice::WriteOnly)) return;
+    conf.write(QStringLiteral(
+                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                   "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                   "<auth>EXTERNAL</auth><policy context=\"default\">"
+                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                   "<allow own=\"*\"/></policy></busconfig>\n")
+                   .arg(dir_.path())
+                   .toUtf8());
+    conf.close();
+    process_.start(daemon, {QStringLiteral("--config-file=") + conf.fileName(),
+                            QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                            QStringLiteral("--print-address=1")});
+    if (!process_.waitForStarted(5000)) return;
+    while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+    }
+    address_ = QString::fromUtf8(process_.readLine()).trimmed();
+  }
+  ~PrivateBus() {
+    QDBusConnection::disconnectFromBus(QStringLiteral("daubery-test-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("daubery-test-daemon"));
+    if (process_.state() != QProcess::NotRunning) {
+      process_.terminate();
+      if (!process_.waitForFinished(3000)) process_.kill();
+      process_.waitForFinished(3000);
+    }
+  }
+  bool ok() const { return !address_.isEmpty(); }
+  QDBusConnection client() {
+    return QDBusConnection::connectToBus(address_, QStringLiteral("daubery-test-client"));
+  }
+  QDBusConnection daemonSide() {
+    return QDBusConnection::connectToBus(address_, QStringLiteral("daubery-test-daemon"));
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess process_;
+  QString address_;
+};
+
+}  // namespace
+
+TEST(Notification, WithoutBusAFallbackBoxShowsAndDoesNotBlock) {
+  test::app();
+  QtServices services(nullptr, QDBusConnection::connectToBus(
+                                   QStringLiteral("unix:path=/nonexistent/daubery-bus"),
+                                   QStringLiteral("daubery-no-bus")));
+  services.setFallbackTimeout(200);
+  EXPECT_FALSE(services.notificationServiceAvailable());
+
+  // A modal box would run a nested event loop inside notify(), where this timer would fire.
+  bool timerRanInside = false;
+  bool inside = true;
+  QTimer::singleShot(0, [&] {
+    timerRanInside = inside;
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  services.notify(kOpenError);
+  inside = false;
+  EXPECT_FALSE(timerRanInside);
+
+  QMessageBox* box = services.lastFallback();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_FALSE(box->isModal());
+  EXPECT_EQ(box->windowModality(), Qt::NonModal);
+  EXPECT_EQ(box->windowTitle(), "Error Opening Image");
+  EXPECT_EQ(box->text(), kOpenError.alertBody);
+  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // It goes away by itself.
+  EXPECT_TRUE(waitFor([&] { return services.lastFallback() == nullptr; }));
+}
+
+TEST(Notification, GoesToTheNotificationServiceOnTheBus) {
+  test::app();
+  PrivateBus bus;
+  if (!bus.ok()) GTEST_SKIP() << "dbus-daemon is not available";
+
+  QtServices services(nullptr, bus.client());
+  services.setApplicationName("Daubery");
+  services.setFallbackTimeout(200);
+
+  // A bus without a notification service: the fallback box.
+  EXPECT_FALSE(services.notificationServiceAvailable());
+  services.notify(kOpenError);
+  EXPECT_NE(services.lastFallback(), nullptr);
+  EXPECT_TRUE(waitFor([&] { return services.lastFallback() == nullptr; }));
+
+  FakeNotificationDaemon daemon;
+  QDBusConnection side = bus.daemonSide();
+  ASSERT_TRUE(side.registerObject("/org/freedesktop/Notifications", &daemon,
+                                  QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(side.registerService("org.freedesktop.Notifications"));
+  EXPECT_TRUE(services.notificationServiceAvailable());
+
+  services.notify({"ErrorNotification", "Error Saving Image",
+                   "There was an error saving the image.  The image was not be saved."});
+  EXPECT_EQ(services.lastFallback(), nullptr);
+  ASSERT_TRUE(waitFor([&] { return !daemon.received.empty(); }));
+  EXPECT_EQ(daemon.received[0].app, "Daubery");
+  EXPECT_EQ(daemon.received[0].summary, "Error Saving Image");
+  EXPECT_EQ(daemon.received[0].body,
+            "There was an error saving the image.  The image was not be saved.");
+  EXPECT_EQ(daemon.received[0].icon, "dialog-error");
+  EXPECT_EQ(daemon.received[0].timeout, -1);
+  QTest::qWait(50);
+  EXPECT_EQ(services.lastFallback(), nullptr);
+
+  // A service that owns the name but fails the call: the message still reaches the user.
+  side.unregisterObject("/org/freedesktop/Notifications");
+  services.notify(kOpenError);
+  EXPECT_TRUE(waitFor([&] { return services.lastFallback() != nullptr; }));
+  if (services.lastFallback()) EXPECT_EQ(services.lastFallback()->windowTitle(), kOpenError.title);
+}
+
+#include "NotificationTest.moc"
