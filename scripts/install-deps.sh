@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libdeflate-dev libtiff-dev libgif-dev
   libwebp-dev libopenjp2-7-dev libheif-dev libexif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth x11-utils fonts-dejavu-core adwaita-icon-theme
   liblz4-dev libxxhash-dev  # undo store: tile packing and tile hashes
   qt6-svg-dev libjpeg-turbo-progs python3-pil  # codecs: SVG reading; benchmark peers (djpeg, Pillow)
   dbus-daemon  # tests/platform: a private message bus for the notification test

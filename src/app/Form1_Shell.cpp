@@ -85,6 +85,8 @@ void TForm1::setupRibbon() {
   for (const RibbonTabDef& tab : ribbonTabs()) {
     auto* page = new QWidget();
     page->setObjectName(tab.name);
+    // A tab wider than the window is cut off rather than widening the window.
+    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(4, 1, 4, 1);
     row->setSpacing(2);

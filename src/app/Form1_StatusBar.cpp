@@ -25,20 +25,19 @@ void TForm1::setupStatusBar() {
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(true);
   setStatusBar(StatusBar1);
+  // The panels keep their designed widths side by side; a narrow window cuts the last ones off
+  // instead of growing.
   auto* holder = new QWidget(StatusBar1);
-  auto* row = new QHBoxLayout(holder);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
+  holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  holder->setMinimumHeight(QFontMetrics(holder->font()).height() + 6);
   for (int i = 0; i < 17; ++i) {
     auto* l = new QLabel(holder);
     l->setObjectName(QString("StatusPanel%1").arg(i));
     l->setFrameShape(QFrame::StyledPanel);
-    l->setFixedWidth(kPanelWidths[i]);
     l->setTextFormat(Qt::PlainText);
-    row->addWidget(l);
     panels_.push_back(l);
   }
-  row->addStretch(1);
+  for (int i = 0; i < 17; ++i) setPanelWidth(i, kPanelWidths[i]);
   StatusBar1->addWidget(holder, 1);
 }
 
@@ -49,7 +48,14 @@ void TForm1::setPanel(int i, const QString& text) {
   l->setText(text);
   l->setAccessibleName(text);
 }
-void TForm1::setPanelWidth(int i, int width) { panels_.at(std::size_t(i))->setFixedWidth(width); }
+void TForm1::setPanelWidth(int i, int width) {
+  panels_.at(std::size_t(i))->resize(width, panels_[0]->parentWidget()->minimumHeight());
+  int x = 0;
+  for (QLabel* l : panels_) {
+    l->move(x, 0);
+    x += l->width() + 2;
+  }
+}
 
 void TForm1::setColorUnderCursor(TColor c) {
   colorUnderCursor_ = c;

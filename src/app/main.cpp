@@ -1,6 +1,9 @@
 // Daubery: the program entry.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
+#include <QTimer>
+#include <cstdio>
 
 #include "app/Form1.h"
 #include "platform/QtServices.h"
@@ -23,13 +26,33 @@ class TApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QElapsedTimer startup;
+  startup.start();
   TApplication app(argc, argv);
   QApplication::setApplicationName("Daubery");
   QApplication::setOrganizationName("Velmora");
-  if (QIcon::themeName().isEmpty()) QIcon::setThemeName("Adwaita");
+  // The desktop's icon theme first; a common theme where the desktop names none that has them.
+  QIcon::setFallbackThemeName("Adwaita");
+  if (QIcon::fromTheme("document-open").isNull()) QIcon::setThemeName("Adwaita");
   daubery::QtServices services;
   app.services = &services;
   daubery::TForm1 form(services);
+  // Start-up measurement: with DAUBERY_EXIT_AFTER_FIRST_PAINT set, the program prints how long it
+  // took to paint its window for the first time and quits.
+  struct FirstPaint : QObject {
+    QElapsedTimer* timer;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint && timer) {
+        std::printf("first paint after %lld ms\n", static_cast<long long>(timer->elapsed()));
+        std::fflush(stdout);
+        timer = nullptr;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      }
+      return false;
+    }
+  } probe;
+  probe.timer = &startup;
+  if (qEnvironmentVariableIsSet("DAUBERY_EXIT_AFTER_FIRST_PAINT")) form.installEventFilter(&probe);
   form.show();
   return app.exec();
 }
