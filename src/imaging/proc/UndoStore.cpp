@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ie {
@@ -75,47 +78,123 @@ struct Worker {
   }
 };
 
-// Runs fn(i, worker) for i in [0, n) on all cores. Work is handed out in chunks of tiles; small
-// loops stay on the calling thread. The first exception of any thread is rethrown here.
-template <class Fn>
-void parallelFor(std::size_t n, Fn&& fn) {
-  constexpr std::size_t kChunk = 16;
-  const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads = std::min(hw, n / (2 * kChunk));
-  if (threads <= 1) {
-    Worker w;
-    for (std::size_t i = 0; i < n; ++i) fn(i, w);
-    return;
+// The store's helper threads: started at the first large loop, kept for the life of the process
+// (starting threads for every snapshot would cost more than the snapshot's own work), each with
+// scratch space of its own. They sleep between loops.
+class WorkerPool {
+ public:
+  using Body = std::function<void(std::size_t, Worker&)>;
+
+  static WorkerPool& Instance() {
+    static WorkerPool pool;
+    return pool;
   }
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::exception_ptr error;
-  std::mutex errorMutex;
-  auto run = [&]() {
+
+  // Runs body(i, worker) for i in [0, n) on all cores and returns when all is done. Work is handed
+  // out in chunks; small loops, and loops started while another one runs (another thread's store),
+  // run on the calling thread alone. The first exception of any thread is rethrown here.
+  void For(std::size_t n, const Body& body) {
+    thread_local Worker own;
+    std::unique_lock<std::mutex> call(callMutex_, std::try_to_lock);
+    if (n < 4 * kChunk || !call.owns_lock() || !start()) {
+      for (std::size_t i = 0; i < n; ++i) body(i, own);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      body_ = &body;
+      n_ = n;
+      next_ = 0;
+      failed_ = false;
+      error_ = nullptr;
+      ++generation_;
+    }
+    wake_.notify_all();
+    work(body, own);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return busy_ == 0; });
+    body_ = nullptr;
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+  ~WorkerPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 8;
+
+  // Starts the threads once; false when there is only one core or none could be started.
+  bool start() {
+    if (!started_) {
+      started_ = true;
+      const unsigned cores = std::thread::hardware_concurrency();
+      try {
+        for (unsigned t = 1; t < cores; ++t) threads_.emplace_back([this] { loop(); });
+      } catch (...) {
+        // Fewer threads than cores: the ones that started share the work.
+      }
+    }
+    return !threads_.empty();
+  }
+
+  void work(const Body& body, Worker& w) {
     try {
-      Worker w;
-      while (!failed.load(std::memory_order_relaxed)) {
-        const std::size_t b = next.fetch_add(kChunk, std::memory_order_relaxed);
-        if (b >= n) return;
-        const std::size_t e = std::min(n, b + kChunk);
-        for (std::size_t i = b; i < e; ++i) fn(i, w);
+      while (!failed_.load(std::memory_order_relaxed)) {
+        const std::size_t b = next_.fetch_add(kChunk, std::memory_order_relaxed);
+        if (b >= n_) return;
+        const std::size_t e = std::min(n_, b + kChunk);
+        for (std::size_t i = b; i < e; ++i) body(i, w);
       }
     } catch (...) {
-      std::lock_guard<std::mutex> lock(errorMutex);
-      if (!error) error = std::current_exception();
-      failed = true;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!error_) error_ = std::current_exception();
+      failed_ = true;
     }
-  };
-  std::vector<std::thread> pool;
-  try {
-    pool.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
-  } catch (...) {
-    // No more threads to be had: the ones that started and this one do the work.
   }
-  run();
-  for (std::thread& t : pool) t.join();
-  if (error) std::rethrow_exception(error);
+
+  void loop() {
+    Worker w;
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+      const Body* body = body_;
+      if (!body) continue;  // woke after that loop had ended
+      ++busy_;
+      lock.unlock();
+      work(*body, w);
+      lock.lock();
+      if (--busy_ == 0) done_.notify_all();
+    }
+  }
+
+  std::mutex callMutex_;  // one loop at a time
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  bool started_ = false;
+  bool stop_ = false;
+  std::uint64_t generation_ = 0;
+  const Body* body_ = nullptr;
+  std::size_t n_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> failed_{false};
+  int busy_ = 0;
+  std::exception_ptr error_;
+};
+
+template <class Fn>
+void parallelFor(std::size_t n, Fn&& fn) {
+  const WorkerPool::Body body = std::ref(fn);
+  WorkerPool::Instance().For(n, body);
 }
 
 [[noreturn]] void damaged() { throw std::runtime_error("The undo data is damaged"); }
