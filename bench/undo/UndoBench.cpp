@@ -68,9 +68,10 @@ std::size_t heapInUse() {
   return m.uordblks + m.hblkhd;
 }
 
-// One whole run: args = packing (0 LZ4, 1 deflate), tile rows, tile row bytes.
+// One whole run: args = packing (0 LZ4, 1 deflate, 2 automatic), tile rows, tile row bytes.
 void BM_NinetyNineSnapshots(benchmark::State& state) {
-  const auto packing = state.range(0) ? TUndoCompression::Deflate : TUndoCompression::Lz4;
+  const TUndoCompression packings[] = {TUndoCompression::Lz4, TUndoCompression::Deflate, TUndoCompression::Auto};
+  const TUndoCompression packing = packings[state.range(0)];
   const TUndoTileShape shape{int(state.range(1)), int(state.range(2))};
   const double imageMB = double(basePhoto().DataSize()) / 1e6;
   for (auto _ : state) {
@@ -131,12 +132,13 @@ void BM_PeerCopyPerSnapshot(benchmark::State& state) {
 
 BENCHMARK(BM_PeerCopyPerSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_NinetyNineSnapshots)
-    ->ArgNames({"deflate", "rows", "rowBytes"})
+    ->ArgNames({"packing", "rows", "rowBytes"})
     ->Args({0, 64, 256})
     ->Args({1, 64, 256})
-    ->Args({0, 32, 128})
+    ->Args({2, 64, 256})
+    ->Args({0, 32, 256})
+    ->Args({0, 64, 128})
     ->Args({0, 128, 512})
-    ->Args({1, 128, 512})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

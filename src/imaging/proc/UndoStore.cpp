@@ -390,8 +390,8 @@ struct TUndoStore::Impl {
     }
     e->tiles.assign(total, nullptr);
 
-    // Pass 1, on all cores: cut each tile out, hash it, look for a held tile with the same bytes,
-    // and pack the tiles that are new. The tile index is only read here.
+    // Pass 1, on all cores: cut each tile out, hash it and look for a held tile with the same
+    // bytes. The tile index is only read here.
     //
     // Why hash and compare rather than hash alone: a 128-bit hash on its own would be safe in
     // practice, but a wrong share would silently put another tile's pixels into the user's image
@@ -399,24 +399,46 @@ struct TUndoStore::Impl {
     // Comparing the bytes makes sharing exact. It costs one unpack (LZ4 unpacks at several GB/s
     // per core) and one memcmp per unchanged tile, spread over all cores, and needs no
     // uncompressed copy of the previous snapshot, which would cost a whole image of memory.
-    std::vector<std::unique_ptr<Tile>> fresh(total);
-    const TUndoCompression how = compression;
+    std::vector<Hash128> keys(total);
     const std::size_t maxTile = std::size_t(shape.rows) * shape.rowBytes;
-    parallelFor(total, [&](std::size_t i, Worker& w) {
+    auto cut = [&](std::size_t i, Worker& w) {
       const TileSpot s = locate(*e, i);
       const std::uint8_t* src = planes[s.plane]->Data() + s.offset;
       const std::size_t rowLen = std::size_t(e->planes[s.plane].rowLen);
-      const std::size_t size = s.width * std::size_t(s.rows);
       if (w.raw.size() < maxTile) w.raw.resize(maxTile);
       for (int r = 0; r < s.rows; ++r) std::memcpy(w.raw.data() + r * s.width, src + r * rowLen, s.width);
+      return s.width * std::size_t(s.rows);
+    };
+    parallelFor(total, [&](std::size_t i, Worker& w) {
+      const std::size_t size = cut(i, w);
       const XXH128_hash_t h = XXH3_128bits(w.raw.data(), size);
       const Hash128 key{h.low64 & hashMask.lo, h.high64 & hashMask.hi};
+      keys[i] = key;
       const auto it = pool.find(key);
-      if (it != pool.end() && tileHolds(*it->second, w.raw.data(), size, w)) {
-        e->tiles[i] = it->second;
-        return;
+      if (it != pool.end() && tileHolds(*it->second, w.raw.data(), size, w)) e->tiles[i] = it->second;
+    });
+
+    // Pack the new tiles, on all cores. Automatic packing: a snapshot that brings few new tiles
+    // (a brush stroke, a small edit) packs them small with deflate; one that is mostly new (the
+    // first snapshot, a whole-image operation) packs them fast with LZ4.
+    std::vector<std::size_t> news;
+    std::size_t newBytes = 0, allBytes = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+      const TileSpot s = locate(*e, i);
+      allBytes += s.width * std::size_t(s.rows);
+      if (!e->tiles[i]) {
+        news.push_back(i);
+        newBytes += s.width * std::size_t(s.rows);
       }
-      fresh[i] = packTile(w.raw.data(), size, key, how, w);
+    }
+    TUndoCompression how = compression;
+    if (how == TUndoCompression::Auto)
+      how = newBytes * 4 <= allBytes ? TUndoCompression::Deflate : TUndoCompression::Lz4;
+    std::vector<std::unique_ptr<Tile>> fresh(total);
+    parallelFor(news.size(), [&](std::size_t k, Worker& w) {
+      const std::size_t i = news[k];
+      const std::size_t size = cut(i, w);
+      fresh[i] = packTile(w.raw.data(), size, keys[i], how, w);
     });
 
     // Pass 2: take the references and index the new tiles. Tiles new in this snapshot that repeat

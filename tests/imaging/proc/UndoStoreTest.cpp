@@ -284,8 +284,10 @@ TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packing, UndoStoreByPacking,
-                         ::testing::Values(TUndoCompression::Lz4, TUndoCompression::Deflate),
-                         [](const auto& info) { return info.param == TUndoCompression::Lz4 ? "Lz4" : "Deflate"; });
+                         ::testing::Values(TUndoCompression::Auto, TUndoCompression::Lz4, TUndoCompression::Deflate),
+                         [](const auto& info) {
+                           return info.param == TUndoCompression::Lz4 ? "Lz4" : info.param == TUndoCompression::Deflate ? "Deflate" : "Auto";
+                         });
 
 TEST(UndoStore, IdenticalSnapshotsShareTheirTiles) {
   TUndoStore s;
@@ -339,7 +341,7 @@ TEST(UndoStore, MemoryGrowsWithWhatChanged) {
 
 TEST(UndoStore, TilesThatMeetUnderOneHashAreNotMixedUp) {
   // With a 1-bit hash nearly every tile meets another one; only tiles with equal bytes may share.
-  for (TUndoCompression c : {TUndoCompression::Lz4, TUndoCompression::Deflate}) {
+  for (TUndoCompression c : {TUndoCompression::Auto, TUndoCompression::Lz4, TUndoCompression::Deflate}) {
     TUndoStore s(kSmallTiles);
     s.SetCompression(c);
     s.SetHashBitsForTesting(1);
@@ -363,7 +365,7 @@ TEST(UndoStore, TilesThatMeetUnderOneHashAreNotMixedUp) {
 }
 
 TEST(UndoStore, FlatImagesPackSmall) {
-  for (TUndoCompression c : {TUndoCompression::Lz4, TUndoCompression::Deflate}) {
+  for (TUndoCompression c : {TUndoCompression::Auto, TUndoCompression::Lz4, TUndoCompression::Deflate}) {
     TUndoStore s;
     s.SetCompression(c);
     TIEBitmap white(2000, 1500, ie24RGB);
@@ -382,6 +384,7 @@ TEST(UndoStore, FlatImagesPackSmall) {
 
 TEST(UndoStore, CompressionMayChangeBetweenSnapshots) {
   TUndoStore s(kSmallTiles);
+  EXPECT_EQ(s.Compression(), TUndoCompression::Lz4);
   TIEBitmap img(50, 50, ie8g);
   img.Fill(clGray);
   s.PushUndo(img, 0, "lz4");
