@@ -1,6 +1,7 @@
 // Undo store on a 6000 x 4000 24-bit photo-like image (gradients + noise): 99 snapshots, the first of
 // the untouched image and each later one after a 200 x 200 change, as a command would save them.
-// Reports the first push, the later pushes, one pop, and what the store holds, side by side with the
+// Reports the first push, the later pushes, a pop into a new bitmap, an undo step (push onto the
+// redo list, pop into the layer's bitmap), and what the store holds, side by side with the
 // peer that keeps a plain copy of the image per snapshot.
 //
 //   bench_undo [--benchmark_filter=...]
@@ -79,7 +80,7 @@ void BM_NinetyNineSnapshots(benchmark::State& state) {
     malloc_trim(0);
     const std::size_t heap0 = heapInUse();
     double first = 0, sum = 0, worst = 0;
-    double pop = 0;
+    double popFresh = 0, undoStep = 0;
     std::size_t bytes = 0, heap = 0;
     {
       TUndoStore store(shape);
@@ -97,18 +98,30 @@ void BM_NinetyNineSnapshots(benchmark::State& state) {
       }
       bytes = store.MemoryBytes();
       heap = heapInUse() - heap0;
-      TIEBitmap out;
       int layer;
       QString caption;
+      {
+        // Pop into a new bitmap.
+        TIEBitmap out;
+        const auto t0 = std::chrono::steady_clock::now();
+        store.PopUndo(out, layer, caption);
+        popFresh = msSince(t0);
+        benchmark::DoNotOptimize(out.Data());
+        store.PushUndo(out, 0, "Edit");
+      }
+      // An undo as the image processor does it: the current state onto the redo list, then the
+      // newest undo entry restored into the layer's own bitmap.
       const auto t0 = std::chrono::steady_clock::now();
-      store.PopUndo(out, layer, caption);
-      pop = msSince(t0);
-      benchmark::DoNotOptimize(out.Data());
+      store.PushRedo(img, 0, "Edit");
+      store.PopUndo(img, layer, caption);
+      undoStep = msSince(t0);
+      benchmark::DoNotOptimize(img.Data());
     }
     state.counters["first_push_ms"] = first;
     state.counters["push_ms_mean"] = sum / (kSnapshots - 1);
     state.counters["push_ms_max"] = worst;
-    state.counters["pop_ms"] = pop;
+    state.counters["pop_new_bitmap_ms"] = popFresh;
+    state.counters["undo_step_ms"] = undoStep;
     state.counters["store_MB"] = double(bytes) / 1e6;
     state.counters["heap_MB"] = double(heap) / 1e6;  // measured by the allocator, as a check
     state.counters["store_per_image"] = double(bytes) / 1e6 / imageMB;

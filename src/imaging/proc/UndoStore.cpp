@@ -475,19 +475,8 @@ struct TUndoStore::Impl {
     trim(list);
   }
 
-  TIEBitmap restore(const Entry& e) const {
-    TIEBitmap out;
-    TIEBitmap* planes[2] = {&out, nullptr};
-    for (int p = 0; p < e.planeCount; ++p) {
-      const PlaneInfo& pl = e.planes[p];
-      if (p == 1) planes[1] = out.AlphaChannel();
-      TIEBitmap& b = *planes[p];
-      b.Allocate(pl.width, pl.height, pl.format);
-      b.Palette() = pl.palette;
-      b.Modified = pl.modified;
-      b.Full = pl.full;
-      if (pl.TileCount() && b.DataSize() != std::size_t(pl.rowLen) * pl.height) damaged();
-    }
+  // Unpacks every tile of e into the planes' bytes, which must have the entry's geometry.
+  void unpackInto(const Entry& e, TIEBitmap* const planes[2]) const {
     const std::size_t maxTile = std::size_t(shape.rows) * shape.rowBytes;
     parallelFor(e.tiles.size(), [&](std::size_t i, Worker& w) {
       const TileSpot s = locate(e, i);
@@ -503,17 +492,55 @@ struct TUndoStore::Impl {
       }
       for (int r = 0; r < s.rows; ++r) std::memcpy(dst + r * rowLen, src + r * s.width, s.width);
     });
-    return out;
+  }
+
+  static bool sameGeometry(const TIEBitmap& b, const PlaneInfo& p) {
+    return b.Width() == p.width && b.Height() == p.height && b.PixelFormat() == p.format &&
+           b.RowLen() == p.rowLen && b.DataSize() == std::size_t(p.rowLen) * p.height;
+  }
+
+  // Restores e into out. When out already has the entry's size and format (the usual case: the
+  // layer's own bitmap, after its state went to the other list) its memory is reused, which saves
+  // allocating and faulting in a whole image; otherwise a new bitmap is built and moved in, so a
+  // failed allocation leaves out as it was.
+  void restore(const Entry& e, TIEBitmap& out) const {
+    const bool reuse = sameGeometry(out, e.planes[0]) &&
+                       (e.planeCount == 1 || (out.HasAlphaChannel() && sameGeometry(*out.AlphaChannelPtr(), e.planes[1])));
+    if (reuse) {
+      std::vector<TRGB> palettes[2] = {e.planes[0].palette, e.planeCount > 1 ? e.planes[1].palette : std::vector<TRGB>()};
+      TIEBitmap* planes[2] = {&out, e.planeCount > 1 ? out.AlphaChannel() : nullptr};
+      unpackInto(e, planes);
+      if (e.planeCount == 1) out.RemoveAlphaChannel();
+      for (int p = 0; p < e.planeCount; ++p) {
+        planes[p]->Palette().swap(palettes[p]);
+        planes[p]->Modified = e.planes[p].modified;
+        planes[p]->Full = e.planes[p].full;
+      }
+      return;
+    }
+    TIEBitmap fresh;
+    TIEBitmap* planes[2] = {&fresh, nullptr};
+    for (int p = 0; p < e.planeCount; ++p) {
+      const PlaneInfo& pl = e.planes[p];
+      if (p == 1) planes[1] = fresh.AlphaChannel();
+      TIEBitmap& b = *planes[p];
+      b.Allocate(pl.width, pl.height, pl.format);
+      b.Palette() = pl.palette;
+      b.Modified = pl.modified;
+      b.Full = pl.full;
+      if (!sameGeometry(b, pl)) damaged();
+    }
+    unpackInto(e, planes);
+    out = std::move(fresh);
   }
 
   bool pop(List& list, TIEBitmap& out, int& layerIndex, QString& caption) {
     if (list.empty()) return false;
     Entry& e = *list.back();
-    TIEBitmap restored = restore(e);
     QString text = e.caption;
+    restore(e, out);
     layerIndex = e.layer;
     caption = std::move(text);
-    out = std::move(restored);
     releaseEntry(e, e.tiles.size());
     list.pop_back();
     return true;

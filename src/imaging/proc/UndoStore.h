@@ -55,6 +55,8 @@ class TUndoStore {
 
   // Removes the newest entry of a list and restores it into out (replaced as a whole), with its
   // layer index and caption. Returns false, and leaves the arguments alone, when the list is empty.
+  // When out already has the entry's size and format its memory is reused: restoring into the
+  // layer's own bitmap, after pushing its state onto the other list, is the fast way.
   // When restoring fails (out of memory) the entry stays in the list and the exception propagates.
   bool PopUndo(TIEBitmap& out, int& layerIndex, QString& caption);
   bool PopRedo(TIEBitmap& out, int& layerIndex, QString& caption);
