@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ie {
@@ -75,47 +78,123 @@ struct Worker {
   }
 };
 
-// Runs fn(i, worker) for i in [0, n) on all cores. Work is handed out in chunks of tiles; small
-// loops stay on the calling thread. The first exception of any thread is rethrown here.
-template <class Fn>
-void parallelFor(std::size_t n, Fn&& fn) {
-  constexpr std::size_t kChunk = 16;
-  const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads = std::min(hw, n / (2 * kChunk));
-  if (threads <= 1) {
-    Worker w;
-    for (std::size_t i = 0; i < n; ++i) fn(i, w);
-    return;
+// The store's helper threads: started at the first large loop, kept for the life of the process
+// (starting threads for every snapshot would cost more than the snapshot's own work), each with
+// scratch space of its own. They sleep between loops.
+class WorkerPool {
+ public:
+  using Body = std::function<void(std::size_t, Worker&)>;
+
+  static WorkerPool& Instance() {
+    static WorkerPool pool;
+    return pool;
   }
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::exception_ptr error;
-  std::mutex errorMutex;
-  auto run = [&]() {
+
+  // Runs body(i, worker) for i in [0, n) on all cores and returns when all is done. Work is handed
+  // out in chunks; small loops, and loops started while another one runs (another thread's store),
+  // run on the calling thread alone. The first exception of any thread is rethrown here.
+  void For(std::size_t n, const Body& body) {
+    thread_local Worker own;
+    std::unique_lock<std::mutex> call(callMutex_, std::try_to_lock);
+    if (n < 4 * kChunk || !call.owns_lock() || !start()) {
+      for (std::size_t i = 0; i < n; ++i) body(i, own);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      body_ = &body;
+      n_ = n;
+      next_ = 0;
+      failed_ = false;
+      error_ = nullptr;
+      ++generation_;
+    }
+    wake_.notify_all();
+    work(body, own);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return busy_ == 0; });
+    body_ = nullptr;
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+  ~WorkerPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 8;
+
+  // Starts the threads once; false when there is only one core or none could be started.
+  bool start() {
+    if (!started_) {
+      started_ = true;
+      const unsigned cores = std::thread::hardware_concurrency();
+      try {
+        for (unsigned t = 1; t < cores; ++t) threads_.emplace_back([this] { loop(); });
+      } catch (...) {
+        // Fewer threads than cores: the ones that started share the work.
+      }
+    }
+    return !threads_.empty();
+  }
+
+  void work(const Body& body, Worker& w) {
     try {
-      Worker w;
-      while (!failed.load(std::memory_order_relaxed)) {
-        const std::size_t b = next.fetch_add(kChunk, std::memory_order_relaxed);
-        if (b >= n) return;
-        const std::size_t e = std::min(n, b + kChunk);
-        for (std::size_t i = b; i < e; ++i) fn(i, w);
+      while (!failed_.load(std::memory_order_relaxed)) {
+        const std::size_t b = next_.fetch_add(kChunk, std::memory_order_relaxed);
+        if (b >= n_) return;
+        const std::size_t e = std::min(n_, b + kChunk);
+        for (std::size_t i = b; i < e; ++i) body(i, w);
       }
     } catch (...) {
-      std::lock_guard<std::mutex> lock(errorMutex);
-      if (!error) error = std::current_exception();
-      failed = true;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!error_) error_ = std::current_exception();
+      failed_ = true;
     }
-  };
-  std::vector<std::thread> pool;
-  try {
-    pool.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
-  } catch (...) {
-    // No more threads to be had: the ones that started and this one do the work.
   }
-  run();
-  for (std::thread& t : pool) t.join();
-  if (error) std::rethrow_exception(error);
+
+  void loop() {
+    Worker w;
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+      const Body* body = body_;
+      if (!body) continue;  // woke after that loop had ended
+      ++busy_;
+      lock.unlock();
+      work(*body, w);
+      lock.lock();
+      if (--busy_ == 0) done_.notify_all();
+    }
+  }
+
+  std::mutex callMutex_;  // one loop at a time
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  bool started_ = false;
+  bool stop_ = false;
+  std::uint64_t generation_ = 0;
+  const Body* body_ = nullptr;
+  std::size_t n_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> failed_{false};
+  int busy_ = 0;
+  std::exception_ptr error_;
+};
+
+template <class Fn>
+void parallelFor(std::size_t n, Fn&& fn) {
+  const WorkerPool::Body body = std::ref(fn);
+  WorkerPool::Instance().For(n, body);
 }
 
 [[noreturn]] void damaged() { throw std::runtime_error("The undo data is damaged"); }
@@ -311,8 +390,8 @@ struct TUndoStore::Impl {
     }
     e->tiles.assign(total, nullptr);
 
-    // Pass 1, on all cores: cut each tile out, hash it, look for a held tile with the same bytes,
-    // and pack the tiles that are new. The tile index is only read here.
+    // Pass 1, on all cores: cut each tile out, hash it and look for a held tile with the same
+    // bytes. The tile index is only read here.
     //
     // Why hash and compare rather than hash alone: a 128-bit hash on its own would be safe in
     // practice, but a wrong share would silently put another tile's pixels into the user's image
@@ -320,24 +399,46 @@ struct TUndoStore::Impl {
     // Comparing the bytes makes sharing exact. It costs one unpack (LZ4 unpacks at several GB/s
     // per core) and one memcmp per unchanged tile, spread over all cores, and needs no
     // uncompressed copy of the previous snapshot, which would cost a whole image of memory.
-    std::vector<std::unique_ptr<Tile>> fresh(total);
-    const TUndoCompression how = compression;
+    std::vector<Hash128> keys(total);
     const std::size_t maxTile = std::size_t(shape.rows) * shape.rowBytes;
-    parallelFor(total, [&](std::size_t i, Worker& w) {
+    auto cut = [&](std::size_t i, Worker& w) {
       const TileSpot s = locate(*e, i);
       const std::uint8_t* src = planes[s.plane]->Data() + s.offset;
       const std::size_t rowLen = std::size_t(e->planes[s.plane].rowLen);
-      const std::size_t size = s.width * std::size_t(s.rows);
       if (w.raw.size() < maxTile) w.raw.resize(maxTile);
       for (int r = 0; r < s.rows; ++r) std::memcpy(w.raw.data() + r * s.width, src + r * rowLen, s.width);
+      return s.width * std::size_t(s.rows);
+    };
+    parallelFor(total, [&](std::size_t i, Worker& w) {
+      const std::size_t size = cut(i, w);
       const XXH128_hash_t h = XXH3_128bits(w.raw.data(), size);
       const Hash128 key{h.low64 & hashMask.lo, h.high64 & hashMask.hi};
+      keys[i] = key;
       const auto it = pool.find(key);
-      if (it != pool.end() && tileHolds(*it->second, w.raw.data(), size, w)) {
-        e->tiles[i] = it->second;
-        return;
+      if (it != pool.end() && tileHolds(*it->second, w.raw.data(), size, w)) e->tiles[i] = it->second;
+    });
+
+    // Pack the new tiles, on all cores. Automatic packing: a snapshot that brings few new tiles
+    // (a brush stroke, a small edit) packs them small with deflate; one that is mostly new (the
+    // first snapshot, a whole-image operation) packs them fast with LZ4.
+    std::vector<std::size_t> news;
+    std::size_t newBytes = 0, allBytes = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+      const TileSpot s = locate(*e, i);
+      allBytes += s.width * std::size_t(s.rows);
+      if (!e->tiles[i]) {
+        news.push_back(i);
+        newBytes += s.width * std::size_t(s.rows);
       }
-      fresh[i] = packTile(w.raw.data(), size, key, how, w);
+    }
+    TUndoCompression how = compression;
+    if (how == TUndoCompression::Auto)
+      how = newBytes * 4 <= allBytes ? TUndoCompression::Deflate : TUndoCompression::Lz4;
+    std::vector<std::unique_ptr<Tile>> fresh(total);
+    parallelFor(news.size(), [&](std::size_t k, Worker& w) {
+      const std::size_t i = news[k];
+      const std::size_t size = cut(i, w);
+      fresh[i] = packTile(w.raw.data(), size, keys[i], how, w);
     });
 
     // Pass 2: take the references and index the new tiles. Tiles new in this snapshot that repeat
@@ -374,19 +475,8 @@ struct TUndoStore::Impl {
     trim(list);
   }
 
-  TIEBitmap restore(const Entry& e) const {
-    TIEBitmap out;
-    TIEBitmap* planes[2] = {&out, nullptr};
-    for (int p = 0; p < e.planeCount; ++p) {
-      const PlaneInfo& pl = e.planes[p];
-      if (p == 1) planes[1] = out.AlphaChannel();
-      TIEBitmap& b = *planes[p];
-      b.Allocate(pl.width, pl.height, pl.format);
-      b.Palette() = pl.palette;
-      b.Modified = pl.modified;
-      b.Full = pl.full;
-      if (pl.TileCount() && b.DataSize() != std::size_t(pl.rowLen) * pl.height) damaged();
-    }
+  // Unpacks every tile of e into the planes' bytes, which must have the entry's geometry.
+  void unpackInto(const Entry& e, TIEBitmap* const planes[2]) const {
     const std::size_t maxTile = std::size_t(shape.rows) * shape.rowBytes;
     parallelFor(e.tiles.size(), [&](std::size_t i, Worker& w) {
       const TileSpot s = locate(e, i);
@@ -402,17 +492,55 @@ struct TUndoStore::Impl {
       }
       for (int r = 0; r < s.rows; ++r) std::memcpy(dst + r * rowLen, src + r * s.width, s.width);
     });
-    return out;
+  }
+
+  static bool sameGeometry(const TIEBitmap& b, const PlaneInfo& p) {
+    return b.Width() == p.width && b.Height() == p.height && b.PixelFormat() == p.format &&
+           b.RowLen() == p.rowLen && b.DataSize() == std::size_t(p.rowLen) * p.height;
+  }
+
+  // Restores e into out. When out already has the entry's size and format (the usual case: the
+  // layer's own bitmap, after its state went to the other list) its memory is reused, which saves
+  // allocating and faulting in a whole image; otherwise a new bitmap is built and moved in, so a
+  // failed allocation leaves out as it was.
+  void restore(const Entry& e, TIEBitmap& out) const {
+    const bool reuse = sameGeometry(out, e.planes[0]) &&
+                       (e.planeCount == 1 || (out.HasAlphaChannel() && sameGeometry(*out.AlphaChannelPtr(), e.planes[1])));
+    if (reuse) {
+      std::vector<TRGB> palettes[2] = {e.planes[0].palette, e.planeCount > 1 ? e.planes[1].palette : std::vector<TRGB>()};
+      TIEBitmap* planes[2] = {&out, e.planeCount > 1 ? out.AlphaChannel() : nullptr};
+      unpackInto(e, planes);
+      if (e.planeCount == 1) out.RemoveAlphaChannel();
+      for (int p = 0; p < e.planeCount; ++p) {
+        planes[p]->Palette().swap(palettes[p]);
+        planes[p]->Modified = e.planes[p].modified;
+        planes[p]->Full = e.planes[p].full;
+      }
+      return;
+    }
+    TIEBitmap fresh;
+    TIEBitmap* planes[2] = {&fresh, nullptr};
+    for (int p = 0; p < e.planeCount; ++p) {
+      const PlaneInfo& pl = e.planes[p];
+      if (p == 1) planes[1] = fresh.AlphaChannel();
+      TIEBitmap& b = *planes[p];
+      b.Allocate(pl.width, pl.height, pl.format);
+      b.Palette() = pl.palette;
+      b.Modified = pl.modified;
+      b.Full = pl.full;
+      if (!sameGeometry(b, pl)) damaged();
+    }
+    unpackInto(e, planes);
+    out = std::move(fresh);
   }
 
   bool pop(List& list, TIEBitmap& out, int& layerIndex, QString& caption) {
     if (list.empty()) return false;
     Entry& e = *list.back();
-    TIEBitmap restored = restore(e);
     QString text = e.caption;
+    restore(e, out);
     layerIndex = e.layer;
     caption = std::move(text);
-    out = std::move(restored);
     releaseEntry(e, e.tiles.size());
     list.pop_back();
     return true;

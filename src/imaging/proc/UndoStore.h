@@ -9,8 +9,8 @@
 //    tiles of a band of rows by a run of bytes of each row;
 //  - a tile whose bytes already exist anywhere in the store (in either list, or earlier in the same
 //    snapshot) is shared, with a reference count, instead of being stored again;
-//  - new tiles are compressed (LZ4 by default, raw deflate as an alternative), on all cores when a
-//    snapshot brings many new tiles; a tile that does not shrink is kept as it is.
+//  - new tiles are compressed (LZ4, or raw deflate on request), on all cores; a tile that does
+//    not shrink is kept as it is.
 // A restored bitmap is bit-identical to the one that was pushed.
 //
 // The store is used from one thread; it runs its own work on all cores inside each call.
@@ -22,10 +22,12 @@
 
 namespace ie {
 
-// How the store packs the tiles it keeps.
+// How the store packs the tiles it keeps. Every snapshot unpacks the held tiles it is compared
+// with, so the packing sets the cost of every later snapshot too, not only of the one that packs.
 enum class TUndoCompression : std::uint8_t {
-  Lz4,      // fastest to pack and unpack
-  Deflate,  // smaller, slower (fast level)
+  Lz4,      // default: fastest to pack and unpack, so each snapshot costs a few passes over memory
+  Deflate,  // fast level: about 30 % smaller on photos, but snapshots of large images take ~4x longer
+  Auto,     // deflate for snapshots that bring few new tiles, LZ4 for those that are mostly new
 };
 
 // Shape of a tile: rows x bytes of each row. The last band and the last column of a plane are
@@ -53,6 +55,8 @@ class TUndoStore {
 
   // Removes the newest entry of a list and restores it into out (replaced as a whole), with its
   // layer index and caption. Returns false, and leaves the arguments alone, when the list is empty.
+  // When out already has the entry's size and format its memory is reused: restoring into the
+  // layer's own bitmap, after pushing its state onto the other list, is the fast way.
   // When restoring fails (out of memory) the entry stays in the list and the exception propagates.
   bool PopUndo(TIEBitmap& out, int& layerIndex, QString& caption);
   bool PopRedo(TIEBitmap& out, int& layerIndex, QString& caption);

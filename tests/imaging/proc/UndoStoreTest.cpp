@@ -50,6 +50,18 @@ void expectIdentical(const TIEBitmap& a, const TIEBitmap& b, const char* what) {
   EXPECT_TRUE(a.SamePixels(b)) << what;
 }
 
+// Same size and format as b, every byte, the palette and the flags different, with an alpha channel.
+TIEBitmap scrambled(const TIEBitmap& b) {
+  TIEBitmap x = b;
+  for (std::size_t i = 0; i < x.DataSize(); ++i) x.Data()[i] ^= 0xA5;
+  x.Palette().push_back(TRGB{9, 9, 9});
+  x.Modified = !b.Modified;
+  x.Full = !b.Full;
+  TIEBitmap* a = x.AlphaChannel();
+  for (std::size_t i = 0; i < a->DataSize(); ++i) a->Data()[i] ^= 0x5A;
+  return x;
+}
+
 // Small tiles so that a handful of pixels spans several of them.
 constexpr TUndoTileShape kSmallTiles{8, 16};
 
@@ -205,7 +217,8 @@ TEST_P(UndoStoreByPacking, RoundTripIsBitIdenticalForEveryFormat) {
   pushed.push_back(freed);
 
   for (std::size_t k = pushed.size(); k-- > 0;) {
-    TIEBitmap out = noisy(3, 3, ie32RGB, 9, true);  // replaced as a whole
+    // Replaced as a whole, whether its memory can be reused (same size and format) or not.
+    TIEBitmap out = k % 2 ? noisy(3, 3, ie32RGB, 9, true) : scrambled(pushed[k]);
     int layer;
     QString caption;
     ASSERT_TRUE(s.PopUndo(out, layer, caption));
@@ -252,6 +265,7 @@ TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
         if (undo.size() > 6) undo.erase(undo.begin());
       }
     } else if (op < 8) {
+      if (rng() % 2) out = scrambled(img);  // often the size of what comes back
       const bool ok = s.PopUndo(out, layer, caption);
       ASSERT_EQ(ok, !undo.empty());
       if (ok) {
@@ -259,6 +273,7 @@ TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
         undo.pop_back();
       }
     } else if (op < 9) {
+      if (rng() % 2) out = scrambled(img);
       const bool ok = s.PopRedo(out, layer, caption);
       ASSERT_EQ(ok, !redo.empty());
       if (ok) {
@@ -284,8 +299,10 @@ TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packing, UndoStoreByPacking,
-                         ::testing::Values(TUndoCompression::Lz4, TUndoCompression::Deflate),
-                         [](const auto& info) { return info.param == TUndoCompression::Lz4 ? "Lz4" : "Deflate"; });
+                         ::testing::Values(TUndoCompression::Auto, TUndoCompression::Lz4, TUndoCompression::Deflate),
+                         [](const auto& info) {
+                           return info.param == TUndoCompression::Lz4 ? "Lz4" : info.param == TUndoCompression::Deflate ? "Deflate" : "Auto";
+                         });
 
 TEST(UndoStore, IdenticalSnapshotsShareTheirTiles) {
   TUndoStore s;
@@ -339,7 +356,7 @@ TEST(UndoStore, MemoryGrowsWithWhatChanged) {
 
 TEST(UndoStore, TilesThatMeetUnderOneHashAreNotMixedUp) {
   // With a 1-bit hash nearly every tile meets another one; only tiles with equal bytes may share.
-  for (TUndoCompression c : {TUndoCompression::Lz4, TUndoCompression::Deflate}) {
+  for (TUndoCompression c : {TUndoCompression::Auto, TUndoCompression::Lz4, TUndoCompression::Deflate}) {
     TUndoStore s(kSmallTiles);
     s.SetCompression(c);
     s.SetHashBitsForTesting(1);
@@ -363,7 +380,7 @@ TEST(UndoStore, TilesThatMeetUnderOneHashAreNotMixedUp) {
 }
 
 TEST(UndoStore, FlatImagesPackSmall) {
-  for (TUndoCompression c : {TUndoCompression::Lz4, TUndoCompression::Deflate}) {
+  for (TUndoCompression c : {TUndoCompression::Auto, TUndoCompression::Lz4, TUndoCompression::Deflate}) {
     TUndoStore s;
     s.SetCompression(c);
     TIEBitmap white(2000, 1500, ie24RGB);
@@ -382,6 +399,7 @@ TEST(UndoStore, FlatImagesPackSmall) {
 
 TEST(UndoStore, CompressionMayChangeBetweenSnapshots) {
   TUndoStore s(kSmallTiles);
+  EXPECT_EQ(s.Compression(), TUndoCompression::Lz4);
   TIEBitmap img(50, 50, ie8g);
   img.Fill(clGray);
   s.PushUndo(img, 0, "lz4");
