@@ -8,9 +8,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,8 +22,9 @@ namespace ie {
 
 namespace {
 constexpr int kSpacing = 4;  // between cells and around the grid
-constexpr int kPad = 4;      // inside a cell, around texts and thumbnail box
+constexpr int kPad = 6;      // inside a cell, around texts and thumbnail box
 constexpr int kShadow = 4;   // reach of the soft shadow
+constexpr int kShadowOffset = 2;
 
 // Size of the thumbnail of a w x h image in a box of bw x bh: scaled down to fit keeping the
 // aspect ratio; images that already fit keep their own size.
@@ -121,6 +122,36 @@ const QBrush& checkerBrush() {
     return QBrush(tile);
   }();
   return brush;
+}
+
+// Soft shadow of a w x h rectangle: alpha falls off over kShadow pixels outside it. The image is
+// (w + 2 kShadow) x (h + 2 kShadow), premultiplied; one per thumbnail size is kept.
+const QImage& shadowImage(QSize size) {
+  static std::vector<std::pair<QSize, QImage>> cache;
+  for (const auto& [s, img] : cache)
+    if (s == size) return img;
+  if (cache.size() >= 32) cache.erase(cache.begin());
+  QImage img(size.width() + 2 * kShadow, size.height() + 2 * kShadow, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < img.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    const int dy = std::max({0, kShadow - y, y - (kShadow + size.height() - 1)});
+    for (int x = 0; x < img.width(); ++x) {
+      const int dx = std::max({0, kShadow - x, x - (kShadow + size.width() - 1)});
+      const double d = std::sqrt(double(dx * dx + dy * dy)) / (kShadow + 1);
+      const double t = d >= 1 ? 0 : (1 - d) * (1 - d);
+      row[x] = qRgba(0, 0, 0, int(90 * t + 0.5));
+    }
+  }
+  cache.emplace_back(size, std::move(img));
+  return cache.back().second;
+}
+
+// Outline of r, `width` pixels wide inside it, with opaque fills.
+void outlineRect(QPainter& p, const QRect& r, int width, const QColor& c) {
+  p.fillRect(QRect(r.left(), r.top(), r.width(), width), c);
+  p.fillRect(QRect(r.left(), r.bottom() + 1 - width, r.width(), width), c);
+  p.fillRect(QRect(r.left(), r.top() + width, width, r.height() - 2 * width), c);
+  p.fillRect(QRect(r.right() + 1 - width, r.top() + width, width, r.height() - 2 * width), c);
 }
 
 QColor blend(const QColor& a, const QColor& b, double t) {
@@ -759,6 +790,7 @@ void TImageMView::paintEvent(QPaintEvent* e) {
   QColor selectedBg = resolve(thumbBackgroundSelected_);
   if (lightColors_) selectedBg = blend(pal.color(QPalette::Highlight), normalBg, 0.25);
   const QColor highlight = pal.color(QPalette::Highlight);
+  const QColor background = resolve(background_);
 
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int col = 0; col < cols; ++col) {
@@ -769,17 +801,18 @@ void TImageMView::paintEvent(QPaintEvent* e) {
       Frame& f = *frames_[std::size_t(i)];
       const bool sel = i == selected_;
 
-      p.setRenderHint(QPainter::Antialiasing, true);
-      if (sel || normalBg != resolve(background_)) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        p.fillPath(path, sel ? selectedBg : normalBg);
-        if (sel) {
-          p.setPen(QPen(highlight, 2));
-          p.drawPath(path);
-        }
+      // Only opaque rectangle fills and image blits here: they take the painter's direct
+      // paths, so painting a long strip stays cheap.
+      if (sel) {
+        p.fillRect(cell, selectedBg);
+        outlineRect(p, cell, 2, highlight);
+      } else if (normalBg != background) {
+        p.fillRect(cell, normalBg);
       }
-      p.setRenderHint(QPainter::Antialiasing, false);
+
+      // thumbnail with its shadow and border
+      ensureThumbnail(f);
+      if (!f.thumb.isNull()) paintThumbnail(p, f, ThumbnailRect(i));
 
       // texts above and below the thumbnail box
       const int textW = cell.width() - 2 * kPad;
@@ -791,34 +824,33 @@ void TImageMView::paintEvent(QPaintEvent* e) {
       if (!f.bottomText.isEmpty())
         p.drawText(bottomR, Qt::AlignHCenter | Qt::AlignVCenter,
                    fm.elidedText(f.bottomText, Qt::ElideMiddle, textW));
-
-      // thumbnail with its shadow and border
-      ensureThumbnail(f);
-      if (f.thumb.isNull()) continue;
-      const QRect tr = ThumbnailRect(i);
-      if (softShadow_) {
-        p.setPen(Qt::NoPen);
-        for (int k = kShadow; k >= 1; --k) {
-          QColor c(0, 0, 0, 14 + (kShadow - k) * 10);
-          p.setBrush(c);
-          p.drawRect(tr.translated(2, 2).adjusted(-k + 1, -k + 1, k - 1, k - 1));
-        }
-        p.setBrush(Qt::NoBrush);
-      }
-      if (f.thumb.hasAlphaChannel()) p.fillRect(tr, checkerBrush());  // shows transparency
-      if (f.pixmapStale) {
-        f.pixmap = QPixmap::fromImage(f.thumb);
-        f.pixmapStale = false;
-      }
-      p.drawPixmap(tr.topLeft(), f.pixmap);
-      if (borderWidth_ > 0) {
-        p.setPen(QPen(pal.color(QPalette::Mid), borderWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        p.setBrush(Qt::NoBrush);
-        const double half = borderWidth_ / 2.0;
-        p.drawRect(QRectF(tr).adjusted(-half, -half, half, half));
-      }
     }
   }
+}
+
+void TImageMView::paintThumbnail(QPainter& p, Frame& f, const QRect& tr) {
+  if (softShadow_) {
+    const QImage& sh = shadowImage(tr.size());
+    p.drawImage(tr.topLeft() + QPoint(kShadowOffset - kShadow, kShadowOffset - kShadow), sh);
+  }
+  if (f.pixmapStale) {
+    if (f.thumb.hasAlphaChannel()) {
+      // transparent parts over a checkerboard
+      QImage comp(f.thumb.size(), QImage::Format_RGB32);
+      QPainter cp(&comp);
+      cp.fillRect(comp.rect(), checkerBrush());
+      cp.drawImage(0, 0, f.thumb);
+      cp.end();
+      f.pixmap = QPixmap::fromImage(comp);
+    } else {
+      f.pixmap = QPixmap::fromImage(f.thumb);
+    }
+    f.pixmapStale = false;
+  }
+  p.drawPixmap(tr.topLeft(), f.pixmap);
+  if (borderWidth_ > 0)
+    outlineRect(p, tr.adjusted(-borderWidth_, -borderWidth_, borderWidth_, borderWidth_), borderWidth_,
+              palette().color(QPalette::Mid));
 }
 
 void TImageMView::resizeEvent(QResizeEvent* e) {

@@ -22,6 +22,7 @@
 #include "imaging/core/IOParams.h"
 
 #include <QMenu>
+#include <QPainter>
 
 namespace ie {
 
@@ -176,6 +177,7 @@ class TImageMView : public QAbstractScrollArea {
   void userSelect(int idx);
   void selectInternal(int idx, bool byUser);
   void showPopup(const QPoint& globalPos);
+  void paintThumbnail(QPainter& p, Frame& f, const QRect& tr);
   void dropAccessibleItem(const Frame* f);
   int indexOfFrame(const Frame* f) const;
   QColor resolve(TColor c) const;
