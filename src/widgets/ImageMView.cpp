@@ -452,6 +452,11 @@ int TImageMView::AppendImage(const QString& fileName) {
 
 void TImageMView::DeleteImage(int idx) {
   checkIndex(idx, "DeleteImage");
+  if (QAccessible::isActive()) {  // while the item still exists
+    QAccessibleEvent ev(this, QAccessible::ObjectDestroyed);
+    ev.setChild(idx);
+    QAccessible::updateAccessibility(&ev);
+  }
   dropAccessibleItem(frames_[std::size_t(idx)].get());
   frames_.erase(frames_.begin() + idx);
   const int n = ImageCount();
@@ -459,11 +464,6 @@ void TImageMView::DeleteImage(int idx) {
     --selected_;
   } else if (selected_ == idx) {
     selected_ = idx < n ? idx : n - 1;  // the next frame, else the previous, else none
-  }
-  if (QAccessible::isActive()) {
-    QAccessibleEvent ev(this, QAccessible::ObjectDestroyed);
-    ev.setChild(idx);
-    QAccessible::updateAccessibility(&ev);
   }
   relayout();
   viewport()->update();
@@ -512,7 +512,7 @@ void TImageMView::UpdateImageRect(int idx, const QRect& changed) {
   Frame& f = frame(idx);
   const TIEBitmap& img = f.image;
   if (f.thumbStale || img.IsEmpty() || f.thumb.isNull() || f.srcWidth != img.Width() ||
-      f.srcHeight != img.Height() ||
+      f.srcHeight != img.Height() || f.thumb.hasAlphaChannel() != img.HasAlphaChannel() ||
       f.thumb.size() != thumbSizeFor(img.Width(), img.Height(), thumbWidth_, thumbHeight_)) {
     UpdateImage(idx);
     return;
