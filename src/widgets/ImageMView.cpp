@@ -678,7 +678,13 @@ QColor TImageMView::resolve(TColor c) const {
 
 // ---- geometry
 
-int TImageMView::cellWidth() const { return thumbWidth_ + 2 * (kPad + borderWidth_); }
+int TImageMView::baseCellWidth() const { return thumbWidth_ + 2 * (kPad + borderWidth_); }
+
+// A single column spreads over the width of the strip, so texts get all the room there is.
+int TImageMView::cellWidth() const {
+  if (columns() != 1) return baseCellWidth();
+  return std::max(baseCellWidth(), viewport()->width() - 2 * kSpacing);
+}
 
 int TImageMView::cellHeight() const {
   const int th = fontMetrics().height();
@@ -688,7 +694,7 @@ int TImageMView::cellHeight() const {
 int TImageMView::columns() const {
   if (gridWidth_ > 0) return gridWidth_;
   const int avail = viewport()->width() - kSpacing;
-  return std::max(1, avail / (cellWidth() + kSpacing));
+  return std::max(1, avail / (baseCellWidth() + kSpacing));
 }
 
 int TImageMView::contentHeight() const {
@@ -717,7 +723,7 @@ QRect TImageMView::ThumbnailRect(int idx) const {
   const QRect cell = ImageRect(idx);
   const Frame& f = *frames_[std::size_t(idx)];
   const QSize ts = thumbSizeFor(f.image.Width(), f.image.Height(), thumbWidth_, thumbHeight_);
-  const int boxX = cell.left() + kPad + borderWidth_;
+  const int boxX = cell.left() + (cell.width() - thumbWidth_) / 2;
   const int boxY = cell.top() + kPad + fontMetrics().height() + textMargin_ + borderWidth_;
   return QRect(boxX + (thumbWidth_ - ts.width()) / 2, boxY + (thumbHeight_ - ts.height()) / 2,
                ts.width(), ts.height());
@@ -761,12 +767,12 @@ void TImageMView::updateFrame(int idx) {
 }
 
 QSize TImageMView::sizeHint() const {
-  const int w = cellWidth() + 2 * kSpacing + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+  const int w = baseCellWidth() + 2 * kSpacing + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
   return QSize(w, 3 * (cellHeight() + kSpacing) + kSpacing + 2 * frameWidth());
 }
 
 QSize TImageMView::minimumSizeHint() const {
-  return QSize(cellWidth() / 2, cellHeight() / 2);
+  return QSize(baseCellWidth() / 2, cellHeight() / 2);
 }
 
 // ---- painting
@@ -815,10 +821,10 @@ void TImageMView::paintEvent(QPaintEvent* e) {
       if (!f.thumb.isNull()) paintThumbnail(p, f, ThumbnailRect(i));
 
       // texts above and below the thumbnail box
-      const int textW = cell.width() - 2 * kPad;
+      const int textW = cell.width() - 4;
       p.setPen(pal.color(QPalette::WindowText));
-      const QRect topR(cell.left() + kPad, cell.top() + kPad, textW, th);
-      const QRect bottomR(cell.left() + kPad, cell.bottom() + 1 - kPad - th, textW, th);
+      const QRect topR(cell.left() + 2, cell.top() + kPad, textW, th);
+      const QRect bottomR(cell.left() + 2, cell.bottom() + 1 - kPad - th, textW, th);
       if (!f.topText.isEmpty())
         p.drawText(topR, Qt::AlignHCenter | Qt::AlignVCenter, fm.elidedText(f.topText, Qt::ElideRight, textW));
       if (!f.bottomText.isEmpty())

@@ -169,6 +169,7 @@ class TImageMView : public QAbstractScrollArea {
   void ensureThumbnail(Frame& f) const;
   void relayout();
   int columns() const;
+  int baseCellWidth() const;
   int cellWidth() const;
   int cellHeight() const;
   int contentHeight() const;
