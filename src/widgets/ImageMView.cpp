@@ -8,9 +8,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,8 +22,9 @@ namespace ie {
 
 namespace {
 constexpr int kSpacing = 4;  // between cells and around the grid
-constexpr int kPad = 4;      // inside a cell, around texts and thumbnail box
+constexpr int kPad = 6;      // inside a cell, around texts and thumbnail box
 constexpr int kShadow = 4;   // reach of the soft shadow
+constexpr int kShadowOffset = 2;
 
 // Size of the thumbnail of a w x h image in a box of bw x bh: scaled down to fit keeping the
 // aspect ratio; images that already fit keep their own size.
@@ -121,6 +122,36 @@ const QBrush& checkerBrush() {
     return QBrush(tile);
   }();
   return brush;
+}
+
+// Soft shadow of a w x h rectangle: alpha falls off over kShadow pixels outside it. The image is
+// (w + 2 kShadow) x (h + 2 kShadow), premultiplied; one per thumbnail size is kept.
+const QImage& shadowImage(QSize size) {
+  static std::vector<std::pair<QSize, QImage>> cache;
+  for (const auto& [s, img] : cache)
+    if (s == size) return img;
+  if (cache.size() >= 32) cache.erase(cache.begin());
+  QImage img(size.width() + 2 * kShadow, size.height() + 2 * kShadow, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < img.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    const int dy = std::max({0, kShadow - y, y - (kShadow + size.height() - 1)});
+    for (int x = 0; x < img.width(); ++x) {
+      const int dx = std::max({0, kShadow - x, x - (kShadow + size.width() - 1)});
+      const double d = std::sqrt(double(dx * dx + dy * dy)) / (kShadow + 1);
+      const double t = d >= 1 ? 0 : (1 - d) * (1 - d);
+      row[x] = qRgba(0, 0, 0, int(90 * t + 0.5));
+    }
+  }
+  cache.emplace_back(size, std::move(img));
+  return cache.back().second;
+}
+
+// Outline of r, `width` pixels wide inside it, with opaque fills.
+void outlineRect(QPainter& p, const QRect& r, int width, const QColor& c) {
+  p.fillRect(QRect(r.left(), r.top(), r.width(), width), c);
+  p.fillRect(QRect(r.left(), r.bottom() + 1 - width, r.width(), width), c);
+  p.fillRect(QRect(r.left(), r.top() + width, width, r.height() - 2 * width), c);
+  p.fillRect(QRect(r.right() + 1 - width, r.top() + width, width, r.height() - 2 * width), c);
 }
 
 QColor blend(const QColor& a, const QColor& b, double t) {
@@ -421,6 +452,11 @@ int TImageMView::AppendImage(const QString& fileName) {
 
 void TImageMView::DeleteImage(int idx) {
   checkIndex(idx, "DeleteImage");
+  if (QAccessible::isActive()) {  // while the item still exists
+    QAccessibleEvent ev(this, QAccessible::ObjectDestroyed);
+    ev.setChild(idx);
+    QAccessible::updateAccessibility(&ev);
+  }
   dropAccessibleItem(frames_[std::size_t(idx)].get());
   frames_.erase(frames_.begin() + idx);
   const int n = ImageCount();
@@ -428,11 +464,6 @@ void TImageMView::DeleteImage(int idx) {
     --selected_;
   } else if (selected_ == idx) {
     selected_ = idx < n ? idx : n - 1;  // the next frame, else the previous, else none
-  }
-  if (QAccessible::isActive()) {
-    QAccessibleEvent ev(this, QAccessible::ObjectDestroyed);
-    ev.setChild(idx);
-    QAccessible::updateAccessibility(&ev);
   }
   relayout();
   viewport()->update();
@@ -481,7 +512,7 @@ void TImageMView::UpdateImageRect(int idx, const QRect& changed) {
   Frame& f = frame(idx);
   const TIEBitmap& img = f.image;
   if (f.thumbStale || img.IsEmpty() || f.thumb.isNull() || f.srcWidth != img.Width() ||
-      f.srcHeight != img.Height() ||
+      f.srcHeight != img.Height() || f.thumb.hasAlphaChannel() != img.HasAlphaChannel() ||
       f.thumb.size() != thumbSizeFor(img.Width(), img.Height(), thumbWidth_, thumbHeight_)) {
     UpdateImage(idx);
     return;
@@ -647,7 +678,13 @@ QColor TImageMView::resolve(TColor c) const {
 
 // ---- geometry
 
-int TImageMView::cellWidth() const { return thumbWidth_ + 2 * (kPad + borderWidth_); }
+int TImageMView::baseCellWidth() const { return thumbWidth_ + 2 * (kPad + borderWidth_); }
+
+// A single column spreads over the width of the strip, so texts get all the room there is.
+int TImageMView::cellWidth() const {
+  if (columns() != 1) return baseCellWidth();
+  return std::max(baseCellWidth(), viewport()->width() - 2 * kSpacing);
+}
 
 int TImageMView::cellHeight() const {
   const int th = fontMetrics().height();
@@ -657,7 +694,7 @@ int TImageMView::cellHeight() const {
 int TImageMView::columns() const {
   if (gridWidth_ > 0) return gridWidth_;
   const int avail = viewport()->width() - kSpacing;
-  return std::max(1, avail / (cellWidth() + kSpacing));
+  return std::max(1, avail / (baseCellWidth() + kSpacing));
 }
 
 int TImageMView::contentHeight() const {
@@ -686,7 +723,7 @@ QRect TImageMView::ThumbnailRect(int idx) const {
   const QRect cell = ImageRect(idx);
   const Frame& f = *frames_[std::size_t(idx)];
   const QSize ts = thumbSizeFor(f.image.Width(), f.image.Height(), thumbWidth_, thumbHeight_);
-  const int boxX = cell.left() + kPad + borderWidth_;
+  const int boxX = cell.left() + (cell.width() - thumbWidth_) / 2;
   const int boxY = cell.top() + kPad + fontMetrics().height() + textMargin_ + borderWidth_;
   return QRect(boxX + (thumbWidth_ - ts.width()) / 2, boxY + (thumbHeight_ - ts.height()) / 2,
                ts.width(), ts.height());
@@ -730,12 +767,12 @@ void TImageMView::updateFrame(int idx) {
 }
 
 QSize TImageMView::sizeHint() const {
-  const int w = cellWidth() + 2 * kSpacing + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+  const int w = baseCellWidth() + 2 * kSpacing + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
   return QSize(w, 3 * (cellHeight() + kSpacing) + kSpacing + 2 * frameWidth());
 }
 
 QSize TImageMView::minimumSizeHint() const {
-  return QSize(cellWidth() / 2, cellHeight() / 2);
+  return QSize(baseCellWidth() / 2, cellHeight() / 2);
 }
 
 // ---- painting
@@ -759,6 +796,7 @@ void TImageMView::paintEvent(QPaintEvent* e) {
   QColor selectedBg = resolve(thumbBackgroundSelected_);
   if (lightColors_) selectedBg = blend(pal.color(QPalette::Highlight), normalBg, 0.25);
   const QColor highlight = pal.color(QPalette::Highlight);
+  const QColor background = resolve(background_);
 
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int col = 0; col < cols; ++col) {
@@ -769,56 +807,56 @@ void TImageMView::paintEvent(QPaintEvent* e) {
       Frame& f = *frames_[std::size_t(i)];
       const bool sel = i == selected_;
 
-      p.setRenderHint(QPainter::Antialiasing, true);
-      if (sel || normalBg != resolve(background_)) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        p.fillPath(path, sel ? selectedBg : normalBg);
-        if (sel) {
-          p.setPen(QPen(highlight, 2));
-          p.drawPath(path);
-        }
+      // Only opaque rectangle fills and image blits here: they take the painter's direct
+      // paths, so painting a long strip stays cheap.
+      if (sel) {
+        p.fillRect(cell, selectedBg);
+        outlineRect(p, cell, 2, highlight);
+      } else if (normalBg != background) {
+        p.fillRect(cell, normalBg);
       }
-      p.setRenderHint(QPainter::Antialiasing, false);
+
+      // thumbnail with its shadow and border
+      ensureThumbnail(f);
+      if (!f.thumb.isNull()) paintThumbnail(p, f, ThumbnailRect(i));
 
       // texts above and below the thumbnail box
-      const int textW = cell.width() - 2 * kPad;
+      const int textW = cell.width() - 4;
       p.setPen(pal.color(QPalette::WindowText));
-      const QRect topR(cell.left() + kPad, cell.top() + kPad, textW, th);
-      const QRect bottomR(cell.left() + kPad, cell.bottom() + 1 - kPad - th, textW, th);
+      const QRect topR(cell.left() + 2, cell.top() + kPad, textW, th);
+      const QRect bottomR(cell.left() + 2, cell.bottom() + 1 - kPad - th, textW, th);
       if (!f.topText.isEmpty())
         p.drawText(topR, Qt::AlignHCenter | Qt::AlignVCenter, fm.elidedText(f.topText, Qt::ElideRight, textW));
       if (!f.bottomText.isEmpty())
         p.drawText(bottomR, Qt::AlignHCenter | Qt::AlignVCenter,
                    fm.elidedText(f.bottomText, Qt::ElideMiddle, textW));
-
-      // thumbnail with its shadow and border
-      ensureThumbnail(f);
-      if (f.thumb.isNull()) continue;
-      const QRect tr = ThumbnailRect(i);
-      if (softShadow_) {
-        p.setPen(Qt::NoPen);
-        for (int k = kShadow; k >= 1; --k) {
-          QColor c(0, 0, 0, 14 + (kShadow - k) * 10);
-          p.setBrush(c);
-          p.drawRect(tr.translated(2, 2).adjusted(-k + 1, -k + 1, k - 1, k - 1));
-        }
-        p.setBrush(Qt::NoBrush);
-      }
-      if (f.thumb.hasAlphaChannel()) p.fillRect(tr, checkerBrush());  // shows transparency
-      if (f.pixmapStale) {
-        f.pixmap = QPixmap::fromImage(f.thumb);
-        f.pixmapStale = false;
-      }
-      p.drawPixmap(tr.topLeft(), f.pixmap);
-      if (borderWidth_ > 0) {
-        p.setPen(QPen(pal.color(QPalette::Mid), borderWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        p.setBrush(Qt::NoBrush);
-        const double half = borderWidth_ / 2.0;
-        p.drawRect(QRectF(tr).adjusted(-half, -half, half, half));
-      }
     }
   }
+}
+
+void TImageMView::paintThumbnail(QPainter& p, Frame& f, const QRect& tr) {
+  if (softShadow_) {
+    const QImage& sh = shadowImage(tr.size());
+    p.drawImage(tr.topLeft() + QPoint(kShadowOffset - kShadow, kShadowOffset - kShadow), sh);
+  }
+  if (f.pixmapStale) {
+    if (f.thumb.hasAlphaChannel()) {
+      // transparent parts over a checkerboard
+      QImage comp(f.thumb.size(), QImage::Format_RGB32);
+      QPainter cp(&comp);
+      cp.fillRect(comp.rect(), checkerBrush());
+      cp.drawImage(0, 0, f.thumb);
+      cp.end();
+      f.pixmap = QPixmap::fromImage(comp);
+    } else {
+      f.pixmap = QPixmap::fromImage(f.thumb);
+    }
+    f.pixmapStale = false;
+  }
+  p.drawPixmap(tr.topLeft(), f.pixmap);
+  if (borderWidth_ > 0)
+    outlineRect(p, tr.adjusted(-borderWidth_, -borderWidth_, borderWidth_, borderWidth_), borderWidth_,
+              palette().color(QPalette::Mid));
 }
 
 void TImageMView::resizeEvent(QResizeEvent* e) {

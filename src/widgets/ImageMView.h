@@ -22,6 +22,7 @@
 #include "imaging/core/IOParams.h"
 
 #include <QMenu>
+#include <QPainter>
 
 namespace ie {
 
@@ -168,6 +169,7 @@ class TImageMView : public QAbstractScrollArea {
   void ensureThumbnail(Frame& f) const;
   void relayout();
   int columns() const;
+  int baseCellWidth() const;
   int cellWidth() const;
   int cellHeight() const;
   int contentHeight() const;
@@ -176,6 +178,7 @@ class TImageMView : public QAbstractScrollArea {
   void userSelect(int idx);
   void selectInternal(int idx, bool byUser);
   void showPopup(const QPoint& globalPos);
+  void paintThumbnail(QPainter& p, Frame& f, const QRect& tr);
   void dropAccessibleItem(const Frame* f);
   int indexOfFrame(const Frame* f) const;
   QColor resolve(TColor c) const;

@@ -423,6 +423,15 @@ TEST_F(StripTest, ReplacedImageRebuildsThumbnail) {
   EXPECT_EQ(view.Thumbnail(0).size(), QSize(125, 83));
   EXPECT_EQ(view.Thumbnail(0).pixel(100, 80), qRgb(0, 255, 0));
 
+  // an alpha channel gained at the same size: the thumbnail becomes transparent there too
+  view.IEBitmap(0).SetAlpha(50, 50, 0);
+  view.UpdateImageRect(0, QRect(50, 50, 1, 1));
+  ASSERT_TRUE(view.Thumbnail(0).hasAlphaChannel());
+  int transparent = 0;
+  for (int y = 0; y < 83; ++y)
+    for (int x = 0; x < 125; ++x) transparent += qAlpha(view.Thumbnail(0).pixel(x, y)) < 255;
+  EXPECT_EQ(transparent, 1);
+
   // replaced without UpdateImage: the thumbnail follows before it is used
   view.SetIEBitmapEx(0, solid(40, 40, clYellow));
   EXPECT_EQ(view.Thumbnail(0).size(), QSize(40, 40));
