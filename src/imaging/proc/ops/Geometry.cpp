@@ -198,7 +198,7 @@ struct RotGeom {
   double c, s;
 };
 
-RotGeom rotGeom(int w, int h, double angle) {
+RotGeom rotGeom(int w, int h, double angle, TIEPixelFormat pf) {
   const double rad = angle * M_PI / 180.0;
   RotGeom g;
   g.c = std::cos(rad);
@@ -206,7 +206,7 @@ RotGeom rotGeom(int w, int h, double angle) {
   const double W = std::fabs(w * g.c) + std::fabs(h * g.s), H = std::fabs(w * g.s) + std::fabs(h * g.c);
   g.w2 = std::max(1, int(std::ceil(W - 1e-6)));
   g.h2 = std::max(1, int(std::ceil(H - 1e-6)));
-  if (!TIEBitmap::SizeAllowed(g.w2, g.h2, ie24RGB)) throw std::length_error("Rotate: the rotated image is too large");
+  if (!TIEBitmap::SizeAllowed(g.w2, g.h2, pf)) throw std::length_error("Rotate: the rotated image is too large");
   return g;
 }
 
@@ -216,7 +216,7 @@ RotGeom rotGeom(int w, int h, double angle) {
 void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, bool transparent, TRGB bg) {
   const int C = bmp.PixelFormat() == ie8g ? 1 : 3;
   const int w = bmp.Width(), h = bmp.Height();
-  const RotGeom g = rotGeom(w, h, angle);
+  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat());
   TIEBitmap out(g.w2, g.h2, bmp.PixelFormat());
   out.Modified = bmp.Modified;
   out.Full = bmp.Full;
@@ -271,7 +271,7 @@ void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, boo
 // Free rotation by nearest pixel in any format.
 void rotateNearest(TIEBitmap& bmp, double angle, bool transparent, TRGB bg) {
   const int w = bmp.Width(), h = bmp.Height();
-  const RotGeom g = rotGeom(w, h, angle);
+  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat());
   TIEBitmap out = sameKind(bmp, g.w2, g.h2);
   // The background pixel in this format.
   TIEBitmap bgPix = sameKind(bmp, 1, 1);
