@@ -1,0 +1,380 @@
+// Alpha channel and colour depth: transparent colours, palettes with ordered dithering, local
+// threshold black and white, grey.
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+#include "imaging/proc/ops/Internal.h"
+#include "imaging/proc/ops/Operations.h"
+
+namespace ie::ops {
+
+using namespace detail;
+
+// ---- alpha ----------------------------------------------------------------------------------
+
+void SetTransparentColors(TIEBitmap& bmp, TRGB MinColor, TRGB MaxColor, int Alpha) {
+  if (Alpha < 0 || Alpha > 255) BadArgument("SetTransparentColors: Alpha must be between 0 and 255");
+  if (bmp.IsEmpty()) return;
+  TIEBitmap* alpha = bmp.AlphaChannel();
+  const int w = bmp.Width();
+  const bool rgb24 = bmp.PixelFormat() == ie24RGB;
+  ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* a = alpha->Scanline(y);
+      const TRGB* row = rgb24 ? reinterpret_cast<const TRGB*>(bmp.Scanline(y)) : nullptr;
+      for (int x = 0; x < w; ++x) {
+        const TRGB c = row ? row[x] : bmp.GetPixel(x, y);
+        if (c.r >= MinColor.r && c.r <= MaxColor.r && c.g >= MinColor.g && c.g <= MaxColor.g &&
+            c.b >= MinColor.b && c.b <= MaxColor.b)
+          a[x] = std::uint8_t(Alpha);
+      }
+    }
+  });
+}
+
+void EnableAlphaChannel(TIEBitmap& bmp) {
+  if (!bmp.HasAlphaChannel()) bmp.AlphaChannel();
+}
+
+void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor) {
+  if (!bmp.HasAlphaChannel()) return;
+  if (Merge && !bmp.IsEmpty()) {
+    const TRGB bg = TColor2TRGB(BackgroundColor);
+    const bool greyBg = bg.r == bg.g && bg.g == bg.b;
+    const TIEPixelFormat pf = bmp.PixelFormat();
+    if (!(pf == ie24RGB || pf == ie32RGB || (pf == ie8g && greyBg))) ConvertFormat(bmp, ie24RGB);
+    const int bpp = bmp.BitCount() / 8, w = bmp.Width();
+    const TIEBitmap* alpha = bmp.AlphaChannelPtr();
+    const std::uint8_t bgc[3] = {bg.b, bg.g, bg.r};
+    ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        std::uint8_t* p = bmp.Scanline(y);
+        const std::uint8_t* a = alpha->Scanline(y);
+        for (int x = 0; x < w; ++x, p += bpp) {
+          const int al = a[x];
+          for (int c = 0; c < std::min(bpp, 3); ++c) p[c] = std::uint8_t((p[c] * al + bgc[c] * (255 - al) + 127) / 255);
+        }
+      }
+    });
+  }
+  bmp.RemoveAlphaChannel();
+}
+
+// ---- palette reduction ----------------------------------------------------------------------
+//
+// Median cut over a histogram of 32 x 32 x 32 cells (exact sums kept per cell, so the palette
+// entries are true means): the box with the largest count-weighted extent is split at the
+// weighted median of its longest axis until NumColors boxes exist. Pixels are mapped through a
+// table that gives the nearest palette entry for every cell; ordered dithering adds an 8 x 8
+// Bayer offset, scaled to the typical distance between neighbouring palette colours, before the
+// lookup.
+namespace {
+
+struct Cell {
+  std::uint32_t index;  // r << 10 | g << 5 | b, 5 bits each
+  std::uint64_t count, sr, sg, sb;
+};
+
+struct Box {
+  std::size_t begin, end;  // range in the cell list
+  int lo[3], hi[3];
+  std::uint64_t count;
+};
+
+inline int cellComp(std::uint32_t idx, int axis) { return int(idx >> (10 - 5 * axis)) & 31; }
+
+void shrink(Box& b, const std::vector<Cell>& cells) {
+  for (int a = 0; a < 3; ++a) { b.lo[a] = 31; b.hi[a] = 0; }
+  b.count = 0;
+  for (std::size_t i = b.begin; i < b.end; ++i) {
+    for (int a = 0; a < 3; ++a) {
+      const int v = cellComp(cells[i].index, a);
+      b.lo[a] = std::min(b.lo[a], v);
+      b.hi[a] = std::max(b.hi[a], v);
+    }
+    b.count += cells[i].count;
+  }
+}
+
+std::vector<TRGB> medianCut(std::vector<Cell>& cells, int numColors) {
+  std::vector<Box> boxes;
+  Box all{0, cells.size(), {}, {}, 0};
+  shrink(all, cells);
+  boxes.push_back(all);
+  while (int(boxes.size()) < numColors) {
+    int best = -1;
+    double bestScore = 0;
+    for (int i = 0; i < int(boxes.size()); ++i) {
+      const Box& b = boxes[std::size_t(i)];
+      if (b.end - b.begin < 2) continue;
+      const int ext = std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
+      const double score = double(ext) * std::sqrt(double(b.count));
+      if (ext > 0 && score > bestScore) { bestScore = score; best = i; }
+    }
+    if (best < 0) break;
+    Box b = boxes[std::size_t(best)];
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+      if (b.hi[a] - b.lo[a] > b.hi[axis] - b.lo[axis]) axis = a;
+    std::sort(cells.begin() + std::ptrdiff_t(b.begin), cells.begin() + std::ptrdiff_t(b.end),
+              [axis](const Cell& x, const Cell& y) { return cellComp(x.index, axis) < cellComp(y.index, axis); });
+    std::uint64_t acc = 0;
+    std::size_t split = b.begin;
+    while (split < b.end - 1 && acc + cells[split].count <= b.count / 2) acc += cells[split++].count;
+    if (split == b.begin) ++split;
+    // Never split inside one value of the axis.
+    while (split < b.end && split > b.begin &&
+           cellComp(cells[split].index, axis) == cellComp(cells[split - 1].index, axis))
+      ++split;
+    if (split >= b.end) {
+      split = b.begin + 1;
+      while (split < b.end && cellComp(cells[split].index, axis) == cellComp(cells[split - 1].index, axis)) ++split;
+    }
+    Box a1{b.begin, split, {}, {}, 0}, a2{split, b.end, {}, {}, 0};
+    shrink(a1, cells);
+    shrink(a2, cells);
+    boxes[std::size_t(best)] = a1;
+    boxes.push_back(a2);
+  }
+  std::vector<TRGB> pal;
+  for (const Box& b : boxes) {
+    std::uint64_t n = 0, r = 0, g = 0, bl = 0;
+    for (std::size_t i = b.begin; i < b.end; ++i) {
+      n += cells[i].count;
+      r += cells[i].sr;
+      g += cells[i].sg;
+      bl += cells[i].sb;
+    }
+    if (!n) continue;
+    pal.push_back(TRGB{std::uint8_t((bl + n / 2) / n), std::uint8_t((g + n / 2) / n), std::uint8_t((r + n / 2) / n)});
+  }
+  return pal;
+}
+
+constexpr std::array<std::array<int, 8>, 8> kBayer8 = {{{0, 32, 8, 40, 2, 34, 10, 42},
+                                                       {48, 16, 56, 24, 50, 18, 58, 26},
+                                                       {12, 44, 4, 36, 14, 46, 6, 38},
+                                                       {60, 28, 52, 20, 62, 30, 54, 22},
+                                                       {3, 35, 11, 43, 1, 33, 9, 41},
+                                                       {51, 19, 59, 27, 49, 17, 57, 25},
+                                                       {15, 47, 7, 39, 13, 45, 5, 37},
+                                                       {63, 31, 55, 23, 61, 29, 53, 21}}};
+
+int nearest(const std::vector<TRGB>& pal, int r, int g, int b) {
+  int best = 0, bestD = 1 << 30;
+  for (int i = 0; i < int(pal.size()); ++i) {
+    const int dr = pal[std::size_t(i)].r - r, dg = pal[std::size_t(i)].g - g, db = pal[std::size_t(i)].b - b;
+    const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+    if (d < bestD) { bestD = d; best = i; }
+  }
+  return best;
+}
+
+}  // namespace
+
+void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
+  if (NumColors < 2 || NumColors > 256) BadArgument("ConvertTo: NumColors must be between 2 and 256");
+  if (bmp.IsEmpty()) {
+    bmp.Allocate(bmp.Width(), bmp.Height(), ie8p);
+    return;
+  }
+  ConvertFormat(bmp, ie24RGB);
+  const int w = bmp.Width(), h = bmp.Height();
+  TIEBitmap out(w, h, ie8p);
+  out.Modified = bmp.Modified;
+  out.Full = bmp.Full;
+
+  // Few colours: take them exactly.
+  std::unordered_set<std::uint32_t> exact;
+  bool fits = true;
+  for (int y = 0; y < h && fits; ++y) {
+    const std::uint8_t* p = bmp.Scanline(y);
+    for (int x = 0; x < w; ++x, p += 3) {
+      exact.insert(std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0]);
+      if (int(exact.size()) > NumColors) { fits = false; break; }
+    }
+  }
+  std::vector<TRGB> pal;
+  if (fits) {
+    std::vector<std::uint32_t> sorted(exact.begin(), exact.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (std::uint32_t c : sorted) pal.push_back(TRGB{std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
+    ParallelFor(h, 32, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* p = bmp.Scanline(y);
+        std::uint8_t* d = out.Scanline(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+          const std::uint32_t c = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+          d[x] = std::uint8_t(std::lower_bound(sorted.begin(), sorted.end(), c) - sorted.begin());
+        }
+      }
+    });
+  } else {
+    // Histogram of cells, per thread then merged.
+    const int threads = ThreadCount();
+    std::vector<std::vector<Cell>> parts(std::size_t(threads) + 1);
+    std::atomic<int> slot{0};
+    ParallelFor(h, 32, [&](int y0, int y1) {
+      auto& hc = parts[std::size_t(slot++)];
+      hc.assign(32768, Cell{0, 0, 0, 0, 0});
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* p = bmp.Scanline(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+          Cell& c = hc[std::size_t((p[2] >> 3) << 10 | (p[1] >> 3) << 5 | (p[0] >> 3))];
+          ++c.count;
+          c.sr += p[2];
+          c.sg += p[1];
+          c.sb += p[0];
+        }
+      }
+    });
+    std::vector<Cell> cells;
+    for (std::uint32_t i = 0; i < 32768; ++i) {
+      Cell c{i, 0, 0, 0, 0};
+      for (auto& part : parts)
+        if (!part.empty()) {
+          c.count += part[i].count;
+          c.sr += part[i].sr;
+          c.sg += part[i].sg;
+          c.sb += part[i].sb;
+        }
+      if (c.count) cells.push_back(c);
+    }
+    pal = medianCut(cells, NumColors);
+    // Nearest entry per cell (cell centre).
+    std::vector<std::uint8_t> lut(32768);
+    ParallelFor(32768, 1024, [&](int i0, int i1) {
+      for (int i = i0; i < i1; ++i)
+        lut[std::size_t(i)] = std::uint8_t(nearest(pal, ((i >> 10) & 31) * 8 + 4, ((i >> 5) & 31) * 8 + 4, (i & 31) * 8 + 4));
+    });
+    // Dither amplitude: mean distance from each palette colour to its nearest neighbour.
+    double spread = 0;
+    if (DitherMethod == ieOrdered && pal.size() > 1) {
+      for (std::size_t i = 0; i < pal.size(); ++i) {
+        double best = 1e9;
+        for (std::size_t j = 0; j < pal.size(); ++j) {
+          if (i == j) continue;
+          const double dr = pal[i].r - pal[j].r, dg = pal[i].g - pal[j].g, db = pal[i].b - pal[j].b;
+          best = std::min(best, std::sqrt(dr * dr + dg * dg + db * db));
+        }
+        spread += best;
+      }
+      spread = spread / double(pal.size()) / std::sqrt(3.0);
+    }
+    std::array<std::array<int, 8>, 8> offset{};
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i)
+        offset[std::size_t(j)][std::size_t(i)] = int(std::lround(((kBayer8[std::size_t(j)][std::size_t(i)] + 0.5) / 64.0 - 0.5) * spread));
+    ParallelFor(h, 32, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* p = bmp.Scanline(y);
+        std::uint8_t* d = out.Scanline(y);
+        const auto& orow = offset[std::size_t(y & 7)];
+        for (int x = 0; x < w; ++x, p += 3) {
+          const int o = orow[std::size_t(x & 7)];
+          const int r = Clamp8(p[2] + o), g = Clamp8(p[1] + o), b = Clamp8(p[0] + o);
+          d[x] = lut[std::size_t((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3))];
+        }
+      }
+    });
+  }
+  out.Palette() = pal;
+  if (bmp.HasAlphaChannel()) *out.AlphaChannel() = *bmp.AlphaChannelPtr();
+  bmp = std::move(out);
+}
+
+// ---- black and white by local mean ----------------------------------------------------------
+//
+// Window sums with clamped edges: a horizontal running sum per row, then a vertical running sum
+// over those per block of rows. A pixel stays white when Y >= mean - Offset.
+void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mode, double Offset) {
+  if (WinSize < 1 || WinSize > 255) BadArgument("ConvertToBWLocalThreshold: WinSize must be between 1 and 255");
+  if (Mode != ietMean) BadArgument("ConvertToBWLocalThreshold: unknown threshold mode");
+  if (!std::isfinite(Offset)) BadArgument("ConvertToBWLocalThreshold: Offset must be a number");
+  const int w = bmp.Width(), h = bmp.Height();
+  if (bmp.IsEmpty()) {
+    bmp.Allocate(w, h, ie1g);
+    return;
+  }
+  std::vector<std::uint8_t> Y(std::size_t(w) * h);
+  const TIEPixelFormat pf = bmp.PixelFormat();
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* s = bmp.Scanline(y);
+      std::uint8_t* d = &Y[std::size_t(y) * w];
+      if (pf == ie24RGB)
+        for (int x = 0; x < w; ++x) d[x] = std::uint8_t(Luma(s + 3 * x));
+      else if (pf == ie8g)
+        std::memcpy(d, s, std::size_t(w));
+      else
+        for (int x = 0; x < w; ++x) d[x] = Luminance(bmp.GetPixel(x, y));
+    }
+  });
+  const int lo = -(WinSize / 2), hi = WinSize - 1 - WinSize / 2;
+  std::vector<std::uint16_t> hs(std::size_t(w) * h);
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* s = &Y[std::size_t(y) * w];
+      std::uint16_t* d = &hs[std::size_t(y) * w];
+      int acc = 0;
+      for (int i = lo; i <= hi; ++i) acc += s[std::clamp(i, 0, w - 1)];
+      for (int x = 0; x < w; ++x) {
+        d[x] = std::uint16_t(acc);
+        acc += s[std::min(x + hi + 1, w - 1)] - s[std::max(x + lo, 0)];
+      }
+    }
+  });
+  TIEBitmap out(w, h, ie1g);
+  out.Modified = bmp.Modified;
+  out.Full = bmp.Full;
+  const int area = WinSize * WinSize;
+  // black when Y * area < sum - Offset * area
+  const int offsetArea = int(std::lround(Offset * area));
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    std::vector<int> acc(std::size_t(w), 0);
+    for (int i = lo; i <= hi; ++i) {
+      const std::uint16_t* s = &hs[std::size_t(std::clamp(y0 + i, 0, h - 1)) * w];
+      for (int x = 0; x < w; ++x) acc[std::size_t(x)] += s[x];
+    }
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* yr = &Y[std::size_t(y) * w];
+      std::uint8_t* d = out.Scanline(y);
+      std::memset(d, 0, std::size_t(out.RowLen()));
+      for (int x = 0; x < w; ++x)
+        if (yr[x] * area >= acc[std::size_t(x)] - offsetArea) d[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+      const std::uint16_t* add = &hs[std::size_t(std::min(y + hi + 1, h - 1)) * w];
+      const std::uint16_t* sub = &hs[std::size_t(std::max(y + lo, 0)) * w];
+      for (int x = 0; x < w; ++x) acc[std::size_t(x)] += int(add[x]) - int(sub[x]);
+    }
+  });
+  if (bmp.HasAlphaChannel()) *out.AlphaChannel() = *bmp.AlphaChannelPtr();
+  bmp = std::move(out);
+}
+
+// ---- grey -----------------------------------------------------------------------------------
+
+void ConvertToGray(TIEBitmap& bmp) {
+  if (bmp.IsEmpty()) return;
+  const TIEPixelFormat pf = bmp.PixelFormat();
+  if (pf == ie8g || pf == ie16g || pf == ie32f) return;
+  if (pf == ie1g || pf == ie8p) {
+    for (TRGB& c : bmp.Palette()) {
+      const std::uint8_t v = Luminance(c);
+      c = TRGB{v, v, v};
+    }
+    return;
+  }
+  if (pf != ie24RGB && pf != ie32RGB) ConvertFormat(bmp, ie24RGB);
+  const int bpp = bmp.BitCount() / 8, w = bmp.Width();
+  ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* p = bmp.Scanline(y);
+      for (int x = 0; x < w; ++x, p += bpp) p[0] = p[1] = p[2] = Luminance(TRGB{p[0], p[1], p[2]});
+    }
+  });
+}
+
+}  // namespace ie::ops

@@ -1,0 +1,499 @@
+// Tone and colour enhancements: adaptive equalisation, retinex, adaptive gamma, levels,
+// equalisation, white balance, brightness/contrast/saturation, tint and red-eye removal.
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <numeric>
+
+#include "imaging/proc/ops/Internal.h"
+#include "imaging/proc/ops/Operations.h"
+
+namespace ie::ops {
+
+using namespace detail;
+
+namespace {
+
+// Calls f(row pointer, y) for every row of a 24-bit bitmap, rows split over threads.
+template <class F>
+void forRows(TIEBitmap& bmp, F&& f) {
+  ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) f(bmp.Scanline(y), y);
+  });
+}
+
+// Sets a pixel's luminance from Y to Y2 and scales its distance from grey by chromaGain.
+inline void remapLuma(std::uint8_t* p, float Y, float Y2, float chromaGain) {
+  for (int c = 0; c < 3; ++c) p[c] = Clamp8f(Y2 + (float(p[c]) - Y) * chromaGain);
+}
+
+// Chroma gain that keeps a pixel's hue and saturation when its luminance goes from Y to Y2,
+// limited so that the noise of nearly black pixels is not blown up.
+inline float ratioGain(float Y, float Y2, float limit) {
+  return std::min(limit, (Y2 + 1.f) / (Y + 1.f));
+}
+
+// Histogram of the integer luminance, counted over threads.
+std::array<std::int64_t, 256> lumaHistogram(const TIEBitmap& bmp) {
+  const int threads = ThreadCount();
+  std::vector<std::array<std::int64_t, 256>> parts(std::size_t(threads) + 1);
+  for (auto& a : parts) a.fill(0);
+  std::atomic<int> slot{0};
+  ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
+    auto& h = parts[std::size_t(slot++)];
+    std::array<std::uint32_t, 256> local{};
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* s = bmp.Scanline(y);
+      for (int x = 0; x < bmp.Width(); ++x, s += 3) ++local[Luma(s)];
+      if ((y - y0) % 512 == 511) {
+        for (int i = 0; i < 256; ++i) h[i] += local[i];
+        local.fill(0);
+      }
+    }
+    for (int i = 0; i < 256; ++i) h[i] += local[i];
+  });
+  std::array<std::int64_t, 256> total{};
+  for (auto& a : parts)
+    for (int i = 0; i < 256; ++i) total[i] += a[i];
+  return total;
+}
+
+// Applies one lookup table per channel (B, G, R order).
+void applyChannelLuts(TIEBitmap& bmp, const std::array<std::array<std::uint8_t, 256>, 3>& lut) {
+  const int w = bmp.Width();
+  forRows(bmp, [&](std::uint8_t* p, int) {
+    for (int x = 0; x < w; ++x, p += 3) {
+      p[0] = lut[0][p[0]];
+      p[1] = lut[1][p[1]];
+      p[2] = lut[2][p[2]];
+    }
+  });
+}
+
+std::array<std::array<std::uint8_t, 256>, 3> gainLuts(double gb, double gg, double gr) {
+  std::array<std::array<std::uint8_t, 256>, 3> lut{};
+  const double g[3] = {gb, gg, gr};
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) lut[c][v] = Clamp8(int(std::lround(v * g[c])));
+  return lut;
+}
+
+}  // namespace
+
+// ---- AutoImageEnhance1: contrast-limited adaptive equalisation ------------------------------
+
+void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double Cut, int Neighbour) {
+  if (SubsampledSize < 2) BadArgument("AutoImageEnhance1: SubsampledSize must be at least 2");
+  if (!(Slope >= 1.0)) BadArgument("AutoImageEnhance1: Slope must be at least 1");
+  if (!(Cut >= 0.0 && Cut <= 100.0)) BadArgument("AutoImageEnhance1: Cut must be between 0 and 100");
+  if (Neighbour < 0 || Neighbour > 64) BadArgument("AutoImageEnhance1: Neighbour must be between 0 and 64");
+  if (bmp.IsEmpty()) return;
+  Rgb24Scope scope(bmp);
+  const int w = bmp.Width(), h = bmp.Height();
+  const int tx = std::max(1, (w + SubsampledSize / 2) / SubsampledSize);
+  const int ty = std::max(1, (h + SubsampledSize / 2) / SubsampledSize);
+  auto tileX0 = [&](int i) { return int(std::int64_t(w) * i / tx); };
+  auto tileY0 = [&](int j) { return int(std::int64_t(h) * j / ty); };
+
+  // Histograms per tile.
+  std::vector<std::uint32_t> hist(std::size_t(tx) * ty * 256, 0);
+  ParallelFor(ty, 1, [&](int j0, int j1) {
+    for (int j = j0; j < j1; ++j)
+      for (int y = tileY0(j); y < tileY0(j + 1); ++y) {
+        const std::uint8_t* s = bmp.Scanline(y);
+        for (int i = 0; i < tx; ++i) {
+          std::uint32_t* hh = &hist[(std::size_t(j) * tx + i) * 256];
+          for (int x = tileX0(i); x < tileX0(i + 1); ++x) ++hh[Luma(s + 3 * x)];
+        }
+      }
+  });
+  // Sum over the neighbourhood of tiles, rows then columns.
+  std::vector<std::uint32_t> rowSum(hist.size(), 0), nb(hist.size(), 0);
+  ParallelFor(ty, 1, [&](int j0, int j1) {
+    for (int j = j0; j < j1; ++j)
+      for (int i = 0; i < tx; ++i) {
+        std::uint32_t* d = &rowSum[(std::size_t(j) * tx + i) * 256];
+        for (int k = std::max(0, i - Neighbour); k <= std::min(tx - 1, i + Neighbour); ++k) {
+          const std::uint32_t* s = &hist[(std::size_t(j) * tx + k) * 256];
+          for (int v = 0; v < 256; ++v) d[v] += s[v];
+        }
+      }
+  });
+  ParallelFor(ty, 1, [&](int j0, int j1) {
+    for (int j = j0; j < j1; ++j)
+      for (int i = 0; i < tx; ++i) {
+        std::uint32_t* d = &nb[(std::size_t(j) * tx + i) * 256];
+        for (int k = std::max(0, j - Neighbour); k <= std::min(ty - 1, j + Neighbour); ++k) {
+          const std::uint32_t* s = &rowSum[(std::size_t(k) * tx + i) * 256];
+          for (int v = 0; v < 256; ++v) d[v] += s[v];
+        }
+      }
+  });
+  // Clipped, equalised tone curve per tile.
+  std::vector<float> lut(std::size_t(tx) * ty * 256);
+  ParallelFor(tx * ty, 16, [&](int t0, int t1) {
+    std::vector<double> hh(256);
+    for (int t = t0; t < t1; ++t) {
+      const std::uint32_t* s = &nb[std::size_t(t) * 256];
+      double total = 0;
+      for (int v = 0; v < 256; ++v) total += (hh[v] = s[v]);
+      float* l = &lut[std::size_t(t) * 256];
+      if (total <= 0) {
+        for (int v = 0; v < 256; ++v) l[v] = float(v);
+        continue;
+      }
+      // Clip at Slope times the flat histogram and hand the excess out evenly (a few rounds,
+      // since the handed-out part may exceed the limit again).
+      const double limit = std::max(1.0, Slope * total / 256.0);
+      for (int round = 0; round < 4; ++round) {
+        double excess = 0;
+        for (double& c : hh)
+          if (c > limit) {
+            excess += c - limit;
+            c = limit;
+          }
+        if (excess <= 0.5) break;
+        for (double& c : hh) c += excess / 256.0;
+      }
+      double sum = 0, all = 0;
+      for (double c : hh) all += c;
+      for (int v = 0; v < 256; ++v) {
+        sum += hh[v];
+        l[v] = float(255.0 * (sum - hh[v] * 0.5) / all);
+      }
+    }
+  });
+  // Bilinear blend of the four nearest tile curves per pixel.
+  struct Pos { int i0, i1; float a; };
+  auto positions = [](int n, int tiles) {
+    std::vector<Pos> p(static_cast<std::size_t>(n));
+    for (int x = 0; x < n; ++x) {
+      const float f = (x + 0.5f) * tiles / float(n) - 0.5f;
+      int i0 = int(std::floor(f));
+      float a = f - float(i0);
+      if (i0 < 0) { i0 = 0; a = 0; }
+      if (i0 >= tiles - 1) { i0 = tiles - 1; a = 0; }
+      p[std::size_t(x)] = Pos{i0, std::min(i0 + 1, tiles - 1), a};
+    }
+    return p;
+  };
+  const std::vector<Pos> px = positions(w, tx), py = positions(h, ty);
+  const float keep = float(Cut / 100.0);
+  forRows(bmp, [&](std::uint8_t* p, int y) {
+    const Pos& yp = py[std::size_t(y)];
+    const float* r0 = &lut[std::size_t(yp.i0) * tx * 256];
+    const float* r1 = &lut[std::size_t(yp.i1) * tx * 256];
+    for (int x = 0; x < w; ++x, p += 3) {
+      const Pos& xp = px[std::size_t(x)];
+      const int Yi = Luma(p);
+      const float a = r0[xp.i0 * 256 + Yi] * (1 - xp.a) + r0[xp.i1 * 256 + Yi] * xp.a;
+      const float b = r1[xp.i0 * 256 + Yi] * (1 - xp.a) + r1[xp.i1 * 256 + Yi] * xp.a;
+      const float Y = float(Yi), Y2 = (a * (1 - yp.a) + b * yp.a) * (1 - keep) + Y * keep;
+      remapLuma(p, Y, Y2, ratioGain(Y, Y2, 3.f));
+    }
+  });
+}
+
+// ---- AutoImageEnhance2: multi-scale retinex with colour restoration --------------------------
+
+void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh,
+                       bool Luminance) {
+  if (ScaleCount < 1 || ScaleCount > 16) BadArgument("AutoImageEnhance2: ScaleCount must be between 1 and 16");
+  if (ScaleCurve < 0 || ScaleCurve > 8) BadArgument("AutoImageEnhance2: ScaleCurve must be between 0 and 8");
+  if (!(Variance > 0.0 && Variance <= 100.0)) BadArgument("AutoImageEnhance2: Variance must be above 0");
+  if (ScaleHigh < 3 || ScaleHigh > 2000) BadArgument("AutoImageEnhance2: ScaleHigh must be between 3 and 2000");
+  if (bmp.IsEmpty()) return;
+  Rgb24Scope scope(bmp);
+  const int w = bmp.Width(), h = bmp.Height();
+  std::vector<double> sigmas;
+  for (int i = 1; i <= ScaleCount; ++i)
+    sigmas.push_back(2.0 + (ScaleHigh - 2.0) * std::pow(double(i) / ScaleCount, double(ScaleCurve)));
+  const float weight = 1.f / float(ScaleCount);
+
+  // Multi-scale retinex of one plane of values (0..255): sum of log(I) - log(surround).
+  auto retinex = [&](const Plane& in) {
+    Plane out(w, h), logIn(w, h);
+    ParallelFor(int(in.v.size() / std::size_t(w)), 32, [&](int y0, int y1) {
+      for (std::size_t i = std::size_t(y0) * w; i < std::size_t(y1) * w; ++i) logIn.v[i] = std::log(in.v[i] + 1.f);
+    });
+    for (double s : sigmas) {
+      Plane blur = in;
+      GaussianBlur(blur, s);
+      ParallelFor(h, 32, [&](int y0, int y1) {
+        for (std::size_t i = std::size_t(y0) * w; i < std::size_t(y1) * w; ++i)
+          out.v[i] += weight * (logIn.v[i] - std::log(blur.v[i] + 1.f));
+      });
+    }
+    return out;
+  };
+  // Mean and standard deviation of planes, summed in rows for precision.
+  auto meanStd = [&](const std::vector<const Plane*>& planes) {
+    std::vector<double> s1(std::size_t(h) * planes.size()), s2(s1.size());
+    for (std::size_t k = 0; k < planes.size(); ++k)
+      ParallelFor(h, 32, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          double a = 0, b = 0;
+          const float* r = planes[k]->row(y);
+          for (int x = 0; x < w; ++x) { a += r[x]; b += double(r[x]) * r[x]; }
+          s1[k * h + y] = a;
+          s2[k * h + y] = b;
+        }
+      });
+    const double n = double(w) * h * planes.size();
+    const double m = std::accumulate(s1.begin(), s1.end(), 0.0) / n;
+    const double var = std::max(0.0, std::accumulate(s2.begin(), s2.end(), 0.0) / n - m * m);
+    return std::pair<double, double>(m, std::sqrt(var));
+  };
+
+  if (Luminance) {
+    const Plane Y = LumaPlane(bmp);
+    const Plane R = retinex(Y);
+    const auto [m, sd] = meanStd({&R});
+    const float lo = float(m - Variance * sd), range = float(std::max(1e-6, 2 * Variance * sd));
+    forRows(bmp, [&](std::uint8_t* p, int y) {
+      const float* yr = Y.row(y);
+      const float* rr = R.row(y);
+      for (int x = 0; x < w; ++x, p += 3) {
+        const float Y2 = std::clamp((rr[x] - lo) / range * 255.f, 0.f, 255.f);
+        remapLuma(p, yr[x], Y2, ratioGain(yr[x], Y2, 3.f));
+      }
+    });
+    return;
+  }
+  // Per channel, with colour restoration C = beta (log(alpha I_c) - log(sum I)).
+  std::vector<Plane> ch(3, Plane(w, h));
+  forRows(bmp, [&](std::uint8_t* p, int y) {
+    for (int x = 0; x < w; ++x, p += 3)
+      for (int c = 0; c < 3; ++c) ch[std::size_t(c)].row(y)[x] = p[c];
+  });
+  std::vector<Plane> R;
+  for (int c = 0; c < 3; ++c) R.push_back(retinex(ch[std::size_t(c)]));
+  const float alpha = 125.f, beta = 46.f;
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    for (std::size_t i = std::size_t(y0) * w; i < std::size_t(y1) * w; ++i) {
+      const float sum = ch[0].v[i] + ch[1].v[i] + ch[2].v[i] + 3.f;
+      for (int c = 0; c < 3; ++c)
+        R[std::size_t(c)].v[i] *= beta * (std::log(alpha * (ch[std::size_t(c)].v[i] + 1.f)) - std::log(sum));
+    }
+  });
+  const auto [m, sd] = meanStd({&R[0], &R[1], &R[2]});
+  const float lo = float(m - Variance * sd), range = float(std::max(1e-6, 2 * Variance * sd));
+  forRows(bmp, [&](std::uint8_t* p, int y) {
+    for (int x = 0; x < w; ++x, p += 3)
+      for (int c = 0; c < 3; ++c) p[c] = Clamp8f((R[std::size_t(c)].row(y)[x] - lo) / range * 255.f);
+  });
+}
+
+// ---- AutoImageEnhance3: adaptive gamma with saturation -------------------------------------
+
+void AutoImageEnhance3(TIEBitmap& bmp, double Gamma, int Saturation) {
+  if (!(Gamma > 0.0 && Gamma <= 10.0)) BadArgument("AutoImageEnhance3: Gamma must be above 0 and at most 10");
+  if (Saturation < 0 || Saturation > 200) BadArgument("AutoImageEnhance3: Saturation must be between 0 and 200");
+  if (bmp.IsEmpty()) return;
+  Rgb24Scope scope(bmp);
+  // Adaptive gamma with weighting distribution: the histogram's probabilities are flattened by
+  // the power Gamma, their cumulative sum c(l) gives each level its own exponent 1 - c(l):
+  // T(l) = 255 (l / 255)^(1 - c(l)). Frequent dark levels are lifted and spread.
+  const auto hist = lumaHistogram(bmp);
+  double n = 0;
+  for (auto c : hist) n += double(c);
+  double pmin = 1, pmax = 0;
+  for (auto c : hist) {
+    pmin = std::min(pmin, double(c) / n);
+    pmax = std::max(pmax, double(c) / n);
+  }
+  std::array<double, 256> pw{};
+  double sumW = 0;
+  for (int v = 0; v < 256; ++v) {
+    const double pr = double(hist[v]) / n;
+    pw[v] = pmax > pmin ? pmax * std::pow((pr - pmin) / (pmax - pmin), Gamma) : pr;
+    sumW += pw[v];
+  }
+  std::array<float, 256> curve{}, gain{};
+  double cdf = 0;
+  for (int v = 0; v < 256; ++v) {
+    cdf += sumW > 0 ? pw[v] / sumW : 1.0 / 256;
+    curve[v] = float(255.0 * std::pow(v / 255.0, std::max(0.0, 1.0 - cdf)));
+    gain[v] = ratioGain(float(v), curve[v], 4.f) * float(Saturation) / 100.f;
+  }
+  const int w = bmp.Width();
+  forRows(bmp, [&](std::uint8_t* p, int) {
+    for (int x = 0; x < w; ++x, p += 3) {
+      const int Y = Luma(p);
+      remapLuma(p, float(Y), curve[Y], gain[Y]);
+    }
+  });
+}
+
+// ---- levels and equalisation ----------------------------------------------------------------
+
+void AdjustGainOffset(TIEBitmap& bmp) {
+  if (bmp.IsEmpty()) return;
+  Rgb24Scope scope(bmp);
+  const int w = bmp.Width();
+  std::vector<std::array<std::int64_t, 256>> parts(std::size_t(ThreadCount()) + 1);
+  for (auto& a : parts) a.fill(0);
+  std::atomic<int> slot{0};
+  ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
+    auto& hh = parts[std::size_t(slot++)];
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* s = bmp.Scanline(y);
+      for (int x = 0; x < 3 * w; ++x) ++hh[s[x]];
+    }
+  });
+  std::array<std::int64_t, 256> hist{};
+  for (auto& a : parts)
+    for (int i = 0; i < 256; ++i) hist[i] += a[i];
+  const double n = 3.0 * w * bmp.Height();
+  int lo = 0, hi = 255;
+  double acc = 0;
+  while (lo < 255 && (acc += double(hist[lo])) <= n * 0.005) ++lo;
+  acc = 0;
+  while (hi > 0 && (acc += double(hist[hi])) <= n * 0.005) --hi;
+  if (hi <= lo) return;
+  std::array<std::uint8_t, 256> l{};
+  for (int v = 0; v < 256; ++v) l[v] = Clamp8(int(std::lround((v - lo) * 255.0 / (hi - lo))));
+  applyChannelLuts(bmp, {l, l, l});
+}
+
+void HistAutoEqualize(TIEBitmap& bmp) {
+  if (bmp.IsEmpty()) return;
+  Rgb24Scope scope(bmp);
+  const auto hist = lumaHistogram(bmp);
+  std::int64_t total = 0, cdfMin = 0;
+  for (int v = 0; v < 256; ++v) total += hist[v];
+  for (int v = 0; v < 256; ++v)
+    if (hist[v]) { cdfMin = hist[v]; break; }
+  std::array<int, 256> delta{};
+  std::int64_t cdf = 0;
+  for (int v = 0; v < 256; ++v) {
+    cdf += hist[v];
+    const int target = total > cdfMin ? int(std::lround(double(cdf - cdfMin) * 255.0 / double(total - cdfMin))) : v;
+    delta[v] = target - v;
+  }
+  // Chroma is kept: every channel moves by the change of the luminance.
+  std::array<std::uint8_t, 256 * 3> clampTab{};
+  for (int i = 0; i < 256 * 3; ++i) clampTab[std::size_t(i)] = Clamp8(i - 256);
+  const int w = bmp.Width();
+  forRows(bmp, [&](std::uint8_t* p, int) {
+    for (int x = 0; x < w; ++x, p += 3) {
+      const int d = delta[Luma(p)] + 256;
+      p[0] = clampTab[std::size_t(p[0] + d)];
+      p[1] = clampTab[std::size_t(p[1] + d)];
+      p[2] = clampTab[std::size_t(p[2] + d)];
+    }
+  });
+}
+
+// ---- white balance --------------------------------------------------------------------------
+
+void WhiteBalance_AutoWhite(TIEBitmap& bmp) {
+  if (bmp.IsEmpty()) return;
+  Rgb24Scope scope(bmp);
+  const auto hist = lumaHistogram(bmp);
+  std::int64_t total = 0;
+  for (auto c : hist) total += c;
+  int thr = 255;
+  std::int64_t acc = 0;
+  while (thr > 0 && (acc += hist[thr]) < std::max<std::int64_t>(1, total / 100)) --thr;
+  double sum[3] = {0, 0, 0};
+  std::int64_t count = 0;
+  for (int y = 0; y < bmp.Height(); ++y) {
+    const std::uint8_t* p = bmp.Scanline(y);
+    for (int x = 0; x < bmp.Width(); ++x, p += 3)
+      if (Luma(p) >= thr) {
+        for (int c = 0; c < 3; ++c) sum[c] += p[c];
+        ++count;
+      }
+  }
+  if (!count) return;
+  const double ref = std::max({sum[0], sum[1], sum[2]}) / double(count);
+  double g[3];
+  for (int c = 0; c < 3; ++c) g[c] = sum[c] > 0 ? std::clamp(ref * double(count) / sum[c], 0.25, 4.0) : 1.0;
+  applyChannelLuts(bmp, gainLuts(g[0], g[1], g[2]));
+}
+
+void WhiteBalance_GrayWorld(TIEBitmap& bmp) {
+  if (bmp.IsEmpty()) return;
+  Rgb24Scope scope(bmp);
+  const int w = bmp.Width(), h = bmp.Height();
+  std::vector<std::array<double, 3>> rows(static_cast<std::size_t>(h));
+  forRows(bmp, [&](std::uint8_t* p, int y) {
+    std::array<std::uint64_t, 3> s{};
+    for (int x = 0; x < w; ++x, p += 3)
+      for (int c = 0; c < 3; ++c) s[std::size_t(c)] += p[c];
+    rows[std::size_t(y)] = {double(s[0]), double(s[1]), double(s[2])};
+  });
+  double m[3] = {0, 0, 0};
+  for (auto& r : rows)
+    for (int c = 0; c < 3; ++c) m[c] += r[std::size_t(c)];
+  const double grey = (m[0] + m[1] + m[2]) / 3.0;
+  double g[3];
+  for (int c = 0; c < 3; ++c) g[c] = m[c] > 0 ? std::clamp(grey / m[c], 0.25, 4.0) : 1.0;
+  applyChannelLuts(bmp, gainLuts(g[0], g[1], g[2]));
+}
+
+// ---- brightness, contrast, saturation; tint --------------------------------------------------
+
+void AdjustBrightnessContrastSaturation(TIEBitmap& bmp, int Brightness, int Contrast, int Saturation) {
+  auto check = [](int v, const char* name) {
+    if (v < -100 || v > 100)
+      BadArgument(std::string("AdjustBrightnessContrastSaturation: ") + name + " must be between -100 and 100");
+  };
+  check(Brightness, "Brightness");
+  check(Contrast, "Contrast");
+  check(Saturation, "Saturation");
+  if (bmp.IsEmpty()) return;
+  Rgb24Scope scope(bmp);
+  double f = (100.0 + Contrast) / 100.0;
+  if (Contrast > 0) f *= f;
+  std::array<std::uint8_t, 256> l{};
+  for (int v = 0; v < 256; ++v) l[v] = Clamp8(int(std::lround((v + Brightness * 2.55 - 127.5) * f + 127.5)));
+  applyChannelLuts(bmp, {l, l, l});
+  if (Saturation != 0) {
+    const float s = float(100 + Saturation) / 100.f;
+    const int w = bmp.Width();
+    forRows(bmp, [&](std::uint8_t* p, int) {
+      for (int x = 0; x < w; ++x, p += 3) {
+        const float Y = float(Luma(p));
+        remapLuma(p, Y, Y, s);
+      }
+    });
+  }
+}
+
+void AdjustTint(TIEBitmap& bmp, int Amount) {
+  if (Amount < -100 || Amount > 100) BadArgument("AdjustTint: Amount must be between -100 and 100");
+  if (bmp.IsEmpty() || Amount == 0) return;
+  Rgb24Scope scope(bmp);
+  // Green loses what red and blue gain, weighted so that the luminance stays nearly the same:
+  // 0.587 dG + (0.299 + 0.114) dRB = 0.
+  const double a = Amount / 100.0 * 0.2;
+  applyChannelLuts(bmp, gainLuts(1.0 + a * 0.587 / 0.413, 1.0 - a, 1.0 + a * 0.587 / 0.413));
+}
+
+// ---- red eyes -------------------------------------------------------------------------------
+
+void RemoveRedEyes(TIEBitmap& bmp, const TIEBitmap* selectionMask) {
+  if (selectionMask &&
+      (selectionMask->PixelFormat() != ie8g || selectionMask->Width() != bmp.Width() ||
+       selectionMask->Height() != bmp.Height()))
+    BadArgument("RemoveRedEyes: the selection mask must be an 8-bit grey bitmap of the image's size");
+  if (bmp.IsEmpty()) return;
+  Rgb24Scope scope(bmp);
+  const int w = bmp.Width();
+  forRows(bmp, [&](std::uint8_t* p, int y) {
+    const std::uint8_t* m = selectionMask ? selectionMask->Scanline(y) : nullptr;
+    for (int x = 0; x < w; ++x, p += 3) {
+      if (m && !m[x]) continue;
+      const float r = p[2], other = (float(p[0]) + float(p[1])) * 0.5f;
+      if (r < 50.f) continue;
+      // Weight rises from 0 at red = 1.5 x the others to 1 at 2.3 x.
+      float wgt = std::clamp((r / (other + 1.f) - 1.5f) / 0.8f, 0.f, 1.f);
+      if (m) wgt *= m[x] / 255.f;
+      if (wgt > 0.f) p[2] = Clamp8f(r + (std::min(other, r) - r) * wgt);
+    }
+  });
+}
+
+}  // namespace ie::ops

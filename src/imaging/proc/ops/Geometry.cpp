@@ -1,0 +1,560 @@
+// Geometry: crop to selection, flips, rotations, automatic crop and deskew.
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "imaging/proc/ops/Internal.h"
+#include "imaging/proc/ops/Operations.h"
+
+namespace ie::ops {
+
+using namespace detail;
+
+namespace {
+
+void checkMask(const TIEBitmap& bmp, const TIEBitmap* mask, const char* op) {
+  if (mask && (mask->PixelFormat() != ie8g || mask->Width() != bmp.Width() || mask->Height() != bmp.Height()))
+    BadArgument(std::string(op) + ": the selection mask must be an 8-bit grey bitmap of the image's size");
+}
+
+inline bool getBit(const std::uint8_t* row, int x) { return row[x >> 3] & (0x80 >> (x & 7)); }
+inline void putBit(std::uint8_t* row, int x, bool on) {
+  if (on) row[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+  else row[x >> 3] &= std::uint8_t(~(0x80 >> (x & 7)));
+}
+
+// Copies pixel (sx, sy) of src to (dx, dy) of dst; both of the same format.
+inline void copyPixel(const TIEBitmap& src, int sx, int sy, TIEBitmap& dst, int dx, int dy, int bytes) {
+  if (bytes == 0) putBit(dst.Scanline(dy), dx, getBit(src.Scanline(sy), sx));
+  else std::memcpy(dst.Scanline(dy) + std::size_t(dx) * bytes, src.Scanline(sy) + std::size_t(sx) * bytes, std::size_t(bytes));
+}
+
+// A bitmap of the same format, palette and flags, with size w x h.
+TIEBitmap sameKind(const TIEBitmap& bmp, int w, int h) {
+  TIEBitmap out(w, h, bmp.PixelFormat());
+  out.Palette() = bmp.Palette();
+  out.Modified = bmp.Modified;
+  out.Full = bmp.Full;
+  return out;
+}
+
+// Remaps every pixel: dst(x, y) = src(map(x, y)) for an exact (permuting) transform. Works in
+// 64 x 64 tiles so that both sides stay in cache.
+template <class Map>
+TIEBitmap remapExact(const TIEBitmap& src, int w, int h, Map map) {
+  TIEBitmap out = sameKind(src, w, h);
+  const int bytes = src.BitCount() % 8 == 0 ? src.BitCount() / 8 : 0;
+  const int tilesY = (h + 63) / 64;
+  ParallelFor(tilesY, 1, [&](int t0, int t1) {
+    for (int ty = t0; ty < t1; ++ty)
+      for (int x0 = 0; x0 < w; x0 += 64)
+        for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
+          for (int x = x0; x < std::min(w, x0 + 64); ++x) {
+            const auto [sx, sy] = map(x, y);
+            copyPixel(src, sx, sy, out, x, y, bytes);
+          }
+  });
+  // 1-bit rows are written bit by bit; rows of different threads never share a byte.
+  if (src.HasAlphaChannel()) *out.AlphaChannel() = remapExact(*src.AlphaChannelPtr(), w, h, map);
+  return out;
+}
+
+}  // namespace
+
+// ---- crop to selection ----------------------------------------------------------------------
+
+void CropSel(TIEBitmap& bmp, const QRect& selRect, const TIEBitmap* selectionMask, bool TransparencyOnly,
+             TColor FillColor) {
+  checkMask(bmp, selectionMask, "CropSel");
+  QRect r = selRect.intersected(bmp.Rect());
+  if (selRect.isEmpty() && selectionMask) {
+    int l = bmp.Width(), t = bmp.Height(), rr = -1, b = -1;
+    for (int y = 0; y < bmp.Height(); ++y) {
+      const std::uint8_t* m = selectionMask->Scanline(y);
+      for (int x = 0; x < bmp.Width(); ++x)
+        if (m[x]) {
+          l = std::min(l, x);
+          rr = std::max(rr, x);
+          t = std::min(t, y);
+          b = std::max(b, y);
+        }
+    }
+    r = rr >= 0 ? QRect(QPoint(l, t), QPoint(rr, b)) : QRect();
+  }
+  if (r.isEmpty()) BadArgument("CropSel: the selection is empty");
+  auto inside = [&](int x, int y) {
+    return r.contains(x, y) && (!selectionMask || selectionMask->Scanline(y)[x] != 0);
+  };
+  if (TransparencyOnly) {
+    TIEBitmap* a = bmp.AlphaChannel();
+    for (int y = 0; y < bmp.Height(); ++y)
+      for (int x = 0; x < bmp.Width(); ++x)
+        if (!inside(x, y)) a->Scanline(y)[x] = 0;
+    return;
+  }
+  TIEBitmap out = bmp.Copy(r);
+  out.Modified = bmp.Modified;
+  out.Full = bmp.Full;
+  if (selectionMask && FillColor != clNone) {
+    const TRGB fill = TColor2TRGB(FillColor);
+    for (int y = 0; y < r.height(); ++y)
+      for (int x = 0; x < r.width(); ++x)
+        if (!selectionMask->Scanline(r.top() + y)[r.left() + x]) {
+          out.SetPixel(x, y, fill);
+          if (out.HasAlphaChannel()) out.SetAlpha(x, y, 255);
+        }
+  }
+  bmp = std::move(out);
+}
+
+// ---- flips and exact rotations --------------------------------------------------------------
+
+void Flip(TIEBitmap& bmp, TFlipDir dir) {
+  if (dir != fdHorizontal && dir != fdVertical) BadArgument("Flip: unknown direction");
+  if (bmp.IsEmpty()) return;
+  const int w = bmp.Width(), h = bmp.Height();
+  if (dir == fdVertical) {
+    std::vector<std::uint8_t> tmp(std::size_t(bmp.RowLen()));
+    for (int y = 0; y < h / 2; ++y) {
+      std::memcpy(tmp.data(), bmp.Scanline(y), tmp.size());
+      std::memcpy(bmp.Scanline(y), bmp.Scanline(h - 1 - y), tmp.size());
+      std::memcpy(bmp.Scanline(h - 1 - y), tmp.data(), tmp.size());
+    }
+  } else if (bmp.BitCount() % 8 == 0) {
+    const int bytes = bmp.BitCount() / 8;
+    ParallelFor(h, 64, [&](int y0, int y1) {
+      std::uint8_t t[8];
+      for (int y = y0; y < y1; ++y) {
+        std::uint8_t* row = bmp.Scanline(y);
+        for (int x = 0; x < w / 2; ++x) {
+          std::uint8_t* a = row + std::size_t(x) * bytes;
+          std::uint8_t* b = row + std::size_t(w - 1 - x) * bytes;
+          std::memcpy(t, a, std::size_t(bytes));
+          std::memcpy(a, b, std::size_t(bytes));
+          std::memcpy(b, t, std::size_t(bytes));
+        }
+      }
+    });
+  } else {
+    ParallelFor(h, 64, [&](int y0, int y1) {
+      std::vector<std::uint8_t> tmp(std::size_t(bmp.RowLen()));
+      for (int y = y0; y < y1; ++y) {
+        std::uint8_t* row = bmp.Scanline(y);
+        std::memcpy(tmp.data(), row, tmp.size());
+        for (int x = 0; x < w; ++x) putBit(row, x, getBit(tmp.data(), w - 1 - x));
+      }
+    });
+  }
+  if (bmp.HasAlphaChannel()) Flip(*bmp.AlphaChannel(), dir);
+}
+
+namespace {
+
+// Quarter turns counter-clockwise (1, 2 or 3).
+void rotateQuarter(TIEBitmap& bmp, int quarters) {
+  const int w = bmp.Width(), h = bmp.Height();
+  if (quarters == 1)
+    bmp = remapExact(bmp, h, w, [w](int x, int y) { return std::pair<int, int>(w - 1 - y, x); });
+  else if (quarters == 2)
+    bmp = remapExact(bmp, w, h, [w, h](int x, int y) { return std::pair<int, int>(w - 1 - x, h - 1 - y); });
+  else if (quarters == 3)
+    bmp = remapExact(bmp, h, w, [h](int x, int y) { return std::pair<int, int>(y, h - 1 - x); });
+}
+
+// Interpolation taps of one coordinate: up to four positions and weights.
+struct Taps {
+  int n = 0;
+  int pos[4];
+  float wgt[4];
+};
+
+inline Taps taps(float f, TIEAntialiasMode mode) {
+  Taps t;
+  if (mode == ierFast) {
+    t.n = 1;
+    t.pos[0] = int(std::floor(f + 0.5f));
+    t.wgt[0] = 1.f;
+  } else if (mode == ierBilinear) {
+    const int i = int(std::floor(f));
+    const float a = f - float(i);
+    t.n = 2;
+    t.pos[0] = i; t.wgt[0] = 1.f - a;
+    t.pos[1] = i + 1; t.wgt[1] = a;
+  } else {
+    // Catmull-Rom.
+    const int i = int(std::floor(f));
+    const float a = f - float(i), a2 = a * a, a3 = a2 * a;
+    t.n = 4;
+    t.pos[0] = i - 1; t.wgt[0] = 0.5f * (-a3 + 2 * a2 - a);
+    t.pos[1] = i;     t.wgt[1] = 0.5f * (3 * a3 - 5 * a2 + 2);
+    t.pos[2] = i + 1; t.wgt[2] = 0.5f * (-3 * a3 + 4 * a2 + a);
+    t.pos[3] = i + 2; t.wgt[3] = 0.5f * (a3 - a2);
+  }
+  return t;
+}
+
+struct RotGeom {
+  int w2, h2;
+  double c, s;
+};
+
+RotGeom rotGeom(int w, int h, double angle, TIEPixelFormat pf) {
+  const double rad = angle * M_PI / 180.0;
+  RotGeom g;
+  g.c = std::cos(rad);
+  g.s = std::sin(rad);
+  const double W = std::fabs(w * g.c) + std::fabs(h * g.s), H = std::fabs(w * g.s) + std::fabs(h * g.c);
+  g.w2 = std::max(1, int(std::ceil(W - 1e-6)));
+  g.h2 = std::max(1, int(std::ceil(H - 1e-6)));
+  if (!TIEBitmap::SizeAllowed(g.w2, g.h2, pf)) throw std::length_error("Rotate: the rotated image is too large");
+  return g;
+}
+
+// Free rotation with interpolation of C-channel 8-bit pixels (C = 1 or 3) and of the alpha.
+// Samples outside the source are the background, or transparent; colours are averaged weighted
+// by alpha so that transparent surroundings leave no dark fringe.
+void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, bool transparent, TRGB bg) {
+  const int C = bmp.PixelFormat() == ie8g ? 1 : 3;
+  const int w = bmp.Width(), h = bmp.Height();
+  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat());
+  TIEBitmap out(g.w2, g.h2, bmp.PixelFormat());
+  out.Modified = bmp.Modified;
+  out.Full = bmp.Full;
+  const TIEBitmap* srcAlpha = bmp.AlphaChannelPtr();
+  const bool outAlpha = transparent || srcAlpha;
+  TIEBitmap* dstAlpha = outAlpha ? out.AlphaChannel() : nullptr;
+  const float bgc[3] = {C == 1 ? float(Luminance(bg)) : float(bg.b), float(bg.g), float(bg.r)};
+  const float bgA = transparent ? 0.f : 255.f;
+  ParallelFor(g.h2, 8, [&](int y0, int y1) {
+    for (int j = y0; j < y1; ++j) {
+      std::uint8_t* d = out.Scanline(j);
+      std::uint8_t* da = dstAlpha ? dstAlpha->Scanline(j) : nullptr;
+      const double Y = j + 0.5 - g.h2 / 2.0;
+      for (int i = 0; i < g.w2; ++i) {
+        const double X = i + 0.5 - g.w2 / 2.0;
+        const float xs = float(X * g.c - Y * g.s + w / 2.0 - 0.5);
+        const float ys = float(X * g.s + Y * g.c + h / 2.0 - 0.5);
+        const Taps tx = taps(xs, mode), ty = taps(ys, mode);
+        float acc[3] = {0, 0, 0}, accA = 0;
+        for (int b = 0; b < ty.n; ++b) {
+          const int sy = ty.pos[b];
+          const bool rowIn = sy >= 0 && sy < h;
+          const std::uint8_t* srow = rowIn ? bmp.Scanline(sy) : nullptr;
+          const std::uint8_t* arow = rowIn && srcAlpha ? srcAlpha->Scanline(sy) : nullptr;
+          for (int a = 0; a < tx.n; ++a) {
+            const int sx = tx.pos[a];
+            const float wt = tx.wgt[a] * ty.wgt[b];
+            if (rowIn && sx >= 0 && sx < w) {
+              const float al = arow ? float(arow[sx]) : 255.f;
+              const std::uint8_t* p = srow + std::size_t(sx) * C;
+              for (int c = 0; c < C; ++c) acc[c] += wt * al * float(p[c]);
+              accA += wt * al;
+            } else {
+              for (int c = 0; c < C; ++c) acc[c] += wt * bgA * bgc[c];
+              accA += wt * bgA;
+            }
+          }
+        }
+        std::uint8_t* p = d + std::size_t(i) * C;
+        if (accA > 0.5f) {
+          for (int c = 0; c < C; ++c) p[c] = Clamp8f(acc[c] / accA);
+        } else {
+          for (int c = 0; c < C; ++c) p[c] = Clamp8f(bgc[c]);
+        }
+        if (da) da[i] = Clamp8f(accA);
+      }
+    }
+  });
+  bmp = std::move(out);
+}
+
+// Free rotation by nearest pixel in any format.
+void rotateNearest(TIEBitmap& bmp, double angle, bool transparent, TRGB bg) {
+  const int w = bmp.Width(), h = bmp.Height();
+  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat());
+  TIEBitmap out = sameKind(bmp, g.w2, g.h2);
+  // The background pixel in this format.
+  TIEBitmap bgPix = sameKind(bmp, 1, 1);
+  bgPix.SetPixel(0, 0, bg);
+  const int bytes = bmp.BitCount() % 8 == 0 ? bmp.BitCount() / 8 : 0;
+  const TIEBitmap* srcAlpha = bmp.AlphaChannelPtr();
+  TIEBitmap* dstAlpha = (transparent || srcAlpha) ? out.AlphaChannel() : nullptr;
+  // Rows of 1-bit images share bytes only within a row, so rows may run in parallel.
+  ParallelFor(g.h2, 8, [&](int y0, int y1) {
+    for (int j = y0; j < y1; ++j) {
+      const double Y = j + 0.5 - g.h2 / 2.0;
+      for (int i = 0; i < g.w2; ++i) {
+        const double X = i + 0.5 - g.w2 / 2.0;
+        const int sx = int(std::floor(X * g.c - Y * g.s + w / 2.0));
+        const int sy = int(std::floor(X * g.s + Y * g.c + h / 2.0));
+        if (sx >= 0 && sx < w && sy >= 0 && sy < h) {
+          copyPixel(bmp, sx, sy, out, i, j, bytes);
+          if (dstAlpha) dstAlpha->Scanline(j)[i] = srcAlpha ? srcAlpha->Scanline(sy)[sx] : 255;
+        } else {
+          copyPixel(bgPix, 0, 0, out, i, j, bytes);
+          if (dstAlpha) dstAlpha->Scanline(j)[i] = transparent ? 0 : 255;
+        }
+      }
+    }
+  });
+  bmp = std::move(out);
+}
+
+bool isGreyPalette(const TIEBitmap& bmp) {
+  for (const TRGB& c : bmp.Palette())
+    if (c.r != c.g || c.g != c.b) return false;
+  return true;
+}
+
+}  // namespace
+
+void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor BackgroundColor) {
+  if (!std::isfinite(Angle)) BadArgument("Rotate: Angle must be a number");
+  if (AntiAliasMode != ierFast && AntiAliasMode != ierBilinear && AntiAliasMode != ierBicubic)
+    BadArgument("Rotate: unknown anti-alias mode");
+  if (bmp.IsEmpty()) return;
+  double a = std::fmod(Angle, 360.0);
+  if (a < 0) a += 360.0;
+  const double q = std::round(a / 90.0);
+  if (std::fabs(a - q * 90.0) < 1e-9) {
+    rotateQuarter(bmp, int(q) % 4);
+    return;
+  }
+  const bool transparent = BackgroundColor == -1 || BackgroundColor == clNone;
+  const TRGB bg = transparent ? TRGB{255, 255, 255} : TColor2TRGB(BackgroundColor);
+  if (AntiAliasMode == ierFast) {
+    rotateNearest(bmp, a, transparent, bg);
+    return;
+  }
+  const TIEPixelFormat pf = bmp.PixelFormat();
+  const bool grey = pf == ie8g || pf == ie1g || pf == ie16g || pf == ie32f || (pf == ie8p && isGreyPalette(bmp));
+  ConvertFormat(bmp, grey ? ie8g : ie24RGB);
+  rotateInterpolated(bmp, a, AntiAliasMode, transparent, bg);
+  if (pf == ie32RGB) ConvertFormat(bmp, ie32RGB);
+}
+
+// ---- automatic crop -------------------------------------------------------------------------
+
+QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
+  if (!(BorderRate >= 0.0 && BorderRate <= 100.0)) BadArgument("AutoCrop2: BorderRate must be between 0 and 100");
+  if (bmp.IsEmpty()) return bmp.Rect();
+  TIEBitmap work;
+  const TIEBitmap* src = &bmp;
+  if (bmp.PixelFormat() != ie24RGB) {
+    work = bmp;
+    work.RemoveAlphaChannel();
+    ConvertFormat(work, ie24RGB);
+    src = &work;
+  }
+  const int w = src->Width(), h = src->Height();
+  constexpr int kTolerance = 40;  // sum of channel differences that still counts as border
+  auto differs = [](const TRGB& a, const TRGB& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > kTolerance;
+  };
+  // Border colour: the corner colour most other corners agree with.
+  const std::array<TRGB, 4> corners = {src->Pixels(0, 0), src->Pixels(w - 1, 0), src->Pixels(0, h - 1),
+                                       src->Pixels(w - 1, h - 1)};
+  int bestCorner = 0, bestVotes = -1;
+  for (int i = 0; i < 4; ++i) {
+    int votes = 0;
+    for (int j = 0; j < 4; ++j) votes += !differs(corners[std::size_t(i)], corners[std::size_t(j)]);
+    if (votes > bestVotes) { bestVotes = votes; bestCorner = i; }
+  }
+  const TRGB border = corners[std::size_t(bestCorner)];
+  auto rowIsBorder = [&](int y, int x0, int x1) {
+    const double limit = BorderRate / 100.0 * (x1 - x0 + 1);
+    int n = 0;
+    for (int x = x0; x <= x1; ++x)
+      if (differs(src->Pixels(x, y), border) && ++n > limit) return false;
+    return true;
+  };
+  auto colIsBorder = [&](int x, int y0, int y1) {
+    const double limit = BorderRate / 100.0 * (y1 - y0 + 1);
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      if (differs(src->Pixels(x, y), border) && ++n > limit) return false;
+    return true;
+  };
+  int top = 0, bottom = h - 1;
+  while (top <= bottom && rowIsBorder(top, 0, w - 1)) ++top;
+  if (top > bottom) return bmp.Rect();  // nothing but border
+  while (bottom > top && rowIsBorder(bottom, 0, w - 1)) --bottom;
+  int left = 0, right = w - 1;
+  while (left < right && colIsBorder(left, top, bottom)) ++left;
+  while (right > left && colIsBorder(right, top, bottom)) --right;
+  const QRect r(QPoint(left, top), QPoint(right, bottom));
+  if (DoCrop && r != bmp.Rect()) {
+    TIEBitmap out = bmp.Copy(r);
+    out.Modified = bmp.Modified;
+    out.Full = bmp.Full;
+    bmp = std::move(out);
+  }
+  return r;
+}
+
+// ---- skew detection -------------------------------------------------------------------------
+//
+// The image is reduced to about ResampleWidth pixels across (area averaging), its ink (pixels
+// darker than the Otsu threshold, or with EdgeDetect the strongest gradients) collected as
+// points, and for each candidate angle the points are projected on the vertical axis of the
+// image rotated by that angle. Lines of text give a profile of sharp peaks when the angle is
+// right; the score is the sum of squared differences of neighbouring bins. A coarse search of
+// 0.25 degree steps over the range is refined around the best angle in steps of Precision.
+namespace {
+
+int otsu(const std::array<std::int64_t, 256>& hist) {
+  std::int64_t total = 0;
+  double sumAll = 0;
+  for (int i = 0; i < 256; ++i) { total += hist[std::size_t(i)]; sumAll += double(i) * double(hist[std::size_t(i)]); }
+  double sumB = 0, best = -1;
+  std::int64_t wB = 0;
+  int thr = 128;
+  for (int t = 0; t < 256; ++t) {
+    wB += hist[std::size_t(t)];
+    if (!wB) continue;
+    const std::int64_t wF = total - wB;
+    if (!wF) break;
+    sumB += double(t) * double(hist[std::size_t(t)]);
+    const double mB = sumB / double(wB), mF = (sumAll - sumB) / double(wF);
+    const double between = double(wB) * double(wF) * (mB - mF) * (mB - mF);
+    if (between > best) { best = between; thr = t; }
+  }
+  return thr;
+}
+
+}  // namespace
+
+double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, double Precision, bool EdgeDetect) {
+  if (ResampleWidth < 0) BadArgument("SkewDetection: ResampleWidth must not be negative");
+  if (AngleRange < 0 || AngleRange > 45) BadArgument("SkewDetection: AngleRange must be between 0 and 45");
+  if (!(Precision > 0.0 && Precision <= 10.0)) BadArgument("SkewDetection: Precision must be above 0 and at most 10");
+  if (bmp.IsEmpty() || AngleRange == 0 || bmp.Width() < 8 || bmp.Height() < 8) return 0.0;
+  // Reduce to grey at about the target width.
+  const int target = ResampleWidth > 0 ? ResampleWidth : 1600;
+  const int f = std::max(1, bmp.Width() / std::max(8, target));
+  const int w = bmp.Width() / f, h = bmp.Height() / f;
+  std::vector<std::uint8_t> grey(std::size_t(w) * h);
+  const TIEPixelFormat pf = bmp.PixelFormat();
+  ParallelFor(h, 8, [&](int y0, int y1) {
+    std::vector<int> acc(static_cast<std::size_t>(w));
+    for (int y = y0; y < y1; ++y) {
+      std::fill(acc.begin(), acc.end(), 0);
+      for (int k = 0; k < f; ++k) {
+        const int sy = y * f + k;
+        const std::uint8_t* s = bmp.Scanline(sy);
+        for (int x = 0; x < w * f; ++x) {
+          int v;
+          if (pf == ie24RGB) v = Luma(s + 3 * x);
+          else if (pf == ie8g) v = s[x];
+          else v = Luminance(bmp.GetPixel(x, sy));
+          acc[std::size_t(x / f)] += v;
+        }
+      }
+      for (int x = 0; x < w; ++x) grey[std::size_t(y) * w + x] = std::uint8_t(acc[std::size_t(x)] / (f * f));
+    }
+  });
+  // Feature values: darkness or gradient magnitude.
+  std::vector<std::uint8_t> feat(grey.size(), 0);
+  if (EdgeDetect) {
+    for (int y = 1; y < h - 1; ++y)
+      for (int x = 1; x < w - 1; ++x) {
+        const std::uint8_t* g = &grey[std::size_t(y) * w + x];
+        const int gx = g[1] - g[-1], gy = g[w] - g[-w];
+        feat[std::size_t(y) * w + x] = Clamp8(std::abs(gx) + std::abs(gy));
+      }
+  } else {
+    for (std::size_t i = 0; i < grey.size(); ++i) feat[i] = std::uint8_t(255 - grey[i]);
+  }
+  std::array<std::int64_t, 256> hist{};
+  for (std::uint8_t v : feat) ++hist[v];
+  int thr = otsu(hist);
+  std::int64_t above = 0;
+  for (int i = thr + 1; i < 256; ++i) above += hist[std::size_t(i)];
+  // The marks are the minority; a dark page with light print is read the other way round.
+  const bool invert = !EdgeDetect && above > std::int64_t(feat.size() / 2);
+  std::vector<std::pair<float, float>> pts;
+  const float cx = w / 2.f, cy = h / 2.f;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int v = feat[std::size_t(y) * w + x];
+      if (invert ? v <= thr : v > thr) pts.emplace_back(float(x) - cx, float(y) - cy);
+    }
+  if (pts.size() < 16) return 0.0;
+  const std::size_t maxPts = 600000;
+  if (pts.size() > maxPts) {
+    const std::size_t step = (pts.size() + maxPts - 1) / maxPts;
+    std::vector<std::pair<float, float>> fewer;
+    for (std::size_t i = 0; i < pts.size(); i += step) fewer.push_back(pts[i]);
+    pts.swap(fewer);
+  }
+  const int bins = int(std::ceil(std::hypot(double(w), double(h)))) + 4;
+  auto score = [&](double deg) {
+    // Projection on the vertical axis after rotating by deg (counter-clockwise).
+    const double rad = deg * M_PI / 180.0;
+    const float s = float(std::sin(rad)), c = float(std::cos(rad));
+    std::vector<std::uint32_t> prof(std::size_t(bins), 0);
+    const float off = bins / 2.f;
+    for (const auto& [x, y] : pts) {
+      const int b = int(-x * s + y * c + off);
+      if (b >= 0 && b < bins) ++prof[std::size_t(b)];
+    }
+    double sc = 0;
+    for (int i = 1; i < bins; ++i) {
+      const double d = double(prof[std::size_t(i)]) - double(prof[std::size_t(i - 1)]);
+      sc += d * d;
+    }
+    return sc;
+  };
+  auto search = [&](double from, double to, double step) {
+    const int n = int(std::floor((to - from) / step + 1e-9)) + 1;
+    std::vector<double> scores(static_cast<std::size_t>(n));
+    ParallelFor(n, 1, [&](int i0, int i1) {
+      for (int i = i0; i < i1; ++i) scores[std::size_t(i)] = score(from + i * step);
+    });
+    int best = 0;
+    for (int i = 1; i < n; ++i) {
+      // Ties go to the angle nearest zero, so a straight page stays as it is.
+      const double a = from + i * step, b = from + best * step;
+      if (scores[std::size_t(i)] > scores[std::size_t(best)] ||
+          (scores[std::size_t(i)] == scores[std::size_t(best)] && std::fabs(a) < std::fabs(b)))
+        best = i;
+    }
+    return from + best * step;
+  };
+  const double coarseStep = std::min(0.25, std::max(Precision, 0.01));
+  const double coarse = search(-AngleRange, AngleRange, coarseStep);
+  const double fineStep = std::min(Precision, coarseStep);
+  double fine = search(coarse - coarseStep, coarse + coarseStep, fineStep / 2);
+  fine = std::round(fine / Precision) * Precision;
+  return std::clamp(fine, -double(AngleRange), double(AngleRange));
+}
+
+// ---- rotate and crop ------------------------------------------------------------------------
+
+void RotateAndCrop(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, double Rate,
+                   TIECropAlgorithm CropAlgorithm) {
+  if (CropAlgorithm != iecaNone && CropAlgorithm != iecaAutoCrop && CropAlgorithm != iecaSkewedDocument)
+    BadArgument("RotateAndCrop: unknown crop algorithm");
+  if (CropAlgorithm == iecaAutoCrop && !(Rate >= 0.0 && Rate <= 100.0))
+    BadArgument("RotateAndCrop: Rate must be between 0 and 100");
+  if (!std::isfinite(Angle)) BadArgument("RotateAndCrop: Angle must be a number");
+  if (bmp.IsEmpty()) return;
+  const int w = bmp.Width(), h = bmp.Height();
+  if (std::fabs(Angle) > 1e-9) Rotate(bmp, Angle, AntiAliasMode, clWhite);
+  if (CropAlgorithm == iecaAutoCrop) {
+    AutoCrop2(bmp, Rate, true);
+  } else if (CropAlgorithm == iecaSkewedDocument && std::fabs(Angle) > 1e-9) {
+    // Largest rectangle of the source's proportions inside the rotated source: its corners must
+    // lie within the rotated rectangle, i.e. |c| W + |s| H <= w and |s| W + |c| H <= h.
+    const double rad = Angle * M_PI / 180.0, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+    const double k = std::min(w / (c * w + s * h), h / (s * w + c * h));
+    const int cw = std::max(1, int(std::floor(k * w)) - 2), ch = std::max(1, int(std::floor(k * h)) - 2);
+    const QRect r((bmp.Width() - cw) / 2, (bmp.Height() - ch) / 2, cw, ch);
+    TIEBitmap out = bmp.Copy(r);
+    out.Modified = bmp.Modified;
+    out.Full = bmp.Full;
+    bmp = std::move(out);
+  }
+}
+
+}  // namespace ie::ops

@@ -1,0 +1,65 @@
+#pragma once
+// Helpers shared by the operation files: the row-parallel loop, the 24-bit working copy and
+// planes of floats with fast blurs.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "imaging/core/Bitmap.h"
+
+namespace ie::ops::detail {
+
+// Runs body(begin, end) over [0, count) split into contiguous blocks, one per thread; small
+// ranges (fewer than minPerThread items per thread) use fewer threads. Exceptions from the
+// body are rethrown in the calling thread.
+void ParallelFor(int count, int minPerThread, const std::function<void(int, int)>& body);
+
+inline std::uint8_t Clamp8(int v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline std::uint8_t Clamp8f(float v) { return std::uint8_t(v <= 0.f ? 0 : v >= 255.f ? 255 : int(v + 0.5f)); }
+
+// Integer luminance of 24-bit B,G,R bytes, weights summing to 1024 (the same 0.299/0.587/0.114).
+inline int Luma(const std::uint8_t* p) { return (117 * p[0] + 601 * p[1] + 306 * p[2] + 512) >> 10; }
+
+[[noreturn]] inline void BadArgument(const std::string& what) { throw std::invalid_argument(what); }
+
+// Brings a bitmap to ie24RGB for a colour operation and back afterwards: ie32RGB and ie8g return
+// to their format, everything else stays ie24RGB. Alpha rides along.
+class Rgb24Scope {
+ public:
+  explicit Rgb24Scope(TIEBitmap& bmp);
+  ~Rgb24Scope() noexcept(false);
+  Rgb24Scope(const Rgb24Scope&) = delete;
+  Rgb24Scope& operator=(const Rgb24Scope&) = delete;
+  // Keep the ie24RGB result even for grey input (for operations that make colour).
+  void KeepColour() { original_ = ie24RGB; }
+
+ private:
+  TIEBitmap& bmp_;
+  TIEPixelFormat original_;
+};
+
+// Fast conversions between formats used by the operations (alpha kept).
+void ConvertFormat(TIEBitmap& bmp, TIEPixelFormat pf);
+
+// A width x height plane of floats.
+struct Plane {
+  int w = 0, h = 0;
+  std::vector<float> v;
+  Plane() = default;
+  Plane(int w_, int h_, float init = 0.f) : w(w_), h(h_), v(std::size_t(w_) * h_, init) {}
+  float* row(int y) { return v.data() + std::size_t(y) * w; }
+  const float* row(int y) const { return v.data() + std::size_t(y) * w; }
+};
+
+// Box blur of radius r (window 2r+1, edges clamped), in place.
+void BoxBlur(Plane& p, int r);
+// Gaussian blur approximated by three box blurs of matched variance.
+void GaussianBlur(Plane& p, double sigma);
+
+// Luminance plane (0..255) of a 24-bit bitmap.
+Plane LumaPlane(const TIEBitmap& rgb24);
+
+}  // namespace ie::ops::detail

@@ -1,0 +1,174 @@
+#pragma once
+// Image operations of the editor: enhancement, colour depth, alpha and geometry. Every function
+// changes the bitmap in place (it may change its size or pixel format) and keeps the alpha
+// channel of an image that has one, unless changing it is the point of the operation.
+//
+// Formats: the colour operations work on 24-bit pixels. ie24RGB and ie32RGB images keep their
+// format, ie8g images stay grey (the result is converted back), every other format (palette,
+// 1-bit, 16-bit grey, CMYK, 48-bit, Lab) comes back as ie24RGB.
+//
+// All operations run on every core inside the call (rows split over threads) and are
+// synchronous; results do not depend on the number of threads.
+//
+// Errors: std::invalid_argument for arguments out of range (named in the message),
+// std::length_error when a result would exceed the bitmap limits.
+#include <QRect>
+
+#include "imaging/core/Bitmap.h"
+#include "imaging/core/Color.h"
+
+namespace ie::ops {
+
+// ---- enumerations -------------------------------------------------------------------------
+
+enum TFlipDir { fdHorizontal, fdVertical };
+
+// Interpolation used by rotations: nearest pixel, bilinear, bicubic (Catmull-Rom).
+enum TIEAntialiasMode { ierFast, ierBilinear, ierBicubic };
+
+// What RotateAndCrop cuts away after rotating:
+//   iecaNone            nothing, the canvas grows to hold the whole rotated image;
+//   iecaAutoCrop        the uniform border, as AutoCrop2 with BorderRate = Rate;
+//   iecaSkewedDocument  the filled corners: the result is the largest rectangle of the source's
+//                       proportions that lies inside the rotated source.
+enum TIECropAlgorithm { iecaNone, iecaAutoCrop, iecaSkewedDocument };
+
+// Dithering of palette conversions.
+enum TIEDitherMethod { ieNoDither, ieOrdered };
+
+// Local threshold of black-and-white conversion.
+enum TIEThresholdMode { ietMean };
+
+// ---- enhancement --------------------------------------------------------------------------
+
+// Local contrast enhancement (contrast-limited adaptive equalisation of the luminance). The
+// image is cut into tiles of about SubsampledSize pixels; each tile's tone curve is the
+// equalised histogram of the (2 Neighbour + 1)^2 tiles around it, clipped to Slope times the
+// flat histogram; pixels interpolate the curves of the four nearest tiles. Cut is the percentage
+// of the original luminance kept in the result (0 = full effect). Colours keep their hue.
+void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double Cut, int Neighbour);
+
+// Multi-scale retinex with colour restoration. ScaleCount surround scales (Gaussian sigmas) are
+// spread from 2 to ScaleHigh pixels as 2 + (ScaleHigh - 2) t^ScaleCurve, t = i / ScaleCount;
+// the retinex output is stretched over mean +- Variance standard deviations. With Luminance
+// the retinex runs on the intensity and the colours are scaled with it; otherwise per channel
+// with colour restoration.
+void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh,
+                       bool Luminance);
+
+// Adaptive gamma with weighting distribution: each luminance level l gets its own exponent
+// 1 - c(l), c the cumulative histogram after its probabilities are flattened by the power Gamma
+// (0 < Gamma <= 10; smaller flattens more). Frequent dark levels are lifted and spread apart.
+// Colours scale with the luminance; Saturation (0..200, percent) is how much of their distance
+// from grey is kept (100 = unchanged saturation).
+void AutoImageEnhance3(TIEBitmap& bmp, double Gamma, int Saturation);
+
+// Automatic levels: one gain and offset for all channels that stretches the 0.5 % and 99.5 %
+// points of the channel values to 0 and 255 (colour balance is kept).
+void AdjustGainOffset(TIEBitmap& bmp);
+
+// Adaptive unsharp mask (Gaussian radius 1): Intensity in percent (0..500); details smaller
+// than Rate (0..1, fraction of the full range) are boosted less, so noise stays quiet; the
+// result is kept within the local 3 x 3 range widened by a quarter of it, so edges get no halos.
+void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate);
+
+// Histogram equalisation of the luminance; chroma is kept.
+void HistAutoEqualize(TIEBitmap& bmp);
+
+// White balance from the brightest 1 % of the pixels (white patch).
+void WhiteBalance_AutoWhite(TIEBitmap& bmp);
+// White balance that makes the channel means equal (grey world).
+void WhiteBalance_GrayWorld(TIEBitmap& bmp);
+
+// Brightness adds Brightness * 2.55 levels, Contrast stretches around mid grey by
+// (100 + Contrast) / 100 (squared when positive), Saturation scales the distance from grey by
+// (100 + Saturation) / 100. Each in -100..100.
+void AdjustBrightnessContrastSaturation(TIEBitmap& bmp, int Brightness, int Contrast, int Saturation);
+
+// Removes red eyes inside the selection (selectionMask ie8g, 0 outside, 255 inside, partial
+// values blend; nullptr = the whole image): strongly red pixels get the red of their green and
+// blue, softly weighted by how red they are.
+void RemoveRedEyes(TIEBitmap& bmp, const TIEBitmap* selectionMask = nullptr);
+
+// Shifts the colours along the green-magenta axis with luminance nearly kept: Amount -100..100,
+// positive towards magenta.
+void AdjustTint(TIEBitmap& bmp, int Amount);
+
+// Pencil drawing: the tones (lifted by Lightness) are cut into LevelSteps + 1 levels; darker
+// levels get more hatching textures (at most MaxTextures, each at its own angle) whose strokes
+// are LineThickness wide, LineDensity (0..1) strokes per pixel of spacing, and at least LineAlpha
+// opaque; DarkeningFactor greys the paper under dark tones; outlines come from the local
+// darkness against a box blur of radius EdgeBlurAmount, scaled by EdgeAmount. AntialiasedLines
+// draws the strokes with soft edges. GrayScale gives a grey drawing, otherwise coloured pencil.
+void PencilSketch(TIEBitmap& bmp, int LevelSteps, int MaxTextures, int EdgeBlurAmount, double EdgeAmount,
+                  double LineThickness, double DarkeningFactor, double LineAlpha, double LineDensity,
+                  double Lightness, bool AntialiasedLines, bool GrayScale);
+
+// ---- alpha and colour depth ---------------------------------------------------------------
+
+// Every pixel whose red, green and blue each lie between MinColor and MaxColor (inclusive) gets
+// the alpha Alpha (0..255); an alpha channel is created when there is none.
+void SetTransparentColors(TIEBitmap& bmp, TRGB MinColor, TRGB MaxColor, int Alpha);
+
+// Gives the image a fully opaque alpha channel when it has none.
+void EnableAlphaChannel(TIEBitmap& bmp);
+
+// Drops the alpha channel. With Merge the pixels are first laid over BackgroundColor by their
+// alpha (the image becomes 24-bit unless it is ie24RGB, ie32RGB or ie8g with a grey background).
+void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor = clWhite);
+
+// Reduces the image to a palette of NumColors (2..256) colours made by median cut, mapped with
+// ordered (8 x 8 Bayer) dithering or without dithering. The result is ie8p; an image that holds
+// no more than NumColors colours gets them exactly. Alpha is kept.
+void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod);
+
+// Black and white by a local threshold: a pixel is black when its luminance is more than Offset
+// below the mean of the WinSize x WinSize window around it. The result is ie1g.
+void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mode, double Offset);
+
+// Grey pixels (luminance) in the same pixel format; a palette image gets a grey palette.
+void ConvertToGray(TIEBitmap& bmp);
+
+// ---- geometry -----------------------------------------------------------------------------
+
+// Crops to the selection: the rectangle selRect (clipped to the image; an empty one means the
+// bounding box of the mask). Inside that rectangle, pixels outside the mask are filled with
+// FillColor unless it is clNone; with TransparencyOnly they become transparent instead (an
+// alpha channel is created) and the image is not cut. Throws std::invalid_argument when the
+// selection is empty.
+void CropSel(TIEBitmap& bmp, const QRect& selRect, const TIEBitmap* selectionMask, bool TransparencyOnly,
+             TColor FillColor);
+
+void Flip(TIEBitmap& bmp, TFlipDir dir);
+
+// Rotates by Angle degrees counter-clockwise. Multiples of 90 are exact and keep the format; other
+// angles grow the canvas to hold the whole image and fill the corners with BackgroundColor, or
+// make them transparent when BackgroundColor is -1 or clNone. With ierFast every format is kept;
+// interpolating modes give ie8g for grey, 1-bit and grey-palette images and ie24RGB otherwise.
+void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor BackgroundColor);
+
+// Finds the uniform border (its colour from the corners): a row or column is border while fewer
+// than BorderRate percent of its pixels differ from the border colour by more than a small
+// tolerance. Returns the rectangle inside the border (the whole image when there is none or the
+// image is all border) and crops to it when DoCrop.
+QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop);
+
+// Detects the skew of a document (lines of text or other straight dark structure) by maximising
+// the sharpness of the projection profile. ResampleWidth: width the image is reduced to before
+// the search (0 = automatic); AngleRange: degrees searched on either side; Precision: step of the
+// final search in degrees; EdgeDetect: profile of the edges instead of the dark pixels (for
+// pictures rather than text). Returns the angle, in Rotate's convention, that straightens it.
+double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, double Precision, bool EdgeDetect);
+
+// Rotates as Rotate (corners white) and then cuts as CropAlgorithm says; Rate is the border rate
+// of iecaAutoCrop.
+void RotateAndCrop(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, double Rate,
+                   TIECropAlgorithm CropAlgorithm);
+
+// ---- threads ------------------------------------------------------------------------------
+
+// Number of threads operations use (default: every hardware thread). 0 restores the default.
+void SetThreadCount(int n);
+int ThreadCount();
+
+}  // namespace ie::ops

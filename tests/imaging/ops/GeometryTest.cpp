@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "Fixtures.h"
+#include "imaging/proc/ops/Operations.h"
+
+using namespace ie;
+using namespace ie::ops;
+
+namespace {
+
+// A w x h bitmap whose pixels all differ (colour from the position), with an alpha ramp.
+TIEBitmap numbered(int w, int h, TIEPixelFormat pf = ie24RGB, bool alpha = false) {
+  TIEBitmap b(w, h, ie24RGB);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.Pixels(x, y) = TRGB{std::uint8_t(x * 37 + y), std::uint8_t(y * 11), std::uint8_t(x * 5 + y * 3)};
+  if (alpha)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) b.SetAlpha(x, y, std::uint8_t((x + 2 * y) * 7));
+  if (pf == ie1g) {
+    TIEBitmap one(w, h, ie1g);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) one.SetPixel(x, y, (x * 3 + y * 5) % 7 < 3 ? TRGB{255, 255, 255} : TRGB{});
+    if (alpha) *one.AlphaChannel() = *b.AlphaChannelPtr();
+    return one;
+  }
+  return pf == ie24RGB ? b : b.ConvertedTo(pf);
+}
+
+// Whether a pixel of the page is dark ink.
+int darkCount(const TIEBitmap& b, const QRect& r) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += Luminance(b.GetPixel(x, y)) < 128;
+  return n;
+}
+
+}  // namespace
+
+TEST(Geometry, FlipMovesPixelsAndTwiceRestores) {
+  for (TIEPixelFormat pf : {ie24RGB, ie32RGB, ie8g, ie8p, ie1g, ie48RGB}) {
+    const TIEBitmap src = numbered(13, 7, pf, true);
+    TIEBitmap h = src;
+    Flip(h, fdHorizontal);
+    TIEBitmap v = src;
+    Flip(v, fdVertical);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 13; ++x) {
+        ASSERT_EQ(h.GetPixel(x, y), src.GetPixel(12 - x, y)) << int(pf);
+        ASSERT_EQ(h.Alpha(x, y), src.Alpha(12 - x, y)) << int(pf);
+        ASSERT_EQ(v.GetPixel(x, y), src.GetPixel(x, 6 - y)) << int(pf);
+        ASSERT_EQ(v.Alpha(x, y), src.Alpha(x, 6 - y)) << int(pf);
+      }
+    Flip(h, fdHorizontal);
+    Flip(v, fdVertical);
+    EXPECT_TRUE(h.SamePixels(src)) << int(pf);
+    EXPECT_TRUE(v.SamePixels(src)) << int(pf);
+  }
+}
+
+TEST(Geometry, QuarterTurnsAreExactInEveryFormat) {
+  for (TIEPixelFormat pf : {ie24RGB, ie32RGB, ie8g, ie8p, ie1g, ie48RGB}) {
+    const TIEBitmap src = numbered(200, 100, pf, true);
+    TIEBitmap b = src;
+    Rotate(b, 90.0, ierFast, -1);
+    ASSERT_EQ(b.Width(), 100);
+    ASSERT_EQ(b.Height(), 200);
+    EXPECT_EQ(b.PixelFormat(), pf);
+    // Counter-clockwise: the top-right corner comes to the top left.
+    EXPECT_EQ(b.GetPixel(0, 0), src.GetPixel(199, 0)) << int(pf);
+    EXPECT_EQ(b.GetPixel(99, 199), src.GetPixel(0, 99)) << int(pf);
+    EXPECT_EQ(b.GetPixel(10, 3), src.GetPixel(196, 10)) << int(pf);
+    EXPECT_EQ(b.Alpha(10, 3), src.Alpha(196, 10)) << int(pf);
+    for (int i = 0; i < 3; ++i) Rotate(b, 90.0, ierFast, -1);
+    EXPECT_TRUE(b.SamePixels(src)) << int(pf);
+    TIEBitmap c = src;
+    Rotate(c, -90.0, ierBicubic, clRed);
+    TIEBitmap d = src;
+    Rotate(d, 270.0, ierFast, -1);
+    EXPECT_TRUE(c.SamePixels(d)) << int(pf);
+    Rotate(c, 180.0, ierFast, -1);
+    EXPECT_EQ(c.GetPixel(0, 0), src.GetPixel(199, 0)) << int(pf);
+  }
+}
+
+TEST(Geometry, FreeRotationGrowsCanvasAndFillsCorners) {
+  TIEBitmap src(100, 50, ie24RGB);
+  src.Fill(clBlue);
+  for (TIEAntialiasMode mode : {ierFast, ierBilinear, ierBicubic}) {
+    TIEBitmap b = src;
+    Rotate(b, 30.0, mode, clRed);
+    // |100 cos 30| + |50 sin 30| = 111.6, |100 sin 30| + |50 cos 30| = 93.3
+    EXPECT_EQ(b.Width(), 112);
+    EXPECT_EQ(b.Height(), 94);
+    EXPECT_EQ(b.GetPixel(0, 0), (TRGB{0, 0, 255})) << mode;
+    EXPECT_EQ(b.GetPixel(56, 47), (TRGB{255, 0, 0})) << mode;
+    EXPECT_FALSE(b.HasAlphaChannel());
+    TIEBitmap t = src;
+    Rotate(t, 30.0, mode, -1);
+    ASSERT_TRUE(t.HasAlphaChannel());
+    EXPECT_EQ(t.Alpha(0, 0), 0) << mode;
+    EXPECT_EQ(t.Alpha(56, 47), 255) << mode;
+    // No dark fringe from the transparent surroundings.
+    for (int x = 0; x < t.Width(); ++x)
+      if (t.Alpha(x, 20) > 0) EXPECT_GE(t.GetPixel(x, 20).b, 250) << mode << " " << x;
+  }
+  // Fast mode keeps 1-bit and palette images as they are.
+  for (TIEPixelFormat pf : {ie1g, ie8p}) {
+    TIEBitmap b = numbered(40, 30, pf);
+    Rotate(b, 12.5, ierFast, clWhite);
+    EXPECT_EQ(b.PixelFormat(), pf);
+  }
+  TIEBitmap g = numbered(40, 30, ie1g);
+  Rotate(g, 12.5, ierBilinear, clWhite);
+  EXPECT_EQ(g.PixelFormat(), ie8g);
+}
+
+TEST(Geometry, CropSelCutsToTheSelection) {
+  const TIEBitmap src = numbered(400, 300, ie24RGB, true);
+  TIEBitmap b = src;
+  CropSel(b, QRect(50, 40, 100, 50), nullptr, false, clNone);
+  ASSERT_EQ(b.Width(), 100);
+  ASSERT_EQ(b.Height(), 50);
+  EXPECT_EQ(b.GetPixel(0, 0), src.GetPixel(50, 40));
+  EXPECT_EQ(b.Alpha(99, 49), src.Alpha(149, 89));
+
+  // An elliptic mask: the rectangle is its bounding box, outside pixels get the fill colour.
+  TIEBitmap mask(400, 300, ie8g);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const double dx = (x - 200) / 50.0, dy = (y - 150) / 30.0;
+      mask.Scanline(y)[x] = dx * dx + dy * dy <= 1.0 ? 255 : 0;
+    }
+  TIEBitmap m = src;
+  CropSel(m, QRect(), &mask, false, clYellow);
+  EXPECT_EQ(m.Width(), 101);
+  EXPECT_EQ(m.Height(), 61);
+  EXPECT_EQ(m.GetPixel(0, 0), (TRGB{0, 255, 255}));
+  EXPECT_EQ(m.GetPixel(50, 30), src.GetPixel(200, 150));
+
+  TIEBitmap t = src;
+  t.RemoveAlphaChannel();
+  CropSel(t, QRect(), &mask, true, clNone);
+  EXPECT_EQ(t.Width(), 400);
+  EXPECT_EQ(t.Alpha(0, 0), 0);
+  EXPECT_EQ(t.Alpha(200, 150), 255);
+
+  TIEBitmap e = src;
+  EXPECT_THROW(CropSel(e, QRect(500, 500, 10, 10), nullptr, false, clNone), std::invalid_argument);
+  TIEBitmap wrong(3, 3, ie8g);
+  EXPECT_THROW(CropSel(e, QRect(), &wrong, false, clNone), std::invalid_argument);
+  EXPECT_TRUE(e.SamePixels(src));
+}
+
+TEST(Geometry, AutoCropFindsTheUniformBorder) {
+  TIEBitmap b(300, 200, ie24RGB);
+  b.Fill(clWhite);
+  b.FillRect(QRect(40, 30, 200, 120), clNavy);
+  // Scanner noise on the border: a few stray dark specks.
+  b.Pixels(5, 5) = TRGB{};
+  b.Pixels(290, 190) = TRGB{};
+  TIEBitmap keep = b;
+  const QRect r = AutoCrop2(keep, 6.0, false);
+  EXPECT_EQ(r, QRect(40, 30, 200, 120));
+  EXPECT_EQ(keep.Width(), 300);
+  AutoCrop2(b, 6.0, true);
+  EXPECT_EQ(b.Width(), 200);
+  EXPECT_EQ(b.Height(), 120);
+  TIEBitmap flat(20, 20, ie8g);
+  EXPECT_EQ(AutoCrop2(flat, 6.0, true), QRect(0, 0, 20, 20));
+  EXPECT_EQ(flat.Width(), 20);
+}
+
+TEST(Geometry, SkewOfAScannedPageIsFoundAndStraightened) {
+  const TIEBitmap page = ie::testing::textPage();
+  EXPECT_NEAR(SkewDetection(page, 0, 30, 0.1, false), 0.0, 0.2);
+  for (double skew : {3.5, -3.5, 7.0}) {
+    TIEBitmap b = page;
+    Rotate(b, skew, ierBilinear, clWhite);
+    const double found = SkewDetection(b, 0, 30, 0.1, false);
+    EXPECT_NEAR(found, -skew, 0.2) << skew;
+    EXPECT_NEAR(SkewDetection(b, 0, 30, 0.1, true), -skew, 0.2) << skew;
+    const int inW = b.Width(), inH = b.Height();
+    RotateAndCrop(b, found, ierFast, 1.3, iecaSkewedDocument);
+    EXPECT_NEAR(SkewDetection(b, 0, 30, 0.1, false), 0.0, 0.2) << skew;
+    // The corners filled by the rotation are cut away: the image keeps its proportions and
+    // still holds the whole text (the page's margins), the outermost rows are plain paper.
+    EXPECT_LT(b.Width(), inW);
+    EXPECT_NEAR(double(b.Width()) / b.Height(), double(inW) / inH, 0.01);
+    EXPECT_GT(b.Width(), page.Width() - 100);
+    EXPECT_EQ(darkCount(b, QRect(0, 0, b.Width(), 3)), 0);
+  }
+}
+
+TEST(Geometry, RotateAndCropWithAutoCropTrimsTheBorder) {
+  TIEBitmap b(200, 100, ie24RGB);
+  b.Fill(clWhite);
+  b.FillRect(QRect(50, 30, 100, 40), clBlack);
+  RotateAndCrop(b, 90.0, ierFast, 1.0, iecaAutoCrop);
+  EXPECT_EQ(b.Width(), 40);
+  EXPECT_EQ(b.Height(), 100);
+  TIEBitmap n(200, 100, ie24RGB);
+  RotateAndCrop(n, 10.0, ierBilinear, 1.0, iecaNone);
+  EXPECT_GT(n.Width(), 200);
+}
+
+TEST(Geometry, BadArgumentsAreRefused) {
+  TIEBitmap b(10, 10, ie24RGB);
+  EXPECT_THROW(Rotate(b, std::nan(""), ierFast, -1), std::invalid_argument);
+  EXPECT_THROW(Rotate(b, 10, TIEAntialiasMode(9), -1), std::invalid_argument);
+  EXPECT_THROW(Flip(b, TFlipDir(5)), std::invalid_argument);
+  EXPECT_THROW(AutoCrop2(b, -1, true), std::invalid_argument);
+  EXPECT_THROW(SkewDetection(b, 0, 90, 0.1, false), std::invalid_argument);
+  EXPECT_THROW(SkewDetection(b, 0, 30, 0.0, false), std::invalid_argument);
+  EXPECT_THROW(RotateAndCrop(b, 3, ierFast, 1.3, TIECropAlgorithm(7)), std::invalid_argument);
+  TIEBitmap huge(60000, 2, ie24RGB);
+  EXPECT_THROW(Rotate(huge, 45, ierFast, -1), std::length_error);
+}
