@@ -15,7 +15,7 @@ std::atomic<std::int64_t> gDecodeLimit{std::int64_t(1) << 30};
 std::vector<TCodec> makeAll() {
   using namespace codec;
   // Detection order: formats with a strong signature first; TGA (no signature) last.
-  return {makePngCodec(), makeJpegCodec(), makeBmpCodec()};
+  return {makePngCodec(), makeJpegCodec(), makeBmpCodec(), makeGifCodec(), makeTiffCodec()};
 }
 
 QByteArray readWholeFile(const QString& fileName) {

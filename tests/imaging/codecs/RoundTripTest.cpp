@@ -67,6 +67,21 @@ const Case kCases[] = {
     {ioBMP, Kind::Colour, 5, 3, 8},
     {ioBMP, Kind::Colour, 8, 3, 0},
     {ioBMP, Kind::Colour, 8, 4, 0},
+    {ioGIF, Kind::Palette, 1, 1, 0},
+    {ioGIF, Kind::Palette, 4, 1, 0},
+    {ioGIF, Kind::Palette, 8, 1, 0},
+    {ioTIFF, Kind::Palette, 1, 1, 0},
+    {ioTIFF, Kind::Palette, 4, 1, 0},
+    {ioTIFF, Kind::Palette, 8, 1, 0},
+    {ioTIFF, Kind::Grey, 4, 1, 0},
+    {ioTIFF, Kind::Grey, 8, 1, 0},
+    {ioTIFF, Kind::Grey, 16, 1, 0},
+    {ioTIFF, Kind::Grey, 8, 2, 0},
+    {ioTIFF, Kind::Colour, 8, 3, 0},
+    {ioTIFF, Kind::Colour, 16, 3, 0},
+    {ioTIFF, Kind::Colour, 8, 4, 0},
+    {ioTIFF, Kind::Colour, 16, 4, 0},
+    {ioTIFF, Kind::Cmyk, 8, 4, 0},
 };
 
 }  // namespace

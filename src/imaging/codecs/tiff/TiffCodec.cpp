@@ -1,0 +1,497 @@
+// TIFF through libtiff: every page; 1, 2, 4, 8 and 16-bit grey and palette, RGB, CMYK, alpha;
+// None, LZW, Deflate, PackBits and JPEG compression. Anything else libtiff can decode (tiles,
+// separate planes, YCbCr...) is read through its RGBA interface.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "imaging/codecs/CodecUtil.h"
+#include "imaging/codecs/Formats.h"
+
+namespace ie::codec {
+namespace {
+
+const QString kFmt = "TIFF";
+
+struct MemFile {
+  QByteArray* buf;          // writing
+  const std::uint8_t* in;   // reading
+  std::size_t size;
+  std::size_t pos;
+  char err[512];
+};
+
+extern "C" tmsize_t memRead(thandle_t h, void* out, tmsize_t n) {
+  auto* f = static_cast<MemFile*>(h);
+  const std::size_t size = f->in ? f->size : std::size_t(f->buf->size());
+  const std::uint8_t* data = f->in ? f->in : reinterpret_cast<const std::uint8_t*>(f->buf->constData());
+  if (f->pos >= size || n <= 0) return 0;
+  const std::size_t k = std::min<std::size_t>(std::size_t(n), size - f->pos);
+  std::memcpy(out, data + f->pos, k);
+  f->pos += k;
+  return tmsize_t(k);
+}
+extern "C" tmsize_t memWrite(thandle_t h, void* data, tmsize_t n) {
+  auto* f = static_cast<MemFile*>(h);
+  if (!f->buf || n < 0) return 0;
+  const std::size_t end = f->pos + std::size_t(n);
+  if (end > std::size_t(f->buf->size())) f->buf->resize(qsizetype(end));
+  std::memcpy(f->buf->data() + f->pos, data, std::size_t(n));
+  f->pos = end;
+  return n;
+}
+extern "C" toff_t memSeek(thandle_t h, toff_t off, int whence) {
+  auto* f = static_cast<MemFile*>(h);
+  const std::size_t size = f->in ? f->size : std::size_t(f->buf->size());
+  std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? std::int64_t(f->pos) : std::int64_t(size);
+  const std::int64_t np = base + std::int64_t(off);
+  if (np < 0) return toff_t(-1);
+  f->pos = std::size_t(np);
+  return toff_t(np);
+}
+extern "C" int memClose(thandle_t) { return 0; }
+extern "C" toff_t memSize(thandle_t h) {
+  auto* f = static_cast<MemFile*>(h);
+  return f->in ? toff_t(f->size) : toff_t(f->buf->size());
+}
+extern "C" int memMap(thandle_t, void**, toff_t*) { return 0; }
+extern "C" void memUnmap(thandle_t, void*, toff_t) {}
+
+extern "C" int tiffError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+  auto* f = static_cast<MemFile*>(user);
+  if (!f->err[0]) {
+    char msg[400];
+    std::vsnprintf(msg, sizeof msg, fmt, ap);
+    std::snprintf(f->err, sizeof f->err, "%s%s%s", module ? module : "", module ? ": " : "", msg);
+  }
+  return 1;
+}
+extern "C" int tiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct Handle {
+  MemFile mf{};
+  TIFF* tif = nullptr;
+  ~Handle() {
+    if (tif) TIFFClose(tif);
+  }
+  [[noreturn]] void error(const char* fallback = "the file is corrupt") {
+    fail(kFmt, mf.err[0] ? QString::fromUtf8(mf.err) : QString(fallback));
+  }
+  void open(const char* mode) {
+    TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(o, tiffError, &mf);
+    TIFFOpenOptionsSetWarningHandlerExtR(o, tiffWarning, &mf);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(o, tmsize_t(std::min<std::int64_t>(DecodeLimit(), std::int64_t(1) << 31)));
+    tif = TIFFClientOpenExt("memory", mode, &mf, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap, o);
+    TIFFOpenOptionsFree(o);
+    if (!tif) error("not a TIFF file");
+  }
+};
+
+bool isTiff(const QByteArray& h) {
+  return h.size() >= 4 && ((h[0] == 'I' && h[1] == 'I' && (h[2] == 42 || h[2] == 43) && h[3] == 0) ||
+                           (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && (h[3] == 42 || h[3] == 43)));
+}
+
+struct PageInfo {
+  std::uint32_t w = 0, h = 0;
+  std::uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
+  std::uint16_t compression = COMPRESSION_NONE, extraCount = 0, sampleFormat = SAMPLEFORMAT_UINT, inkSet = INKSET_CMYK;
+  const std::uint16_t* extra = nullptr;
+  bool tiled = false;
+  float xres = 0, yres = 0;
+  std::uint16_t resUnit = RESUNIT_INCH;
+};
+
+PageInfo pageInfo(TIFF* t) {
+  PageInfo i;
+  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &i.w);
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &i.h);
+  TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &i.bps);
+  TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &i.spp);
+  if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &i.photometric)) i.photometric = i.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+  TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &i.planar);
+  TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &i.compression);
+  TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &i.sampleFormat);
+  TIFFGetFieldDefaulted(t, TIFFTAG_INKSET, &i.inkSet);
+  TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &i.extraCount, &i.extra);
+  i.tiled = TIFFIsTiled(t);
+  TIFFGetField(t, TIFFTAG_XRESOLUTION, &i.xres);
+  TIFFGetField(t, TIFFTAG_YRESOLUTION, &i.yres);
+  TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &i.resUnit);
+  return i;
+}
+
+void fillParams(const PageInfo& i, TIOParams& p, int count, int index) {
+  p.FileType = ioTIFF;
+  p.Width = p.OriginalWidth = int(i.w);
+  p.Height = p.OriginalHeight = int(i.h);
+  p.ImageCount = count;
+  p.ImageIndex = index;
+  p.BitsPerSample = i.bps;
+  p.SamplesPerPixel = i.spp;
+  p.TIFF_Compression = i.compression;
+  if (i.xres > 0 && i.yres > 0) {
+    const double f = i.resUnit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+    p.DpiX = int(i.xres * f + 0.5);
+    p.DpiY = int(i.yres * f + 0.5);
+  }
+}
+
+bool hasAlphaSample(const PageInfo& i) {
+  return i.extraCount > 0 && i.extra && (i.extra[0] == EXTRASAMPLE_ASSOCALPHA || i.extra[0] == EXTRASAMPLE_UNASSALPHA ||
+                                         (i.extra[0] == EXTRASAMPLE_UNSPECIFIED && (i.spp == 2 || i.spp == 4)));
+}
+
+// Reads the current directory into bmp.
+void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
+  TIFF* t = h.tif;
+  const int w = int(i.w), hh = int(i.h);
+  if (w <= 0 || hh <= 0) fail(kFmt, "invalid image size");
+  const bool alpha = hasAlphaSample(i);
+  const int colourSamples = i.spp - i.extraCount;
+  const bool simple = !i.tiled && i.planar == PLANARCONFIG_CONTIG && i.sampleFormat == SAMPLEFORMAT_UINT &&
+                      (((i.photometric == PHOTOMETRIC_MINISBLACK || i.photometric == PHOTOMETRIC_MINISWHITE) && colourSamples == 1 &&
+                        (i.bps == 1 || i.bps == 2 || i.bps == 4 || i.bps == 8 || i.bps == 16)) ||
+                       (i.photometric == PHOTOMETRIC_PALETTE && colourSamples == 1 && i.bps <= 8 && i.spp == 1) ||
+                       (i.photometric == PHOTOMETRIC_RGB && colourSamples == 3 && (i.bps == 8 || i.bps == 16)) ||
+                       (i.photometric == PHOTOMETRIC_SEPARATED && i.inkSet == INKSET_CMYK && colourSamples == 4 && i.bps == 8 && i.spp == 4));
+  if (simple && i.photometric == PHOTOMETRIC_RGB && i.compression == COMPRESSION_JPEG)
+    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  if (!simple) {
+    checkSize(kFmt, w, hh, ie24RGB, std::int64_t(w) * hh * 4);
+    std::vector<std::uint32_t> rgba(std::size_t(w) * std::size_t(hh));
+    if (!TIFFReadRGBAImageOriented(t, i.w, i.h, rgba.data(), ORIENTATION_TOPLEFT, 0)) h.error();
+    bmp.Allocate(w, hh, ie24RGB);
+    TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
+    for (int y = 0; y < hh; ++y) {
+      TRGB* d = reinterpret_cast<TRGB*>(bmp.Scanline(y));
+      const std::uint32_t* s = rgba.data() + std::size_t(y) * w;
+      for (int x = 0; x < w; ++x) {
+        d[x] = TRGB{std::uint8_t(TIFFGetB(s[x])), std::uint8_t(TIFFGetG(s[x])), std::uint8_t(TIFFGetR(s[x]))};
+        if (a) a->Scanline(y)[x] = std::uint8_t(TIFFGetA(s[x]));
+      }
+    }
+    return;
+  }
+  TIEPixelFormat pf = ie24RGB;
+  if (i.photometric == PHOTOMETRIC_PALETTE) pf = ie8p;
+  else if (i.photometric == PHOTOMETRIC_SEPARATED) pf = ieCMYK;
+  else if (i.photometric == PHOTOMETRIC_RGB) pf = i.bps == 16 ? ie48RGB : ie24RGB;
+  else pf = i.bps == 1 ? ie1g : i.bps == 16 ? ie16g : ie8g;
+  const tmsize_t line = TIFFScanlineSize(t);
+  if (line <= 0) h.error();
+  checkSize(kFmt, w, hh, pf, std::int64_t(line) * 2);
+  const std::size_t need = (std::size_t(w) * i.spp * i.bps + 7) / 8;
+  if (std::size_t(line) < need) fail(kFmt, "unexpected row size");
+  bmp.Allocate(w, hh, pf);
+  if (pf == ie8p) {
+    std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    if (!TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b)) fail(kFmt, "a palette image has no colour map");
+    const int n = 1 << i.bps;
+    // Colour maps are 16-bit; old writers stored 8-bit values.
+    bool eight = true;
+    for (int k = 0; k < n; ++k)
+      if (r[k] > 255 || g[k] > 255 || b[k] > 255) { eight = false; break; }
+    bmp.Palette().clear();
+    for (int k = 0; k < n; ++k)
+      bmp.Palette().push_back(eight ? TRGB{std::uint8_t(b[k]), std::uint8_t(g[k]), std::uint8_t(r[k])}
+                                    : TRGB{std::uint8_t(b[k] >> 8), std::uint8_t(g[k] >> 8), std::uint8_t(r[k] >> 8)});
+  }
+  TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
+  const bool assoc = alpha && i.extra[0] == EXTRASAMPLE_ASSOCALPHA;
+  std::vector<std::uint8_t> buf(static_cast<std::size_t>(line));
+  const int maxv = (1 << i.bps) - 1;
+  for (int y = 0; y < hh; ++y) {
+    if (TIFFReadScanline(t, buf.data(), std::uint32_t(y), 0) < 0) h.error("the file is truncated");
+    std::uint8_t* d = bmp.Scanline(y);
+    std::uint8_t* al = a ? a->Scanline(y) : nullptr;
+    const std::uint8_t* s = buf.data();
+    const int spp = i.spp;
+    if (i.bps == 16) {
+      const auto* s16 = reinterpret_cast<const std::uint16_t*>(s);
+      auto* d16 = reinterpret_cast<std::uint16_t*>(d);
+      const int cs = colourSamples;
+      for (int x = 0; x < w; ++x) {
+        const std::uint16_t av = alpha ? s16[x * spp + cs] : 65535;
+        for (int c = 0; c < cs; ++c) {
+          std::uint32_t v = s16[x * spp + c];
+          if (assoc && av) v = std::min<std::uint32_t>(65535, v * 65535 / av);
+          if (i.photometric == PHOTOMETRIC_MINISWHITE) v = 65535 - v;
+          d16[x * cs + c] = std::uint16_t(v);
+        }
+        if (al) al[x] = std::uint8_t(av >> 8);
+      }
+      continue;
+    }
+    if (i.bps < 8) {
+      if (pf == ie1g) {
+        std::memcpy(d, s, std::size_t((w + 7) / 8));
+        if (i.photometric == PHOTOMETRIC_MINISWHITE)
+          for (int k = 0; k < (w + 7) / 8; ++k) d[k] = std::uint8_t(~d[k]);
+      } else {
+        unpackBits(s, w, i.bps, d);
+        if (pf == ie8g)
+          for (int x = 0; x < w; ++x) {
+            int v = d[x] * 255 / maxv;
+            d[x] = std::uint8_t(i.photometric == PHOTOMETRIC_MINISWHITE ? 255 - v : v);
+          }
+      }
+      continue;
+    }
+    switch (pf) {
+      case ie8g:
+      case ie8p:
+        for (int x = 0; x < w; ++x) {
+          int v = s[x * spp];
+          if (assoc && s[x * spp + 1]) v = std::min(255, v * 255 / s[x * spp + 1]);
+          d[x] = std::uint8_t(i.photometric == PHOTOMETRIC_MINISWHITE ? 255 - v : v);
+          if (al) al[x] = s[x * spp + 1];
+        }
+        break;
+      case ie24RGB:
+        for (int x = 0; x < w; ++x) {
+          const std::uint8_t* q = s + x * spp;
+          const int av = alpha ? q[3] : 255;
+          if (assoc && av && av < 255) {
+            d[3 * x] = std::uint8_t(std::min(255, q[2] * 255 / av));
+            d[3 * x + 1] = std::uint8_t(std::min(255, q[1] * 255 / av));
+            d[3 * x + 2] = std::uint8_t(std::min(255, q[0] * 255 / av));
+          } else {
+            d[3 * x] = q[2]; d[3 * x + 1] = q[1]; d[3 * x + 2] = q[0];
+          }
+          if (al) al[x] = std::uint8_t(av);
+        }
+        break;
+      case ieCMYK: std::memcpy(d, s, std::size_t(w) * 4); break;
+      default: break;
+    }
+  }
+  if (pf == ie8p) {
+    const int used = usedPaletteEntries(bmp);
+    if (used > int(bmp.Palette().size())) bmp.Palette().resize(std::size_t(used));
+  }
+}
+
+void openForRead(Handle& h, const QByteArray& data) {
+  if (!isTiff(data)) fail(kFmt, "not a TIFF file");
+  h.mf.in = reinterpret_cast<const std::uint8_t*>(data.constData());
+  h.mf.size = std::size_t(data.size());
+  h.open("rm");
+}
+
+int countPages(TIFF* t) {
+  const tdir_t n = TIFFNumberOfDirectories(t);
+  return std::max(1, int(n));
+}
+
+void readTiffHeader(const QByteArray& data, TIOParams& p) {
+  Handle h;
+  openForRead(h, data);
+  const int n = countPages(h.tif);
+  const int index = std::clamp(p.ImageIndex, 0, n - 1);
+  if (!TIFFSetDirectory(h.tif, tdir_t(index))) h.error();
+  fillParams(pageInfo(h.tif), p, n, index);
+}
+
+void readTiff(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
+  Handle h;
+  openForRead(h, data);
+  const int n = countPages(h.tif);
+  const int index = std::max(0, p.ImageIndex);
+  if (index >= n) fail(kFmt, QString("the file has no page %1").arg(index + 1));
+  if (!TIFFSetDirectory(h.tif, tdir_t(index))) h.error();
+  const PageInfo i = pageInfo(h.tif);
+  readPage(h, bmp, i);
+  fillParams(i, p, n, index);
+}
+
+std::vector<TIEFrame> readAllTiff(const QByteArray& data) {
+  Handle h;
+  openForRead(h, data);
+  const int n = countPages(h.tif);
+  std::vector<TIEFrame> frames;
+  std::int64_t total = 0;
+  for (int k = 0; k < n; ++k) {
+    if (k > 0 && !TIFFReadDirectory(h.tif)) h.error();
+    const PageInfo i = pageInfo(h.tif);
+    total += std::int64_t(i.w) * i.h * std::max(1, i.spp * i.bps / 8);
+    if (total > DecodeLimit()) fail(kFmt, "the pages are over the decoding memory limit");
+    TIEFrame f;
+    readPage(h, f.Bitmap, i);
+    fillParams(i, f.Params, n, k);
+    frames.push_back(std::move(f));
+  }
+  return frames;
+}
+
+// ---- Writing.
+
+void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, int count) {
+  TIFF* t = h.tif;
+  TTarget tg = requestedTarget(src, p);
+  const int w = src.Width(), hh = src.Height();
+  std::uint16_t bps = std::uint16_t(tg.bits), spp = 1, photometric = PHOTOMETRIC_MINISBLACK, extra = 0;
+  TIEBitmap pal;
+  switch (tg.layout) {
+    case TLayout::Bilevel: bps = 1; break;
+    case TLayout::Grey: break;
+    case TLayout::GreyAlpha: spp = 2; extra = 1; break;
+    case TLayout::Palette:
+      photometric = PHOTOMETRIC_PALETTE;
+      bps = std::uint16_t(tg.bits == 2 ? 2 : tg.bits);
+      pal = toPalette(src, 1 << bps);
+      break;
+    case TLayout::RGB: photometric = PHOTOMETRIC_RGB; spp = 3; break;
+    case TLayout::RGBA: photometric = PHOTOMETRIC_RGB; spp = 4; extra = 1; break;
+    case TLayout::CMYK: photometric = PHOTOMETRIC_SEPARATED; spp = 4; bps = 8; break;
+  }
+  int compression = p.TIFF_Compression > 0 ? p.TIFF_Compression : COMPRESSION_LZW;
+  if (!(compression == COMPRESSION_NONE || compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
+        compression == COMPRESSION_DEFLATE || compression == COMPRESSION_PACKBITS || compression == COMPRESSION_JPEG))
+    compression = COMPRESSION_LZW;
+  if (compression == COMPRESSION_JPEG && !(bps == 8 && (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK) && !extra))
+    compression = COMPRESSION_LZW;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(hh));
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bps);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+  if (compression == COMPRESSION_JPEG) TIFFSetField(t, TIFFTAG_JPEGQUALITY, std::clamp(p.JPEG_Quality, 1, 100));
+  if (extra) {
+    const std::uint16_t kind = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);
+  }
+  if (photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, float(std::max(1, p.DpiX)));
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, float(std::max(1, p.DpiY)));
+  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+  if (count > 1) {
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(t, TIFFTAG_PAGENUMBER, std::uint16_t(index), std::uint16_t(count));
+  }
+  std::vector<std::uint16_t> cmap[3];
+  if (photometric == PHOTOMETRIC_PALETTE) {
+    const int n = 1 << bps;
+    for (auto& c : cmap) c.assign(std::size_t(n), 0);
+    for (int k = 0; k < n && k < int(pal.Palette().size()); ++k) {
+      cmap[0][std::size_t(k)] = std::uint16_t(pal.Palette()[std::size_t(k)].r * 257);
+      cmap[1][std::size_t(k)] = std::uint16_t(pal.Palette()[std::size_t(k)].g * 257);
+      cmap[2][std::size_t(k)] = std::uint16_t(pal.Palette()[std::size_t(k)].b * 257);
+    }
+    TIFFSetField(t, TIFFTAG_COLORMAP, cmap[0].data(), cmap[1].data(), cmap[2].data());
+  }
+  const std::size_t line = (std::size_t(w) * spp * bps + 7) / 8;
+  std::vector<std::uint8_t> row(line + 16), t8(std::size_t(w) * 4), a8(static_cast<std::size_t>(w));
+  std::vector<std::uint16_t> t16(std::size_t(w) * 3);
+  for (int y = 0; y < hh; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    switch (tg.layout) {
+      case TLayout::Bilevel:
+        if (src.PixelFormat() == ie1g) std::memcpy(row.data(), src.Scanline(y), line);
+        else {
+          rowGrey8(src, y, t8.data());
+          for (int x = 0; x < w; ++x) t8[std::size_t(x)] = t8[std::size_t(x)] >= 128;
+          packBits(t8.data(), w, 1, row.data());
+        }
+        break;
+      case TLayout::Grey:
+      case TLayout::GreyAlpha:
+        if (bps == 16) {
+          rowGrey16(src, y, t16.data());
+          rowAlpha8(src, y, a8.data());
+          auto* d = reinterpret_cast<std::uint16_t*>(row.data());
+          for (int x = 0; x < w; ++x) {
+            d[x * spp] = t16[std::size_t(x)];
+            if (spp == 2) d[x * 2 + 1] = std::uint16_t(a8[std::size_t(x)] * 257);
+          }
+        } else {
+          rowGrey8(src, y, t8.data());
+          rowAlpha8(src, y, a8.data());
+          if (bps < 8) {
+            const int maxv = (1 << bps) - 1;
+            for (int x = 0; x < w; ++x) t8[std::size_t(x)] = std::uint8_t((t8[std::size_t(x)] * maxv + 127) / 255);
+            packBits(t8.data(), w, bps, row.data());
+          } else {
+            for (int x = 0; x < w; ++x) {
+              row[std::size_t(x) * spp] = t8[std::size_t(x)];
+              if (spp == 2) row[std::size_t(x) * 2 + 1] = a8[std::size_t(x)];
+            }
+          }
+        }
+        break;
+      case TLayout::Palette: packBits(pal.Scanline(y), w, bps, row.data()); break;
+      case TLayout::RGB:
+      case TLayout::RGBA:
+        if (bps == 16) {
+          rowRGB16(src, y, t16.data());
+          rowAlpha8(src, y, a8.data());
+          auto* d = reinterpret_cast<std::uint16_t*>(row.data());
+          for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) d[x * spp + c] = t16[std::size_t(x) * 3 + c];
+            if (spp == 4) d[x * 4 + 3] = std::uint16_t(a8[std::size_t(x)] * 257);
+          }
+        } else if (spp == 4) {
+          rowRGBA8(src, y, row.data());
+        } else {
+          rowRGB8(src, y, row.data());
+        }
+        break;
+      case TLayout::CMYK: std::memcpy(row.data(), src.Scanline(y), std::size_t(w) * 4); break;
+    }
+    if (TIFFWriteScanline(t, row.data(), std::uint32_t(y), 0) < 0) h.error("cannot write the image");
+  }
+  if (!TIFFWriteDirectory(t)) h.error("cannot write the image");
+}
+
+QByteArray writeTiffFrames(const std::vector<TIEFrame>& frames) {
+  if (frames.empty()) fail(kFmt, "there is no image to write");
+  QByteArray out;
+  {
+    Handle h;
+    h.mf.buf = &out;
+    // Classic TIFF up to 4 GiB, BigTIFF beyond.
+    std::int64_t total = 0;
+    for (const TIEFrame& f : frames) total += std::int64_t(f.Bitmap.DataSize());
+    h.open(total > (std::int64_t(3) << 30) ? "w8" : "w");
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+      if (frames[k].Bitmap.IsEmpty()) fail(kFmt, "the image is empty");
+      writePage(h, frames[k].Bitmap, frames[k].Params, int(k), int(frames.size()));
+    }
+    TIFFClose(h.tif);
+    h.tif = nullptr;
+    if (h.mf.err[0]) h.error();
+  }
+  return out;
+}
+
+QByteArray writeTiff(const TIEBitmap& bmp, const TIOParams& p) {
+  std::vector<TIEFrame> one(1);
+  one[0].Bitmap = bmp;
+  one[0].Params = p;
+  return writeTiffFrames(one);
+}
+
+}  // namespace
+
+TCodec makeTiffCodec() {
+  TCodec c;
+  c.FileType = ioTIFF;
+  c.Name = "TIFF";
+  c.Extensions = {"tif", "tiff"};
+  c.Probe = isTiff;
+  c.ReadHeader = readTiffHeader;
+  c.Read = readTiff;
+  c.Write = writeTiff;
+  c.ReadAll = readAllTiff;
+  c.WriteAll = writeTiffFrames;
+  return c;
+}
+
+}  // namespace ie::codec

@@ -1,0 +1,127 @@
+// Files holding several images: GIF frames and TIFF pages through LoadAllImages / SaveAllImages,
+// and GIF frames composed with their disposal and transparency.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "TestImages.h"
+
+using namespace ie;
+using namespace ie::test;
+
+namespace {
+std::vector<TIEFrame> threeFrames() {
+  std::vector<TIEFrame> frames(3);
+  const TColor colours[3] = {clRed, clLime, clBlue};
+  for (int i = 0; i < 3; ++i) {
+    frames[i].Bitmap.Allocate(20, 12, ie24RGB);
+    frames[i].Bitmap.Fill(colours[i]);
+    frames[i].Bitmap.FillRect(QRect(i * 5, 2, 4, 4), clWhite);
+    frames[i].Params.BitsPerSample = 8;
+    frames[i].Params.SamplesPerPixel = i == 2 ? 1 : 3;
+    frames[i].Params.GIF_DelayTime = 10 * (i + 1);
+  }
+  return frames;
+}
+
+extern "C" int toByteArray(GifFileType* g, const GifByteType* d, int n) {
+  static_cast<QByteArray*>(g->UserData)->append(reinterpret_cast<const char*>(d), n);
+  return n;
+}
+
+// A 4 x 4 GIF: frame 1 red over the screen; frame 2 a 2 x 2 blue square at (1, 1), disposed to
+// background; frame 3 one green pixel at (0, 0) with index 0 transparent elsewhere in its 2 x 1 rect.
+QByteArray composedGif() {
+  QByteArray out;
+  int err = 0;
+  GifFileType* g = EGifOpen(&out, toByteArray, &err);
+  GifColorType cols[4] = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 255, 0}};
+  ColorMapObject* map = GifMakeMapObject(4, cols);
+  EGifSetGifVersion(g, true);
+  EGifPutScreenDesc(g, 4, 4, 2, 0, map);
+  auto frame = [&](int l, int t, int w, int h, int disposal, int transparent, std::vector<GifPixelType> px) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = disposal;
+    gcb.TransparentColor = transparent;
+    GifByteType ext[4];
+    EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, int(EGifGCBToExtension(&gcb, ext)), ext);
+    EGifPutImageDesc(g, l, t, w, h, false, nullptr);
+    for (int y = 0; y < h; ++y) EGifPutLine(g, px.data() + y * w, w);
+  };
+  frame(0, 0, 4, 4, DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR, std::vector<GifPixelType>(16, 1));
+  frame(1, 1, 2, 2, DISPOSE_BACKGROUND, NO_TRANSPARENT_COLOR, std::vector<GifPixelType>(4, 2));
+  frame(0, 0, 2, 1, DISPOSE_DO_NOT, 0, {3, 0});
+  EGifCloseFile(g, &err);
+  GifFreeMapObject(map);
+  return out;
+}
+}  // namespace
+
+TEST(MultiImage, ThreeFramesRoundTrip) {
+  QTemporaryDir dir;
+  for (const char* ext : {"gif", "tif"}) {
+    if (!FindCodecByExtension(ext)) continue;
+    SCOPED_TRACE(ext);
+    const QString name = dir.filePath(QString("three.") + ext);
+    const auto frames = threeFrames();
+    ASSERT_NO_THROW(SaveAllImages(name, frames));
+    EXPECT_EQ(ImageCountOf(name), 3);
+    const auto back = LoadAllImages(name);
+    ASSERT_EQ(back.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(maxDifference(frames[i].Bitmap, back[i].Bitmap), 0) << i;
+      EXPECT_EQ(back[i].Params.ImageIndex, i);
+      EXPECT_EQ(back[i].Params.ImageCount, 3);
+      if (QString(ext) == "gif") EXPECT_EQ(back[i].Params.GIF_DelayTime, 10 * (i + 1));
+    }
+    // Reading one image of the file picks it by ImageIndex.
+    TIEBitmap b;
+    TIOParams p;
+    p.ImageIndex = 2;
+    LoadImageFile(name, b, p);
+    EXPECT_EQ(b.GetPixel(0, 0), TColor2TRGB(clBlue));
+    EXPECT_EQ(p.ImageCount, 3);
+    EXPECT_EQ(p.ImageIndex, 2);
+  }
+}
+
+TEST(MultiImage, GifFramesAreComposedAsShown) {
+  const QByteArray gif = composedGif();
+  const auto frames = FindCodec(ioGIF)->ReadAll(gif);
+  ASSERT_EQ(frames.size(), 3u);
+  const TRGB red{0, 0, 255}, blue{255, 0, 0}, green{0, 255, 0};
+  EXPECT_EQ(frames[1].Bitmap.GetPixel(0, 0), red);
+  EXPECT_EQ(frames[1].Bitmap.GetPixel(1, 1), blue);
+  EXPECT_EQ(frames[1].Bitmap.GetPixel(2, 2), blue);
+  EXPECT_EQ(frames[1].Bitmap.GetPixel(3, 3), red);
+  // Frame 2's square was disposed to background (transparent); frame 3 draws one green pixel
+  // and its transparent pixel at (1, 0) leaves the red beneath.
+  const TIEBitmap& f3 = frames[2].Bitmap;
+  EXPECT_EQ(f3.GetPixel(0, 0), green);
+  EXPECT_EQ(f3.GetPixel(1, 0), red);
+  EXPECT_EQ(f3.Alpha(1, 0), 255);
+  EXPECT_EQ(f3.Alpha(1, 1), 0);
+  EXPECT_EQ(f3.Alpha(2, 2), 0);
+  EXPECT_EQ(f3.Alpha(3, 3), 255);
+  EXPECT_EQ(f3.GetPixel(3, 3), red);
+  TIOParams hp;
+  FindCodec(ioGIF)->ReadHeader(gif, hp);
+  EXPECT_EQ(hp.ImageCount, 3);
+  EXPECT_EQ(hp.BitsPerSample, 2);
+}
+
+TEST(MultiImage, TiffCompressionsRoundTrip) {
+  const TIEBitmap src = sampleFor(8, 3);
+  struct C { int code; int tol; };
+  for (C c : {C{1, 0}, C{5, 0}, C{8, 0}, C{32773, 0}, C{7, 24}}) {
+    TIOParams wp = depthParams(8, 3);
+    wp.TIFF_Compression = c.code;
+    wp.JPEG_Quality = 95;
+    TIEBitmap back;
+    TIOParams rp;
+    LoadImageData(SaveImageData(ioTIFF, src, wp), back, rp);
+    EXPECT_LE(maxDifference(src, back), c.tol) << c.code;
+    EXPECT_EQ(rp.TIFF_Compression, c.code);
+  }
+}
