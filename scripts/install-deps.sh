@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   dbus-daemon  # tests/platform: a private message bus for the notification test
+  libxcb1-dev  # platform: the active window on X11 for window captures
 )
 
 missing=()
