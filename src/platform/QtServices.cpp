@@ -231,7 +231,16 @@ void PictureFileDialog::showPreview(const QString& fileName) {
     info_->setText(text);
     return;
   }
-  if (text.isEmpty()) text = sizeDepthText(img.size(), depthOf(img.format()));
+  if (loader_) {
+    // The program's own reader knows the file better than Qt's header probe.
+    bool okW = false, okH = false, okD = false;
+    const int w = img.text(QStringLiteral("Width")).toInt(&okW);
+    const int h = img.text(QStringLiteral("Height")).toInt(&okH);
+    const int d = img.text(QStringLiteral("BitsPerPixel")).toInt(&okD);
+    const QSize size = okW && okH ? QSize(w, h) : img.size();
+    if (okD || (okW && okH) || text.isEmpty())
+      text = sizeDepthText(size, okD ? d : depthOf(img.format()));
+  }
   if (img.width() > kPreviewSize || img.height() > kPreviewSize)
     img = img.scaled(kPreviewSize, kPreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   image_->setPixmap(QPixmap::fromImage(img));
