@@ -13,6 +13,7 @@ PACKAGES=(
   liblz4-dev libxxhash-dev  # undo store: tile packing and tile hashes
   qt6-svg-dev libjpeg-turbo-progs python3-pil  # codecs: SVG reading; benchmark peers (djpeg, Pillow)
   dbus-daemon  # tests/platform: a private message bus for the notification test
+  libxcb1-dev  # platform: the active window on X11 for window captures
 )
 
 missing=()

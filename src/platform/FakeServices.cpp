@@ -10,10 +10,11 @@ namespace {
 
 template <typename T>
 T takeFront(std::deque<T>& q, T fallback) {
-  if (q.empty()) return fallback;
-  T v = std::move(q.front());
-  q.pop_front();
-  return v;
+  if (!q.empty()) {
+    fallback = std::move(q.front());
+    q.pop_front();
+  }
+  return fallback;
 }
 
 QString withSlash(QString path) {

@@ -133,7 +133,9 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def) con
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   const QString sec = oneLine(section).trimmed();
   const QString k = oneLine(key).trimmed();
-  if (k.isEmpty() || k.contains(QLatin1Char('='))) return;
+  if (k.isEmpty() || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')))
+    throw std::invalid_argument(
+        QStringLiteral("Invalid settings key \"%1\"").arg(key).toStdString());
   const QString v = oneLine(value).trimmed();
   Section* s = findSection(sec);
   if (!s) {

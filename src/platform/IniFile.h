@@ -25,6 +25,8 @@ class IniFile {
   int ReadInteger(const QString& section, const QString& key, int def) const;
   bool ReadBool(const QString& section, const QString& key, bool def) const;
 
+  // Line breaks in a value become blanks. Throws std::invalid_argument for a key that cannot be
+  // read back (empty, containing '=' or starting with '[').
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, int value);
   void WriteBool(const QString& section, const QString& key, bool value);

@@ -1,5 +1,7 @@
 #include "platform/QtServices.h"
 
+#include "platform/ActiveWindowX11.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -229,7 +231,16 @@ void PictureFileDialog::showPreview(const QString& fileName) {
     info_->setText(text);
     return;
   }
-  if (text.isEmpty()) text = sizeDepthText(img.size(), depthOf(img.format()));
+  if (loader_) {
+    // The program's own reader knows the file better than Qt's header probe.
+    bool okW = false, okH = false, okD = false;
+    const int w = img.text(QStringLiteral("Width")).toInt(&okW);
+    const int h = img.text(QStringLiteral("Height")).toInt(&okH);
+    const int d = img.text(QStringLiteral("BitsPerPixel")).toInt(&okD);
+    const QSize size = okW && okH ? QSize(w, h) : img.size();
+    if (okD || (okW && okH) || text.isEmpty())
+      text = sizeDepthText(size, okD ? d : depthOf(img.format()));
+  }
   if (img.width() > kPreviewSize || img.height() > kPreviewSize)
     img = img.scaled(kPreviewSize, kPreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   image_->setPixmap(QPixmap::fromImage(img));
@@ -242,12 +253,15 @@ void PictureFileDialog::showPreview(const QString& fileName) {
 QtServices::QtServices(QWidget* owner, QDBusConnection bus) : owner_(owner), bus_(bus) {}
 
 QtServices::~QtServices() {
-  if (lastFallback_) lastFallback_->deleteLater();
+  if (lastFallback_) lastFallback_->close();  // deletes itself
 }
 
 QWidget* QtServices::parentWidget() const {
   if (owner_) return owner_;
-  return QApplication::activeWindow();
+  // A notification box closes by itself and must not take a dialog with it.
+  QWidget* w = QApplication::activeWindow();
+  while (w && w->objectName() == QLatin1String("NotificationFallback")) w = w->parentWidget();
+  return w;
 }
 
 QString QtServices::applicationName() const {
@@ -453,17 +467,22 @@ QImage QtServices::grabDesktop() {
 }
 
 QImage QtServices::grabActiveWindow(bool clientAreaOnly) {
-  // The window of this program that has the focus; the desktop when there is none.
-  QWidget* w = QApplication::activeWindow();
-  if (!w) return grabDesktop();
-  QScreen* s = w->screen();
-  if (!s) return {};
-  const QRect r = clientAreaOnly ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
-                                 : w->frameGeometry();
-  const QRect g = s->geometry();
-  return s->grabWindow(0, r.x() - g.x(), r.y() - g.y(), r.width(), r.height())
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
+  // The window manager knows the active window of any program; without one (or off X11) the
+  // active window of this program is taken, and the whole desktop when there is none.
+  QRect r;
+  if (const auto g = activeWindowGeometryX11()) {
+    r = clientAreaOnly ? g->client : g->frame;
+  } else if (QWidget* w = QApplication::activeWindow()) {
+    r = clientAreaOnly ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : w->frameGeometry();
+  } else {
+    return grabDesktop();
+  }
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return {};
+  const QRect all = screens.first()->virtualGeometry();
+  r &= all;
+  if (r.isEmpty()) return {};
+  return grabDesktop().copy(r.translated(-all.topLeft()));
 }
 
 void QtServices::pause(int milliseconds) {

@@ -14,7 +14,9 @@ class QLabel;
 
 namespace daubery {
 
-// Reads a picture for the preview of the file dialogs; a null image when it cannot.
+// Reads a picture for the preview of the file dialogs; a null image when it cannot. The image may
+// be reduced: its texts "Width", "Height" and "BitsPerPixel" (QImage::setText), when set, give
+// the size and depth of the picture in the file.
 using PreviewLoader = std::function<QImage(const QString& fileName)>;
 
 // The picture file dialog: Qt's own (not the desktop's) dialog with a preview pane that shows the

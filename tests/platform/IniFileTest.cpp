@@ -116,8 +116,10 @@ TEST_F(IniFileTest, ReadIntegerAcceptsDecimalAndHexOnly) {
   EXPECT_FALSE(ini.ReadBool("N", "missing", false));
 }
 
-TEST_F(IniFileTest, ValuesStayOnOneLine) {
+TEST_F(IniFileTest, ValuesStayOnOneLineAndBadKeysAreRefused) {
   IniFile ini(path);
+  for (const char* bad : {"", "  ", "a=b", "[x]"})
+    EXPECT_THROW(ini.WriteString("S", bad, "v"), std::invalid_argument) << bad;
   ini.WriteString("S", "k", "line one\nline two");
   ini.UpdateFile();
   IniFile back(path);

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -183,6 +184,36 @@ TEST(Notification, GoesToTheNotificationServiceOnTheBus) {
   services.notify(kOpenError);
   EXPECT_TRUE(waitFor([&] { return services.lastFallback() != nullptr; }));
   if (services.lastFallback()) EXPECT_EQ(services.lastFallback()->windowTitle(), kOpenError.title);
+}
+
+TEST(Notification, DialogsOpenedMeanwhileDoNotBelongToTheFallbackBox) {
+  test::app();
+  QtServices services(nullptr, QDBusConnection::connectToBus(
+                                   QStringLiteral("unix:path=/nonexistent/daubery-bus"),
+                                   QStringLiteral("daubery-no-bus")));
+  services.setFallbackTimeout(50);
+  services.notify(kOpenError);
+  QMessageBox* box = services.lastFallback();
+  ASSERT_NE(box, nullptr);
+  box->activateWindow();
+  QApplication::setActiveWindow(box);
+
+  // The box closes itself while the question is open; the question must survive it.
+  QWidget* parentSeen = nullptr;
+  bool answered = false;
+  QTimer::singleShot(20, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    parentSeen = w->parentWidget();
+    QTest::qWait(200);
+    if (auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      answered = true;
+      q->button(QMessageBox::Yes)->click();
+    }
+  });
+  EXPECT_EQ(services.messageDlg("Clear the clipboard?", MsgType::mtConfirmation, mbYesNo), mrYes);
+  EXPECT_TRUE(answered);
+  EXPECT_NE(parentSeen, box);
 }
 
 #include "NotificationTest.moc"

@@ -105,6 +105,18 @@ TEST_F(PictureDialog, PreviewUsesTheProgramsOwnLoader) {
   EXPECT_EQ(asked, QStringList{dir + "/notes.png"});
   EXPECT_EQ(dlg.previewText(), "300 x 30 RGB 24-Bit");
   EXPECT_EQ(dlg.previewImageLabel()->pixmap().size(), QSize(200, 20));
+
+  // A reduced picture tells the size and depth of the file.
+  PictureFileDialog thumb(nullptr, o, false, [](const QString&) {
+    QImage img(40, 30, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    img.setText("Width", "4000");
+    img.setText("Height", "3000");
+    img.setText("BitsPerPixel", "1");
+    return img;
+  });
+  thumb.showPreview(dir + "/wide.png");
+  EXPECT_EQ(thumb.previewText(), "4,000 x 3,000 RGB 1-Bit");
 }
 
 TEST_F(PictureDialog, FilterIndexSelectsAndReportsTheEntry) {

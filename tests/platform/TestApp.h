@@ -1,17 +1,18 @@
 #pragma once
 // One QApplication for the whole test program (offscreen platform), made on first use.
 #include <QApplication>
-#include <QTemporaryDir>
+
+#include "platform/Application.h"
 
 namespace daubery::test {
 
-inline QApplication* app() {
-  if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return a;
+inline Application* app() {
+  if (auto* a = qobject_cast<Application*>(QCoreApplication::instance())) return a;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "test_platform";
   static char* argv[] = {name, nullptr};
-  return new QApplication(argc, argv);
+  return new Application(argc, argv);
 }
 
 // Sets an environment variable for the scope and puts the old value back.
