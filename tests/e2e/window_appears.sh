@@ -2,6 +2,7 @@
 # Starts the real program on a virtual X display and checks that its main window, captioned
 # "Daubery", appears.
 set -euo pipefail
+unset QT_QPA_PLATFORM
 BIN=${1:?path to daubery}
 xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
   export XDG_CONFIG_HOME=$(mktemp -d)
