@@ -140,6 +140,10 @@ class TForm1 : public QMainWindow {
   void Undo1Click();
   void Redo1Click();
 
+  // ---- document files: opening and saving images (Form1_Documents.cpp) ----
+
+  // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----
+
   // Runs the handler a control is bound to (as a click would); false when it has none yet.
   bool RunHandler(const QString& handlerName);
   bool HasHandler(const QString& handlerName) const { return handlers_.count(handlerName) > 0; }
@@ -159,6 +163,8 @@ class TForm1 : public QMainWindow {
   void setupBottomBar();
   void setupStatusBar();
   void registerHandlers();
+  void registerDocumentHandlers();  // Form1_Documents.cpp
+  void registerImageOpHandlers();   // Form1_ImageOps.cpp
   void wireView(ie::TImageView* view);
   void setPanel(int i, const QString& text);
   void setPanelWidth(int i, int width);

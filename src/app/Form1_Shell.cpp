@@ -339,6 +339,8 @@ void TForm1::registerHandlers() {
       {"Undo1Click", [this] { Undo1Click(); }},
       {"Redo1Click", [this] { Redo1Click(); }},
   };
+  registerDocumentHandlers();
+  registerImageOpHandlers();
 }
 
 // ---- start and end ----

@@ -48,6 +48,8 @@ class TImageProc {
 
   TIELayerStack& Layers() { return layers_; }
 
+  // ---- image operations on WorkBitmap() (ImageProcOps.cpp) ----
+
  private:
   bool restore(bool fromUndo, bool autoUndoRedo);
 
