@@ -311,6 +311,48 @@ const TIOParams& TImageMIO::Params(int idx) const {
 }
 int TImageMIO::ParamsCount() const { return owner_->ImageCount(); }
 
+void TImageMIO::LoadFromFile(const QString& fileName) {
+  Aborting = false;
+  try {
+    if (!loader_) throw std::runtime_error("Frame strip: no multi-image reader is set");
+    std::vector<TIEBitmap> bmps;
+    std::vector<TIOParams> params;
+    loader_(fileName, bmps, params);
+    if (bmps.size() != params.size())
+      throw std::runtime_error("Frame strip: the reader returned " + std::to_string(bmps.size()) +
+                               " images but " + std::to_string(params.size()) + " parameter sets");
+    // make every frame first, so that a failure adds none
+    std::vector<std::unique_ptr<TImageMView::Frame>> frames;
+    frames.reserve(bmps.size());
+    for (std::size_t i = 0; i < bmps.size(); ++i) {
+      if (params[i].FileName.isEmpty()) params[i].FileName = fileName;
+      frames.push_back(owner_->makeFrame(std::move(bmps[i]), params[i]));
+    }
+    owner_->frames_.reserve(owner_->frames_.size() + frames.size());
+    for (auto& f : frames) owner_->appendFrame(std::move(f));
+  } catch (...) {
+    Aborting = true;
+    throw;
+  }
+}
+
+void TImageMIO::SaveToFile(const QString& fileName) {
+  Aborting = false;
+  try {
+    if (!saver_) throw std::runtime_error("Frame strip: no multi-image writer is set");
+    std::vector<const TIEBitmap*> bmps;
+    std::vector<const TIOParams*> params;
+    for (const auto& f : owner_->frames_) {
+      bmps.push_back(&f->image);
+      params.push_back(&f->params);
+    }
+    saver_(fileName, bmps, params);
+  } catch (...) {
+    Aborting = true;
+    throw;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TImageMView
 
@@ -441,13 +483,21 @@ int TImageMView::AppendImage(TIEBitmap&& bmp, const TIOParams& params) {
 }
 
 int TImageMView::AppendImage(const QString& fileName) {
-  if (!loader_) throw std::runtime_error("Frame strip: no image loader is set");
-  TIEBitmap bmp;
-  TIOParams params;
-  params.FileName = fileName;
-  loader_(fileName, bmp, params);  // throws on failure: nothing appended yet
-  if (params.FileName.isEmpty()) params.FileName = fileName;
-  return appendFrame(makeFrame(std::move(bmp), params));
+  mio_.Aborting = false;
+  try {
+    if (!loader_) throw std::runtime_error("Frame strip: no image loader is set");
+    TIEBitmap bmp;
+    TIOParams params;
+    params.FileName = fileName;
+    loader_(fileName, bmp, params);  // throws on failure: nothing appended yet
+    if (params.FileName.isEmpty()) params.FileName = fileName;
+    auto f = makeFrame(std::move(bmp), params);
+    frames_.reserve(frames_.size() + 1);
+    return appendFrame(std::move(f));
+  } catch (...) {
+    mio_.Aborting = true;
+    throw;
+  }
 }
 
 void TImageMView::DeleteImage(int idx) {
