@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -173,6 +174,9 @@ struct TImageMView::Frame {
   bool thumbStale = true;
   QPixmap pixmap;
   bool pixmapStale = true;
+  // texts laid out for drawing, for textWidth pixels
+  QStaticText topStatic, bottomStatic;
+  int textWidth = -1;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -627,6 +631,7 @@ void TImageMView::SetImageTopText(int idx, const QString& text) {
   Frame& f = frame(idx);
   if (f.topText == text) return;
   f.topText = text;
+  f.textWidth = -1;
   updateFrame(idx);
   if (QAccessible::isActive()) {
     QAccessibleEvent ev(this, QAccessible::NameChanged);
@@ -639,6 +644,7 @@ void TImageMView::SetImageBottomText(int idx, const QString& text) {
   Frame& f = frame(idx);
   if (f.bottomText == text) return;
   f.bottomText = text;
+  f.textWidth = -1;
   updateFrame(idx);
   if (QAccessible::isActive()) {
     QAccessibleEvent ev(this, QAccessible::NameChanged);
@@ -870,16 +876,26 @@ void TImageMView::paintEvent(QPaintEvent* e) {
       ensureThumbnail(f);
       if (!f.thumb.isNull()) paintThumbnail(p, f, ThumbnailRect(i));
 
-      // texts above and below the thumbnail box
+      // texts above and below the thumbnail box, shortened to the width and laid out once
       const int textW = cell.width() - 4;
+      if (f.textWidth != textW) {
+        auto prepare = [&](QStaticText& st, const QString& text, Qt::TextElideMode mode) {
+          st.setTextFormat(Qt::PlainText);
+          st.setText(fm.elidedText(text, mode, textW));
+          st.prepare(QTransform(), font());
+        };
+        prepare(f.topStatic, f.topText, Qt::ElideRight);
+        prepare(f.bottomStatic, f.bottomText, Qt::ElideMiddle);  // keeps the extension
+        f.textWidth = textW;
+      }
       p.setPen(pal.color(QPalette::WindowText));
-      const QRect topR(cell.left() + 2, cell.top() + kPad, textW, th);
-      const QRect bottomR(cell.left() + 2, cell.bottom() + 1 - kPad - th, textW, th);
-      if (!f.topText.isEmpty())
-        p.drawText(topR, Qt::AlignHCenter | Qt::AlignVCenter, fm.elidedText(f.topText, Qt::ElideRight, textW));
-      if (!f.bottomText.isEmpty())
-        p.drawText(bottomR, Qt::AlignHCenter | Qt::AlignVCenter,
-                   fm.elidedText(f.bottomText, Qt::ElideMiddle, textW));
+      auto draw = [&](const QStaticText& st, int top) {
+        if (st.text().isEmpty()) return;
+        const QSizeF sz = st.size();
+        p.drawStaticText(QPointF(cell.left() + 2 + (textW - sz.width()) / 2, top + (th - sz.height()) / 2), st);
+      };
+      draw(f.topStatic, cell.top() + kPad);
+      draw(f.bottomStatic, cell.bottom() + 1 - kPad - th);
     }
   }
 }
@@ -921,6 +937,7 @@ void TImageMView::changeEvent(QEvent* e) {
   QAbstractScrollArea::changeEvent(e);
   if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange ||
       e->type() == QEvent::StyleChange) {
+    for (auto& f : frames_) f->textWidth = -1;
     relayout();
     viewport()->update();
   }

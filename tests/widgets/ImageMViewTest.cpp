@@ -523,6 +523,15 @@ TEST_F(StripTest, PaintShowsThumbnailAndSelection) {
   const QPoint corner0 = (view.ImageRect(0).topLeft() + QPoint(6, 6)) * shot.devicePixelRatio();
   const QPoint corner1 = (view.ImageRect(1).topLeft() + QPoint(6, 6)) * shot.devicePixelRatio();
   EXPECT_NE(shot.pixel(corner0), shot.pixel(corner1));
+
+  // a changed text is drawn anew, not from the laid-out copy of the old one
+  const QRect topText(view.ImageRect(0).topLeft(), QSize(view.ImageRect(0).width(), view.fontMetrics().height() + 8));
+  view.SetImageTopText(0, "640 x 480 RGB 24-Bit");
+  const QImage withText = view.viewport()->grab(topText).toImage();
+  view.SetImageTopText(0, "1 x 1 RGB 8-Bit");
+  EXPECT_NE(view.viewport()->grab(topText).toImage(), withText);
+  view.SetImageTopText(0, "640 x 480 RGB 24-Bit");
+  EXPECT_EQ(view.viewport()->grab(topText).toImage(), withText);
 }
 
 // ---------------------------------------------------------------------------------------------
