@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStaticText>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -923,6 +925,28 @@ void TImageMView::paintThumbnail(QPainter& p, Frame& f, const QRect& tr) {
   if (borderWidth_ > 0)
     outlineRect(p, tr.adjusted(-borderWidth_, -borderWidth_, borderWidth_, borderWidth_), borderWidth_,
               palette().color(QPalette::Mid));
+}
+
+bool TImageMView::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    // the texts in full, since the strip may have shortened them
+    auto* he = static_cast<QHelpEvent*>(e);
+    const int idx = ImageAtPos(he->pos());
+    if (idx < 0) {
+      QToolTip::hideText();
+      e->ignore();
+      return true;
+    }
+    const Frame& f = *frames_[std::size_t(idx)];
+    QStringList lines;
+    if (!f.topText.isEmpty()) lines << f.topText;
+    if (!f.params.FileName.isEmpty()) lines << f.params.FileName;
+    else if (!f.bottomText.isEmpty()) lines << f.bottomText;
+    if (lines.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(he->globalPos(), lines.join('\n'), viewport(), ImageRect(idx));
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(e);
 }
 
 void TImageMView::resizeEvent(QResizeEvent* e) {

@@ -175,6 +175,7 @@ class TImageMView : public QAbstractScrollArea {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
