@@ -7,6 +7,9 @@
 // the source block [xb[tx], xb[tx+1]) x [yb[ty], yb[ty+1]). The blocks tile the image exactly,
 // so a change inside a rectangle of the image touches only the thumbnail pixels whose blocks
 // meet it, and UpdateImageRect re-averages just those (same result as a full UpdateImage).
+//
+// For assistive technology the strip is a list named "Frames"; each frame is a list item whose
+// name is its bottom text (else its top text) and whose description is its top text.
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPixmap>
@@ -170,7 +173,10 @@ class TImageMView : public QAbstractScrollArea {
   QSize minimumSizeHint() const override;
 
  signals:
-  // The user selected frame idx (click, right click or keyboard). Never for SetSelectedImage.
+  // The user selected frame idx: every click (left or right) on a frame, also on the selected
+  // one; a key (Up/Down/Left/Right/Home/End/PageUp/PageDown) that moves the selection; the
+  // "press" action of a frame's accessible item. Never for SetSelectedImage, AppendImage or
+  // DeleteImage.
   void OnImageSelect(int idx);
 
  protected:
