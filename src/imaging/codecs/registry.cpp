@@ -15,7 +15,8 @@ std::atomic<std::int64_t> gDecodeLimit{std::int64_t(1) << 30};
 std::vector<TCodec> makeAll() {
   using namespace codec;
   // Detection order: formats with a strong signature first; TGA (no signature) last.
-  return {makePngCodec(), makeJpegCodec(), makeBmpCodec(), makeGifCodec(), makeTiffCodec()};
+  return {makePngCodec(), makeJpegCodec(), makeBmpCodec(), makeGifCodec(), makeTiffCodec(), makeIcoCodec(),
+          makeCurCodec(), makePcxCodec(), makePnmCodec(), makeWbmpCodec(), makeTgaCodec()};
 }
 
 QByteArray readWholeFile(const QString& fileName) {
