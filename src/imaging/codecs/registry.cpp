@@ -15,7 +15,9 @@ std::atomic<std::int64_t> gDecodeLimit{std::int64_t(1) << 30};
 std::vector<TCodec> makeAll() {
   using namespace codec;
   // Detection order: formats with a strong signature first; TGA (no signature) last.
-  return {makePngCodec(), makeJpegCodec(), makeBmpCodec(), makeGifCodec(), makeTiffCodec()};
+  return {makePngCodec(),  makeJpegCodec(), makeBmpCodec(), makeGifCodec(), makeTiffCodec(), makeWebpCodec(),
+          makeJp2Codec(),  makeJ2kCodec(),  makeHeifCodec(), makePsdCodec(), makeIcoCodec(),  makeCurCodec(),
+          makePcxCodec(),  makePnmCodec(),  makeSvgCodec(),  makeWbmpCodec(), makeTgaCodec()};
 }
 
 QByteArray readWholeFile(const QString& fileName) {
