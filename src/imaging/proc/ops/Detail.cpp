@@ -68,7 +68,7 @@ void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate) {
 // ---- PencilSketch ----------------------------------------------------------------------------
 //
 // The drawing is computed per pixel from three things:
-//   tone t = Y^(1 / Lightness) (Y the luminance 0..1): lighter paper for larger Lightness;
+//   tone t = Y^(1 / sqrt(Lightness)) (Y the luminance 0..1): lighter for larger Lightness;
 //   hatching: t is cut into LevelSteps + 1 levels, level k (0 = lightest) gets min(k, MaxTextures)
 //     textures of parallel strokes, texture j at 45 + 90 j / (textures - 1) degrees; strokes are
 //     procedural (hashed jitter, broken into segments) so no state or drawing order matters, and
@@ -119,7 +119,7 @@ void PencilSketch(TIEBitmap& bmp, int LevelSteps, int MaxTextures, int EdgeBlurA
   }
   const float spacing = float(std::max(1.0, LineThickness / LineDensity));
   const float half = float(LineThickness / 2.0);
-  const float invL = float(1.0 / Lightness), edgeK = float(4.0 * EdgeAmount);
+  const float invL = float(1.0 / std::sqrt(Lightness)), edgeK = float(4.0 * EdgeAmount);
   ParallelFor(h, 16, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* p = bmp.Scanline(y);
