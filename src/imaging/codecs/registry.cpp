@@ -143,6 +143,20 @@ void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params) {
   params = p;
 }
 
+void LoadImageInfo(const QString& fileName, TIOParams& params) {
+  const QByteArray data = readWholeFile(fileName);
+  const TCodec& c = codecForData(data, fileName);
+  TIOParams p = params;
+  try {
+    guarded(c, [&] { c.ReadHeader(data, p); return 0; });
+  } catch (const TCodecError& e) {
+    throw TCodecError(QString("Cannot read \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
+  }
+  p.FileType = c.FileType;
+  p.FileName = fileName;
+  params = p;
+}
+
 void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& params) {
   const TCodec& c = writerFor(fileName);
   if (bmp.IsEmpty()) throw TCodecError("There is no image to write");
@@ -158,10 +172,8 @@ void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& par
 }
 
 int ImageCountOf(const QString& fileName) {
-  const QByteArray data = readWholeFile(fileName);
-  const TCodec& c = codecForData(data, fileName);
   TIOParams p;
-  guarded(c, [&] { c.ReadHeader(data, p); return 0; });
+  LoadImageInfo(fileName, p);
   return std::max(1, p.ImageCount);
 }
 
