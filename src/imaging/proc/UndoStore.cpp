@@ -470,35 +470,55 @@ struct TUndoStore::Impl {
     TUndoCompression how = compression;
     if (how == TUndoCompression::Auto)
       how = newBytes * 4 <= allBytes ? TUndoCompression::Deflate : TUndoCompression::Lz4;
-    // When few tiles are new (an edit of a part of the image), each is also packed as its
-    // difference from the tile that was at its place in the newest snapshot, and the smaller
-    // form is kept: an edit that covers a tile in part, or shifts its values evenly, then costs
-    // little more than its changed bytes.
-    const Entry* ref = news.size() * 4 <= total ? referenceFor(list, *e) : nullptr;
+    // New tiles may be kept as their difference from the tile that was at their place in the
+    // newest snapshot: an edit that covers a tile in part, or shifts its values evenly (brightness,
+    // tint), then costs little more than its changed bytes. When few tiles are new, each is packed
+    // both ways and the smaller form is kept. When most are new, a sample of them decides whether
+    // the snapshot as a whole is told as differences (a whole-image adjustment) or not (a rotation,
+    // a new image), so that a large snapshot is not packed twice.
+    enum class Form { Plain, Both, DiffFirst };
+    const Entry* ref = referenceFor(list, *e);
+    auto packNew = [&](std::size_t i, Worker& w, Form form) {
+      const std::size_t size = cut(i, w);
+      Tile* base = nullptr;
+      if (ref && form != Form::Plain) {
+        Tile* old = ref->tiles[i];
+        base = old->base ? old->base : old;
+        if (base->rawSize != size) base = nullptr;
+      }
+      std::unique_ptr<Tile> plain;
+      if (!base || form == Form::Both) plain = packTile(w.raw.data(), size, keys[i], how, w);
+      if (!base) return plain;
+      if (w.unpacked.size() < size) w.unpacked.resize(size);
+      if (w.delta.size() < size) w.delta.resize(size);
+      unpackStored(*base, w.unpacked.data(), w);
+      const std::uint8_t* x = w.raw.data();
+      const std::uint8_t* y = w.unpacked.data();
+      std::uint8_t* d = w.delta.data();
+      for (std::size_t j = 0; j < size; ++j) d[j] = std::uint8_t(x[j] - y[j]);
+      std::unique_ptr<Tile> diff = packTile(d, size, keys[i], how, w);
+      diff->base = base;  // the reference is taken when the tile is adopted below
+      // A difference is kept when it packs to under 3/4 of the plain tile (or of the raw bytes,
+      // when the plain form was not tried and the difference alone shrinks well).
+      if (!plain && std::size_t(diff->packedSize) * 4 < size * 3) return diff;
+      if (!plain) plain = packTile(w.raw.data(), size, keys[i], how, w);
+      return std::size_t(diff->packedSize) * 4 < std::size_t(plain->packedSize) * 3 ? std::move(diff) : std::move(plain);
+    };
     std::vector<std::unique_ptr<Tile>> fresh(total);
+    Form form = !ref ? Form::Plain : news.size() * 4 <= total ? Form::Both : Form::DiffFirst;
+    if (form == Form::DiffFirst) {
+      const std::size_t samples = std::min<std::size_t>(news.size(), 32);
+      std::atomic<std::size_t> wins{0};
+      parallelFor(samples, [&](std::size_t k, Worker& w) {
+        const std::size_t i = news[k * news.size() / samples];
+        fresh[i] = packNew(i, w, Form::Both);
+        if (fresh[i]->base) ++wins;
+      });
+      if (wins * 2 < samples) form = Form::Plain;
+    }
     parallelFor(news.size(), [&](std::size_t k, Worker& w) {
       const std::size_t i = news[k];
-      const std::size_t size = cut(i, w);
-      std::unique_ptr<Tile> t = packTile(w.raw.data(), size, keys[i], how, w);
-      if (ref) {
-        Tile* old = ref->tiles[i];
-        Tile* base = old->base ? old->base : old;
-        if (base->rawSize == size) {
-          if (w.unpacked.size() < size) w.unpacked.resize(size);
-          if (w.delta.size() < size) w.delta.resize(size);
-          unpackStored(*base, w.unpacked.data(), w);
-          const std::uint8_t* a = w.raw.data();
-          const std::uint8_t* b = w.unpacked.data();
-          std::uint8_t* d = w.delta.data();
-          for (std::size_t j = 0; j < size; ++j) d[j] = std::uint8_t(a[j] - b[j]);
-          std::unique_ptr<Tile> diff = packTile(d, size, keys[i], how, w);
-          if (std::size_t(diff->packedSize) * 4 < std::size_t(t->packedSize) * 3) {
-            diff->base = base;  // the reference is taken when the tile is adopted below
-            t = std::move(diff);
-          }
-        }
-      }
-      fresh[i] = std::move(t);
+      if (!fresh[i]) fresh[i] = packNew(i, w, form);
     });
 
     // Pass 2: take the references and index the new tiles. Tiles new in this snapshot that repeat

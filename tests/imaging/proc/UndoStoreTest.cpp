@@ -419,6 +419,29 @@ TEST(UndoStore, PartlyChangedTilesCostAboutWhatChanged) {
   }
 }
 
+TEST(UndoStore, WholeImageAdjustmentsAreKeptAsDifferences) {
+  // Every tile changes: an even shift of the values is kept as differences and costs little; new
+  // content (as after a rotation) is kept as it is. Either way the round trip is exact.
+  TUndoStore s;
+  TIEBitmap img = noisy(600, 400, ie24RGB, 12);
+  s.PushUndo(img, 0, "first");
+  const std::size_t one = s.MemoryBytes();
+  for (std::size_t i = 0; i < img.DataSize(); ++i) img.Data()[i] = std::uint8_t(img.Data()[i] + 20);
+  s.PushUndo(img, 0, "brighter");
+  const TIEBitmap brighter = img;
+  EXPECT_LT(s.EntryBytes(0), one / 20);
+  img = noisy(600, 400, ie24RGB, 13);
+  s.PushUndo(img, 0, "rotated");
+  EXPECT_GT(s.EntryBytes(0), img.DataSize());
+  TIEBitmap out;
+  int layer;
+  QString caption;
+  ASSERT_TRUE(s.PopUndo(out, layer, caption));
+  expectIdentical(out, img, "rotated");
+  ASSERT_TRUE(s.PopUndo(out, layer, caption));
+  expectIdentical(out, brighter, "brighter");
+}
+
 TEST(UndoStore, FlatImagesPackSmall) {
   for (TUndoCompression c : {TUndoCompression::Auto, TUndoCompression::Lz4, TUndoCompression::Deflate}) {
     TUndoStore s;
