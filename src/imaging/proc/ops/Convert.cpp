@@ -253,29 +253,39 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
       return std::size_t((Clamp8(r) >> 3) << 10 | (Clamp8(g) >> 3) << 5 | (Clamp8(b) >> 3));
     };
     if (DitherMethod == ieOrdered) {
-      // Each pixel's candidate mix: kMix palette entries chosen one after another so that
-      // their running mean follows the pixel (the error so far is added to the next attempt),
+      // Each colour's candidate mix: kMix palette entries chosen one after another so that
+      // their running mean follows the colour (the error so far is added to the next attempt),
       // sorted by luminance; the Bayer threshold of the position picks one of them. Flat areas
-      // become a fixed pattern whose average is the pixel's colour.
+      // become a fixed pattern whose average is the colour. Mixes are made once per cell of a
+      // 64 x 64 x 64 grid of colours.
       constexpr int kMix = 8;
       std::vector<int> lumaOf(pal.size());
       for (std::size_t i = 0; i < pal.size(); ++i) lumaOf[i] = 299 * pal[i].r + 587 * pal[i].g + 114 * pal[i].b;
+      RawBuffer<std::array<std::uint8_t, kMix>> plans(std::size_t(1) << 18);
+      ParallelFor(1 << 18, 4096, [&](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) {
+          const int r = ((i >> 12) & 63) * 4 + 2, g = ((i >> 6) & 63) * 4 + 2, b = (i & 63) * 4 + 2;
+          auto& mix = plans[std::size_t(i)];
+          int er = 0, eg = 0, eb = 0;
+          for (int k = 0; k < kMix; ++k) {
+            const std::uint8_t c = lut[cellOf(r + er * 3 / 4, g + eg * 3 / 4, b + eb * 3 / 4)];
+            mix[std::size_t(k)] = c;
+            er += r - pal[c].r;
+            eg += g - pal[c].g;
+            eb += b - pal[c].b;
+          }
+          for (int k = 1; k < kMix; ++k)  // insertion sort by luminance
+            for (int j = k; j > 0 && lumaOf[mix[std::size_t(j)]] < lumaOf[mix[std::size_t(j - 1)]]; --j)
+              std::swap(mix[std::size_t(j)], mix[std::size_t(j - 1)]);
+        }
+      });
       ParallelFor(h, 32, [&](int y0, int y1) {
-        std::array<std::uint8_t, kMix> mix{};
         for (int y = y0; y < y1; ++y) {
           const std::uint8_t* p = bmp.Scanline(y);
           std::uint8_t* d = out.Scanline(y);
           const auto& brow = kBayer8[std::size_t(y & 7)];
           for (int x = 0; x < w; ++x, p += 3) {
-            int er = 0, eg = 0, eb = 0;
-            for (int i = 0; i < kMix; ++i) {
-              const std::uint8_t c = lut[cellOf(p[2] + er * 3 / 4, p[1] + eg * 3 / 4, p[0] + eb * 3 / 4)];
-              mix[std::size_t(i)] = c;
-              er += p[2] - pal[c].r;
-              eg += p[1] - pal[c].g;
-              eb += p[0] - pal[c].b;
-            }
-            std::sort(mix.begin(), mix.end(), [&](std::uint8_t u, std::uint8_t v) { return lumaOf[u] < lumaOf[v]; });
+            const auto& mix = plans[std::size_t((p[2] >> 2) << 12 | (p[1] >> 2) << 6 | (p[0] >> 2))];
             d[x] = mix[std::size_t(brow[std::size_t(x & 7)] * kMix / 64)];
           }
         }
@@ -308,7 +318,7 @@ void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mod
     bmp.Allocate(w, h, ie1g);
     return;
   }
-  std::vector<std::uint8_t> Y(std::size_t(w) * h);
+  RawBuffer<std::uint8_t> Y(std::size_t(w) * h);
   const TIEPixelFormat pf = bmp.PixelFormat();
   ParallelFor(h, 32, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -323,7 +333,7 @@ void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mod
     }
   });
   const int lo = -(WinSize / 2), hi = WinSize - 1 - WinSize / 2;
-  std::vector<std::uint16_t> hs(std::size_t(w) * h);
+  RawBuffer<std::uint16_t> hs(std::size_t(w) * h);
   ParallelFor(h, 32, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* s = &Y[std::size_t(y) * w];
