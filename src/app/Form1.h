@@ -143,6 +143,43 @@ class TForm1 : public QMainWindow {
   // ---- document files: opening and saving images (Form1_Documents.cpp) ----
 
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----
+  // Enhance tab (AutoEnhance1..3 run AutoEnhance2..4Click, Brighten1 runs Brightem1Click)
+  void AutoEnhance2Click();
+  void AutoEnhance3Click();
+  void AutoEnhance4Click();
+  void AdjustGainOffset1Click();
+  void AutoSharp1Click();
+  void HistAutoEqualize1Click();
+  void WhiteBalanceAutoWhite1Click();
+  void WhiteBalanceGrayWorld1Click();
+  void Brightem1Click();
+  void Darken1Click();
+  void RemoveRedEye1Click();
+  void Tint1Click();
+  void IncreaseBrightness1Click();
+  void DecreaseBrightness1Click();
+  void Grayscale1Click();
+  void PencilSketch1Click();
+  // Convert tab; the ConvertPageTo... methods also give a new page its depth.
+  void ConvertTo32Bit1Click();
+  void ConvertTo24Bit1Click();
+  void ConvertTo8Bit1Click();
+  void ConvertTo4Bit1Click();
+  void ConvertTo1Bit1Click();
+  void ConvertToGray1Click();
+  void ConvertPageTo32Bit();
+  void ConvertPageTo24Bit();
+  void ConvertPageTo8Bit();
+  void ConvertPageTo4Bit();
+  void ConvertPageTo1Bit();
+  // Edit tab
+  void Crop2Click();
+  void FlipHorizontal1Click();
+  void FlipVertical1Click();
+  void Rotate1Click();
+  void AutoCrop1Click();
+  void DeSkew1Click();
+
 
   // Runs the handler a control is bound to (as a click would); false when it has none yet.
   bool RunHandler(const QString& handlerName);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "imaging/layers/LayerStack.h"
+#include "imaging/proc/ops/Operations.h"
 #include "imaging/proc/UndoStore.h"
 
 namespace ie {
@@ -49,8 +50,48 @@ class TImageProc {
   TIELayerStack& Layers() { return layers_; }
 
   // ---- image operations on WorkBitmap() (ImageProcOps.cpp) ----
+  // Each runs one operation of ops/Operations.h on WorkBitmap() and then reports the change
+  // (ImageChanged). Selections are rectangles in canvas coordinates, as the view holds them.
+
+  // Enhancement
+  void AutoImageEnhance1(int SubsampledSize, int Slope, int Cut, int Neighbour);
+  void AutoImageEnhance2(int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh, bool Luminance);
+  void AutoImageEnhance3(double Gamma, int Saturation);
+  void AdjustGainOffset();
+  void AutoSharp(int Intensity, double Rate);
+  void HistAutoEqualize();
+  void WhiteBalance_AutoWhite();
+  void WhiteBalance_GrayWorld();
+  void AdjustBrightnessContrastSaturation(int Brightness, int Contrast, int Saturation);
+  // Inside the selection, or the whole image when Selection is empty.
+  void RemoveRedEyes(const QRect& Selection = QRect());
+  void AdjustTint(int Amount);
+  void PencilSketch(int LevelSteps, int MaxTextures, int EdgeBlurAmount, double EdgeAmount, double LineThickness,
+                    double DarkeningFactor, double LineAlpha, double LineDensity, double Lightness,
+                    bool AntialiasedLines, bool GrayScale);
+
+  // Alpha and colour depth
+  void SetTransparentColors(TRGB MinColor, TRGB MaxColor, int Alpha);
+  void EnableAlphaChannel();
+  void RemoveAlphaChannel(bool Merge, TColor BackgroundColor = clWhite);
+  void ConvertTo(int NumColors, ops::TIEDitherMethod DitherMethod);
+  void ConvertToBWLocalThreshold(int WinSize, ops::TIEThresholdMode Mode, double Offset);
+  void ConvertToGray();
+
+  // Geometry. CropSel cuts the image to the selection (throws std::invalid_argument when it is
+  // empty or lies outside the image).
+  void CropSel(const QRect& Selection, bool TransparencyOnly, TColor FillColor);
+  void Flip(ops::TFlipDir dir);
+  void Rotate(double Angle, ops::TIEAntialiasMode AntiAliasMode, TColor BackgroundColor);
+  QRect AutoCrop2(double BorderRate, bool DoCrop);
+  double SkewDetection(int ResampleWidth, int AngleRange, double Precision, bool EdgeDetect);
+  void RotateAndCrop(double Angle, ops::TIEAntialiasMode AntiAliasMode, double Rate,
+                     ops::TIECropAlgorithm CropAlgorithm);
 
  private:
+  // The selection in the work bitmap's coordinates (the current image layer may be placed
+  // anywhere on the canvas).
+  QRect toWorkRect(const QRect& canvasRect);
   bool restore(bool fromUndo, bool autoUndoRedo);
 
   TIELayerStack& layers_;

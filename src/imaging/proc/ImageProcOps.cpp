@@ -1,0 +1,172 @@
+// The image operations of the processor: each one runs on the work bitmap (the current image
+// layer's, else the background's) and reports the change to the layer stack.
+#include <cmath>
+#include <stdexcept>
+
+#include "imaging/proc/ImageProc.h"
+
+namespace ie {
+
+QRect TImageProc::toWorkRect(const QRect& canvasRect) {
+  if (canvasRect.isEmpty()) return QRect();
+  const TIEImageLayer* l = layers_.ImageLayer(layers_.LayersCurrent());
+  if (!l || layers_.LayersCurrent() == 0) return canvasRect;
+  const QRect placed = l->Rect();
+  if (placed.isEmpty()) return QRect();
+  // A stretched layer shows its bitmap scaled into its rectangle.
+  const double sx = double(l->Bitmap.Width()) / placed.width();
+  const double sy = double(l->Bitmap.Height()) / placed.height();
+  const int x0 = int(std::floor((canvasRect.left() - placed.left()) * sx));
+  const int y0 = int(std::floor((canvasRect.top() - placed.top()) * sy));
+  const int x1 = int(std::ceil((canvasRect.left() + canvasRect.width() - placed.left()) * sx));
+  const int y1 = int(std::ceil((canvasRect.top() + canvasRect.height() - placed.top()) * sy));
+  return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// ---- enhancement ----
+
+void TImageProc::AutoImageEnhance1(int SubsampledSize, int Slope, int Cut, int Neighbour) {
+  ops::AutoImageEnhance1(WorkBitmap(), SubsampledSize, Slope, Cut, Neighbour);
+  ImageChanged();
+}
+
+void TImageProc::AutoImageEnhance2(int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh, bool Luminance) {
+  ops::AutoImageEnhance2(WorkBitmap(), ScaleCount, ScaleCurve, Variance, ScaleHigh, Luminance);
+  ImageChanged();
+}
+
+void TImageProc::AutoImageEnhance3(double Gamma, int Saturation) {
+  ops::AutoImageEnhance3(WorkBitmap(), Gamma, Saturation);
+  ImageChanged();
+}
+
+void TImageProc::AdjustGainOffset() {
+  ops::AdjustGainOffset(WorkBitmap());
+  ImageChanged();
+}
+
+void TImageProc::AutoSharp(int Intensity, double Rate) {
+  ops::AutoSharp(WorkBitmap(), Intensity, Rate);
+  ImageChanged();
+}
+
+void TImageProc::HistAutoEqualize() {
+  ops::HistAutoEqualize(WorkBitmap());
+  ImageChanged();
+}
+
+void TImageProc::WhiteBalance_AutoWhite() {
+  ops::WhiteBalance_AutoWhite(WorkBitmap());
+  ImageChanged();
+}
+
+void TImageProc::WhiteBalance_GrayWorld() {
+  ops::WhiteBalance_GrayWorld(WorkBitmap());
+  ImageChanged();
+}
+
+void TImageProc::AdjustBrightnessContrastSaturation(int Brightness, int Contrast, int Saturation) {
+  ops::AdjustBrightnessContrastSaturation(WorkBitmap(), Brightness, Contrast, Saturation);
+  ImageChanged();
+}
+
+void TImageProc::RemoveRedEyes(const QRect& Selection) {
+  TIEBitmap& bmp = WorkBitmap();
+  if (Selection.isEmpty()) {
+    ops::RemoveRedEyes(bmp, nullptr);
+  } else {
+    const QRect r = toWorkRect(Selection).intersected(bmp.Rect());
+    if (r.isEmpty()) return;  // the selection lies beside this image: nothing of it to treat
+    TIEBitmap mask(bmp.Width(), bmp.Height(), ie8g);
+    mask.Fill(clBlack);
+    mask.FillRect(r, clWhite);
+    ops::RemoveRedEyes(bmp, &mask);
+  }
+  ImageChanged();
+}
+
+void TImageProc::AdjustTint(int Amount) {
+  ops::AdjustTint(WorkBitmap(), Amount);
+  ImageChanged();
+}
+
+void TImageProc::PencilSketch(int LevelSteps, int MaxTextures, int EdgeBlurAmount, double EdgeAmount,
+                              double LineThickness, double DarkeningFactor, double LineAlpha, double LineDensity,
+                              double Lightness, bool AntialiasedLines, bool GrayScale) {
+  ops::PencilSketch(WorkBitmap(), LevelSteps, MaxTextures, EdgeBlurAmount, EdgeAmount, LineThickness,
+                    DarkeningFactor, LineAlpha, LineDensity, Lightness, AntialiasedLines, GrayScale);
+  ImageChanged();
+}
+
+// ---- alpha and colour depth ----
+
+void TImageProc::SetTransparentColors(TRGB MinColor, TRGB MaxColor, int Alpha) {
+  ops::SetTransparentColors(WorkBitmap(), MinColor, MaxColor, Alpha);
+  ImageChanged();
+}
+
+void TImageProc::EnableAlphaChannel() {
+  ops::EnableAlphaChannel(WorkBitmap());
+  ImageChanged();
+}
+
+void TImageProc::RemoveAlphaChannel(bool Merge, TColor BackgroundColor) {
+  ops::RemoveAlphaChannel(WorkBitmap(), Merge, BackgroundColor);
+  ImageChanged();
+}
+
+void TImageProc::ConvertTo(int NumColors, ops::TIEDitherMethod DitherMethod) {
+  ops::ConvertTo(WorkBitmap(), NumColors, DitherMethod);
+  ImageChanged();
+}
+
+void TImageProc::ConvertToBWLocalThreshold(int WinSize, ops::TIEThresholdMode Mode, double Offset) {
+  ops::ConvertToBWLocalThreshold(WorkBitmap(), WinSize, Mode, Offset);
+  ImageChanged();
+}
+
+void TImageProc::ConvertToGray() {
+  ops::ConvertToGray(WorkBitmap());
+  ImageChanged();
+}
+
+// ---- geometry ----
+
+void TImageProc::CropSel(const QRect& Selection, bool TransparencyOnly, TColor FillColor) {
+  TIEBitmap& bmp = WorkBitmap();
+  const QRect r = toWorkRect(Selection);
+  // An empty rectangle would mean "the mask's bounding box" to the operation; a rectangular
+  // selection has no mask, so an empty one is an error here.
+  if (r.intersected(bmp.Rect()).isEmpty())
+    throw std::invalid_argument("CropSel: the selection is empty or lies outside the image");
+  ops::CropSel(bmp, r, nullptr, TransparencyOnly, FillColor);
+  ImageChanged();
+}
+
+void TImageProc::Flip(ops::TFlipDir dir) {
+  ops::Flip(WorkBitmap(), dir);
+  ImageChanged();
+}
+
+void TImageProc::Rotate(double Angle, ops::TIEAntialiasMode AntiAliasMode, TColor BackgroundColor) {
+  ops::Rotate(WorkBitmap(), Angle, AntiAliasMode, BackgroundColor);
+  ImageChanged();
+}
+
+QRect TImageProc::AutoCrop2(double BorderRate, bool DoCrop) {
+  const QRect r = ops::AutoCrop2(WorkBitmap(), BorderRate, DoCrop);
+  if (DoCrop) ImageChanged();
+  return r;
+}
+
+double TImageProc::SkewDetection(int ResampleWidth, int AngleRange, double Precision, bool EdgeDetect) {
+  return ops::SkewDetection(WorkBitmap(), ResampleWidth, AngleRange, Precision, EdgeDetect);
+}
+
+void TImageProc::RotateAndCrop(double Angle, ops::TIEAntialiasMode AntiAliasMode, double Rate,
+                               ops::TIECropAlgorithm CropAlgorithm) {
+  ops::RotateAndCrop(WorkBitmap(), Angle, AntiAliasMode, Rate, CropAlgorithm);
+  ImageChanged();
+}
+
+}  // namespace ie
