@@ -1,5 +1,7 @@
 #include "widgets/ImageMView.h"
 
+#include "imaging/codecs/Codec.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -311,6 +313,52 @@ const TIOParams& TImageMIO::Params(int idx) const {
 }
 int TImageMIO::ParamsCount() const { return owner_->ImageCount(); }
 
+void TImageMIO::setResult(const std::exception* failure) {
+  aborting_ = failure != nullptr;
+  lastError_ = failure ? QString::fromUtf8(failure->what()) : QString();
+}
+
+void TImageMIO::LoadFromFile(const QString& fileName) {
+  std::vector<std::unique_ptr<TImageMView::Frame>> made;
+  try {
+    std::vector<TIEFrame> images = LoadAllImages(fileName);
+    made.reserve(images.size());
+    // Every frame with its thumbnail is made before the strip changes, so a failure part way
+    // appends nothing.
+    for (TIEFrame& img : images) {
+      if (img.Params.Width <= 0) img.Params.Width = img.Bitmap.Width();
+      if (img.Params.Height <= 0) img.Params.Height = img.Bitmap.Height();
+      made.push_back(owner_->makeFrame(std::move(img.Bitmap), img.Params));
+    }
+  } catch (const std::bad_alloc&) {
+    const std::runtime_error e("Not enough memory to read \"" + fileName.toStdString() + "\"");
+    setResult(&e);
+    return;
+  } catch (const std::exception& e) {
+    setResult(&e);
+    return;
+  }
+  for (auto& f : made) owner_->appendFrame(std::move(f));
+  setResult(nullptr);
+}
+
+void TImageMIO::SaveToFile(const QString& fileName) {
+  try {
+    std::vector<TIEFrame> frames;
+    frames.reserve(owner_->frames_.size());
+    for (const auto& f : owner_->frames_) frames.push_back(TIEFrame{f->image, f->params});
+    SaveAllImages(fileName, frames);
+  } catch (const std::bad_alloc&) {
+    const std::runtime_error e("Not enough memory to write \"" + fileName.toStdString() + "\"");
+    setResult(&e);
+    return;
+  } catch (const std::exception& e) {
+    setResult(&e);
+    return;
+  }
+  setResult(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TImageMView
 
@@ -445,9 +493,16 @@ int TImageMView::AppendImage(const QString& fileName) {
   TIEBitmap bmp;
   TIOParams params;
   params.FileName = fileName;
-  loader_(fileName, bmp, params);  // throws on failure: nothing appended yet
+  try {
+    loader_(fileName, bmp, params);  // throws on failure: nothing appended yet
+  } catch (const std::exception& e) {
+    mio_.setResult(&e);
+    throw;
+  }
   if (params.FileName.isEmpty()) params.FileName = fileName;
-  return appendFrame(makeFrame(std::move(bmp), params));
+  const int idx = appendFrame(makeFrame(std::move(bmp), params));
+  mio_.setResult(nullptr);
+  return idx;
 }
 
 void TImageMView::DeleteImage(int idx) {

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -36,8 +37,24 @@ class TImageMIO {
   const TIOParams& Params(int idx) const;
   int ParamsCount() const;
 
+  // Reads every image of the file and appends one frame per image, in file order; the last one
+  // is selected. A file that cannot be read appends nothing and sets Aborting().
+  void LoadFromFile(const QString& fileName);
+  // Writes all frames, with their stored parameters, into one file of the format the extension
+  // names (a format that holds one image only gets the first frame). The file is replaced only
+  // by a complete write; a failure sets Aborting() and leaves it as it was.
+  void SaveToFile(const QString& fileName);
+  // Whether the last LoadFromFile, SaveToFile or AppendImage(fileName) failed, and its message.
+  bool Aborting() const { return aborting_; }
+  QString LastError() const { return lastError_; }
+
  private:
+  friend class TImageMView;
+  void setResult(const std::exception* failure);
+
   TImageMView* owner_;
+  bool aborting_ = false;
+  QString lastError_;
 };
 
 // State of the strip's images as a whole; the program keeps the modified mark here.
