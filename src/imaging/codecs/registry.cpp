@@ -60,6 +60,13 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes) {
     f.cancelWriting();
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, err).toStdString());
   }
+  // A short write of the buffered tail (a full disk, a file size limit) shows only here; commit()
+  // alone would rename the cut file over the old one.
+  if (!f.flush()) {
+    const QString err = f.errorString();
+    f.cancelWriting();
+    throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, err).toStdString());
+  }
   if (!f.commit())
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, f.errorString()).toStdString());
 }
