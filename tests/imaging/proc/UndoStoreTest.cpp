@@ -228,12 +228,12 @@ TEST_P(UndoStoreByPacking, RoundTripIsBitIdenticalForEveryFormat) {
   EXPECT_EQ(s.TileCount(), 0u);
 }
 
-TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
-  // A model of both lists checked against the store over a run of pushes and pops of images that
-  // differ in a few tiles, in single bytes, in size and in format, and of flat images whose tiles
-  // repeat within one snapshot.
+namespace {
+
+void runModel(TUndoCompression packing, int hashBits) {
   TUndoStore s(kSmallTiles);
-  s.SetCompression(GetParam());
+  s.SetCompression(packing);
+  s.SetHashBitsForTesting(hashBits);
   s.SetLimit(6);
   std::vector<TIEBitmap> undo, redo;
   std::mt19937 rng(42);
@@ -244,7 +244,7 @@ TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
     int layer;
     QString caption;
     if (op < 5) {
-      // Change one byte, a small block, or the whole image.
+      // Change one byte, a small block, every byte evenly, or the whole image.
       const int kind = int(rng() % 6);
       if (kind == 0) img.Data()[rng() % img.DataSize()] ^= std::uint8_t(1u << (rng() % 8));
       else if (kind == 1 && img.HasAlphaChannel()) img.AlphaChannel()->Data()[rng() % img.AlphaChannel()->DataSize()] ^= 1;
@@ -253,6 +253,8 @@ TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
       else if (kind == 4) {
         img = TIEBitmap(70, 40, ie8g);
         img.Fill(clWhite);
+      } else if (rng() % 2) {
+        for (std::size_t i = 0; i < img.DataSize(); ++i) img.Data()[i] = std::uint8_t(img.Data()[i] + 3);
       } else img.Data()[0] ^= 0x80;
       const QString c = QString("Step %1").arg(step);
       if (rng() % 4 == 0) {
@@ -291,11 +293,25 @@ TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
     }
     ASSERT_EQ(s.UndoCount(), int(undo.size()));
     ASSERT_EQ(s.RedoCount(), int(redo.size()));
-    if (HasFailure()) return;
+    if (::testing::Test::HasFailure()) return;
   }
   s.ClearUndo();
   s.ClearRedo();
   EXPECT_EQ(s.TileCount(), 0u);
+}
+
+}  // namespace
+
+TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
+  // A model of both lists checked against the store over a run of pushes and pops of images that
+  // differ in a few tiles, in single bytes, in size and in format, and of flat images whose tiles
+  // repeat within one snapshot; once with the full tile hash, once with a 2-bit one under which
+  // different tiles meet all the time.
+  for (int hashBits : {128, 2}) {
+    SCOPED_TRACE(hashBits);
+    runModel(GetParam(), hashBits);
+    if (HasFailure()) return;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Packing, UndoStoreByPacking,
