@@ -328,6 +328,7 @@ void TIEBitmap::CopyRectFrom(const TIEBitmap& src, const QRect& srcRect, int dx,
 bool TIEBitmap::SamePixels(const TIEBitmap& o) const {
   if (width_ != o.width_ || height_ != o.height_ || format_ != o.format_) return false;
   if (format_ == ie8p && palette_ != o.palette_) return false;
+  if (IsEmpty()) return true;
   const int bits = std::int64_t(width_) * BitCount() % 8 == 0 ? 0 : 1;
   const std::size_t used = std::size_t(std::int64_t(width_) * BitCount() / 8);
   for (int y = 0; y < height_; ++y) {
