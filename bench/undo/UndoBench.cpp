@@ -131,6 +131,40 @@ void BM_NinetyNineSnapshots(benchmark::State& state) {
   }
 }
 
+// Snapshots after operations on the whole image: arg 0 = brighten every pixel by 8 (values shift
+// evenly), 1 = flip horizontally (content moves). Ten snapshots after the first.
+void BM_WholeImageSteps(benchmark::State& state) {
+  const bool flip = state.range(0) != 0;
+  for (auto _ : state) {
+    TIEBitmap img = basePhoto();
+    TUndoStore store;
+    store.PushUndo(img, 0, "Edit");
+    double sum = 0, worst = 0;
+    constexpr int kSteps = 10;
+    for (int i = 0; i < kSteps; ++i) {
+      for (int y = 0; y < kHeight; ++y) {
+        TRGB* row = reinterpret_cast<TRGB*>(img.Scanline(y));
+        if (flip) std::reverse(row, row + kWidth);
+        else
+          for (int x = 0; x < kWidth; ++x) {
+            row[x].r = std::uint8_t(std::min(255, row[x].r + 8));
+            row[x].g = std::uint8_t(std::min(255, row[x].g + 8));
+            row[x].b = std::uint8_t(std::min(255, row[x].b + 8));
+          }
+      }
+      const auto t0 = std::chrono::steady_clock::now();
+      store.PushUndo(img, 0, "Edit");
+      const double ms = msSince(t0);
+      sum += ms;
+      worst = std::max(worst, ms);
+    }
+    state.counters["push_ms_mean"] = sum / kSteps;
+    state.counters["push_ms_max"] = worst;
+    state.counters["store_MB"] = double(store.MemoryBytes()) / 1e6;
+    state.counters["store_per_image"] = double(store.MemoryBytes()) / double(img.DataSize());
+  }
+}
+
 // The peer's push: a plain copy of the whole image.
 void BM_PeerCopyPerSnapshot(benchmark::State& state) {
   const TIEBitmap& b = basePhoto();
@@ -154,5 +188,7 @@ BENCHMARK(BM_NinetyNineSnapshots)
     ->Args({0, 128, 512})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+BENCHMARK(BM_WholeImageSteps)->ArgNames({"flip"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // TForm1: the main window and the whole workspace: the command ribbon, the property column, the
 // frame strip, the document pages with their views, the bottom bar and the status bar. Its
 // implementation is split by subsystem into Form1_*.cpp.
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -141,6 +142,41 @@ class TForm1 : public QMainWindow {
   void Redo1Click();
 
   // ---- document files: opening and saving images (Form1_Documents.cpp) ----
+  // What SavePictureDialog1 holds between commands: its filter string and 1-based filter index.
+  QString SavePictureDialog1Filter;
+  int SavePictureDialog1FilterIndex = 1;
+  void Open1Click();
+  // The file is the path of the clicked recent-file entry; nothing happens for any other sender.
+  void OpenRecentFileClick(QObject* Sender);
+  void Save1Click();
+  void SaveAs1Click();
+  void PopupMenu1Popup();
+  void ClearRecentFilesClick();
+  // Opens each file in turn as "Open" opens the file chosen in its dialog (command line, files
+  // dropped on the window). Relative names are taken from the current folder.
+  void OpenFiles(const QStringList& fileNames);
+  // The open dialog's designed filter: all registered image formats, then one entry per format.
+  static QString StandardPictureFilter();
+  // The filter "SaveAs" shows.
+  static QString SaveAsPictureFilter();
+  // A picture for the preview of the file dialogs: the file's first image reduced to fit `box`,
+  // with the texts "Width", "Height" and "BitsPerPixel" of the image in the file; null when the
+  // file cannot be read.
+  static QImage PicturePreview(const QString& fileName, QSize box = QSize(256, 256));
+
+ private:
+  void setupDocuments();
+  void openImageFile(const QString& fileName, bool fromRecentMenu);
+  void makePageOfFrame(int frame, bool multiFrameFile, bool fromRecentMenu);
+  void discardAllPages();
+  void addRecentFile(const QString& fileName);
+  // Writes the page's picture to fileName in the format of its extension. With keepOtherImages,
+  // a file of several images gets only this page's image replaced. False when writing failed.
+  bool writePageImage(ie::TImageView& view, const QString& fileName, bool keepOtherImages);
+  void notifyOpenError();
+  void notifySaveError();
+
+ public:
 
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----
   // Enhance tab (AutoEnhance1..3 run AutoEnhance2..4Click, Brighten1 runs Brightem1Click)

@@ -1,8 +1,473 @@
-// Document files: opening and saving images.
+// Document files: opening images (the "Open" button, its recent-files menu, the command line and
+// files dropped on the window) and saving them ("Save", "SaveAs").
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+
 #include "app/Form1.h"
+#include "colors/Texts.h"
+#include "imaging/codecs/Codec.h"
+#include "platform/BusyCursor.h"
+#include "platform/Services.h"
+#include "widgets/ImageMView.h"
+#include "widgets/ImageView.h"
 
 namespace daubery {
 
-void TForm1::registerDocumentHandlers() {}
+using namespace ie;
+
+namespace {
+
+// Description and pattern pairs of the "SaveAs" dialog, in the order it lists them.
+const char* const kSaveAsFilter[][2] = {
+    {"All (*.ien;*.svg;*.gif;*.pcx;*.ani;*.svg;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.png;*.gif;*.png;*.jpg;*.jpeg;*.bmp;"
+     "*.jpg;*.jpeg;*.gif;*.png;*.ico;*.emf;*.wmf;*.tif;*.tiff)",
+     "*.svg;*.gif;*.cur;*.pcx;*.ani;*.svg;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.png;*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.jpg;"
+     "*.jpeg;*.gif;*.png;*.ico;*.emf;*.wmf;*.tif;*.tiff"},
+    {"Daubery Native File (*.ien}", "*.ien"},
+    {"Scalable Vector Graphics File (*.svg)", "*.svg"},
+    {"CompuServe GIF Image (*.gif)", "*.gif"},
+    {"PCX Image (*.pcx)", "*.pcx"},
+    {"ANI Image (*.ani)", "*.ani"},
+    {"SVG graphics from DevExpress (*.svg)", "*.svg"},
+    {"JPEG graphics from DevExpress (*.jpg)", "*.jpg"},
+    {"JPEG graphics from DevExpress (*.jpeg)", "*.jpeg"},
+    {"GIF graphics from DevExpress (*.gif)", "*.gif"},
+    {"TIFF graphics from DevExpress (*.tif)", "*.tif"},
+    {"TIFF graphics from DevExpress (*.tiff)", "*.tiff"},
+    {"PNG graphics from DevExpress (*.png)", "*.png"},
+    {"GIF Image (*.gif)", "*.gif"},
+    {"Portable Network Graphics (*.png)", "*.png"},
+    {"JPEG Image File (*.jpg)", "*.jpg"},
+    {"JPEG Image File (*.jpeg)", "*.jpeg"},
+    {"Bitmaps (*.bmp)", "*.bmp"},
+    {"JPEG Images (*.jpg)", "*.jpg"},
+    {"JPEG Images (*.jpeg)", "*.jpeg"},
+    {"GIF Images (*.gif)", "*.gif"},
+    {"PNG Images (*.png)", "*.png"},
+    {"Icons (*.ico)", "*.ico"},
+    {"Enhanced Metafiles (*.emf)", "*.emf"},
+    {"Metafiles (*.wmf)", "*.wmf"},
+    {"TIFF Images (*.tif)", "*.tif"},
+    {"TIFF Images (*.tiff)", "*.tiff"},
+};
+
+// Opens image files dropped on the window.
+class DropOpener : public QObject {
+ public:
+  explicit DropOpener(TForm1* form) : QObject(form), form_(form) {}
+
+  static QStringList localFiles(const QMimeData* mime) {
+    QStringList files;
+    if (!mime || !mime->hasUrls()) return files;
+    for (const QUrl& url : mime->urls())
+      if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files << url.toLocalFile();
+    return files;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != form_) return false;
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+      auto* d = static_cast<QDropEvent*>(e);
+      if (localFiles(d->mimeData()).isEmpty()) return false;
+      d->setDropAction(Qt::CopyAction);
+      d->accept();
+      return true;
+    }
+    if (e->type() == QEvent::Drop) {
+      auto* d = static_cast<QDropEvent*>(e);
+      const QStringList files = localFiles(d->mimeData());
+      if (files.isEmpty()) return false;
+      d->setDropAction(Qt::CopyAction);
+      d->accept();
+      form_->OpenFiles(files);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  TForm1* form_;
+};
+
+}  // namespace
+
+// ---- filters ----
+
+QString TForm1::StandardPictureFilter() {
+  QStringList all;
+  QStringList entries;
+  for (const TCodec& c : Codecs()) {
+    QStringList patterns;
+    for (const QString& ext : c.Extensions) patterns << "*." + ext;
+    all << patterns;
+    entries << c.Name << patterns.join(';');
+  }
+  return "All images|" + all.join(';') + "|" + entries.join('|');
+}
+
+QString TForm1::SaveAsPictureFilter() {
+  QStringList parts;
+  for (const auto& pair : kSaveAsFilter) parts << pair[0] << pair[1];
+  return parts.join('|');
+}
+
+// ---- set-up ----
+
+void TForm1::registerDocumentHandlers() {
+  handlers_["Open1Click"] = [this] { Open1Click(); };
+  handlers_["OpenRecentFileClick"] = [this] { OpenRecentFileClick(nullptr); };
+  handlers_["Save1Click"] = [this] { Save1Click(); };
+  handlers_["SaveAs1Click"] = [this] { SaveAs1Click(); };
+  handlers_["PopupMenu1Popup"] = [this] { PopupMenu1Popup(); };
+  handlers_["ClearRecentFilesClick"] = [this] { ClearRecentFilesClick(); };
+  setupDocuments();
+}
+
+void TForm1::setupDocuments() {
+  OpenPictureDialog1Filter = StandardPictureFilter();
+  OpenPictureDialog1FilterIndex = 1;
+  SavePictureDialog1Filter = SaveAsPictureFilter();
+  SavePictureDialog1FilterIndex = 1;
+
+  // The recent-files menu is built each time it drops down.
+  connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { RunHandler("PopupMenu1Popup"); });
+
+  // Keyboard shortcuts of the file commands; like a click, they do nothing while the button is
+  // disabled.
+  const struct {
+    QKeySequence keys;
+    const char* button;
+    const char* handler;
+  } shortcuts[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_O), "Open1", "Open1Click"},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), "Save1", "Save1Click"},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "SaveAs1", "SaveAs1Click"},
+  };
+  for (const auto& s : shortcuts) {
+    auto* sc = new QShortcut(s.keys, this);
+    sc->setObjectName(QString(s.button) + "Shortcut");
+    sc->setContext(Qt::WindowShortcut);
+    const QString button = s.button, handler = s.handler;
+    connect(sc, &QShortcut::activated, this, [this, button, handler] {
+      QToolButton* b = Control(button);
+      if (b && !b->isEnabled()) return;
+      RunHandler(handler);
+    });
+  }
+
+  setAcceptDrops(true);
+  installEventFilter(new DropOpener(this));
+}
+
+// ---- opening ----
+
+void TForm1::Open1Click() {
+  PictureDialogOptions o;
+  o.filter = OpenPictureDialog1Filter;
+  o.filterIndex = OpenPictureDialog1FilterIndex;
+  const QString path = services_.openPictureDialog(o);
+  if (path.isEmpty()) return;
+  openImageFile(path, false);
+}
+
+void TForm1::OpenRecentFileClick(QObject* Sender) {
+  auto* item = qobject_cast<QAction*>(Sender);
+  const QString path = item ? item->data().toString() : QString();
+  if (path.isEmpty()) return;
+  openImageFile(path, true);
+}
+
+void TForm1::OpenFiles(const QStringList& fileNames) {
+  for (const QString& name : fileNames) {
+    try {
+      openImageFile(QFileInfo(name).absoluteFilePath(), false);
+    } catch (const std::exception& e) {
+      services_.showException(QString::fromUtf8(e.what()));
+    }
+  }
+}
+
+void TForm1::discardAllPages() {
+  ImageMView1->Clear();
+  ImageMView1->update();
+  ImageView = nullptr;
+  TabSheet = nullptr;
+  programmaticPageChange_ = true;
+  for (int i = PageCount() - 1; i >= 0; --i) delete PageControl1->widget(i);
+  programmaticPageChange_ = false;
+}
+
+void TForm1::addRecentFile(const QString& fileName) {
+  if (!AMostRecentFiles.contains(fileName, Qt::CaseInsensitive)) AMostRecentFiles << fileName;
+}
+
+void TForm1::notifyOpenError() {
+  services_.notify(Notification{"ErrorNotification", "Error Opening Image",
+                                "There was an error opening the image.  The image can not be opened."});
+}
+
+void TForm1::notifySaveError() {
+  services_.notify(Notification{"ErrorNotification", "Error Saving Image",
+                                "There was an error saving the image.  The image was not be saved."});
+}
+
+// The steps "Open" and a recent-file click share; they differ in which page is shown afterwards
+// and in how the pages of a multi-image file are set up.
+void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
+  if (!QFileInfo(path).isFile()) return;
+  int n = 1;
+  {
+    BusyCursor busy;
+    try {
+      n = ImageCountOf(path);
+    } catch (const std::exception&) {
+      n = 1;  // the read below fails and reports it
+    }
+  }
+  // A file of several images, or anything opened while one is loaded, replaces the workspace.
+  const bool discarded = HasMultiFrameFile() || n > 1;
+  if (discarded) discardAllPages();
+
+  const int first = ImageMView1->ImageCount();
+  bool failed = false;
+  {
+    BusyCursor busy;
+    if (n < 2) {
+      try {
+        ImageMView1->AppendImage(path);
+      } catch (const std::exception&) {
+        failed = true;
+      }
+    } else {
+      try {
+        ImageMView1->MIO().LoadFromFile(path);
+      } catch (const std::exception&) {
+        failed = true;
+      }
+    }
+  }
+  if (failed || ImageMView1->ImageCount() == first) {
+    notifyOpenError();
+    if (discarded) {
+      ResetMainCaption();
+      UpdateStatusBar();
+      UpdateCommandStates();
+      UpdateUndo();
+    }
+    return;
+  }
+  const int last = ImageMView1->ImageCount() - 1;
+  const bool multi = last > first;
+  ImageMView1->SetSelectedImage(last);
+  setWindowTitle("Daubery- " + path);
+  AFilename = path;
+
+  {
+    BusyCursor busy;
+    for (int j = first; j <= last; ++j) makePageOfFrame(j, multi, fromRecentMenu);
+  }
+  addRecentFile(path);
+
+  // "Open" shows the first page it made, a recent-file click the last.
+  const int shown = fromRecentMenu ? last : first;
+  ImageMView1->SetSelectedImage(shown);
+  SetActivePageIndex(shown);
+  TImageView* v = ActiveView();
+  // The brush size and shape follow the image width here (wider than 256 pixels: 25 and
+  // "Circle", else 1 and "Square") once the brush group exists.
+  UpdateUndo();
+  if (v) {
+    if (Redo2) Redo2->setEnabled(v->Proc().CanRedo());
+    v->BrushTool.Enabled = false;
+    v->AutoCursors = true;
+    v->setCursor(Qt::CrossCursor);
+    v->viewport()->setCursor(Qt::CrossCursor);
+  }
+  // The shape lists Shapes1 and PolylineShapes1 are repainted here once they exist.
+  UpdateCommandStates();
+  UpdateStatusBar();
+}
+
+void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
+  // The strip follows the page being made, so that anything the new view reports goes to its
+  // own frame.
+  ImageMView1->SetSelectedImage(j);
+  NewDocumentPage();
+  TImageView* v = ImageView;
+  const int page = PageControl1->indexOf(TabSheet);
+  const QString path = ImageMView1->ImageFileName(j);
+  PageControl1->setTabText(page, QFileInfo(path).fileName());
+  PageControl1->setTabToolTip(page, path);
+
+  *v->IEBitmap() = ImageMView1->IEBitmap(j);
+  v->IO().Params = ImageMView1->MIO().Params(j);
+  v->Update();
+  if (TIELayer* top = v->Layers(v->LayersCount() - 1)) {
+    // The pages of a multi-image file opened from the recent-files menu name their only layer
+    // "Image Layer 1" too.
+    const bool background = v->LayersCount() < 2 && !(fromRecentMenu && multiFrameFile);
+    top->Name = background ? QString("Background") : "Image Layer " + QString::number(v->LayersCount());
+  }
+  v->Fit(true);
+  if (!fromRecentMenu || multiFrameFile) {
+    // The brush stamp is set again here (its transparent colour white, black for the pages of a
+    // multi-image file opened from the recent-files menu) once the brush group exists.
+    v->MouseInteractGeneral = miBrushTool;
+  }
+
+  const TIEBitmap& b = *v->IEBitmap();
+  TIOParams& stored = ImageMView1->MIO().Params(j);
+  stored.Width = b.Width();
+  stored.Height = b.Height();
+  const TIOParams& p = v->IO().Params;
+  ImageMView1->SetImageTopText(j, IntToStrGrouped(b.Width()) + " x " + IntToStrGrouped(b.Height()) + " " +
+                                      depthText(p.BitsPerSample, p.SamplesPerPixel));
+  ImageMView1->SetImageBottomText(j, "Frame " + QString::number(j + 1));
+  v->IEBitmap()->Modified = false;
+  // The layer list ImageLayerMView1 re-reads the layers of the new view here once it exists.
+}
+
+// ---- the recent-files menu ----
+
+void TForm1::PopupMenu1Popup() {
+  PopupMenu1->clear();
+  if (AMostRecentFiles.isEmpty()) return;
+  for (int i = 0; i < AMostRecentFiles.size(); ++i) {
+    const QString path = AMostRecentFiles[i];
+    // The caption shows the path as it is ('&' is no mnemonic); the item carries it as data.
+    QAction* item = PopupMenu1->addAction(QString(path).replace('&', "&&"));
+    item->setProperty("Tag", i);
+    item->setData(path);
+    connect(item, &QAction::triggered, this, [this, item] {
+      try {
+        OpenRecentFileClick(item);
+      } catch (const std::exception& e) {
+        services_.showException(QString::fromUtf8(e.what()));
+      }
+    });
+  }
+  PopupMenu1->addSeparator();
+  QAction* clear = PopupMenu1->addAction("Clear Recent");
+  clear->setObjectName("ClearRecentFiles");
+  connect(clear, &QAction::triggered, this, [this] { RunHandler("ClearRecentFilesClick"); });
+}
+
+void TForm1::ClearRecentFilesClick() {
+  // Only the list in memory; the settings file receives it when the window closes.
+  AMostRecentFiles.clear();
+}
+
+// ---- saving ----
+
+bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOtherImages) {
+  BusyCursor busy;
+  try {
+    // An image file holds one picture: a page of several layers is written merged.
+    TIEBitmap merged;
+    const TIEBitmap* picture = &v.LayersStack().Background();
+    if (v.LayersCount() > 1) {
+      merged = v.LayersStack().Merged();
+      picture = &merged;
+    }
+    TIOParams& params = v.IO().Params;
+    const TCodec* codec = FindCodecByExtension(fileName);
+    int imagesInFile = 1;
+    if (keepOtherImages && codec && codec->WriteAll && QFileInfo(fileName).isFile()) {
+      try {
+        imagesInFile = ImageCountOf(fileName);
+      } catch (const std::exception&) {
+        imagesInFile = 1;  // an unreadable file is replaced as a whole
+      }
+    }
+    if (imagesInFile > 1) {
+      // Replace this page's image in the file and keep the others.
+      std::vector<TIEFrame> images = LoadAllImages(fileName);
+      const int i = params.ImageIndex;
+      if (i < 0 || i >= int(images.size()))
+        throw TCodecError(QString("\"%1\" no longer holds image %2").arg(fileName).arg(i + 1).toStdString());
+      images[std::size_t(i)].Bitmap = *picture;
+      images[std::size_t(i)].Params = params;
+      SaveAllImages(fileName, images);
+    } else {
+      TIOParams written = params;
+      SaveImageFile(fileName, *picture, written);
+      params.FileName = written.FileName;
+      params.FileType = written.FileType;
+      params.ImageIndex = 0;
+      params.ImageCount = 1;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TForm1::Save1Click() {
+  TImageView* v = ActiveView();
+  if (!v) return;
+  const QString fileName = v->IO().Params.FileName;
+  // New and captured images have no file yet: they need "SaveAs".
+  if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
+  if (!writePageImage(*v, fileName, true)) notifySaveError();
+}
+
+void TForm1::SaveAs1Click() {
+  TImageView* v = ActiveView();
+  if (!v) return;
+  SavePictureDialog1Filter = SaveAsPictureFilter();
+  PictureDialogOptions o;
+  o.filter = SavePictureDialog1Filter;
+  o.filterIndex = SavePictureDialog1FilterIndex;
+  o.fileName = v->IO().Params.FileName;
+  o.confirmOverwrite = true;
+  const SaveDialogResult r = services_.savePictureDialog(o);
+  if (r.cancelled()) return;
+  if (r.filterIndex > 0) SavePictureDialog1FilterIndex = r.filterIndex;
+  const QString name = r.fileName;
+  // The format follows the name's extension, whatever filter entry is chosen. Saving a page
+  // under the name of its own file of several images keeps the other images, as "Save" does.
+  const bool ownFile = QFileInfo(name) == QFileInfo(v->IO().Params.FileName);
+  if (!writePageImage(*v, name, ownFile)) {
+    notifySaveError();
+    return;
+  }
+  const int page = PageControl1->currentIndex();
+  PageControl1->setTabText(page, QFileInfo(name).fileName());
+  PageControl1->setTabToolTip(page, name);
+  addRecentFile(name);
+  AFilename = name;
+  UpdateStatusBar();
+}
+
+// ---- previews of the picture dialogs ----
+
+QImage TForm1::PicturePreview(const QString& fileName, QSize box) {
+  try {
+    TIEBitmap b;
+    TIOParams p;
+    LoadImageFile(fileName, b, p);
+    QImage img = b.ToQImage();
+    if (img.isNull()) return QImage();
+    if (box.isValid() && (img.width() > box.width() || img.height() > box.height()))
+      img = img.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    img.setText("Width", QString::number(b.Width()));
+    img.setText("Height", QString::number(b.Height()));
+    img.setText("BitsPerPixel", QString::number(p.BitsPerSample * p.SamplesPerPixel));
+    return img;
+  } catch (const std::exception&) {
+    return QImage();
+  }
+}
 
 }  // namespace daubery

@@ -203,6 +203,20 @@ void TForm1::setupFrames() {
   ImageMView1 = new TImageMView(cxGroupBox5);
   ImageMView1->setObjectName("ImageMView1");
   ImageMView1->SetImageLoader([](const QString& f, TIEBitmap& b, TIOParams& p) { LoadImageFile(f, b, p); });
+  ImageMView1->MIO().SetMultiImageLoader(
+      [](const QString& f, std::vector<TIEBitmap>& bmps, std::vector<TIOParams>& params) {
+        for (TIEFrame& frame : LoadAllImages(f)) {
+          bmps.push_back(std::move(frame.Bitmap));
+          params.push_back(std::move(frame.Params));
+        }
+      });
+  ImageMView1->MIO().SetMultiImageSaver([](const QString& f, const std::vector<const TIEBitmap*>& bmps,
+                                           const std::vector<const TIOParams*>& params) {
+    std::vector<TIEFrame> frames;
+    frames.reserve(bmps.size());
+    for (std::size_t i = 0; i < bmps.size(); ++i) frames.push_back(TIEFrame{*bmps[i], *params[i]});
+    SaveAllImages(f, frames);
+  });
   lay->addWidget(ImageMView1);
   ImageMView1->SetThumbWidth(125);
   ImageMView1->SetThumbHeight(100);

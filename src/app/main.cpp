@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   if (QIcon::fromTheme("document-open").isNull()) QIcon::setThemeName("Adwaita");
   daubery::QtServices services;
   app.services = &services;
+  // The picture dialogs preview every format the program reads.
+  services.setPreviewLoader([](const QString& fileName) { return daubery::TForm1::PicturePreview(fileName); });
   daubery::TForm1 form(services);
   // Start-up measurement: with DAUBERY_EXIT_AFTER_FIRST_PAINT set, the program prints how long it
   // took to paint its window for the first time and quits.
@@ -54,5 +56,7 @@ int main(int argc, char** argv) {
   probe.timer = &startup;
   if (qEnvironmentVariableIsSet("DAUBERY_EXIT_AFTER_FIRST_PAINT")) form.installEventFilter(&probe);
   form.show();
+  // Image files named on the command line open as if chosen with "Open".
+  form.OpenFiles(QApplication::arguments().mid(1));
   return app.exec();
 }

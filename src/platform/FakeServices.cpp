@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace daubery {
@@ -70,13 +72,19 @@ void FakeServices::clearRecord() {
 QString FakeServices::openPictureDialog(const PictureDialogOptions& options) {
   record(QStringLiteral("openPictureDialog"), options.title);
   openOptions.push_back(options);
-  return takeFront(openAnswers, QString());
+  QString name = takeFront(openAnswers, QString());
+  if (!name.isEmpty())
+    lastFilterIndex_ = openFilterIndex ? openFilterIndex : std::max(1, options.filterIndex);
+  return name;
 }
 
 QStringList FakeServices::openPictureDialogMulti(const PictureDialogOptions& options) {
   record(QStringLiteral("openPictureDialogMulti"), options.title);
   openOptions.push_back(options);
-  return takeFront(openMultiAnswers, QStringList());
+  QStringList names = takeFront(openMultiAnswers, QStringList());
+  if (!names.isEmpty())
+    lastFilterIndex_ = openFilterIndex ? openFilterIndex : std::max(1, options.filterIndex);
+  return names;
 }
 
 SaveDialogResult FakeServices::savePictureDialog(const PictureDialogOptions& options) {
@@ -85,6 +93,7 @@ SaveDialogResult FakeServices::savePictureDialog(const PictureDialogOptions& opt
   SaveDialogResult r = takeFront(saveAnswers, SaveDialogResult());
   if (r.cancelled()) return SaveDialogResult();
   if (r.filterIndex == 0) r.filterIndex = options.filterIndex < 1 ? 1 : options.filterIndex;
+  lastFilterIndex_ = r.filterIndex;
   return r;
 }
 

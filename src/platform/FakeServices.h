@@ -20,6 +20,7 @@ class FakeServices : public Services {
   std::deque<QString> openAnswers;
   std::deque<QStringList> openMultiAnswers;
   std::deque<SaveDialogResult> saveAnswers;  // a result with filterIndex 0 keeps the options' index
+  int openFilterIndex = 0;  // the entry an accepted open dialog reports; 0 = the options' index
   std::deque<int> messageAnswers;
   std::deque<TaskDialogResult> taskAnswers;
   std::deque<std::optional<QString>> inputAnswers;
@@ -69,6 +70,7 @@ class FakeServices : public Services {
   QString openPictureDialog(const PictureDialogOptions& options) override;
   QStringList openPictureDialogMulti(const PictureDialogOptions& options) override;
   SaveDialogResult savePictureDialog(const PictureDialogOptions& options) override;
+  int lastFilterIndex() const override { return lastFilterIndex_; }
   int messageDlg(const QString& text, MsgType type, MsgButtons buttons,
                  DefaultButton defaultButton = mbDefault, const QString& caption = {}) override;
   TaskDialogResult taskDialog(const TaskDialogOptions& options) override;
@@ -92,6 +94,7 @@ class FakeServices : public Services {
   void pause(int milliseconds) override;
 
  private:
+  int lastFilterIndex_ = 0;
   void record(const QString& method);
   void record(const QString& method, const QString& argument);
 };

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -273,6 +274,7 @@ QString QtServices::applicationName() const {
 QString QtServices::openPictureDialog(const PictureDialogOptions& options) {
   PictureFileDialog dlg(parentWidget(), options, false, previewLoader_);
   if (dlg.exec() != QDialog::Accepted) return {};
+  lastFilterIndex_ = dlg.chosenFilterIndex();
   return dlg.selectedFiles().value(0);
 }
 
@@ -280,13 +282,15 @@ QStringList QtServices::openPictureDialogMulti(const PictureDialogOptions& optio
   PictureFileDialog dlg(parentWidget(), options, false, previewLoader_);
   dlg.setFileMode(QFileDialog::ExistingFiles);
   if (dlg.exec() != QDialog::Accepted) return {};
+  lastFilterIndex_ = dlg.chosenFilterIndex();
   return dlg.selectedFiles();
 }
 
 SaveDialogResult QtServices::savePictureDialog(const PictureDialogOptions& options) {
   PictureFileDialog dlg(parentWidget(), options, true, previewLoader_);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  return SaveDialogResult(dlg.selectedFiles().first(), dlg.chosenFilterIndex());
+  lastFilterIndex_ = dlg.chosenFilterIndex();
+  return SaveDialogResult(dlg.selectedFiles().first(), lastFilterIndex_);
 }
 
 int QtServices::messageDlg(const QString& text, MsgType type, MsgButtons buttons,
@@ -454,6 +458,9 @@ QString QtServices::picturesFolder() { return xdgPicturesFolder(); }
 QImage QtServices::grabDesktop() {
   const QList<QScreen*> screens = QGuiApplication::screens();
   if (screens.isEmpty()) return {};
+  if (screens.size() == 1)  // in the screen's own pixels
+    return screens.first()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  // Several screens: one picture of the whole virtual desktop, one pixel per logical pixel.
   const QRect all = screens.first()->virtualGeometry();
   QImage out(all.size(), QImage::Format_RGB32);
   out.fill(Qt::black);
@@ -469,28 +476,42 @@ QImage QtServices::grabDesktop() {
 QImage QtServices::grabActiveWindow(bool clientAreaOnly) {
   // The window manager knows the active window of any program; without one (or off X11) the
   // active window of this program is taken, and the whole desktop when there is none.
-  QRect r;
-  if (const auto g = activeWindowGeometryX11()) {
-    r = clientAreaOnly ? g->client : g->frame;
-  } else if (QWidget* w = QApplication::activeWindow()) {
-    r = clientAreaOnly ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : w->frameGeometry();
-  } else {
-    return grabDesktop();
-  }
   const QList<QScreen*> screens = QGuiApplication::screens();
   if (screens.isEmpty()) return {};
   const QRect all = screens.first()->virtualGeometry();
-  r &= all;
+  QRect r;  // in the pixels of grabDesktop()
+  if (const auto g = activeWindowGeometryX11()) {
+    // X11 reports device pixels; a single screen is grabbed in device pixels too.
+    r = clientAreaOnly ? g->client : g->frame;
+    if (screens.size() > 1) {
+      const qreal dpr = screens.first()->devicePixelRatio();
+      r = QRect((QPointF(r.topLeft()) / dpr).toPoint(), (QSizeF(r.size()) / dpr).toSize());
+    }
+  } else if (QWidget* w = QApplication::activeWindow()) {
+    r = clientAreaOnly ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : w->frameGeometry();
+    r.translate(-all.topLeft());
+    if (screens.size() == 1) {
+      const qreal dpr = screens.first()->devicePixelRatio();
+      r = QRect((QPointF(r.topLeft()) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize());
+    }
+  } else {
+    return grabDesktop();
+  }
+  const QImage desktop = grabDesktop();
+  r &= desktop.rect();
   if (r.isEmpty()) return {};
-  return grabDesktop().copy(r.translated(-all.topLeft()));
+  return desktop.copy(r);
 }
 
 void QtServices::pause(int milliseconds) {
-  const QDeadlineTimer deadline(milliseconds);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  while (!deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents,
-                                    int(std::max<qint64>(1, deadline.remainingTime())));
+  // Blocks the program, but lets the window system finish what it was asked (minimising the
+  // window, repainting) before the time is up.
+  const QDeadlineTimer deadline(std::max(0, milliseconds));
+  do {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const qint64 left = deadline.remainingTime();
+    if (left > 0) QThread::msleep(ulong(std::min<qint64>(left, 10)));
+  } while (!deadline.hasExpired());
 }
 
 // ---------------------------------------------------------------------------------------------

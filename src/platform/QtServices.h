@@ -71,6 +71,7 @@ class QtServices : public Services {
   QString openPictureDialog(const PictureDialogOptions& options) override;
   QStringList openPictureDialogMulti(const PictureDialogOptions& options) override;
   SaveDialogResult savePictureDialog(const PictureDialogOptions& options) override;
+  int lastFilterIndex() const override { return lastFilterIndex_; }
   int messageDlg(const QString& text, MsgType type, MsgButtons buttons,
                  DefaultButton defaultButton = mbDefault, const QString& caption = {}) override;
   TaskDialogResult taskDialog(const TaskDialogOptions& options) override;
@@ -94,6 +95,7 @@ class QtServices : public Services {
   void pause(int milliseconds) override;
 
  private:
+  int lastFilterIndex_ = 0;
   QWidget* parentWidget() const;
   QString applicationName() const;
 

@@ -140,6 +140,9 @@ class Services {
   virtual QString openPictureDialog(const PictureDialogOptions& options) = 0;
   virtual QStringList openPictureDialogMulti(const PictureDialogOptions& options) = 0;
   virtual SaveDialogResult savePictureDialog(const PictureDialogOptions& options) = 0;
+  // The filter entry (1-based) the user left selected in the last accepted picture dialog; a
+  // dialog of the program keeps it as its filter index for the next time. 0 before any.
+  virtual int lastFilterIndex() const = 0;
 
   // A message box; returns the modal result of the pressed button (mrYes, mrNo, mrCancel, ...).
   // Closing the box without a button gives mrCancel. `caption` is the window title.

@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -173,6 +176,9 @@ struct TImageMView::Frame {
   bool thumbStale = true;
   QPixmap pixmap;
   bool pixmapStale = true;
+  // texts laid out for drawing, for textWidth pixels
+  QStaticText topStatic, bottomStatic;
+  int textWidth = -1;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -311,6 +317,48 @@ const TIOParams& TImageMIO::Params(int idx) const {
 }
 int TImageMIO::ParamsCount() const { return owner_->ImageCount(); }
 
+void TImageMIO::LoadFromFile(const QString& fileName) {
+  Aborting = false;
+  try {
+    if (!loader_) throw std::runtime_error("Frame strip: no multi-image reader is set");
+    std::vector<TIEBitmap> bmps;
+    std::vector<TIOParams> params;
+    loader_(fileName, bmps, params);
+    if (bmps.size() != params.size())
+      throw std::runtime_error("Frame strip: the reader returned " + std::to_string(bmps.size()) +
+                               " images but " + std::to_string(params.size()) + " parameter sets");
+    // make every frame first, so that a failure adds none
+    std::vector<std::unique_ptr<TImageMView::Frame>> frames;
+    frames.reserve(bmps.size());
+    for (std::size_t i = 0; i < bmps.size(); ++i) {
+      if (params[i].FileName.isEmpty()) params[i].FileName = fileName;
+      frames.push_back(owner_->makeFrame(std::move(bmps[i]), params[i]));
+    }
+    owner_->frames_.reserve(owner_->frames_.size() + frames.size());
+    for (auto& f : frames) owner_->appendFrame(std::move(f));
+  } catch (...) {
+    Aborting = true;
+    throw;
+  }
+}
+
+void TImageMIO::SaveToFile(const QString& fileName) {
+  Aborting = false;
+  try {
+    if (!saver_) throw std::runtime_error("Frame strip: no multi-image writer is set");
+    std::vector<const TIEBitmap*> bmps;
+    std::vector<const TIOParams*> params;
+    for (const auto& f : owner_->frames_) {
+      bmps.push_back(&f->image);
+      params.push_back(&f->params);
+    }
+    saver_(fileName, bmps, params);
+  } catch (...) {
+    Aborting = true;
+    throw;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TImageMView
 
@@ -441,13 +489,21 @@ int TImageMView::AppendImage(TIEBitmap&& bmp, const TIOParams& params) {
 }
 
 int TImageMView::AppendImage(const QString& fileName) {
-  if (!loader_) throw std::runtime_error("Frame strip: no image loader is set");
-  TIEBitmap bmp;
-  TIOParams params;
-  params.FileName = fileName;
-  loader_(fileName, bmp, params);  // throws on failure: nothing appended yet
-  if (params.FileName.isEmpty()) params.FileName = fileName;
-  return appendFrame(makeFrame(std::move(bmp), params));
+  mio_.Aborting = false;
+  try {
+    if (!loader_) throw std::runtime_error("Frame strip: no image loader is set");
+    TIEBitmap bmp;
+    TIOParams params;
+    params.FileName = fileName;
+    loader_(fileName, bmp, params);  // throws on failure: nothing appended yet
+    if (params.FileName.isEmpty()) params.FileName = fileName;
+    auto f = makeFrame(std::move(bmp), params);
+    frames_.reserve(frames_.size() + 1);
+    return appendFrame(std::move(f));
+  } catch (...) {
+    mio_.Aborting = true;
+    throw;
+  }
 }
 
 void TImageMView::DeleteImage(int idx) {
@@ -577,6 +633,7 @@ void TImageMView::SetImageTopText(int idx, const QString& text) {
   Frame& f = frame(idx);
   if (f.topText == text) return;
   f.topText = text;
+  f.textWidth = -1;
   updateFrame(idx);
   if (QAccessible::isActive()) {
     QAccessibleEvent ev(this, QAccessible::NameChanged);
@@ -589,6 +646,7 @@ void TImageMView::SetImageBottomText(int idx, const QString& text) {
   Frame& f = frame(idx);
   if (f.bottomText == text) return;
   f.bottomText = text;
+  f.textWidth = -1;
   updateFrame(idx);
   if (QAccessible::isActive()) {
     QAccessibleEvent ev(this, QAccessible::NameChanged);
@@ -820,16 +878,26 @@ void TImageMView::paintEvent(QPaintEvent* e) {
       ensureThumbnail(f);
       if (!f.thumb.isNull()) paintThumbnail(p, f, ThumbnailRect(i));
 
-      // texts above and below the thumbnail box
+      // texts above and below the thumbnail box, shortened to the width and laid out once
       const int textW = cell.width() - 4;
+      if (f.textWidth != textW) {
+        auto prepare = [&](QStaticText& st, const QString& text, Qt::TextElideMode mode) {
+          st.setTextFormat(Qt::PlainText);
+          st.setText(fm.elidedText(text, mode, textW));
+          st.prepare(QTransform(), font());
+        };
+        prepare(f.topStatic, f.topText, Qt::ElideRight);
+        prepare(f.bottomStatic, f.bottomText, Qt::ElideMiddle);  // keeps the extension
+        f.textWidth = textW;
+      }
       p.setPen(pal.color(QPalette::WindowText));
-      const QRect topR(cell.left() + 2, cell.top() + kPad, textW, th);
-      const QRect bottomR(cell.left() + 2, cell.bottom() + 1 - kPad - th, textW, th);
-      if (!f.topText.isEmpty())
-        p.drawText(topR, Qt::AlignHCenter | Qt::AlignVCenter, fm.elidedText(f.topText, Qt::ElideRight, textW));
-      if (!f.bottomText.isEmpty())
-        p.drawText(bottomR, Qt::AlignHCenter | Qt::AlignVCenter,
-                   fm.elidedText(f.bottomText, Qt::ElideMiddle, textW));
+      auto draw = [&](const QStaticText& st, int top) {
+        if (st.text().isEmpty()) return;
+        const QSizeF sz = st.size();
+        p.drawStaticText(QPointF(cell.left() + 2 + (textW - sz.width()) / 2, top + (th - sz.height()) / 2), st);
+      };
+      draw(f.topStatic, cell.top() + kPad);
+      draw(f.bottomStatic, cell.bottom() + 1 - kPad - th);
     }
   }
 }
@@ -859,6 +927,28 @@ void TImageMView::paintThumbnail(QPainter& p, Frame& f, const QRect& tr) {
               palette().color(QPalette::Mid));
 }
 
+bool TImageMView::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    // the texts in full, since the strip may have shortened them
+    auto* he = static_cast<QHelpEvent*>(e);
+    const int idx = ImageAtPos(he->pos());
+    if (idx < 0) {
+      QToolTip::hideText();
+      e->ignore();
+      return true;
+    }
+    const Frame& f = *frames_[std::size_t(idx)];
+    QStringList lines;
+    if (!f.topText.isEmpty()) lines << f.topText;
+    if (!f.params.FileName.isEmpty()) lines << f.params.FileName;
+    else if (!f.bottomText.isEmpty()) lines << f.bottomText;
+    if (lines.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(he->globalPos(), lines.join('\n'), viewport(), ImageRect(idx));
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(e);
+}
+
 void TImageMView::resizeEvent(QResizeEvent* e) {
   QAbstractScrollArea::resizeEvent(e);
   relayout();
@@ -871,6 +961,7 @@ void TImageMView::changeEvent(QEvent* e) {
   QAbstractScrollArea::changeEvent(e);
   if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange ||
       e->type() == QEvent::StyleChange) {
+    for (auto& f : frames_) f->textWidth = -1;
     relayout();
     viewport()->update();
   }

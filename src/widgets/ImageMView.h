@@ -7,6 +7,9 @@
 // the source block [xb[tx], xb[tx+1]) x [yb[ty], yb[ty+1]). The blocks tile the image exactly,
 // so a change inside a rectangle of the image touches only the thumbnail pixels whose blocks
 // meet it, and UpdateImageRect re-averages just those (same result as a full UpdateImage).
+//
+// For assistive technology the strip is a list named "Frames"; each frame is a list item whose
+// name is its bottom text (else its top text) and whose description is its top text.
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPixmap>
@@ -28,7 +31,25 @@ namespace ie {
 
 class TImageMView;
 
-// Access to the stored IO parameters of the frames (MIO().Params(i)).
+// Signature of the file loader the program installs: fills the bitmap and the parameters from
+// the file or throws (std::exception with a message) on failure.
+using TImageLoader = std::function<void(const QString& fileName, TIEBitmap& bmp, TIOParams& params)>;
+// Reader of every image of a file (animations, multi-page files): one bitmap and one set of
+// parameters per image, in file order; throws on failure.
+using TMultiImageLoader =
+    std::function<void(const QString& fileName, std::vector<TIEBitmap>& bmps, std::vector<TIOParams>& params)>;
+// Writer of all frames into one file; throws on failure.
+using TMultiImageSaver = std::function<void(const QString& fileName, const std::vector<const TIEBitmap*>& bmps,
+                                            const std::vector<const TIOParams*>& params)>;
+
+// Settings the print preview of the strip starts with.
+struct TIEPrintPreviewParams {
+  bool PrintSelected = false;  // only the selected frame, instead of all
+};
+
+// Multi-image input and output of the strip: the stored IO parameters of the frames
+// (MIO().Params(i)), reading all images of a file into the strip and writing all frames into
+// one file, through the readers and writers the program installs.
 class TImageMIO {
  public:
   explicit TImageMIO(TImageMView* owner) : owner_(owner) {}
@@ -36,18 +57,29 @@ class TImageMIO {
   const TIOParams& Params(int idx) const;
   int ParamsCount() const;
 
+  // Appends every image of the file as a frame and selects the last one. All or nothing: when
+  // the reader fails no frame is added, Aborting is set and the exception propagates.
+  void LoadFromFile(const QString& fileName);
+  // Writes all frames into one file; on failure Aborting is set and the exception propagates.
+  void SaveToFile(const QString& fileName);
+  void SetMultiImageLoader(TMultiImageLoader loader) { loader_ = std::move(loader); }
+  void SetMultiImageSaver(TMultiImageSaver saver) { saver_ = std::move(saver); }
+
+  // Set when the last read or write of the strip (also AppendImage(fileName)) failed, cleared
+  // when one starts.
+  bool Aborting = false;
+  TIEPrintPreviewParams PrintPreviewParams;
+
  private:
   TImageMView* owner_;
+  TMultiImageLoader loader_;
+  TMultiImageSaver saver_;
 };
 
 // State of the strip's images as a whole; the program keeps the modified mark here.
 struct TIEMultiBitmap {
   bool Modified = false;
 };
-
-// Signature of the file loader the program installs: fills the bitmap and the parameters from
-// the file or throws (std::exception with a message) on failure.
-using TImageLoader = std::function<void(const QString& fileName, TIEBitmap& bmp, TIOParams& params)>;
 
 class TImageMView : public QAbstractScrollArea {
   Q_OBJECT
@@ -58,10 +90,10 @@ class TImageMView : public QAbstractScrollArea {
 
   // ---- frames
   // Appends a frame (copies of bmp and params) and selects it (not a user selection).
-  int AppendImage(const TIEBitmap& bmp, const TIOParams& params);
-  int AppendImage(TIEBitmap&& bmp, const TIOParams& params);
+  int AppendImage(const TIEBitmap& bmp, const TIOParams& params = TIOParams());
+  int AppendImage(TIEBitmap&& bmp, const TIOParams& params = TIOParams());
   // Loads the file through the loader and appends it. When the loader throws (or none is set)
-  // the strip is left unchanged and the exception propagates.
+  // the strip is left unchanged, MIO().Aborting is set and the exception propagates.
   int AppendImage(const QString& fileName);
   void SetImageLoader(TImageLoader loader) { loader_ = std::move(loader); }
 
@@ -141,11 +173,15 @@ class TImageMView : public QAbstractScrollArea {
   QSize minimumSizeHint() const override;
 
  signals:
-  // The user selected frame idx (click, right click or keyboard). Never for SetSelectedImage.
+  // The user selected frame idx: every click (left or right) on a frame, also on the selected
+  // one; a key (Up/Down/Left/Right/Home/End/PageUp/PageDown) that moves the selection; the
+  // "press" action of a frame's accessible item. Never for SetSelectedImage, AppendImage or
+  // DeleteImage.
   void OnImageSelect(int idx);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;

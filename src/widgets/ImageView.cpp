@@ -340,7 +340,7 @@ void TImageView::paintEvent(QPaintEvent* e) {
   const double sy1 = std::min(double(c.height()), std::ceil((visible.bottom() + 1 - canvas.top()) / f));
   const QRectF src(sx0, sy0, sx1 - sx0, sy1 - sy0);
   const QRectF dst(canvas.left() + sx0 * f, canvas.top() + sy0 * f, src.width() * f, src.height() * f);
-  const QImage& img = compositor_.Image();
+  const QImage& img = compositor_.Image(src.toAlignedRect());
   p.setRenderHint(QPainter::SmoothPixmapTransform, zoomFilter_ != rfNone && !(DelayZoomFilter && mouseCapture_));
   p.setClipRect(visible);
   if (f == 1.0) {

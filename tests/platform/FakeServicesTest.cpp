@@ -47,7 +47,7 @@ TEST_F(FakeServicesTest, AnswersComeInOrderThenDefaultToCancel) {
   EXPECT_TRUE(second.verificationChecked);  // an unanswered dialog leaves the box as it was
 }
 
-TEST_F(FakeServicesTest, SaveAnswerKeepsFilterIndexUnlessScripted) {
+TEST_F(FakeServicesTest, FilterIndexIsKeptUnlessScripted) {
   fake.saveAnswers = {"/tmp/x.png", SaveDialogResult("/tmp/y.bmp", 18)};
   PictureDialogOptions o;
   o.filterIndex = 4;
@@ -56,8 +56,17 @@ TEST_F(FakeServicesTest, SaveAnswerKeepsFilterIndexUnlessScripted) {
   EXPECT_EQ(a.filterIndex, 4);
   const SaveDialogResult b = fake.savePictureDialog(o);
   EXPECT_EQ(b.filterIndex, 18);
+  EXPECT_EQ(fake.lastFilterIndex(), 18);
   EXPECT_TRUE(fake.savePictureDialog(o).cancelled());
+  EXPECT_EQ(fake.lastFilterIndex(), 18);  // a cancelled dialog leaves it
   EXPECT_EQ(fake.saveOptions.size(), 3u);
+
+  fake.openAnswers = {"/tmp/a.png", "/tmp/b.png"};
+  fake.openPictureDialog(o);
+  EXPECT_EQ(fake.lastFilterIndex(), 4);
+  fake.openFilterIndex = 2;
+  fake.openPictureDialog(o);
+  EXPECT_EQ(fake.lastFilterIndex(), 2);
 }
 
 TEST_F(FakeServicesTest, RecordsCallsWithTheirMainArgument) {

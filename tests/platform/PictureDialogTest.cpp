@@ -147,11 +147,13 @@ TEST_F(PictureDialog, OpenAndSaveReturnTheChosenFileOrNothing) {
   QString title;
   whenDialog([&](PictureFileDialog* dlg) {
     title = dlg->windowTitle();
+    dlg->selectNameFilter(dlg->nameFilters().at(0));  // the user picks "All"
     dlg->selectFile(dir + "/wide.png");
     QMetaObject::invokeMethod(dlg, "accept");
   });
   EXPECT_EQ(services.openPictureDialog(o), dir + "/wide.png");
   EXPECT_EQ(title, "Add Frame");
+  EXPECT_EQ(services.lastFilterIndex(), 1);
 
   whenDialog([](PictureFileDialog* dlg) { dlg->reject(); });
   EXPECT_EQ(services.openPictureDialog(o), "");
@@ -180,6 +182,7 @@ TEST_F(PictureDialog, OpenAndSaveReturnTheChosenFileOrNothing) {
   EXPECT_EQ(proposed, "Untitled");
   EXPECT_EQ(r.fileName, dir + "/Untitled.png");
   EXPECT_EQ(r.filterIndex, 3);
+  EXPECT_EQ(services.lastFilterIndex(), 3);
 
   whenDialog([](PictureFileDialog* dlg) { dlg->reject(); });
   EXPECT_TRUE(services.savePictureDialog(s).cancelled());

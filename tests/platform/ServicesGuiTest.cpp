@@ -183,6 +183,44 @@ TEST_F(ServicesGui, ScreenQueries) {
   EXPECT_EQ(desk.size(), s);
 }
 
+TEST_F(ServicesGui, ActiveWindowGrabShowsThatWindow) {
+  QWidget w;
+  w.setWindowTitle("grab me");
+  QPalette pal = w.palette();
+  pal.setColor(QPalette::Window, QColor(200, 10, 20));
+  w.setPalette(pal);
+  w.setAutoFillBackground(true);
+  w.setGeometry(40, 30, 120, 70);
+  w.show();
+  w.activateWindow();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_EQ(QApplication::activeWindow(), &w);
+
+  const QImage client = services.grabActiveWindow(true);
+  EXPECT_EQ(client.size(), QSize(120, 70));
+  EXPECT_EQ(client.pixelColor(60, 35), QColor(200, 10, 20));
+  const QImage frame = services.grabActiveWindow(false);
+  EXPECT_GE(frame.width(), 120);
+  EXPECT_GE(frame.height(), 70);
+
+  // Where the window sits in the desktop picture.
+  const QImage desk = services.grabDesktop();
+  const QPoint origin = w.mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(desk.pixelColor(origin + QPoint(5, 5)), QColor(200, 10, 20));
+}
+
+TEST_F(ServicesGui, PauseWaitsAndLetsQueuedWorkRun) {
+  bool ran = false;
+  QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+  QElapsedTimer t;
+  t.start();
+  services.pause(120);
+  EXPECT_GE(t.elapsed(), 120);
+  EXPECT_LT(t.elapsed(), 2000);
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(ServicesGui, BusyCursorIsRestoredOnEveryExit) {
   ASSERT_EQ(QApplication::overrideCursor(), nullptr);
   {

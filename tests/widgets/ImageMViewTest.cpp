@@ -290,6 +290,7 @@ TEST_F(StripTest, LoaderFailureLeavesStripUnchanged) {
   EXPECT_EQ(view.ImageCount(), 2);
   EXPECT_EQ(view.SelectedImage(), 0);
   EXPECT_EQ(bottomTexts(), (QStringList{"f0", "f1"}));
+  EXPECT_TRUE(view.MIO().Aborting);
 }
 
 TEST_F(StripTest, LoaderSuccessAppendsAndSelects) {
@@ -299,13 +300,79 @@ TEST_F(StripTest, LoaderSuccessAppendsAndSelects) {
     p.Height = 200;
     p.FileType = ioPNG;
   });
+  view.MIO().Aborting = true;  // left from an earlier failure
   const int k = view.AppendImage(QString("/pics/g.png"));
+  EXPECT_FALSE(view.MIO().Aborting);
   EXPECT_EQ(k, 0);
   EXPECT_EQ(view.SelectedImage(), 0);
   EXPECT_EQ(view.ImageFileName(0), "/pics/g.png");
   EXPECT_EQ(view.MIO().Params(0).FileType, ioPNG);
   EXPECT_EQ(view.IEBitmap(0).Width(), 300);
   EXPECT_EQ(view.Thumbnail(0).size(), QSize(125, 83));
+}
+
+TEST_F(StripTest, MultiImageReadIsAllOrNothing) {
+  addFrames(1);
+  EXPECT_THROW(view.MIO().LoadFromFile("/pics/anim.gif"), std::runtime_error);  // no reader
+  EXPECT_TRUE(view.MIO().Aborting);
+
+  int failAfter = -1;  // the reader fails after this many images (-1: never)
+  bool mismatch = false;
+  view.MIO().SetMultiImageLoader([&](const QString&, std::vector<TIEBitmap>& bmps, std::vector<TIOParams>& ps) {
+    for (int i = 0; i < 3; ++i) {
+      if (i == failAfter) throw std::runtime_error("truncated file");
+      bmps.push_back(solid(20 + i, 10, clBlue));
+      TIOParams p;
+      p.ImageCount = 3;
+      p.ImageIndex = i;
+      ps.push_back(p);
+    }
+    if (mismatch) ps.pop_back();
+  });
+
+  for (int fail : {0, 2}) {
+    failAfter = fail;
+    EXPECT_THROW(view.MIO().LoadFromFile("/pics/anim.gif"), std::runtime_error);
+    EXPECT_TRUE(view.MIO().Aborting);
+    EXPECT_EQ(view.ImageCount(), 1);
+  }
+  failAfter = -1;
+  mismatch = true;
+  EXPECT_THROW(view.MIO().LoadFromFile("/pics/anim.gif"), std::runtime_error);
+  EXPECT_EQ(view.ImageCount(), 1);
+
+  mismatch = false;
+  view.MIO().LoadFromFile("/pics/anim.gif");
+  EXPECT_FALSE(view.MIO().Aborting);
+  ASSERT_EQ(view.ImageCount(), 4);
+  EXPECT_EQ(view.SelectedImage(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(view.IEBitmap(1 + i).Width(), 20 + i);
+    EXPECT_EQ(view.MIO().Params(1 + i).ImageIndex, i);
+    EXPECT_EQ(view.ImageFileName(1 + i), "/pics/anim.gif");  // the reader left it empty
+  }
+}
+
+TEST_F(StripTest, MultiImageWriteGetsAllFramesInOrder) {
+  addFrames(3);
+  QStringList written;
+  view.MIO().SetMultiImageSaver([&](const QString& name, const std::vector<const TIEBitmap*>& bmps,
+                                    const std::vector<const TIOParams*>& ps) {
+    ASSERT_EQ(bmps.size(), ps.size());
+    written << name;
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+      EXPECT_EQ(bmps[i], &view.IEBitmap(int(i)));
+      written << ps[i]->FileName;
+    }
+  });
+  view.MIO().SaveToFile("/out/all.tif");
+  EXPECT_FALSE(view.MIO().Aborting);
+  EXPECT_EQ(written, (QStringList{"/out/all.tif", "/img/f0.png", "/img/f1.png", "/img/f2.png"}));
+
+  view.MIO().SetMultiImageSaver([](const QString&, const std::vector<const TIEBitmap*>&,
+                                   const std::vector<const TIOParams*>&) { throw std::runtime_error("disk full"); });
+  EXPECT_THROW(view.MIO().SaveToFile("/out/all.tif"), std::runtime_error);
+  EXPECT_TRUE(view.MIO().Aborting);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -456,6 +523,15 @@ TEST_F(StripTest, PaintShowsThumbnailAndSelection) {
   const QPoint corner0 = (view.ImageRect(0).topLeft() + QPoint(6, 6)) * shot.devicePixelRatio();
   const QPoint corner1 = (view.ImageRect(1).topLeft() + QPoint(6, 6)) * shot.devicePixelRatio();
   EXPECT_NE(shot.pixel(corner0), shot.pixel(corner1));
+
+  // a changed text is drawn anew, not from the laid-out copy of the old one
+  const QRect topText(view.ImageRect(0).topLeft(), QSize(view.ImageRect(0).width(), view.fontMetrics().height() + 8));
+  view.SetImageTopText(0, "640 x 480 RGB 24-Bit");
+  const QImage withText = view.viewport()->grab(topText).toImage();
+  view.SetImageTopText(0, "1 x 1 RGB 8-Bit");
+  EXPECT_NE(view.viewport()->grab(topText).toImage(), withText);
+  view.SetImageTopText(0, "640 x 480 RGB 24-Bit");
+  EXPECT_EQ(view.viewport()->grab(topText).toImage(), withText);
 }
 
 // ---------------------------------------------------------------------------------------------

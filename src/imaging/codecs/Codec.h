@@ -62,6 +62,8 @@ void SetDecodeLimit(std::int64_t bytes);
 // Whole-file helpers used by the program.
 // Reads image params.ImageIndex of the file into bmp; fills params (FileName, FileType, ...).
 void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params);
+// Reads the header of image params.ImageIndex only: FileType, size, depth, ImageCount.
+void LoadImageInfo(const QString& fileName, TIOParams& params);
 // Writes bmp in the format of the file name's extension, through a temporary file renamed into
 // place only after a complete write. Throws TCodecError.
 void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& params);

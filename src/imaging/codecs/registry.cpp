@@ -15,7 +15,9 @@ std::atomic<std::int64_t> gDecodeLimit{std::int64_t(1) << 30};
 std::vector<TCodec> makeAll() {
   using namespace codec;
   // Detection order: formats with a strong signature first; TGA (no signature) last.
-  return {makePngCodec(), makeJpegCodec(), makeBmpCodec(), makeGifCodec(), makeTiffCodec()};
+  return {makePngCodec(),  makeJpegCodec(), makeBmpCodec(), makeGifCodec(), makeTiffCodec(), makeWebpCodec(),
+          makeJp2Codec(),  makeJ2kCodec(),  makeHeifCodec(), makePsdCodec(), makeIcoCodec(),  makeCurCodec(),
+          makePcxCodec(),  makePnmCodec(),  makeSvgCodec(),  makeWbmpCodec(), makeTgaCodec()};
 }
 
 QByteArray readWholeFile(const QString& fileName) {
@@ -54,6 +56,13 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes) {
   if (!f.open(QIODevice::WriteOnly))
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, f.errorString()).toStdString());
   if (f.write(bytes) != bytes.size()) {
+    const QString err = f.errorString();
+    f.cancelWriting();
+    throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, err).toStdString());
+  }
+  // A short write of the buffered tail (a full disk, a file size limit) shows only here; commit()
+  // alone would rename the cut file over the old one.
+  if (!f.flush()) {
     const QString err = f.errorString();
     f.cancelWriting();
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, err).toStdString());
@@ -141,6 +150,20 @@ void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params) {
   params = p;
 }
 
+void LoadImageInfo(const QString& fileName, TIOParams& params) {
+  const QByteArray data = readWholeFile(fileName);
+  const TCodec& c = codecForData(data, fileName);
+  TIOParams p = params;
+  try {
+    guarded(c, [&] { c.ReadHeader(data, p); return 0; });
+  } catch (const TCodecError& e) {
+    throw TCodecError(QString("Cannot read \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
+  }
+  p.FileType = c.FileType;
+  p.FileName = fileName;
+  params = p;
+}
+
 void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& params) {
   const TCodec& c = writerFor(fileName);
   if (bmp.IsEmpty()) throw TCodecError("There is no image to write");
@@ -156,10 +179,8 @@ void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& par
 }
 
 int ImageCountOf(const QString& fileName) {
-  const QByteArray data = readWholeFile(fileName);
-  const TCodec& c = codecForData(data, fileName);
   TIOParams p;
-  guarded(c, [&] { c.ReadHeader(data, p); return 0; });
+  LoadImageInfo(fileName, p);
   return std::max(1, p.ImageCount);
 }
 

@@ -54,6 +54,7 @@ struct TIOParams {
   int TIFF_Compression = 0;    // codec specific code; 0 = default
   int WEBP_Quality = 90;
   bool WEBP_Lossless = false;
+  int HEIF_Quality = 90;       // 0..100
   int J2000_Rate = 0;          // 0 = lossless
   bool BMP_HandleTransparency = true;
   bool BMP_RLE = false;

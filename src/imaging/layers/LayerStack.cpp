@@ -226,16 +226,19 @@ TLayerCompositor::TLayerCompositor(TIELayerStack& stack) : stack_(stack), listen
 
 TLayerCompositor::~TLayerCompositor() { stack_.UnregisterDirtyListener(listener_); }
 
-const QImage& TLayerCompositor::Image(QRect* refreshed) {
-  QRect d = stack_.TakeDirty(listener_);
+const QImage& TLayerCompositor::Image(const QRect& needed, QRect* refreshed) {
   const QRect canvas = stack_.CanvasRect();
+  const QRect changed = stack_.TakeDirty(listener_);
   if (cache_.size() != canvas.size()) {
     cache_ = canvas.isEmpty() ? QImage() : QImage(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    d = canvas;
+    pending_ = QRegion(canvas);
+  } else if (!changed.isEmpty()) {
+    pending_ += changed.intersected(canvas);
   }
-  d = d.intersected(canvas);
-  if (!d.isEmpty()) stack_.Compose(cache_, d, d.left(), d.top());
-  if (refreshed) *refreshed = d;
+  const QRegion now = pending_.intersected(needed.intersected(canvas));
+  for (const QRect& r : now) stack_.Compose(cache_, r, r.left(), r.top());
+  pending_ -= now;
+  if (refreshed) *refreshed = now.boundingRect();
   return cache_;
 }
 

@@ -2,6 +2,7 @@
 // TIELayerStack: the ordered layers of one document (index 0 is the background image layer),
 // the current layer, the record of what changed, and the compositor that merges visible layers.
 #include <QImage>
+#include <QRegion>
 #include <map>
 #include <memory>
 #include <vector>
@@ -62,7 +63,8 @@ class TIELayerStack {
   int nextListener_ = 1;
 };
 
-// A cached composition of the whole canvas, refreshed only where the stack changed.
+// A cached composition of the canvas. Only what changed is composed again, and only where it is
+// needed: what changed outside the needed area stays pending until it is asked for.
 class TLayerCompositor {
  public:
   explicit TLayerCompositor(TIELayerStack& stack);
@@ -70,13 +72,16 @@ class TLayerCompositor {
   TLayerCompositor(const TLayerCompositor&) = delete;
   TLayerCompositor& operator=(const TLayerCompositor&) = delete;
 
-  // The composition, brought up to date; *refreshed (if given) receives the rectangle redone.
-  const QImage& Image(QRect* refreshed = nullptr);
+  // The composition, up to date inside `needed` (canvas coordinates; the whole canvas by
+  // default). *refreshed (if given) receives the bounds of what was composed again.
+  const QImage& Image(const QRect& needed, QRect* refreshed = nullptr);
+  const QImage& Image(QRect* refreshed = nullptr) { return Image(stack_.CanvasRect(), refreshed); }
 
  private:
   TIELayerStack& stack_;
   int listener_;
   QImage cache_;
+  QRegion pending_;
 };
 
 }  // namespace ie

@@ -42,14 +42,19 @@ struct Hash128Hasher {
   std::size_t operator()(const Hash128& h) const noexcept { return std::size_t(h.lo); }
 };
 
-// One tile's bytes, packed, shared by every entry that lists it.
+// One tile's bytes, packed, shared by every entry that lists it. A tile with a base holds only its
+// difference from the base, byte by byte modulo 256 (a tile that changed in a small part, or by a
+// constant amount, differs from its earlier state mostly by zeros or by one value, which packs to
+// almost nothing); the base is a tile without a base of its own, so unpacking takes at most two
+// steps.
 struct Tile {
-  Hash128 hash;
+  Hash128 hash;  // of the unpacked bytes, also for a tile with a base
   std::uint32_t rawSize = 0;
   std::uint32_t packedSize = 0;
   Packing packing = Packing::Raw;
   bool pooled = false;  // listed in the tile index under its hash
-  int refs = 0;         // entries' references (an entry may list a tile more than once)
+  int refs = 0;         // references of entries (an entry may list a tile more than once) and of tiles based on it
+  Tile* base = nullptr; // holds a reference on it
   std::unique_ptr<std::uint8_t[]> data;
 
   std::size_t Bytes() const { return heapBytes(sizeof(Tile)) + heapBytes(packedSize); }
@@ -57,7 +62,7 @@ struct Tile {
 
 // Scratch space of one thread of a parallel loop.
 struct Worker {
-  std::vector<std::uint8_t> raw, unpacked, packed;
+  std::vector<std::uint8_t> raw, unpacked, packed, delta;
   libdeflate_compressor* deflater = nullptr;
   libdeflate_decompressor* inflater = nullptr;
 
@@ -199,8 +204,8 @@ void parallelFor(std::size_t n, Fn&& fn) {
 
 [[noreturn]] void damaged() { throw std::runtime_error("The undo data is damaged"); }
 
-// Unpacks a tile into dst (rawSize bytes).
-void unpackTile(const Tile& t, std::uint8_t* dst, Worker& w) {
+// Unpacks the bytes a tile stores into dst (rawSize bytes), not adding its base.
+void unpackStored(const Tile& t, std::uint8_t* dst, Worker& w) {
   switch (t.packing) {
     case Packing::Raw:
       std::memcpy(dst, t.data.get(), t.rawSize);
@@ -222,18 +227,32 @@ void unpackTile(const Tile& t, std::uint8_t* dst, Worker& w) {
   damaged();
 }
 
+// Unpacks a tile's bytes into dst (rawSize bytes).
+void unpackTile(const Tile& t, std::uint8_t* dst, Worker& w) {
+  if (!t.base) {
+    unpackStored(t, dst, w);
+    return;
+  }
+  if (t.base->rawSize != t.rawSize || t.base->base) damaged();
+  unpackStored(*t.base, dst, w);
+  if (w.delta.size() < t.rawSize) w.delta.resize(t.rawSize);
+  unpackStored(t, w.delta.data(), w);
+  const std::uint8_t* d = w.delta.data();
+  for (std::size_t i = 0; i < t.rawSize; ++i) dst[i] = std::uint8_t(dst[i] + d[i]);
+}
+
 // Whether tile t holds exactly the bytes raw[0, size).
 bool tileHolds(const Tile& t, const std::uint8_t* raw, std::size_t size, Worker& w) {
   if (t.rawSize != size) return false;
-  if (t.packing == Packing::Raw) return std::memcmp(t.data.get(), raw, size) == 0;
+  if (t.packing == Packing::Raw && !t.base) return std::memcmp(t.data.get(), raw, size) == 0;
   if (w.unpacked.size() < size) w.unpacked.resize(size);
   unpackTile(t, w.unpacked.data(), w);
   return std::memcmp(w.unpacked.data(), raw, size) == 0;
 }
 
-// Same packing and same packed bytes: then the unpacked bytes are the same too.
+// Same base, same packing and same packed bytes: then the unpacked bytes are the same too.
 bool samePacked(const Tile& a, const Tile& b) {
-  return a.rawSize == b.rawSize && a.packing == b.packing && a.packedSize == b.packedSize &&
+  return a.rawSize == b.rawSize && a.base == b.base && a.packing == b.packing && a.packedSize == b.packedSize &&
          std::memcmp(a.data.get(), b.data.get(), a.packedSize) == 0;
 }
 
@@ -352,10 +371,27 @@ struct TUndoStore::Impl {
 
   void release(Tile* t) {
     if (--t->refs > 0) return;
+    Tile* base = t->base;
     if (t->pooled) pool.erase(t->hash);
     tileBytes -= t->Bytes();
     --tileCount;
     delete t;
+    if (base) release(base);
+  }
+
+  static bool sameLayout(const Entry& a, const Entry& b) {
+    if (a.planeCount != b.planeCount || a.tiles.size() != b.tiles.size()) return false;
+    for (int p = 0; p < a.planeCount; ++p)
+      if (a.planes[p].rowLen != b.planes[p].rowLen || a.planes[p].height != b.planes[p].height) return false;
+    return true;
+  }
+
+  // The entry whose tiles new tiles of e are told as differences from: the newest of the list that
+  // e goes to, else the newest of the other list, when its tiles lie where e's lie.
+  const Entry* referenceFor(const List& list, const Entry& e) const {
+    for (const List* l : {&list, &list == &undo ? &redo : &undo})
+      if (!l->empty() && sameLayout(*l->back(), e)) return l->back().get();
+    return nullptr;
   }
 
   void releaseEntry(Entry& e, std::size_t referenced) {
@@ -434,11 +470,55 @@ struct TUndoStore::Impl {
     TUndoCompression how = compression;
     if (how == TUndoCompression::Auto)
       how = newBytes * 4 <= allBytes ? TUndoCompression::Deflate : TUndoCompression::Lz4;
+    // New tiles may be kept as their difference from the tile that was at their place in the
+    // newest snapshot: an edit that covers a tile in part, or shifts its values evenly (brightness,
+    // tint), then costs little more than its changed bytes. When few tiles are new, each is packed
+    // both ways and the smaller form is kept. When most are new, a sample of them decides whether
+    // the snapshot as a whole is told as differences (a whole-image adjustment) or not (a rotation,
+    // a new image), so that a large snapshot is not packed twice.
+    enum class Form { Plain, Both, DiffFirst };
+    const Entry* ref = referenceFor(list, *e);
+    auto packNew = [&](std::size_t i, Worker& w, Form form) {
+      const std::size_t size = cut(i, w);
+      Tile* base = nullptr;
+      if (ref && form != Form::Plain) {
+        Tile* old = ref->tiles[i];
+        base = old->base ? old->base : old;
+        if (base->rawSize != size) base = nullptr;
+      }
+      std::unique_ptr<Tile> plain;
+      if (!base || form == Form::Both) plain = packTile(w.raw.data(), size, keys[i], how, w);
+      if (!base) return plain;
+      if (w.unpacked.size() < size) w.unpacked.resize(size);
+      if (w.delta.size() < size) w.delta.resize(size);
+      unpackStored(*base, w.unpacked.data(), w);
+      const std::uint8_t* x = w.raw.data();
+      const std::uint8_t* y = w.unpacked.data();
+      std::uint8_t* d = w.delta.data();
+      for (std::size_t j = 0; j < size; ++j) d[j] = std::uint8_t(x[j] - y[j]);
+      std::unique_ptr<Tile> diff = packTile(d, size, keys[i], how, w);
+      diff->base = base;  // the reference is taken when the tile is adopted below
+      // A difference is kept when it packs to under 3/4 of the plain tile (or of the raw bytes,
+      // when the plain form was not tried and the difference alone shrinks well).
+      if (!plain && std::size_t(diff->packedSize) * 4 < size * 3) return diff;
+      if (!plain) plain = packTile(w.raw.data(), size, keys[i], how, w);
+      return std::size_t(diff->packedSize) * 4 < std::size_t(plain->packedSize) * 3 ? std::move(diff) : std::move(plain);
+    };
     std::vector<std::unique_ptr<Tile>> fresh(total);
+    Form form = !ref ? Form::Plain : news.size() * 4 <= total ? Form::Both : Form::DiffFirst;
+    if (form == Form::DiffFirst) {
+      const std::size_t samples = std::min<std::size_t>(news.size(), 32);
+      std::atomic<std::size_t> wins{0};
+      parallelFor(samples, [&](std::size_t k, Worker& w) {
+        const std::size_t i = news[k * news.size() / samples];
+        fresh[i] = packNew(i, w, Form::Both);
+        if (fresh[i]->base) ++wins;
+      });
+      if (wins * 2 < samples) form = Form::Plain;
+    }
     parallelFor(news.size(), [&](std::size_t k, Worker& w) {
       const std::size_t i = news[k];
-      const std::size_t size = cut(i, w);
-      fresh[i] = packTile(w.raw.data(), size, keys[i], how, w);
+      if (!fresh[i]) fresh[i] = packNew(i, w, form);
     });
 
     // Pass 2: take the references and index the new tiles. Tiles new in this snapshot that repeat
@@ -459,6 +539,7 @@ struct TUndoStore::Impl {
               f->pooled = true;
             }
             t = f.release();
+            if (t->base) ++t->base->refs;
             tileBytes += t->Bytes();
             ++tileCount;
           }
@@ -485,7 +566,7 @@ struct TUndoStore::Impl {
       if (t.rawSize != s.width * std::size_t(s.rows)) damaged();
       std::uint8_t* dst = planes[s.plane]->Data() + s.offset;
       const std::uint8_t* src = t.data.get();
-      if (t.packing != Packing::Raw) {
+      if (t.packing != Packing::Raw || t.base) {
         if (w.unpacked.size() < maxTile) w.unpacked.resize(maxTile);
         unpackTile(t, w.unpacked.data(), w);
         src = w.unpacked.data();
@@ -554,10 +635,18 @@ struct TUndoStore::Impl {
   static std::size_t ownBytes(const Entry* e) {
     if (!e) return 0;
     std::size_t b = e->OwnBytes();
-    std::unordered_map<const Tile*, int> uses;
+    std::unordered_map<const Tile*, int> uses, baseUses;
     for (const Tile* t : e->tiles) ++uses[t];
     for (const auto& [t, n] : uses)
-      if (n == t->refs) b += t->Bytes();
+      if (n == t->refs) {
+        b += t->Bytes();
+        if (t->base) ++baseUses[t->base];
+      }
+    // A base that only this entry's own tiles (and the entry itself) refer to goes with the entry.
+    for (const auto& [t, n] : baseUses) {
+      const auto it = uses.find(t);
+      if ((it == uses.end() ? 0 : it->second) + n == t->refs) b += t->Bytes();
+    }
     return b;
   }
 

@@ -9,6 +9,8 @@
 //    tiles of a band of rows by a run of bytes of each row;
 //  - a tile whose bytes already exist anywhere in the store (in either list, or earlier in the same
 //    snapshot) is shared, with a reference count, instead of being stored again;
+//  - when a snapshot brings few new tiles, each may be kept as its byte difference from the tile
+//    that was at its place before, which packs to little when the edit covered the tile in part;
 //  - new tiles are compressed (LZ4, or raw deflate on request), on all cores; a tile that does
 //    not shrink is kept as it is.
 // A restored bitmap is bit-identical to the one that was pushed.
@@ -26,7 +28,7 @@ namespace ie {
 // with, so the packing sets the cost of every later snapshot too, not only of the one that packs.
 enum class TUndoCompression : std::uint8_t {
   Lz4,      // default: fastest to pack and unpack, so each snapshot costs a few passes over memory
-  Deflate,  // fast level: about 30 % smaller on photos, but snapshots of large images take ~4x longer
+  Deflate,  // fast level: smaller on noisy photos, but snapshots of large images take ~4x longer
   Auto,     // deflate for snapshots that bring few new tiles, LZ4 for those that are mostly new
 };
 

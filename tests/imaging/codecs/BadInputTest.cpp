@@ -11,10 +11,19 @@ using namespace ie::test;
 namespace {
 
 // A valid file of each codec: written by it when it writes, otherwise a fixture of its own.
-QByteArray sampleFile(const TCodec& c);
-
 QByteArray sampleFile(const TCodec& c) {
   if (c.Write) return c.Write(sampleFor(8, 3, 40, 30), depthParams(8, 3));
+  if (c.FileType == ioPSD) return psdSample(40, 30);
+  if (c.FileType == ioSVG) {
+    ensureGuiApp();
+    return svgFile();
+  }
+  if (c.FileType == ioCUR) {
+    // An icon file with the cursor type in its directory.
+    QByteArray ico = FindCodec(ioICO)->Write(sampleFor(8, 3, 32, 32), depthParams(8, 4));
+    ico[2] = 2;
+    return ico;
+  }
   return QByteArray();
 }
 
@@ -88,11 +97,26 @@ TEST(CodecBadInput, AbsurdSizesAreRefusedBeforeAllocating) {
   }();
   QByteArray bmp = SaveImageData(ioBMP, sampleFor(8, 3, 4, 4), depthParams(8, 3));
   bmp[18] = char(0x60); bmp[19] = char(0xEA); bmp[22] = char(0x60); bmp[23] = char(0xEA);
-  for (const QByteArray& data : {png, bmp}) {
+  auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); };
+  const QByteArray gif = QByteArray("GIF89a") + le16(60000) + le16(60000) + QByteArray("\x00\x00\x00,\0\0\0\0", 8) +
+                         le16(60000) + le16(60000) + QByteArray("\x00\x08\x02\x4c\x01\x00;", 7);
+  const QByteArray pnm = "P6\n60000 60000\n255\n0123456789";
+  const QByteArray pnmShort = "P6\n10000 10000\n255\n0123456789";  // allowed size, data missing
+  const QByteArray wbmp = QByteArray("\0\0", 2) + QByteArray("\x83\xd4\x60\x83\xd4\x60", 6) + QByteArray(16, '\0');
+  QByteArray tga(18, '\0');
+  tga[2] = 2; tga[12] = char(0x60); tga[13] = char(0xEA); tga[14] = char(0x60); tga[15] = char(0xEA); tga[16] = 24;
+  tga.append(QByteArray(64, '\0'));
+  QByteArray psd = psdSample(4, 4);
+  psd[14] = 0; psd[15] = 0; psd[16] = char(0xEA); psd[17] = 0x60;  // height
+  psd[18] = 0; psd[19] = 0; psd[20] = char(0xEA); psd[21] = 0x60;  // width
+  QByteArray pcx = SaveImageData(ioPCX, sampleFor(8, 3, 4, 4), depthParams(8, 3));
+  pcx[8] = char(0x5F); pcx[9] = char(0xEA); pcx[10] = char(0x5F); pcx[11] = char(0xEA);
+  pcx[66] = char(0x60); pcx[67] = char(0xEA);
+  for (const QByteArray& data : {png, bmp, gif, pnm, pnmShort, wbmp, tga, psd, pcx}) {
     TIEBitmap b;
     TIOParams p;
     std::string msg;
-    EXPECT_TRUE(throwsCodecError([&] { LoadImageData(data, b, p); }, &msg));
+    EXPECT_TRUE(throwsCodecError([&] { LoadImageData(data, b, p); }, &msg)) << data.left(8).toHex().toStdString();
     EXPECT_TRUE(b.IsEmpty());
   }
 }

@@ -82,6 +82,40 @@ const Case kCases[] = {
     {ioTIFF, Kind::Colour, 8, 4, 0},
     {ioTIFF, Kind::Colour, 16, 4, 0},
     {ioTIFF, Kind::Cmyk, 8, 4, 0},
+    {ioICO, Kind::Palette, 4, 1, 0},
+    {ioICO, Kind::Palette, 8, 1, 0},
+    {ioICO, Kind::Colour, 8, 3, 0},
+    {ioICO, Kind::Colour, 8, 4, 0},
+    {ioPCX, Kind::Palette, 1, 1, 0},
+    {ioPCX, Kind::Palette, 4, 1, 0},
+    {ioPCX, Kind::Palette, 8, 1, 0},
+    {ioPCX, Kind::Colour, 8, 3, 0},
+    {ioPCX, Kind::Colour, 8, 4, 0},
+    {ioTGA, Kind::Palette, 8, 1, 0},
+    {ioTGA, Kind::Grey, 8, 1, 0},
+    {ioTGA, Kind::Grey, 8, 2, 0},
+    {ioTGA, Kind::Colour, 5, 3, 8},
+    {ioTGA, Kind::Colour, 8, 3, 0},
+    {ioTGA, Kind::Colour, 8, 4, 0},
+    {ioPXM, Kind::Palette, 1, 1, 0},
+    {ioPXM, Kind::Grey, 8, 1, 0},
+    {ioPXM, Kind::Grey, 16, 1, 0},
+    {ioPXM, Kind::Colour, 8, 3, 0},
+    {ioPXM, Kind::Colour, 16, 3, 0},
+    {ioWBMP, Kind::Palette, 1, 1, 0},
+    {ioWEBP, Kind::Colour, 8, 3, 0, "lossless", true},
+    {ioWEBP, Kind::Colour, 8, 4, 0, "lossless", true},
+    {ioWEBP, Kind::Colour, 8, 3, 40},
+    {ioJP2, Kind::Grey, 8, 1, 0},
+    {ioJP2, Kind::Grey, 16, 1, 0},
+    {ioJP2, Kind::Grey, 8, 2, 0},
+    {ioJP2, Kind::Colour, 8, 3, 0},
+    {ioJP2, Kind::Colour, 16, 3, 0},
+    {ioJP2, Kind::Colour, 8, 4, 0},
+    {ioJ2K, Kind::Colour, 8, 3, 0},
+    {ioJ2K, Kind::Colour, 8, 4, 0},
+    {ioHEIF, Kind::Colour, 8, 3, 40},
+    {ioHEIF, Kind::Colour, 8, 4, 40},
 };
 
 }  // namespace
@@ -97,6 +131,8 @@ TEST(CodecRoundTrip, EveryFormatAndDepth) {
     wp.JPEG_Progressive = c.interlaced;
     wp.JPEG_Quality = 95;
     wp.BMP_RLE = c.rle;
+    wp.WEBP_Lossless = c.interlaced;
+    if (!codec->Write) continue;  // read-only in this configuration
     QByteArray bytes;
     ASSERT_NO_THROW(bytes = SaveImageData(c.fileType, src, wp));
     TIEBitmap back;
@@ -116,6 +152,7 @@ TEST(CodecRoundTrip, EveryFormatAndDepth) {
     EXPECT_EQ(hp.BitDepth(), c.bits * c.samples);
     if (c.fileType == ioPNG) EXPECT_EQ(rp.PNG_Interlaced, c.interlaced);
     if (c.fileType == ioJPEG) EXPECT_EQ(rp.JPEG_Progressive, c.interlaced);
+    if (c.fileType == ioWEBP) EXPECT_EQ(rp.WEBP_Lossless, c.interlaced);
   }
 }
 

@@ -2,6 +2,7 @@
 // Deterministic sample bitmaps and comparisons shared by the codec tests.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
 
@@ -111,6 +112,101 @@ inline TIOParams depthParams(int bits, int samples) {
   p.BitsPerSample = bits;
   p.SamplesPerPixel = samples;
   return p;
+}
+
+// Rasterising SVG needs a QGuiApplication; one is made on first use and kept.
+inline void ensureGuiApp() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_imaging_codecs";
+  static char* argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);
+}
+
+// A 20 x 10 drawing: red square on the left half, transparent right half.
+inline QByteArray svgFile() {
+  return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+         "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>\n";
+}
+
+// A PSD file whose composite holds the given planes (each w*h samples of depth bits, 8 or 16),
+// raw or PackBits coded; palette (768 bytes) for indexed mode.
+inline QByteArray psdFile(int w, int h, int depth, int mode, const std::vector<std::vector<std::uint16_t>>& planes,
+                          bool rle, const QByteArray& palette = QByteArray()) {
+  QByteArray o;
+  auto u16 = [&](unsigned v) { o.append(char(v >> 8)); o.append(char(v & 0xFF)); };
+  auto u32 = [&](std::uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); };
+  o.append("8BPS");
+  u16(1);
+  o.append(QByteArray(6, '\0'));
+  u16(unsigned(planes.size()));
+  u32(std::uint32_t(h));
+  u32(std::uint32_t(w));
+  u16(unsigned(depth));
+  u16(unsigned(mode));
+  u32(std::uint32_t(palette.size()));
+  o.append(palette);
+  u32(0);  // resources
+  u32(0);  // layers
+  u16(rle ? 1 : 0);
+  const int bpr = depth == 16 ? 2 * w : depth == 1 ? (w + 7) / 8 : w;
+  std::vector<QByteArray> rows;
+  for (const auto& pl : planes)
+    for (int y = 0; y < h; ++y) {
+      QByteArray row;
+      if (depth == 1) {
+        row = QByteArray(bpr, '\0');
+        for (int x = 0; x < w; ++x)
+          if (pl[std::size_t(y * w + x)]) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+      } else {
+        for (int x = 0; x < w; ++x) {
+          const std::uint16_t v = pl[std::size_t(y * w + x)];
+          if (depth == 16) row.append(char(v >> 8));
+          row.append(char(v & 0xFF));
+        }
+      }
+      if (rle) {
+        // Runs of equal bytes as repeats, the rest as literals.
+        QByteArray packed;
+        int i = 0;
+        while (i < row.size()) {
+          int run = 1;
+          while (i + run < row.size() && run < 128 && row[i + run] == row[i]) ++run;
+          if (run >= 2) {
+            packed.append(char(1 - run));
+            packed.append(row[i]);
+            i += run;
+          } else {
+            int n = 1;
+            while (i + n < row.size() && n < 128 && !(i + n + 1 < row.size() && row[i + n] == row[i + n + 1])) ++n;
+            packed.append(char(n - 1));
+            packed.append(row.mid(i, n));
+            i += n;
+          }
+        }
+        row = packed;
+      }
+      rows.push_back(row);
+    }
+  if (rle)
+    for (const QByteArray& r : rows) u16(unsigned(r.size()));
+  for (const QByteArray& r : rows) o.append(r);
+  return o;
+}
+
+// An 8-bit RGB + alpha PSD of w x h with a known pattern.
+inline QByteArray psdSample(int w = 13, int h = 7, bool rle = true) {
+  std::vector<std::vector<std::uint16_t>> planes(4, std::vector<std::uint16_t>(std::size_t(w * h)));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = std::size_t(y * w + x);
+      planes[0][i] = std::uint16_t(x * 10);
+      planes[1][i] = std::uint16_t(y * 20);
+      planes[2][i] = 77;
+      planes[3][i] = std::uint16_t(x < 3 ? 0 : 255);
+    }
+  return psdFile(w, h, 8, 3, planes, rle);
 }
 
 }  // namespace ie::test

@@ -123,3 +123,19 @@ TEST(LayerStack, RemoveAndMoveKeepCurrentSane) {
   EXPECT_EQ(s.LayersCount(), 1);
   EXPECT_EQ(s.LayersCurrent(), 0);
 }
+
+TEST(Compositor, ComposesOnlyWhatIsNeededAndKeepsTheRestPending) {
+  auto s = makeStack(100, 100, clWhite);
+  TLayerCompositor comp(s);
+  QRect redone;
+  comp.Image(QRect(0, 0, 10, 10), &redone);
+  EXPECT_EQ(redone, QRect(0, 0, 10, 10));
+  s.Background().Fill(clBlue);
+  s.InvalidateAll();
+  comp.Image(QRect(0, 0, 50, 100), &redone);
+  EXPECT_EQ(redone, QRect(0, 0, 50, 100));
+  // The right half changed too and is composed when it is needed.
+  const QImage& img = comp.Image(QRect(40, 0, 60, 100), &redone);
+  EXPECT_EQ(redone, QRect(50, 0, 50, 100));
+  EXPECT_EQ(img.pixel(99, 99), qRgb(0, 0, 255));
+}

@@ -29,3 +29,176 @@ TEST(Enhance, AutomaticEnhancementsBrightenADarkPhoto) {
     EXPECT_GT(after.p99 - after.p1, 2 * (before.p99 - before.p1)) << c.name;
   }
 }
+
+TEST(Enhance, LocalContrastBringsOutDetailInBothHalves) {
+  // Left half dark, right half bright, each with faint stripes: a global curve cannot lift both,
+  // the local one does.
+  TIEBitmap b(240, 120, ie24RGB);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 240; ++x) {
+      const int base = x < 120 ? 30 : 210, v = base + ((x / 4) % 2 ? 6 : 0);
+      b.Pixels(x, y) = TRGB{std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)};
+    }
+  AutoImageEnhance1(b, 60, 20, 25, 2);
+  auto stripeContrast = [&](int x0) {
+    double on = 0, off = 0;
+    for (int x = x0; x < x0 + 40; ++x) ((x / 4) % 2 ? on : off) += b.GetPixel(x, 60).r;
+    return (on - off) / 20.0;
+  };
+  EXPECT_GT(stripeContrast(40), 18);
+  EXPECT_GT(stripeContrast(160), 18);
+}
+
+TEST(Enhance, SharpeningRaisesEdgesButNotNoiseOrHalos) {
+  // A soft vertical edge from 60 to 180, and faint noise of +-2 on the flat parts.
+  TIEBitmap b(64, 16, ie24RGB);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 64; ++x) {
+      int v = x < 31 ? 60 : x == 31 ? 90 : x == 32 ? 150 : 180;
+      if (x < 20 || x > 44) v += ((x * 7 + y * 3) % 5) - 2;
+      b.Pixels(x, y) = TRGB{std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)};
+    }
+  const TIEBitmap src = b;
+  AutoSharp(b, 68, 0.035);
+  auto slope = [](const TIEBitmap& img) { return img.GetPixel(32, 8).r - img.GetPixel(31, 8).r; };
+  EXPECT_GT(slope(b), slope(src) + 8);
+  int noiseChange = 0;
+  for (int x = 2; x < 18; ++x) noiseChange = std::max(noiseChange, std::abs(b.GetPixel(x, 8).r - src.GetPixel(x, 8).r));
+  EXPECT_LE(noiseChange, 2);
+  for (int x = 0; x < 64; ++x) {
+    EXPECT_GE(b.GetPixel(x, 8).r, 60 - 2 - 31) << x;
+    EXPECT_LE(b.GetPixel(x, 8).r, 180 + 2 + 31) << x;
+  }
+}
+
+TEST(Enhance, WhiteBalanceRemovesAColourCast) {
+  // A scene under bluish light: greys come out (g, g, g + 40); one white patch.
+  TIEBitmap b = ie::testing::darkPhoto(160, 120);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      TRGB& p = b.Pixels(x, y);
+      const int g = 60 + (x + y) % 120;
+      p = TRGB{std::uint8_t(std::min(255, g + 40)), std::uint8_t(g), std::uint8_t(g)};
+    }
+  b.FillRect(QRect(0, 0, 20, 20), RGBColor(200, 200, 240));
+  TIEBitmap gw = b, aw = b;
+  WhiteBalance_GrayWorld(gw);
+  const auto s = ie::testing::stats(gw);
+  EXPECT_NEAR(s.meanB, s.meanR, 2.0);
+  EXPECT_NEAR(s.meanG, s.meanR, 2.0);
+  WhiteBalance_AutoWhite(aw);
+  const TRGB white = aw.GetPixel(5, 5);
+  EXPECT_NEAR(white.r, white.b, 3);
+  EXPECT_NEAR(white.g, white.b, 3);
+}
+
+TEST(Enhance, BrightnessContrastSaturation) {
+  TIEBitmap b(3, 1, ie24RGB);
+  b.Pixels(0, 0) = TRGB{100, 100, 100};
+  b.Pixels(1, 0) = TRGB{250, 250, 250};
+  b.Pixels(2, 0) = TRGB{0, 0, 200};
+  TIEBitmap up = b, down = b, grey = b, flat = b;
+  AdjustBrightnessContrastSaturation(up, 10, 0, 0);
+  EXPECT_EQ(up.GetPixel(0, 0), (TRGB{126, 126, 126}));
+  EXPECT_EQ(up.GetPixel(1, 0), (TRGB{255, 255, 255}));
+  AdjustBrightnessContrastSaturation(down, -10, 0, 0);
+  EXPECT_EQ(down.GetPixel(0, 0), (TRGB{75, 75, 75}));
+  AdjustBrightnessContrastSaturation(grey, 0, 0, -100);
+  const TRGB g = grey.GetPixel(2, 0);
+  EXPECT_TRUE(g.r == g.g && g.g == g.b);
+  AdjustBrightnessContrastSaturation(flat, 0, -100, 0);
+  EXPECT_EQ(flat.GetPixel(1, 0), (TRGB{128, 128, 128}));
+  EXPECT_THROW(AdjustBrightnessContrastSaturation(b, 101, 0, 0), std::invalid_argument);
+}
+
+TEST(Enhance, TintShiftsGreenMagentaAndKeepsLuminance) {
+  TIEBitmap b = ie::testing::darkPhoto();
+  AdjustBrightnessContrastSaturation(b, 40, 0, 0);
+  const auto before = ie::testing::stats(b);
+  AdjustTint(b, 25);
+  const auto after = ie::testing::stats(b);
+  EXPECT_LT(after.meanG, before.meanG - 2);
+  EXPECT_GT(after.meanR, before.meanR + 2);
+  EXPECT_GT(after.meanB, before.meanB + 2);
+  EXPECT_NEAR(after.mean, before.mean, 1.5);
+}
+
+TEST(Enhance, RedEyesAreRemovedInsideTheSelectionOnly) {
+  TIEBitmap b(40, 20, ie24RGB);
+  b.Fill(RGBColor(200, 170, 150));  // skin
+  b.FillRect(QRect(5, 5, 6, 6), RGBColor(220, 30, 40));
+  b.FillRect(QRect(25, 5, 6, 6), RGBColor(220, 30, 40));
+  TIEBitmap mask(40, 20, ie8g);
+  mask.FillRect(QRect(0, 0, 20, 20), clWhite);
+  TIEBitmap sel = b;
+  RemoveRedEyes(sel, &mask);
+  EXPECT_LT(sel.GetPixel(7, 7).r, 60);
+  EXPECT_EQ(sel.GetPixel(27, 7), b.GetPixel(27, 7));
+  EXPECT_EQ(sel.GetPixel(15, 15), b.GetPixel(15, 15));  // skin is not red enough
+  RemoveRedEyes(b, nullptr);
+  EXPECT_LT(b.GetPixel(27, 7).r, 60);
+}
+
+TEST(Enhance, PencilSketchDrawsHatchingInDarkAreasOnly) {
+  TIEBitmap b(200, 100, ie24RGB);
+  b.Fill(RGBColor(240, 240, 240));
+  b.FillRect(QRect(100, 0, 100, 100), RGBColor(30, 60, 120));
+  TIEBitmap grey = b, colour = b;
+  PencilSketch(grey, 2, 2147483647, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, true);
+  int lightInk = 0, darkInk = 0;
+  for (int y = 10; y < 90; ++y)
+    for (int x = 10; x < 90; ++x) {
+      const TRGB p = grey.GetPixel(x, y), q = grey.GetPixel(x + 100, y);
+      ASSERT_TRUE(p.r == p.g && p.g == p.b);
+      lightInk += p.r < 200;
+      darkInk += q.r < 200;
+    }
+  EXPECT_LT(lightInk, 80);
+  EXPECT_GT(darkInk, 1500);
+  // The outline along the edge between the areas is dark.
+  EXPECT_LT(grey.GetPixel(101, 50).r, 120);
+  PencilSketch(colour, 2, 2147483647, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, false);
+  const auto s = ie::testing::stats(colour);
+  EXPECT_GT(s.meanB, s.meanR + 10);  // the blue area stays blue
+  EXPECT_THROW(PencilSketch(b, 0, 1, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, true), std::invalid_argument);
+}
+
+TEST(Enhance, ResultsDoNotDependOnTheThreadCount) {
+  const TIEBitmap src = ie::testing::darkPhoto(301, 203);
+  struct Case { const char* name; void (*run)(TIEBitmap&); };
+  const Case cases[] = {
+      {"AutoImageEnhance1", [](TIEBitmap& b) { AutoImageEnhance1(b, 60, 20, 25, 2); }},
+      {"AutoImageEnhance2", [](TIEBitmap& b) { AutoImageEnhance2(b, 3, 2, 1.8, 200, false); }},
+      {"AutoSharp", [](TIEBitmap& b) { AutoSharp(b, 68, 0.035); }},
+      {"HistAutoEqualize", [](TIEBitmap& b) { HistAutoEqualize(b); }},
+      {"PencilSketch", [](TIEBitmap& b) { PencilSketch(b, 2, 2, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, true, false); }},
+      {"ConvertTo", [](TIEBitmap& b) { ConvertTo(b, 256, ieOrdered); }},
+      {"ConvertToBWLocalThreshold", [](TIEBitmap& b) { ConvertToBWLocalThreshold(b, 8, ietMean, 4); }},
+      {"Rotate", [](TIEBitmap& b) { Rotate(b, 17.0, ierBicubic, -1); }},
+  };
+  for (const Case& c : cases) {
+    TIEBitmap one = src, many = src;
+    SetThreadCount(1);
+    c.run(one);
+    SetThreadCount(7);
+    c.run(many);
+    SetThreadCount(0);
+    EXPECT_TRUE(one.SamePixels(many)) << c.name;
+  }
+}
+
+TEST(Enhance, BadArgumentsAreRefusedWithTheirName) {
+  TIEBitmap b(4, 4, ie24RGB);
+  try {
+    AutoImageEnhance1(b, 60, 0.5, 25, 2);
+    FAIL();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("Slope"), std::string::npos);
+  }
+  EXPECT_THROW(AutoImageEnhance2(b, 0, 2, 1.8, 200, true), std::invalid_argument);
+  EXPECT_THROW(AutoImageEnhance3(b, 0.0, 80), std::invalid_argument);
+  EXPECT_THROW(AutoSharp(b, 68, 2.0), std::invalid_argument);
+  EXPECT_THROW(AdjustTint(b, 200), std::invalid_argument);
+  TIEBitmap smallMask(2, 2, ie8g);
+  EXPECT_THROW(RemoveRedEyes(b, &smallMask), std::invalid_argument);
+}

@@ -379,6 +379,69 @@ TEST(UndoStore, TilesThatMeetUnderOneHashAreNotMixedUp) {
   }
 }
 
+TEST(UndoStore, PartlyChangedTilesCostAboutWhatChanged) {
+  // A one-pixel line across a noisy image touches a band of tiles but changes one row of each,
+  // and brightening a block shifts its bytes evenly: kept as differences from the earlier tiles,
+  // both cost a small part of the tiles they touch. Dropping the entries that hold the earlier
+  // tiles must not break the newer ones.
+  for (TUndoCompression c : {TUndoCompression::Lz4, TUndoCompression::Deflate}) {
+    TUndoStore s;
+    s.SetCompression(c);
+    TIEBitmap img = noisy(600, 400, ie24RGB, 11, true);
+    s.PushUndo(img, 0, "first");
+    const std::size_t tile = std::size_t(s.TileShape().rows) * s.TileShape().rowBytes;
+    for (int x = 0; x < 600; ++x) img.Pixels(x, 100) = TRGB{255, 255, 255};
+    s.PushUndo(img, 0, "line");
+    const TIEBitmap line = img;
+    EXPECT_LT(s.EntryBytes(0), tile) << "8 tiles touched";
+    for (int y = 200; y < 300; ++y)
+      for (int x = 100; x < 300; ++x) img.Pixels(x, y).r = std::uint8_t(img.Pixels(x, y).r + 40);
+    s.PushUndo(img, 0, "brighten");
+    EXPECT_LT(s.EntryBytes(0), tile) << "9 tiles touched";
+
+    // The first entry's changed tiles are the bases of the newer ones: it owns almost nothing, and
+    // dropping it frees no tile.
+    EXPECT_LT(s.EntryBytes(2), tile);
+    const std::size_t tiles = s.TileCount();
+    s.SetLimit(2);
+    ASSERT_EQ(s.UndoCount(), 2);
+    EXPECT_EQ(s.TileCount(), tiles);
+    TIEBitmap out;
+    int layer;
+    QString caption;
+    ASSERT_TRUE(s.PopUndo(out, layer, caption));
+    expectIdentical(out, img, "brighten");
+    EXPECT_GT(s.EntryBytes(0), img.DataSize()) << "the last entry owns every tile now";
+    ASSERT_TRUE(s.PopUndo(out, layer, caption));
+    expectIdentical(out, line, "line");
+    EXPECT_EQ(s.TileCount(), 0u);
+    EXPECT_LE(s.MemoryBytes(), 4096u);
+  }
+}
+
+TEST(UndoStore, WholeImageAdjustmentsAreKeptAsDifferences) {
+  // Every tile changes: an even shift of the values is kept as differences and costs little; new
+  // content (as after a rotation) is kept as it is. Either way the round trip is exact.
+  TUndoStore s;
+  TIEBitmap img = noisy(600, 400, ie24RGB, 12);
+  s.PushUndo(img, 0, "first");
+  const std::size_t one = s.MemoryBytes();
+  for (std::size_t i = 0; i < img.DataSize(); ++i) img.Data()[i] = std::uint8_t(img.Data()[i] + 20);
+  s.PushUndo(img, 0, "brighter");
+  const TIEBitmap brighter = img;
+  EXPECT_LT(s.EntryBytes(0), one / 20);
+  img = noisy(600, 400, ie24RGB, 13);
+  s.PushUndo(img, 0, "rotated");
+  EXPECT_GT(s.EntryBytes(0), img.DataSize());
+  TIEBitmap out;
+  int layer;
+  QString caption;
+  ASSERT_TRUE(s.PopUndo(out, layer, caption));
+  expectIdentical(out, img, "rotated");
+  ASSERT_TRUE(s.PopUndo(out, layer, caption));
+  expectIdentical(out, brighter, "brighter");
+}
+
 TEST(UndoStore, FlatImagesPackSmall) {
   for (TUndoCompression c : {TUndoCompression::Auto, TUndoCompression::Lz4, TUndoCompression::Deflate}) {
     TUndoStore s;

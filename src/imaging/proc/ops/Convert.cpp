@@ -68,9 +68,8 @@ void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor) {
 // Median cut over a histogram of 32 x 32 x 32 cells (exact sums kept per cell, so the palette
 // entries are true means): the box with the largest count-weighted extent is split at the
 // weighted median of its longest axis until NumColors boxes exist. Pixels are mapped through a
-// table that gives the nearest palette entry for every cell; ordered dithering adds an 8 x 8
-// Bayer offset, scaled to the typical distance between neighbouring palette colours, before the
-// lookup.
+// table that gives the nearest palette entry for every cell; ordered dithering mixes several
+// entries in an 8 x 8 Bayer pattern (see below).
 namespace {
 
 struct Cell {
@@ -250,36 +249,56 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
       for (int i = i0; i < i1; ++i)
         lut[std::size_t(i)] = std::uint8_t(nearest(pal, ((i >> 10) & 31) * 8 + 4, ((i >> 5) & 31) * 8 + 4, (i & 31) * 8 + 4));
     });
-    // Dither amplitude: mean distance from each palette colour to its nearest neighbour.
-    double spread = 0;
-    if (DitherMethod == ieOrdered && pal.size() > 1) {
-      for (std::size_t i = 0; i < pal.size(); ++i) {
-        double best = 1e9;
-        for (std::size_t j = 0; j < pal.size(); ++j) {
-          if (i == j) continue;
-          const double dr = pal[i].r - pal[j].r, dg = pal[i].g - pal[j].g, db = pal[i].b - pal[j].b;
-          best = std::min(best, std::sqrt(dr * dr + dg * dg + db * db));
+    auto cellOf = [](int r, int g, int b) {
+      return std::size_t((Clamp8(r) >> 3) << 10 | (Clamp8(g) >> 3) << 5 | (Clamp8(b) >> 3));
+    };
+    if (DitherMethod == ieOrdered) {
+      // Each colour's candidate mix: kMix palette entries chosen one after another so that
+      // their running mean follows the colour (the error so far is added to the next attempt),
+      // sorted by luminance; the Bayer threshold of the position picks one of them. Flat areas
+      // become a fixed pattern whose average is the colour. Mixes are made once per cell of a
+      // 64 x 64 x 64 grid of colours.
+      constexpr int kMix = 8;
+      std::vector<int> lumaOf(pal.size());
+      for (std::size_t i = 0; i < pal.size(); ++i) lumaOf[i] = 299 * pal[i].r + 587 * pal[i].g + 114 * pal[i].b;
+      RawBuffer<std::array<std::uint8_t, kMix>> plans(std::size_t(1) << 18);
+      ParallelFor(1 << 18, 4096, [&](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) {
+          const int r = ((i >> 12) & 63) * 4 + 2, g = ((i >> 6) & 63) * 4 + 2, b = (i & 63) * 4 + 2;
+          auto& mix = plans[std::size_t(i)];
+          int er = 0, eg = 0, eb = 0;
+          for (int k = 0; k < kMix; ++k) {
+            const std::uint8_t c = lut[cellOf(r + er * 3 / 4, g + eg * 3 / 4, b + eb * 3 / 4)];
+            mix[std::size_t(k)] = c;
+            er += r - pal[c].r;
+            eg += g - pal[c].g;
+            eb += b - pal[c].b;
+          }
+          for (int k = 1; k < kMix; ++k)  // insertion sort by luminance
+            for (int j = k; j > 0 && lumaOf[mix[std::size_t(j)]] < lumaOf[mix[std::size_t(j - 1)]]; --j)
+              std::swap(mix[std::size_t(j)], mix[std::size_t(j - 1)]);
         }
-        spread += best;
-      }
-      spread = spread / double(pal.size()) / std::sqrt(3.0);
+      });
+      ParallelFor(h, 32, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          const std::uint8_t* p = bmp.Scanline(y);
+          std::uint8_t* d = out.Scanline(y);
+          const auto& brow = kBayer8[std::size_t(y & 7)];
+          for (int x = 0; x < w; ++x, p += 3) {
+            const auto& mix = plans[std::size_t((p[2] >> 2) << 12 | (p[1] >> 2) << 6 | (p[0] >> 2))];
+            d[x] = mix[std::size_t(brow[std::size_t(x & 7)] * kMix / 64)];
+          }
+        }
+      });
+    } else {
+      ParallelFor(h, 32, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          const std::uint8_t* p = bmp.Scanline(y);
+          std::uint8_t* d = out.Scanline(y);
+          for (int x = 0; x < w; ++x, p += 3) d[x] = lut[cellOf(p[2], p[1], p[0])];
+        }
+      });
     }
-    std::array<std::array<int, 8>, 8> offset{};
-    for (int j = 0; j < 8; ++j)
-      for (int i = 0; i < 8; ++i)
-        offset[std::size_t(j)][std::size_t(i)] = int(std::lround(((kBayer8[std::size_t(j)][std::size_t(i)] + 0.5) / 64.0 - 0.5) * spread));
-    ParallelFor(h, 32, [&](int y0, int y1) {
-      for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* p = bmp.Scanline(y);
-        std::uint8_t* d = out.Scanline(y);
-        const auto& orow = offset[std::size_t(y & 7)];
-        for (int x = 0; x < w; ++x, p += 3) {
-          const int o = orow[std::size_t(x & 7)];
-          const int r = Clamp8(p[2] + o), g = Clamp8(p[1] + o), b = Clamp8(p[0] + o);
-          d[x] = lut[std::size_t((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3))];
-        }
-      }
-    });
   }
   out.Palette() = pal;
   if (bmp.HasAlphaChannel()) *out.AlphaChannel() = *bmp.AlphaChannelPtr();
@@ -299,7 +318,7 @@ void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mod
     bmp.Allocate(w, h, ie1g);
     return;
   }
-  std::vector<std::uint8_t> Y(std::size_t(w) * h);
+  RawBuffer<std::uint8_t> Y(std::size_t(w) * h);
   const TIEPixelFormat pf = bmp.PixelFormat();
   ParallelFor(h, 32, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -314,7 +333,7 @@ void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mod
     }
   });
   const int lo = -(WinSize / 2), hi = WinSize - 1 - WinSize / 2;
-  std::vector<std::uint16_t> hs(std::size_t(w) * h);
+  RawBuffer<std::uint16_t> hs(std::size_t(w) * h);
   ParallelFor(h, 32, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* s = &Y[std::size_t(y) * w];

@@ -23,7 +23,10 @@ void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate) {
   Rgb24Scope scope(bmp);
   const int w = bmp.Width(), h = bmp.Height(), n = 3 * w;
   const int rowLen = bmp.RowLen();
-  const std::vector<std::uint8_t> src(bmp.Data(), bmp.Data() + bmp.DataSize());
+  RawBuffer<std::uint8_t> src(bmp.DataSize());
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    std::memcpy(src.data() + std::size_t(y0) * rowLen, bmp.Scanline(y0), std::size_t(y1 - y0) * rowLen);
+  });
   const float k = float(Intensity) / 100.f;
   const float invT = Rate > 0 ? float(1.0 / (Rate * 255.0 * 256.0)) : 1e9f;
   auto srow = [&](int y) { return src.data() + std::size_t(std::clamp(y, 0, h - 1)) * rowLen; };
@@ -68,7 +71,7 @@ void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate) {
 // ---- PencilSketch ----------------------------------------------------------------------------
 //
 // The drawing is computed per pixel from three things:
-//   tone t = Y^(1 / Lightness) (Y the luminance 0..1): lighter paper for larger Lightness;
+//   tone t = Y^(1 / sqrt(Lightness)) (Y the luminance 0..1): lighter for larger Lightness;
 //   hatching: t is cut into LevelSteps + 1 levels, level k (0 = lightest) gets min(k, MaxTextures)
 //     textures of parallel strokes, texture j at 45 + 90 j / (textures - 1) degrees; strokes are
 //     procedural (hashed jitter, broken into segments) so no state or drawing order matters, and
@@ -119,14 +122,16 @@ void PencilSketch(TIEBitmap& bmp, int LevelSteps, int MaxTextures, int EdgeBlurA
   }
   const float spacing = float(std::max(1.0, LineThickness / LineDensity));
   const float half = float(LineThickness / 2.0);
-  const float invL = float(1.0 / Lightness), edgeK = float(4.0 * EdgeAmount);
+  const float edgeK = float(4.0 * EdgeAmount);
+  std::vector<float> tone(1024);
+  for (int i = 0; i < 1024; ++i) tone[std::size_t(i)] = float(std::pow(i / 1023.0, 1.0 / std::sqrt(Lightness)));
   ParallelFor(h, 16, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* p = bmp.Scanline(y);
       const float* yr = Y.row(y);
       const float* br = B.row(y);
       for (int x = 0; x < w; ++x, p += 3) {
-        const float t = std::pow(yr[x], invL);
+        const float t = tone[std::size_t(std::min(1023.f, yr[x] * 1023.f + 0.5f))];
         const int level = std::min(LevelSteps, int((1.f - t) * float(LevelSteps + 1)));
         float g = 1.f - float(DarkeningFactor) * (1.f - t);
         const float opacity = float(LineAlpha) + (1.f - float(LineAlpha)) * (1.f - t);

@@ -212,7 +212,7 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
 
   // Multi-scale retinex of one plane of values (0..255): sum of log(I) - log(surround).
   auto retinex = [&](const Plane& in) {
-    Plane out(w, h), logIn(w, h);
+    Plane out(w, h, 0.f), logIn(w, h);
     ParallelFor(int(in.v.size() / std::size_t(w)), 32, [&](int y0, int y1) {
       for (std::size_t i = std::size_t(y0) * w; i < std::size_t(y1) * w; ++i) logIn.v[i] = std::log(in.v[i] + 1.f);
     });

@@ -39,22 +39,40 @@ TIEBitmap sameKind(const TIEBitmap& bmp, int w, int h) {
 }
 
 // Remaps every pixel: dst(x, y) = src(map(x, y)) for an exact (permuting) transform. Works in
-// 64 x 64 tiles so that both sides stay in cache.
+// 64 x 64 tiles so that both sides stay in cache; Bytes is the pixel size (0 for 1-bit).
+template <int Bytes, class Map>
+void remapTiles(const TIEBitmap& src, TIEBitmap& out, int bytes, Map map) {
+  const int w = out.Width(), h = out.Height();
+  const int tilesY = (h + 63) / 64;
+  // Threads own whole rows, so 1-bit rows (written bit by bit) never share a byte.
+  ParallelFor(tilesY, 1, [&](int t0, int t1) {
+    for (int ty = t0; ty < t1; ++ty)
+      for (int x0 = 0; x0 < w; x0 += 64)
+        for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y) {
+          std::uint8_t* d = out.Scanline(y);
+          for (int x = x0; x < std::min(w, x0 + 64); ++x) {
+            const auto [sx, sy] = map(x, y);
+            if constexpr (Bytes == 0) {
+              if (bytes == 0) putBit(d, x, getBit(src.Scanline(sy), sx));
+              else std::memcpy(d + std::size_t(x) * bytes, src.Scanline(sy) + std::size_t(sx) * bytes, std::size_t(bytes));
+            } else {
+              std::memcpy(d + std::size_t(x) * Bytes, src.Scanline(sy) + std::size_t(sx) * Bytes, Bytes);
+            }
+          }
+        }
+  });
+}
+
 template <class Map>
 TIEBitmap remapExact(const TIEBitmap& src, int w, int h, Map map) {
   TIEBitmap out = sameKind(src, w, h);
   const int bytes = src.BitCount() % 8 == 0 ? src.BitCount() / 8 : 0;
-  const int tilesY = (h + 63) / 64;
-  ParallelFor(tilesY, 1, [&](int t0, int t1) {
-    for (int ty = t0; ty < t1; ++ty)
-      for (int x0 = 0; x0 < w; x0 += 64)
-        for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
-          for (int x = x0; x < std::min(w, x0 + 64); ++x) {
-            const auto [sx, sy] = map(x, y);
-            copyPixel(src, sx, sy, out, x, y, bytes);
-          }
-  });
-  // 1-bit rows are written bit by bit; rows of different threads never share a byte.
+  switch (bytes) {
+    case 1: remapTiles<1>(src, out, bytes, map); break;
+    case 3: remapTiles<3>(src, out, bytes, map); break;
+    case 4: remapTiles<4>(src, out, bytes, map); break;
+    default: remapTiles<0>(src, out, bytes, map); break;
+  }
   if (src.HasAlphaChannel()) *out.AlphaChannel() = remapExact(*src.AlphaChannelPtr(), w, h, map);
   return out;
 }
@@ -235,6 +253,21 @@ void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, boo
         const float xs = float(X * g.c - Y * g.s + w / 2.0 - 0.5);
         const float ys = float(X * g.s + Y * g.c + h / 2.0 - 0.5);
         const Taps tx = taps(xs, mode), ty = taps(ys, mode);
+        std::uint8_t* p = d + std::size_t(i) * C;
+        if (!srcAlpha && tx.pos[0] >= 0 && ty.pos[0] >= 0 && tx.pos[tx.n - 1] < w && ty.pos[ty.n - 1] < h) {
+          // All taps inside an opaque source: a plain weighted sum.
+          float acc[3] = {0, 0, 0};
+          for (int b = 0; b < ty.n; ++b) {
+            const std::uint8_t* srow = bmp.Scanline(ty.pos[b]) + std::size_t(tx.pos[0]) * C;
+            for (int a = 0; a < tx.n; ++a) {
+              const float wt = tx.wgt[a] * ty.wgt[b];
+              for (int c = 0; c < C; ++c) acc[c] += wt * float(srow[a * C + c]);
+            }
+          }
+          for (int c = 0; c < C; ++c) p[c] = Clamp8f(acc[c]);
+          if (da) da[i] = 255;
+          continue;
+        }
         float acc[3] = {0, 0, 0}, accA = 0;
         for (int b = 0; b < ty.n; ++b) {
           const int sy = ty.pos[b];
@@ -255,7 +288,6 @@ void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, boo
             }
           }
         }
-        std::uint8_t* p = d + std::size_t(i) * C;
         if (accA > 0.5f) {
           for (int c = 0; c < C; ++c) p[c] = Clamp8f(acc[c] / accA);
         } else {
@@ -430,10 +462,11 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
   if (!(Precision > 0.0 && Precision <= 10.0)) BadArgument("SkewDetection: Precision must be above 0 and at most 10");
   if (bmp.IsEmpty() || AngleRange == 0 || bmp.Width() < 8 || bmp.Height() < 8) return 0.0;
   // Reduce to grey at about the target width.
-  const int target = ResampleWidth > 0 ? ResampleWidth : 1600;
-  const int f = std::max(1, bmp.Width() / std::max(8, target));
+  const int target = ResampleWidth > 0 ? ResampleWidth : 1280;
+  const int f = std::max(1, (bmp.Width() + target - 1) / std::max(8, target));
   const int w = bmp.Width() / f, h = bmp.Height() / f;
-  std::vector<std::uint8_t> grey(std::size_t(w) * h);
+  if (w < 8 || h < 8) return 0.0;
+  RawBuffer<std::uint8_t> grey(std::size_t(w) * h);
   const TIEPixelFormat pf = bmp.PixelFormat();
   ParallelFor(h, 8, [&](int y0, int y1) {
     std::vector<int> acc(static_cast<std::size_t>(w));
@@ -453,48 +486,67 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
       for (int x = 0; x < w; ++x) grey[std::size_t(y) * w + x] = std::uint8_t(acc[std::size_t(x)] / (f * f));
     }
   });
-  // Feature values: darkness or gradient magnitude.
-  std::vector<std::uint8_t> feat(grey.size(), 0);
-  if (EdgeDetect) {
-    for (int y = 1; y < h - 1; ++y)
-      for (int x = 1; x < w - 1; ++x) {
-        const std::uint8_t* g = &grey[std::size_t(y) * w + x];
-        const int gx = g[1] - g[-1], gy = g[w] - g[-w];
-        feat[std::size_t(y) * w + x] = Clamp8(std::abs(gx) + std::abs(gy));
+  // Feature values (darkness or gradient magnitude) and their histogram, per block of rows.
+  RawBuffer<std::uint8_t> feat(grey.size());
+  const int blocks = std::max(1, std::min(h, 4 * ThreadCount()));
+  std::vector<std::array<std::int64_t, 256>> hists(static_cast<std::size_t>(blocks));
+  ParallelFor(blocks, 1, [&](int b0, int b1) {
+    for (int blk = b0; blk < b1; ++blk) {
+      auto& hh = hists[std::size_t(blk)];
+      hh.fill(0);
+      for (int y = int(std::int64_t(h) * blk / blocks); y < int(std::int64_t(h) * (blk + 1) / blocks); ++y) {
+        std::uint8_t* fr = &feat[std::size_t(y) * w];
+        const std::uint8_t* g = &grey[std::size_t(y) * w];
+        for (int x = 0; x < w; ++x) {
+          std::uint8_t v;
+          if (!EdgeDetect) v = std::uint8_t(255 - g[x]);
+          else if (x == 0 || y == 0 || x == w - 1 || y == h - 1) v = 0;
+          else v = Clamp8(std::abs(g[x + 1] - g[x - 1]) + std::abs(g[x + w] - g[x - w]));
+          fr[x] = v;
+          ++hh[v];
+        }
       }
-  } else {
-    for (std::size_t i = 0; i < grey.size(); ++i) feat[i] = std::uint8_t(255 - grey[i]);
-  }
+    }
+  });
   std::array<std::int64_t, 256> hist{};
-  for (std::uint8_t v : feat) ++hist[v];
-  int thr = otsu(hist);
+  for (const auto& hh : hists)
+    for (int i = 0; i < 256; ++i) hist[std::size_t(i)] += hh[std::size_t(i)];
+  const int thr = otsu(hist);
   std::int64_t above = 0;
   for (int i = thr + 1; i < 256; ++i) above += hist[std::size_t(i)];
   // The marks are the minority; a dark page with light print is read the other way round.
   const bool invert = !EdgeDetect && above > std::int64_t(feat.size() / 2);
-  std::vector<std::pair<float, float>> pts;
+  const std::int64_t marks = invert ? std::int64_t(feat.size()) - above : above;
+  if (marks < 16) return 0.0;
+  // Every step-th mark, at most about 600000 (plenty for a profile).
+  const std::int64_t step = std::max<std::int64_t>(1, (marks + 599999) / 600000);
+  std::vector<std::vector<std::pair<float, float>>> parts(static_cast<std::size_t>(blocks));
   const float cx = w / 2.f, cy = h / 2.f;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int v = feat[std::size_t(y) * w + x];
-      if (invert ? v <= thr : v > thr) pts.emplace_back(float(x) - cx, float(y) - cy);
+  ParallelFor(blocks, 1, [&](int b0, int b1) {
+    for (int blk = b0; blk < b1; ++blk) {
+      std::int64_t n = 0;
+      for (int y = int(std::int64_t(h) * blk / blocks); y < int(std::int64_t(h) * (blk + 1) / blocks); ++y) {
+        const std::uint8_t* fr = &feat[std::size_t(y) * w];
+        for (int x = 0; x < w; ++x)
+          if ((invert ? fr[x] <= thr : fr[x] > thr) && n++ % step == 0)
+            parts[std::size_t(blk)].emplace_back(float(x) - cx, float(y) - cy);
+      }
     }
-  if (pts.size() < 16) return 0.0;
-  const std::size_t maxPts = 600000;
-  if (pts.size() > maxPts) {
-    const std::size_t step = (pts.size() + maxPts - 1) / maxPts;
-    std::vector<std::pair<float, float>> fewer;
-    for (std::size_t i = 0; i < pts.size(); i += step) fewer.push_back(pts[i]);
-    pts.swap(fewer);
-  }
+  });
+  std::vector<std::pair<float, float>> pts;
+  for (auto& part : parts) pts.insert(pts.end(), part.begin(), part.end());
+  // A thinner set for the coarse search over the whole range.
+  std::vector<std::pair<float, float>> coarsePts;
+  const std::size_t coarseStepPts = std::max<std::size_t>(1, pts.size() / 120000);
+  for (std::size_t i = 0; i < pts.size(); i += coarseStepPts) coarsePts.push_back(pts[i]);
   const int bins = int(std::ceil(std::hypot(double(w), double(h)))) + 4;
-  auto score = [&](double deg) {
+  auto score = [&](const std::vector<std::pair<float, float>>& set, double deg) {
     // Projection on the vertical axis after rotating by deg (counter-clockwise).
     const double rad = deg * M_PI / 180.0;
     const float s = float(std::sin(rad)), c = float(std::cos(rad));
-    std::vector<std::uint32_t> prof(std::size_t(bins), 0);
+    std::vector<std::uint32_t> prof(static_cast<std::size_t>(bins), 0);
     const float off = bins / 2.f;
-    for (const auto& [x, y] : pts) {
+    for (const auto& [x, y] : set) {
       const int b = int(-x * s + y * c + off);
       if (b >= 0 && b < bins) ++prof[std::size_t(b)];
     }
@@ -505,11 +557,11 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
     }
     return sc;
   };
-  auto search = [&](double from, double to, double step) {
+  auto search = [&](const std::vector<std::pair<float, float>>& set, double from, double to, double step) {
     const int n = int(std::floor((to - from) / step + 1e-9)) + 1;
     std::vector<double> scores(static_cast<std::size_t>(n));
     ParallelFor(n, 1, [&](int i0, int i1) {
-      for (int i = i0; i < i1; ++i) scores[std::size_t(i)] = score(from + i * step);
+      for (int i = i0; i < i1; ++i) scores[std::size_t(i)] = score(set, from + i * step);
     });
     int best = 0;
     for (int i = 1; i < n; ++i) {
@@ -522,9 +574,9 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
     return from + best * step;
   };
   const double coarseStep = std::min(0.25, std::max(Precision, 0.01));
-  const double coarse = search(-AngleRange, AngleRange, coarseStep);
-  const double fineStep = std::min(Precision, coarseStep);
-  double fine = search(coarse - coarseStep, coarse + coarseStep, fineStep / 2);
+  const double coarse = search(coarsePts, -AngleRange, AngleRange, coarseStep);
+  const double fineStep = std::min(Precision, coarseStep) / 2;
+  double fine = search(pts, coarse - coarseStep, coarse + coarseStep, fineStep);
   fine = std::round(fine / Precision) * Precision;
   return std::clamp(fine, -double(AngleRange), double(AngleRange));
 }

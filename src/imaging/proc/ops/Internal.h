@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,19 +45,44 @@ class Rgb24Scope {
 // Fast conversions between formats used by the operations (alpha kept).
 void ConvertFormat(TIEBitmap& bmp, TIEPixelFormat pf);
 
-// A width x height plane of floats.
+// Allocator that leaves new elements uninitialised, so that big buffers are first touched by
+// the threads that fill them instead of being zeroed by one thread.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind { using other = UninitAllocator<U>; };
+  UninitAllocator() = default;
+  template <class U>
+  UninitAllocator(const UninitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+};
+template <class T>
+using RawBuffer = std::vector<T, UninitAllocator<T>>;
+
+// A width x height plane of floats. Plane(w, h) leaves the values undefined; copies and fills
+// run over threads.
 struct Plane {
   int w = 0, h = 0;
-  std::vector<float> v;
+  RawBuffer<float> v;
   Plane() = default;
-  Plane(int w_, int h_, float init = 0.f) : w(w_), h(h_), v(std::size_t(w_) * h_, init) {}
+  Plane(int w_, int h_) : w(w_), h(h_), v(std::size_t(w_) * std::size_t(h_)) {}
+  Plane(int w_, int h_, float init);
+  Plane(const Plane& o);
+  Plane& operator=(const Plane& o);
+  Plane(Plane&&) noexcept = default;
+  Plane& operator=(Plane&&) noexcept = default;
   float* row(int y) { return v.data() + std::size_t(y) * w; }
   const float* row(int y) const { return v.data() + std::size_t(y) * w; }
 };
 
 // Box blur of radius r (window 2r+1, edges clamped), in place.
 void BoxBlur(Plane& p, int r);
-// Gaussian blur approximated by three box blurs of matched variance.
+// Gaussian blur approximated by three box blurs of matched variance; wide ones (sigma >= 12) are
+// computed on a plane reduced by up to 16 and interpolated back, which changes the result by
+// far less than a level while taking a fraction of the time.
 void GaussianBlur(Plane& p, double sigma);
 
 // Luminance plane (0..255) of a 24-bit bitmap.

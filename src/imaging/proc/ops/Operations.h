@@ -94,7 +94,7 @@ void RemoveRedEyes(TIEBitmap& bmp, const TIEBitmap* selectionMask = nullptr);
 // positive towards magenta.
 void AdjustTint(TIEBitmap& bmp, int Amount);
 
-// Pencil drawing: the tones (lifted by Lightness) are cut into LevelSteps + 1 levels; darker
+// Pencil drawing: the tones (lifted by the square root of Lightness) are cut into LevelSteps + 1 levels; darker
 // levels get more hatching textures (at most MaxTextures, each at its own angle) whose strokes
 // are LineThickness wide, LineDensity (0..1) strokes per pixel of spacing, and at least LineAlpha
 // opaque; DarkeningFactor greys the paper under dark tones; outlines come from the local
@@ -118,7 +118,8 @@ void EnableAlphaChannel(TIEBitmap& bmp);
 void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor = clWhite);
 
 // Reduces the image to a palette of NumColors (2..256) colours made by median cut, mapped with
-// ordered (8 x 8 Bayer) dithering or without dithering. The result is ie8p; an image that holds
+// ordered dithering (8 x 8 Bayer thresholds choosing among a pixel's candidate mix of palette
+// colours) or to the nearest colour. The result is ie8p; an image that holds
 // no more than NumColors colours gets them exactly. Alpha is kept.
 void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod);
 

@@ -1,0 +1,36 @@
+#pragma once
+// daubery-cli: the engine's image readers and writers on the command line. Each subcommand is a
+// row of the table in Commands.cpp, implemented in a file of its own.
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <vector>
+
+namespace cli {
+
+struct TCliCommand {
+  QString Name;     // "info", "convert", ...
+  QString Usage;    // arguments after the name, for the help text
+  QString Summary;  // one line
+  // Runs with the arguments after the subcommand's name; returns the exit code.
+  int (*Run)(const QStringList& args, QTextStream& out, QTextStream& err);
+};
+
+// The subcommands, in the order the help lists them.
+const std::vector<TCliCommand>& CliCommands();
+const TCliCommand* FindCliCommand(const QString& name);
+
+// The whole program after the application object exists: args[0] is the subcommand.
+int RunCli(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// Whether running these arguments needs a QGuiApplication (SVG files are rasterised with QtSvg).
+bool NeedsGuiApplication(const QStringList& args);
+
+// Subcommands (one file each).
+int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunConvert(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// A JSON string literal for s.
+QString JsonString(const QString& s);
+
+}  // namespace cli

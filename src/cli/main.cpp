@@ -1,0 +1,28 @@
+// daubery-cli: image information and conversion on the command line.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <memory>
+
+#include "cli/Cli.h"
+
+int main(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  std::unique_ptr<QCoreApplication> app;
+  if (cli::NeedsGuiApplication(args)) {
+    // SVG is rasterised with QtSvg, which needs the font database; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QTextStream out(stdout), err(stderr);
+  const int rc = cli::RunCli(args, out, err);
+  out.flush();
+  err.flush();
+  return rc;
+}

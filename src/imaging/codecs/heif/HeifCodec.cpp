@@ -1,0 +1,140 @@
+// HEIF and AVIF through libheif, where its decoder (and, for writing, its encoder) is present.
+#include <libheif/heif.h>
+
+#include <cstring>
+
+#include "imaging/codecs/CodecUtil.h"
+#include "imaging/codecs/Formats.h"
+
+namespace ie::codec {
+namespace {
+
+const QString kFmt = "HEIF";
+
+bool isHeif(const QByteArray& h) {
+  if (h.size() < 12 || h.mid(4, 4) != "ftyp") return false;
+  const QByteArray brand = h.mid(8, 4);
+  static const char* brands[] = {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1", "avif", "avis"};
+  for (const char* b : brands)
+    if (brand == b) return true;
+  return false;
+}
+
+struct Ctx {
+  heif_context* ctx = heif_context_alloc();
+  heif_image_handle* handle = nullptr;
+  heif_image* image = nullptr;
+  ~Ctx() {
+    if (image) heif_image_release(image);
+    if (handle) heif_image_handle_release(handle);
+    heif_context_free(ctx);
+  }
+};
+
+void check(const heif_error& e, const char* what) {
+  if (e.code != heif_error_Ok) fail(kFmt, QString("%1: %2").arg(what, QString::fromUtf8(e.message ? e.message : "")));
+}
+
+// Opens the file and the image ImageIndex; returns the number of top-level images.
+int openImage(Ctx& c, const QByteArray& data, int index) {
+  if (!isHeif(data)) fail(kFmt, "not a HEIF file");
+  check(heif_context_read_from_memory_without_copy(c.ctx, data.constData(), std::size_t(data.size()), nullptr), "cannot read the file");
+  const int n = heif_context_get_number_of_top_level_images(c.ctx);
+  if (n <= 0) fail(kFmt, "the file holds no image");
+  if (index < 0 || index >= n) fail(kFmt, QString("the file has no image %1").arg(index));
+  std::vector<heif_item_id> ids(static_cast<std::size_t>(n));
+  heif_context_get_list_of_top_level_image_IDs(c.ctx, ids.data(), n);
+  check(heif_context_get_image_handle(c.ctx, ids[std::size_t(index)], &c.handle), "cannot read the image");
+  return n;
+}
+
+void fillParams(const Ctx& c, int n, int index, TIOParams& p) {
+  p.FileType = ioHEIF;
+  p.Width = p.OriginalWidth = heif_image_handle_get_width(c.handle);
+  p.Height = p.OriginalHeight = heif_image_handle_get_height(c.handle);
+  p.ImageCount = n;
+  p.ImageIndex = index;
+  setDepth(p, heif_image_handle_has_alpha_channel(c.handle) ? TLayout::RGBA : TLayout::RGB, 8);
+}
+
+void readHeifHeader(const QByteArray& data, TIOParams& p) {
+  Ctx c;
+  const int index = std::max(0, p.ImageIndex);
+  const int n = openImage(c, data, index);
+  fillParams(c, n, index, p);
+}
+
+void readHeif(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
+  Ctx c;
+  const int index = std::max(0, p.ImageIndex);
+  const int n = openImage(c, data, index);
+  const int w = heif_image_handle_get_width(c.handle), h = heif_image_handle_get_height(c.handle);
+  const bool alpha = heif_image_handle_has_alpha_channel(c.handle);
+  checkSize(kFmt, w, h, ie24RGB, std::int64_t(w) * h * 8);
+  check(heif_decode_image(c.handle, &c.image, heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr),
+        "cannot decode the image");
+  int stride = 0;
+  const std::uint8_t* plane = heif_image_get_plane_readonly(c.image, heif_channel_interleaved, &stride);
+  if (!plane || heif_image_get_width(c.image, heif_channel_interleaved) < w || heif_image_get_height(c.image, heif_channel_interleaved) < h)
+    fail(kFmt, "the decoded image is incomplete");
+  bmp.Allocate(w, h, ie24RGB);
+  TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* s = plane + std::size_t(y) * stride;
+    storeRGB8(bmp, y, s, alpha ? 4 : 3);
+    if (a)
+      for (int x = 0; x < w; ++x) a->Scanline(y)[x] = s[4 * x + 3];
+  }
+  fillParams(c, n, index, p);
+}
+
+extern "C" heif_error heifWrite(heif_context*, const void* data, size_t size, void* user) {
+  static_cast<QByteArray*>(user)->append(static_cast<const char*>(data), qsizetype(size));
+  heif_error ok{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+  return ok;
+}
+
+QByteArray writeHeif(const TIEBitmap& src, const TIOParams& p) {
+  if (src.IsEmpty()) fail(kFmt, "the image is empty");
+  if (!heif_have_encoder_for_format(heif_compression_HEVC)) fail(kFmt, "no encoder is installed");
+  const TTarget t = requestedTarget(src, p);
+  const bool alpha = t.layout == TLayout::RGBA || t.layout == TLayout::GreyAlpha;
+  const int w = src.Width(), h = src.Height();
+  Ctx c;
+  heif_encoder* enc = nullptr;
+  check(heif_context_get_encoder_for_format(c.ctx, heif_compression_HEVC, &enc), "no encoder");
+  struct EncGuard { heif_encoder* e; ~EncGuard() { heif_encoder_release(e); } } eg{enc};
+  heif_encoder_set_lossy_quality(enc, std::clamp(p.HEIF_Quality, 0, 100));
+  check(heif_image_create(w, h, heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &c.image),
+        "out of memory");
+  check(heif_image_add_plane(c.image, heif_channel_interleaved, w, h, 8), "out of memory");
+  int stride = 0;
+  std::uint8_t* plane = heif_image_get_plane(c.image, heif_channel_interleaved, &stride);
+  for (int y = 0; y < h; ++y) {
+    if (alpha) rowRGBA8(src, y, plane + std::size_t(y) * stride);
+    else rowRGB8(src, y, plane + std::size_t(y) * stride);
+  }
+  check(heif_context_encode_image(c.ctx, c.image, enc, nullptr, &c.handle), "encoding failed");
+  QByteArray out;
+  heif_writer writer{};
+  writer.writer_api_version = 1;
+  writer.write = heifWrite;
+  check(heif_context_write(c.ctx, &writer, &out), "writing failed");
+  return out;
+}
+
+}  // namespace
+
+TCodec makeHeifCodec() {
+  TCodec c;
+  c.FileType = ioHEIF;
+  c.Name = "HEIF";
+  c.Extensions = {"heic", "heif", "avif", "hif"};
+  c.Probe = isHeif;
+  c.ReadHeader = readHeifHeader;
+  c.Read = readHeif;
+  if (heif_have_encoder_for_format(heif_compression_HEVC)) c.Write = writeHeif;
+  return c;
+}
+
+}  // namespace ie::codec

@@ -1,0 +1,154 @@
+// daubery-cli: info and convert, in process through RunCli and once as the real program.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "cli/Cli.h"
+#include "imaging/codecs/Codec.h"
+
+using namespace ie;
+
+namespace {
+struct Result {
+  int code;
+  QString out, err;
+};
+
+Result run(const QStringList& args) {
+  QString o, e;
+  QTextStream out(&o), err(&e);
+  const int code = cli::RunCli(args, out, err);
+  out.flush();
+  err.flush();
+  return {code, o, e};
+}
+
+TIEBitmap colourImage(int w, int h, TColor c) {
+  TIEBitmap b(w, h, ie24RGB);
+  b.Fill(c);
+  return b;
+}
+
+QString writeFrames(const QTemporaryDir& dir, const QString& name, int n) {
+  std::vector<TIEFrame> frames(static_cast<std::size_t>(n));
+  const TColor cols[3] = {clRed, clLime, clBlue};
+  for (int i = 0; i < n; ++i) {
+    frames[std::size_t(i)].Bitmap = colourImage(9, 7, cols[i % 3]);
+    frames[std::size_t(i)].Params.SamplesPerPixel = 1;
+  }
+  const QString path = dir.filePath(name);
+  SaveAllImages(path, frames);
+  return path;
+}
+}  // namespace
+
+TEST(Cli, InfoPrintsOneJsonObjectPerFile) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("a \"quoted\" name.png");
+  TIOParams p;
+  p.BitsPerSample = 16;
+  p.SamplesPerPixel = 4;
+  SaveImageFile(png, colourImage(12, 5, clRed), p);
+  const QString gif = writeFrames(dir, "three.gif", 3);
+  const Result r = run({"info", "--json", png, gif});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  const QJsonObject a = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+  EXPECT_EQ(a["file"].toString(), png);
+  EXPECT_EQ(a["type"].toString(), "PNG");
+  EXPECT_EQ(a["width"].toInt(), 12);
+  EXPECT_EQ(a["height"].toInt(), 5);
+  EXPECT_EQ(a["bitsPerSample"].toInt(), 16);
+  EXPECT_EQ(a["samplesPerPixel"].toInt(), 4);
+  EXPECT_EQ(a["imageCount"].toInt(), 1);
+  const QJsonObject b = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+  EXPECT_EQ(b["type"].toString(), "GIF");
+  EXPECT_EQ(b["imageCount"].toInt(), 3);
+  EXPECT_EQ(b["samplesPerPixel"].toInt(), 1);
+}
+
+TEST(Cli, InfoFailsNamingTheFileButReportsTheOthers) {
+  QTemporaryDir dir;
+  const QString good = dir.filePath("good.bmp");
+  TIOParams p;
+  SaveImageFile(good, colourImage(3, 3, clBlue), p);
+  const QString missing = dir.filePath("missing.png");
+  const Result r = run({"info", "--json", missing, good});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains("missing.png")) << r.err.toStdString();
+  EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts).size(), 1);
+  EXPECT_TRUE(r.out.contains("\"BMP\""));
+}
+
+TEST(Cli, ConvertKeepsTheDepthAndAllFrames) {
+  QTemporaryDir dir;
+  const QString gif = writeFrames(dir, "three.gif", 3);
+  const QString tif = dir.filePath("pages.tif");
+  Result r = run({"convert", "--all-frames", gif, tif});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(ImageCountOf(tif), 3);
+  const auto pages = LoadAllImages(tif);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[2].Bitmap.GetPixel(0, 0), TColor2TRGB(clBlue));
+  EXPECT_EQ(pages[0].Params.BitDepth(), 8);  // palette at 8 bits, as the GIF was
+
+  // Without --all-frames only the first frame; a 16-bit PNG stays 16-bit in TIFF.
+  const QString one = dir.filePath("one.tif");
+  ASSERT_EQ(run({"convert", gif, one}).code, 0);
+  EXPECT_EQ(ImageCountOf(one), 1);
+  const QString png16 = dir.filePath("deep.png");
+  TIOParams p;
+  p.BitsPerSample = 16;
+  p.SamplesPerPixel = 3;
+  SaveImageFile(png16, colourImage(4, 4, clRed), p);
+  const QString tif16 = dir.filePath("deep.tif");
+  ASSERT_EQ(run({"convert", png16, tif16}).code, 0);
+  TIOParams info;
+  LoadImageInfo(tif16, info);
+  EXPECT_EQ(info.BitsPerSample, 16);
+  EXPECT_EQ(info.SamplesPerPixel, 3);
+}
+
+TEST(Cli, ConvertFailuresGiveAMessageAndNonZeroExit) {
+  QTemporaryDir dir;
+  const QString bmp = dir.filePath("x.bmp");
+  TIOParams p;
+  SaveImageFile(bmp, colourImage(3, 3, clBlue), p);
+  struct Case { QStringList args; const char* mentions; };
+  for (const Case& c : {Case{{"convert", bmp, dir.filePath("x.unknown")}, "x.unknown"},
+                        Case{{"convert", bmp, dir.filePath("x.psd")}, "PSD"},
+                        Case{{"convert", dir.filePath("none.png"), dir.filePath("y.png")}, "none.png"},
+                        Case{{"convert", bmp}, "Usage"}}) {
+    const Result r = run(c.args);
+    EXPECT_NE(r.code, 0) << c.mentions;
+    EXPECT_TRUE(r.err.contains(c.mentions)) << r.err.toStdString();
+  }
+  EXPECT_EQ(run({"frobnicate"}).code, 2);
+  EXPECT_EQ(run({"help"}).code, 0);
+}
+
+TEST(Cli, TheProgramRunsOnItsOwn) {
+  QTemporaryDir dir;
+  const QString svg = dir.filePath("d.svg");
+  QFile f(svg);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><rect width=\"30\" height=\"20\" fill=\"red\"/></svg>");
+  f.close();
+  QProcess proc;
+  proc.start(DAUBERY_CLI_PATH, {"info", "--json", svg});
+  ASSERT_TRUE(proc.waitForFinished(30000));
+  EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+  const QJsonObject o = QJsonDocument::fromJson(proc.readAllStandardOutput().trimmed()).object();
+  EXPECT_EQ(o["type"].toString(), "SVG");
+  EXPECT_EQ(o["width"].toInt(), 30);
+  proc.start(DAUBERY_CLI_PATH, {"convert", svg, dir.filePath("d.png")});
+  ASSERT_TRUE(proc.waitForFinished(30000));
+  EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+  TIOParams p;
+  LoadImageInfo(dir.filePath("d.png"), p);
+  EXPECT_EQ(p.BitDepth(), 32);
+}

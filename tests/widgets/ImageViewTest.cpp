@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "widgets/ImageView.h"
+
+using namespace ie;
+
+namespace {
+QApplication* ensureApp() {
+  if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return a;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_widgets";
+  static char* argv[] = {name, nullptr};
+  return new QApplication(argc, argv);
+}
+
+struct ViewFixture : ::testing::Test {
+  void SetUp() override {
+    ensureApp();
+    view.resize(400, 300);
+    view.show();
+    view.LayersStack().Background().Allocate(200, 100);
+    view.LayersStack().Background().Fill(clRed);
+    view.Update();
+    QApplication::processEvents();
+  }
+  TImageView view;
+};
+}  // namespace
+
+TEST_F(ViewFixture, ZoomIsClampedAndReported) {
+  QSignalSpy changes(&view, &TImageView::OnViewChange);
+  view.SetZoom(250);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 250);
+  view.SetZoom(9000);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 5000);
+  view.SetZoom(0);
+  EXPECT_GT(view.Zoom(), 0);
+  EXPECT_GE(changes.count(), 3);
+  const int before = changes.count();
+  view.SetZoom(view.Zoom());
+  EXPECT_EQ(changes.count(), before);  // no change, no event
+}
+
+TEST_F(ViewFixture, ScreenAndBitmapCoordinatesAgreeAtEveryZoom) {
+  for (double z : {100.0, 333.0, 800.0}) {  // at 100 % and above every bitmap pixel has a screen pixel
+    view.SetZoom(z);
+    for (int bx : {0, 17, 99, 199}) {
+      const int sx = view.ConvXBmp2Scr(bx);
+      EXPECT_EQ(view.ConvXScr2Bmp(sx + int(z / 200.0)), bx) << z << " " << bx;
+      EXPECT_EQ(view.ConvXScr2Bmp(sx - 1), bx - 1) << z << " " << bx;
+    }
+  }
+  // A small canvas is centred in the view.
+  view.SetZoom(100);
+  EXPECT_EQ(view.ConvXBmp2Scr(0), (view.viewport()->width() - 200) / 2);
+}
+
+TEST_F(ViewFixture, FitEnlargesSmallImagesOnlyWhenAsked) {
+  view.Fit(false);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 100);
+  view.Fit(true);
+  EXPECT_NEAR(view.Zoom(), view.GetIdealZoom(), 1e-9);
+  EXPECT_GT(view.Zoom(), 100);
+  const QRectF c = view.CanvasOnScreen();
+  EXPECT_LE(c.width(), view.viewport()->width() + 0.5);
+  EXPECT_LE(c.height(), view.viewport()->height() + 0.5);
+}
+
+TEST_F(ViewFixture, WheelZoomsAboutThePointer) {
+  // A canvas larger than the view, so that it scrolls instead of being centred.
+  view.LayersStack().Background().Allocate(2000, 1000);
+  view.Update();
+  view.SetZoom(100);
+  const QPoint p(view.ConvXBmp2Scr(150), view.ConvYBmp2Scr(50));
+  QWheelEvent e(p, view.viewport()->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view.viewport(), &e);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 125);
+  EXPECT_NEAR(view.ConvXScr2Bmp(p.x()), 150, 1);
+  EXPECT_NEAR(view.ConvYScr2Bmp(p.y()), 50, 1);
+}
+
+TEST_F(ViewFixture, SelectionEventsAndHitTest) {
+  QSignalSpy spy(&view, &TImageView::OnSelectionChange);
+  view.Select(QRect(10, 10, 20, 20));
+  EXPECT_TRUE(view.Selected());
+  EXPECT_TRUE(view.IsPointInsideSelection(view.ConvXBmp2Scr(15), view.ConvYBmp2Scr(15)));
+  EXPECT_FALSE(view.IsPointInsideSelection(view.ConvXBmp2Scr(50), view.ConvYBmp2Scr(15)));
+  view.Select(QRect(150, 50, 500, 500));  // clipped to the canvas
+  EXPECT_EQ(view.SelectedRect(), QRect(150, 50, 50, 50));
+  view.Deselect();
+  view.Deselect();
+  EXPECT_FALSE(view.Selected());
+  EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(ViewFixture, MouseCaptureLastsWhileAButtonIsDown) {
+  QSignalSpy downs(&view, &TImageView::OnMouseDown);
+  QSignalSpy moves(&view, &TImageView::OnMouseMove);
+  const QPoint p(view.ConvXBmp2Scr(20), view.ConvYBmp2Scr(20));
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, p);
+  EXPECT_TRUE(view.MouseCapture());
+  QTest::mouseMove(view.viewport(), p + QPoint(5, 5));
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, p + QPoint(5, 5));
+  EXPECT_FALSE(view.MouseCapture());
+  EXPECT_EQ(downs.count(), 1);
+  EXPECT_GE(moves.count(), 1);
+  // With the selection interaction a drag selects a rectangle.
+  view.MouseInteractGeneral = miSelect;
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, p);
+  QTest::mouseMove(view.viewport(), QPoint(view.ConvXBmp2Scr(60), view.ConvYBmp2Scr(40)));
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(view.ConvXBmp2Scr(60), view.ConvYBmp2Scr(40)));
+  EXPECT_EQ(view.SelectedRect(), QRect(QPoint(20, 20), QPoint(60, 40)));
+}
+
+TEST_F(ViewFixture, PaintShowsTheCompositionOverTheBackground) {
+  view.SetBackground(clWhite);
+  view.SetZoom(100);
+  const QImage shot = view.viewport()->grab().toImage();
+  const QPoint inside(view.ConvXBmp2Scr(100), view.ConvYBmp2Scr(50));
+  EXPECT_EQ(QColor(shot.pixel(inside)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(255, 255, 255));
+  // Transparent pixels show the chessboard when that style is on.
+  view.LayersStack().Background().AlphaChannel()->Fill(clBlack);
+  view.SetBackgroundStyle(iebsChessboard);
+  view.Update();
+  const QImage chess = view.viewport()->grab().toImage();
+  EXPECT_NE(QColor(chess.pixel(inside)), QColor(255, 0, 0));
+}
