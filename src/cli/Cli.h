@@ -29,6 +29,7 @@ bool NeedsGuiApplication(const QStringList& args);
 // Subcommands (one file each).
 int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunConvert(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunApply(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // A JSON string literal for s.
 QString JsonString(const QString& s);

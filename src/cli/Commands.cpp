@@ -10,6 +10,7 @@ const std::vector<TCliCommand>& CliCommands() {
   static const std::vector<TCliCommand> table = {
       {"info", "[--json] FILE...", "prints the type, size and depth of image files", RunInfo},
       {"convert", "[--all-frames] IN OUT", "writes IN in the format of OUT's extension at the depth IN has", RunConvert},
+      {"apply", "OPERATION[,OPERATION...] IN OUT | --list", "runs the editor's image operations on IN and writes OUT", RunApply},
   };
   return table;
 }

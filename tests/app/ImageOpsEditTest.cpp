@@ -1,5 +1,8 @@
 // The Edit tab: crop, flips, rotate, automatic crop, de-skew, and undo and redo of them.
+#include <cstring>
+
 #include "AppFixture.h"
+#include "app/RibbonLayout.h"
 #include "ImageOpsHelpers.h"
 
 using namespace daubery;
@@ -39,6 +42,22 @@ TEST_F(EditTest, EveryEditTabButtonRunsItsCommand) {
     EXPECT_EQ(v->Proc().UndoCount(), before + 1) << b;
   }
   EXPECT_TRUE(fake->exceptions.empty()) << (fake->exceptions.empty() ? "" : fake->exceptions[0].toStdString());
+}
+
+TEST_F(EditTest, EveryButtonOfTheEditEnhanceAndConvertTabsHasItsHandler) {
+  int bound = 0;
+  for (const RibbonTabDef& tab : ribbonTabs()) {
+    if (std::strcmp(tab.name, "TabSheet3") && std::strcmp(tab.name, "TabSheet9") && std::strcmp(tab.name, "TabSheet4"))
+      continue;
+    for (const RibbonButtonDef& b : tab.buttons) {
+      // The size dialogs and the curves dialog are commands of their own.
+      if (!std::strcmp(b.name, "Resample1") || !std::strcmp(b.name, "Resize1") || !std::strcmp(b.name, "Curves1"))
+        continue;
+      EXPECT_TRUE(form->HasHandler(b.handler)) << b.name << " -> " << b.handler;
+      ++bound;
+    }
+  }
+  EXPECT_EQ(bound, 8 + 16 + 6);
 }
 
 TEST_F(EditTest, AFreshImageHasDisabledUndoButtonsWithEmptyHints) {
@@ -96,6 +115,37 @@ TEST_F(EditTest, CropToASelectionBeyondTheImageKeepsThePartInside) {
   form->Crop2Click();
   EXPECT_EQ(v->IEBitmap()->Width(), 10);
   EXPECT_EQ(v->IEBitmap()->Height(), 10);
+}
+
+TEST_F(EditTest, CropOfAnImageLayerBesideTheSelectionIsReported) {
+  TImageView* v = openPattern(100, 100);
+  auto layer = std::make_unique<TIEImageLayer>(TIEBitmap(10, 10, ie24RGB));
+  layer->PosX = 80;
+  layer->PosY = 80;
+  v->LayersStack().Add(std::move(layer));
+  v->Select(QRect(0, 0, 20, 20));
+  EXPECT_TRUE(form->RunHandler("Crop2Click"));
+  ASSERT_EQ(fake->exceptions.size(), 1u);
+  EXPECT_TRUE(fake->exceptions[0].contains("selection")) << fake->exceptions[0].toStdString();
+  EXPECT_EQ(v->LayersStack().ImageLayer(1)->Bitmap.Width(), 10);
+  // The snapshot stays, so Undo brings back the state from before the command.
+  EXPECT_EQ(v->Proc().UndoCount(), 1);
+}
+
+TEST_F(EditTest, CropOfTheCurrentImageLayerCutsThatLayer) {
+  TImageView* v = openPattern(100, 100);
+  auto layer = std::make_unique<TIEImageLayer>(TIEBitmap(40, 40, ie24RGB));
+  layer->PosX = 50;
+  layer->PosY = 50;
+  TIEImageLayer* top = layer.get();
+  v->LayersStack().Add(std::move(layer));
+  v->Select(QRect(60, 60, 100, 100));
+  form->Crop2Click();
+  EXPECT_EQ(top->Bitmap.Width(), 30);
+  EXPECT_EQ(top->Bitmap.Height(), 30);
+  EXPECT_EQ(v->LayersStack().CanvasRect().size(), QSize(100, 100));
+  form->Undo1Click();
+  EXPECT_EQ(top->Bitmap.Width(), 40);
 }
 
 TEST_F(EditTest, RotateFourTimesGivesTheOriginalWithFourNumberedEntries) {
