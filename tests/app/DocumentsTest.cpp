@@ -552,3 +552,21 @@ TEST_F(DocumentsTest, DialogPreviewReducesThePictureAndTellsItsSizeAndDepth) {
   EXPECT_TRUE(TForm1::PicturePreview(writeGarbage("bad.png")).isNull());
   EXPECT_TRUE(TForm1::PicturePreview(dir.filePath("missing.png")).isNull());
 }
+
+TEST_F(DocumentsTest, OpenedPagesAreFittedToTheirViewEvenTheFirst) {
+  for (const QString& path : {writeImage("big.png", 3000, 2000), writeImages("small.tif", 2, 40, 30)}) {
+    SCOPED_TRACE(path.toStdString());
+    open(path);
+    const double zoom = view()->Zoom();
+    QApplication::processEvents();
+    for (int i = 0; i < pages(); ++i) {
+      form->SetActivePageIndex(i);
+      QApplication::processEvents();
+      // Small images are enlarged too; the zoom reached while opening is the one the laid-out
+      // view asks for.
+      EXPECT_NEAR(form->ViewOfPage(i)->Zoom(), form->ViewOfPage(i)->GetIdealZoom(), 0.5) << i;
+    }
+    form->SetActivePageIndex(0);
+    EXPECT_NEAR(view()->Zoom(), zoom, 0.5);
+  }
+}
