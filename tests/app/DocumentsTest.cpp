@@ -412,6 +412,24 @@ TEST_F(DocumentsTest, SaveOfOneImageOfAFileOfSeveralKeepsTheOthers) {
     // The page still belongs to image 2 of the file.
     EXPECT_EQ(v->IO().Params.ImageIndex, 1);
     EXPECT_EQ(v->IO().Params.FileName, multi);
+
+    // "SaveAs" under the file's own name does the same for the third page; under another name
+    // it writes that page alone, and "Save" goes to the new file from then on.
+    form->SetActivePageIndex(2);
+    *form->ViewOfPage(2)->IEBitmap() = solid(40, 30, kColours[0]);
+    saveAs(multi);
+    ASSERT_EQ(LoadAllImages(multi).size(), 3u);
+    EXPECT_TRUE(same(LoadAllImages(multi)[2].Bitmap.GetPixel(1, 1), kColours[0]));
+    EXPECT_TRUE(same(LoadAllImages(multi)[1].Bitmap.GetPixel(1, 1), kColours[3]));
+    const QString single = dir.filePath(QString("single-") + name);
+    saveAs(single);
+    EXPECT_EQ(ImageCountOf(single), 1);
+    *form->ViewOfPage(2)->IEBitmap() = solid(40, 30, kColours[1]);
+    form->Save1Click();
+    EXPECT_EQ(ImageCountOf(single), 1);
+    EXPECT_TRUE(same(LoadAllImages(single)[0].Bitmap.GetPixel(1, 1), kColours[1]));
+    EXPECT_TRUE(same(LoadAllImages(multi)[2].Bitmap.GetPixel(1, 1), kColours[0]));
+    EXPECT_TRUE(fake->notifications.empty());
   }
 }
 
