@@ -25,6 +25,20 @@ class StripFilesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(QApplication::instance(), nullptr);
     ASSERT_TRUE(dir.isValid());
+    // The program wires the strip's readers and writers to the codecs in the same way.
+    strip.SetImageLoader([](const QString& name, TIEBitmap& b, TIOParams& p) { LoadImageFile(name, b, p); });
+    strip.MIO().SetMultiImageLoader([](const QString& f, std::vector<TIEBitmap>& bmps, std::vector<TIOParams>& ps) {
+      for (TIEFrame& frame : LoadAllImages(f)) {
+        bmps.push_back(std::move(frame.Bitmap));
+        ps.push_back(std::move(frame.Params));
+      }
+    });
+    strip.MIO().SetMultiImageSaver([](const QString& f, const std::vector<const TIEBitmap*>& bmps,
+                                      const std::vector<const TIOParams*>& ps) {
+      std::vector<TIEFrame> frames;
+      for (std::size_t i = 0; i < bmps.size(); ++i) frames.push_back(TIEFrame{*bmps[i], *ps[i]});
+      SaveAllImages(f, frames);
+    });
   }
   QString writeImages(const QString& name, int n) {
     std::vector<TIEFrame> frames;
@@ -50,7 +64,7 @@ TEST_F(StripFilesTest, LoadFromFileAppendsEveryImageAndSelectsTheLast) {
     strip.AppendImage(filled(8, 8, kColours[0]), TIOParams());
     const QString path = writeImages(name, 3);
     strip.MIO().LoadFromFile(path);
-    EXPECT_FALSE(strip.MIO().Aborting());
+    EXPECT_FALSE(strip.MIO().Aborting);
     ASSERT_EQ(strip.ImageCount(), 4);
     EXPECT_EQ(strip.SelectedImage(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -73,21 +87,19 @@ TEST_F(StripFilesTest, ReadFailuresAppendNothingAndSetAborting) {
   f.write("GIF89a and nothing else");
   f.close();
   for (const QString& path : {bad, dir.filePath("missing.tif")}) {
-    strip.MIO().LoadFromFile(path);
-    EXPECT_TRUE(strip.MIO().Aborting());
-    EXPECT_FALSE(strip.MIO().LastError().isEmpty());
+    EXPECT_THROW(strip.MIO().LoadFromFile(path), std::exception);
+    EXPECT_TRUE(strip.MIO().Aborting);
     EXPECT_EQ(strip.ImageCount(), 1);
     EXPECT_EQ(strip.SelectedImage(), 0);
   }
   // A good read clears the mark; AppendImage of a file sets it as well.
   strip.MIO().LoadFromFile(writeImages("ok.tif", 2));
-  EXPECT_FALSE(strip.MIO().Aborting());
+  EXPECT_FALSE(strip.MIO().Aborting);
   EXPECT_EQ(strip.ImageCount(), 3);
-  strip.SetImageLoader([](const QString& name, TIEBitmap& b, TIOParams& p) { LoadImageFile(name, b, p); });
   EXPECT_THROW(strip.AppendImage(bad), std::exception);
-  EXPECT_TRUE(strip.MIO().Aborting());
+  EXPECT_TRUE(strip.MIO().Aborting);
   strip.AppendImage(writeImages("one.png", 1));
-  EXPECT_FALSE(strip.MIO().Aborting());
+  EXPECT_FALSE(strip.MIO().Aborting);
 }
 
 TEST_F(StripFilesTest, SaveToFileWritesAllFramesIntoOneFile) {
@@ -96,7 +108,7 @@ TEST_F(StripFilesTest, SaveToFileWritesAllFramesIntoOneFile) {
     SCOPED_TRACE(name);
     const QString path = dir.filePath(name);
     strip.MIO().SaveToFile(path);
-    EXPECT_FALSE(strip.MIO().Aborting());
+    EXPECT_FALSE(strip.MIO().Aborting);
     const std::vector<TIEFrame> back = LoadAllImages(path);
     ASSERT_EQ(back.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(back[std::size_t(i)].Bitmap.GetColor(1, 1), kColours[i]);
@@ -104,7 +116,7 @@ TEST_F(StripFilesTest, SaveToFileWritesAllFramesIntoOneFile) {
   // A format of one image gets the first frame.
   const QString png = dir.filePath("first.png");
   strip.MIO().SaveToFile(png);
-  EXPECT_FALSE(strip.MIO().Aborting());
+  EXPECT_FALSE(strip.MIO().Aborting);
   EXPECT_EQ(ImageCountOf(png), 1);
   TIEBitmap b;
   TIOParams p;
@@ -112,10 +124,10 @@ TEST_F(StripFilesTest, SaveToFileWritesAllFramesIntoOneFile) {
   EXPECT_EQ(b.GetColor(1, 1), kColours[0]);
   // Failures leave the file as it was.
   const QByteArray before = bytes(png);
-  strip.MIO().SaveToFile(dir.filePath("x.unknown"));
-  EXPECT_TRUE(strip.MIO().Aborting());
+  EXPECT_THROW(strip.MIO().SaveToFile(dir.filePath("x.unknown")), std::exception);
+  EXPECT_TRUE(strip.MIO().Aborting);
   strip.Clear();
-  strip.MIO().SaveToFile(png);
-  EXPECT_TRUE(strip.MIO().Aborting());
+  EXPECT_THROW(strip.MIO().SaveToFile(png), std::exception);
+  EXPECT_TRUE(strip.MIO().Aborting);
   EXPECT_EQ(bytes(png), before);
 }
