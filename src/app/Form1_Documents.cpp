@@ -378,6 +378,11 @@ bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOth
       picture = &merged;
     }
     TIOParams& params = v.IO().Params;
+    // The depth written is the one the page has: its file's, and an alpha channel the picture
+    // gained since (a file read as RGB whose pixels were made transparent keeps them).
+    TIOParams written = params;
+    if (written.SamplesPerPixel == 3 && picture->HasAlphaChannel() && !picture->IsAllOpaque())
+      written.SamplesPerPixel = 4;
     const TCodec* codec = FindCodecByExtension(fileName);
     int imagesInFile = 1;
     if (keepOtherImages && codec && codec->WriteAll && QFileInfo(fileName).isFile()) {
@@ -394,10 +399,9 @@ bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOth
       if (i < 0 || i >= int(images.size()))
         throw TCodecError(QString("\"%1\" no longer holds image %2").arg(fileName).arg(i + 1).toStdString());
       images[std::size_t(i)].Bitmap = *picture;
-      images[std::size_t(i)].Params = params;
+      images[std::size_t(i)].Params = written;
       SaveAllImages(fileName, images);
     } else {
-      TIOParams written = params;
       SaveImageFile(fileName, *picture, written);
       params.FileName = written.FileName;
       params.FileType = written.FileType;

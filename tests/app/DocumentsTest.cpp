@@ -16,6 +16,7 @@
 
 #include "AppFixture.h"
 #include "imaging/codecs/Codec.h"
+#include "platform/QtServices.h"
 
 using namespace daubery;
 using namespace daubery::test;
@@ -380,6 +381,24 @@ TEST_F(DocumentsTest, SaveWritesBackToTheSourceFileAndKeepsItsDepth) {
   EXPECT_EQ(form->PageControl1->tabText(0), "a.gif");  // no caption or frame update
 }
 
+TEST_F(DocumentsTest, TransparencyMadeOnAnRgbPageIsWritten) {
+  open(writeImage("rgb.png", 8, 8, QColor(50, 60, 70)));
+  ASSERT_EQ(view()->IO().Params.SamplesPerPixel, 3);
+  view()->IEBitmap()->SetAlpha(2, 3, 0);
+  const QString out = dir.filePath("alpha.png");
+  saveAs(out);
+  TIEBitmap back;
+  TIOParams p;
+  LoadImageFile(out, back, p);
+  EXPECT_EQ(back.Alpha(2, 3), 0);
+  EXPECT_EQ(back.Alpha(5, 5), 255);
+  // An opaque page stays RGB.
+  open(writeImage("rgb2.png", 8, 8));
+  saveAs(dir.filePath("opaque.png"));
+  LoadImageFile(dir.filePath("opaque.png"), back, p);
+  EXPECT_EQ(p.SamplesPerPixel, 3);
+}
+
 TEST_F(DocumentsTest, SaveOfANewImageWithoutAFileDoesNothing) {
   form->NewDocumentPage();
   form->ImageMView1->AppendImage(solid(8, 8, kColours[0]), TIOParams());
@@ -587,4 +606,16 @@ TEST_F(DocumentsTest, OpenedPagesAreFittedToTheirViewEvenTheFirst) {
     form->SetActivePageIndex(0);
     EXPECT_NEAR(view()->Zoom(), zoom, 0.5);
   }
+}
+
+TEST_F(DocumentsTest, ThePictureDialogPreviewsFormatsQtCannotRead) {
+  // The program's own reader previews the file and names its real size and depth.
+  const QString tif = writeImages("pages.tif", 2, 400, 300);
+  PictureDialogOptions o;
+  o.filter = TForm1::StandardPictureFilter();
+  PictureFileDialog dlg(nullptr, o, false, [](const QString& f) { return TForm1::PicturePreview(f); });
+  dlg.showPreview(tif);
+  EXPECT_EQ(dlg.previewText(), "400 x 300 RGB 24-Bit");
+  dlg.showPreview(writeGarbage("bad.png"));
+  EXPECT_TRUE(dlg.previewText().isEmpty());
 }
