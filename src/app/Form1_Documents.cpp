@@ -272,7 +272,24 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
 
   {
     BusyCursor busy;
-    for (int j = first; j <= last; ++j) makePageOfFrame(j, multi, fromRecentMenu);
+    int made = first;
+    try {
+      for (int j = first; j <= last; ++j) {
+        makePageOfFrame(j, multi, fromRecentMenu);
+        made = j + 1;
+      }
+    } catch (...) {
+      // Out of memory part way: frames and pages stay in step, without the ones not finished.
+      ImageView = nullptr;
+      TabSheet = nullptr;
+      programmaticPageChange_ = true;
+      while (PageCount() > made) delete PageControl1->widget(PageCount() - 1);
+      programmaticPageChange_ = false;
+      while (ImageMView1->ImageCount() > made) ImageMView1->DeleteImage(ImageMView1->ImageCount() - 1);
+      UpdateCommandStates();
+      UpdateUndo();
+      throw;
+    }
   }
   addRecentFile(path);
 
