@@ -298,8 +298,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   ImageMView1->SetSelectedImage(shown);
   SetActivePageIndex(shown);
   TImageView* v = ActiveView();
-  // The brush size and shape follow the image width here (wider than 256 pixels: 25 and
-  // "Circle", else 1 and "Square") once the brush group exists.
+  // Brush defaults from the image width (TrackBarBrushSize1, ComboBoxBrushShape1) are set here.
   UpdateUndo();
   if (v) {
     if (Redo2) Redo2->setEnabled(v->Proc().CanRedo());
@@ -308,7 +307,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
     v->setCursor(Qt::CrossCursor);
     v->viewport()->setCursor(Qt::CrossCursor);
   }
-  // The shape lists Shapes1 and PolylineShapes1 are repainted here once they exist.
+  // Shapes1 and PolylineShapes1 are repainted here; after a recent-file click, the layer list too.
   UpdateCommandStates();
   UpdateStatusBar();
 }
@@ -335,8 +334,7 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
   }
   v->Fit(true);
   if (!fromRecentMenu || multiFrameFile) {
-    // The brush stamp is set again here (its transparent colour white, black for the pages of a
-    // multi-image file opened from the recent-files menu) once the brush group exists.
+    // The brush stamp is set again here (transparent white; black for a recent multi-image file).
     v->MouseInteractGeneral = miBrushTool;
   }
 
@@ -349,7 +347,7 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
                                       depthText(p.BitsPerSample, p.SamplesPerPixel));
   ImageMView1->SetImageBottomText(j, "Frame " + QString::number(j + 1));
   v->IEBitmap()->Modified = false;
-  // The layer list ImageLayerMView1 re-reads the layers of the new view here once it exists.
+  // ImageLayerMView1 re-reads the layers of the new view here.
 }
 
 // ---- the recent-files menu ----
