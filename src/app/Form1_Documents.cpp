@@ -279,7 +279,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
         made = j + 1;
       }
     } catch (...) {
-      // Out of memory part way: frames and pages stay in step, without the ones not finished.
+      // Out of memory halfway: frames and pages stay in step, without the ones not finished.
       ImageView = nullptr;
       TabSheet = nullptr;
       programmaticPageChange_ = true;

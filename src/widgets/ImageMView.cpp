@@ -1,7 +1,5 @@
 #include "widgets/ImageMView.h"
 
-#include "imaging/codecs/Codec.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -16,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "imaging/codecs/Codec.h"
 
 namespace ie {
 
@@ -323,7 +323,7 @@ void TImageMIO::LoadFromFile(const QString& fileName) {
   try {
     std::vector<TIEFrame> images = LoadAllImages(fileName);
     made.reserve(images.size());
-    // Every frame with its thumbnail is made before the strip changes, so a failure part way
+    // Every frame with its thumbnail is made before the strip changes, so a failure halfway
     // appends nothing.
     for (TIEFrame& img : images) {
       if (img.Params.Width <= 0) img.Params.Width = img.Bitmap.Width();

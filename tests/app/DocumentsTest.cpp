@@ -1,5 +1,8 @@
 // Opening and saving images in the main window: "Open", the recent-files menu, "Save", "SaveAs",
 // files from the command line and dropped files.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -9,10 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
-
 #include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "AppFixture.h"
 #include "imaging/codecs/Codec.h"
