@@ -235,8 +235,9 @@ TEST_F(DocumentsTest, RecentFilesMenu) {
   const QString b = writeImage("b.png", 12, 12);
   open(a);
   open(b);
-  form->PopupMenu1Popup();
-  form->PopupMenu1Popup();  // built anew each time
+  // Built when the drop-down opens, anew each time.
+  emit form->PopupMenu1->aboutToShow();
+  emit form->PopupMenu1->aboutToShow();
   const QList<QAction*> items = form->PopupMenu1->actions();
   ASSERT_EQ(items.size(), 4);
   EXPECT_EQ(items[0]->data().toString(), a);
