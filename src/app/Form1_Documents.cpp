@@ -447,6 +447,9 @@ void TForm1::SaveAs1Click() {
   o.filterIndex = SavePictureDialog1FilterIndex;
   o.fileName = v->IO().Params.FileName;
   o.confirmOverwrite = true;
+  // A name typed without an extension gets the one of the page's file, or ".png".
+  const TCodec* own = FindCodecByExtension(v->IO().Params.FileName);
+  o.defaultExt = own && own->CanWrite() ? QFileInfo(v->IO().Params.FileName).suffix().toLower() : QString("png");
   const SaveDialogResult r = services_.savePictureDialog(o);
   if (r.cancelled()) return;
   if (r.filterIndex > 0) SavePictureDialog1FilterIndex = r.filterIndex;

@@ -336,6 +336,9 @@ TEST_F(DocumentsTest, SaveAsWritesTheFormatOfTheExtension) {
   EXPECT_EQ(o.filter.count('|'), 2 * 27 - 1);
   EXPECT_TRUE(o.filter.contains("|Bitmaps (*.bmp)|*.bmp|"));
   EXPECT_TRUE(o.filter.startsWith("All (*.ien;*.svg;"));
+  EXPECT_EQ(o.fileName, dir.filePath("a.bmp"));
+  EXPECT_TRUE(o.confirmOverwrite);
+  EXPECT_EQ(o.defaultExt, "bmp");
   EXPECT_TRUE(fileBytes(x).startsWith("\x89PNG\r\n\x1a\n"));
   TIEBitmap back;
   TIOParams p;
