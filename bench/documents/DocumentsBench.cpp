@@ -2,6 +2,7 @@
 // window adds (frame with thumbnail, page with its view, copies, fit, texts) to reading and
 // writing a 4000 x 3000 photograph-like PNG and a 3-image TIFF. Prints the ratios at the end.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -10,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/Form1.h"
 #include "imaging/codecs/Codec.h"
@@ -56,7 +56,10 @@ Files& files() {
 }
 
 struct Window {
-  Window() : fake(files().dir.path()), form(fake) { form.resize(1511, 795); form.show(); }
+  Window() : fake(files().dir.path()), form(fake) {
+    form.resize(1511, 795);
+    form.show();
+  }
   daubery::FakeServices fake;
   daubery::TForm1 form;
 };

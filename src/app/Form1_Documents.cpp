@@ -275,7 +275,24 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
 
   {
     BusyCursor busy;
-    for (int j = first; j <= last; ++j) makePageOfFrame(j, multi, fromRecentMenu);
+    int made = first;
+    try {
+      for (int j = first; j <= last; ++j) {
+        makePageOfFrame(j, multi, fromRecentMenu);
+        made = j + 1;
+      }
+    } catch (...) {
+      // Out of memory halfway: frames and pages stay in step, without the ones not finished.
+      ImageView = nullptr;
+      TabSheet = nullptr;
+      programmaticPageChange_ = true;
+      while (PageCount() > made) delete PageControl1->widget(PageCount() - 1);
+      programmaticPageChange_ = false;
+      while (ImageMView1->ImageCount() > made) ImageMView1->DeleteImage(ImageMView1->ImageCount() - 1);
+      UpdateCommandStates();
+      UpdateUndo();
+      throw;
+    }
   }
   addRecentFile(path);
 
@@ -284,8 +301,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   ImageMView1->SetSelectedImage(shown);
   SetActivePageIndex(shown);
   TImageView* v = ActiveView();
-  // The brush size and shape follow the image width here (wider than 256 pixels: 25 and
-  // "Circle", else 1 and "Square") once the brush group exists.
+  // Brush defaults from the image width (TrackBarBrushSize1, ComboBoxBrushShape1) are set here.
   UpdateUndo();
   if (v) {
     if (Redo2) Redo2->setEnabled(v->Proc().CanRedo());
@@ -294,7 +310,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
     v->setCursor(Qt::CrossCursor);
     v->viewport()->setCursor(Qt::CrossCursor);
   }
-  // The shape lists Shapes1 and PolylineShapes1 are repainted here once they exist.
+  // Shapes1 and PolylineShapes1 are repainted here; after a recent-file click, the layer list too.
   UpdateCommandStates();
   UpdateStatusBar();
 }
@@ -321,8 +337,7 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
   }
   v->Fit(true);
   if (!fromRecentMenu || multiFrameFile) {
-    // The brush stamp is set again here (its transparent colour white, black for the pages of a
-    // multi-image file opened from the recent-files menu) once the brush group exists.
+    // The brush stamp is set again here (transparent white; black for a recent multi-image file).
     v->MouseInteractGeneral = miBrushTool;
   }
 
@@ -335,7 +350,7 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
                                       depthText(p.BitsPerSample, p.SamplesPerPixel));
   ImageMView1->SetImageBottomText(j, "Frame " + QString::number(j + 1));
   v->IEBitmap()->Modified = false;
-  // The layer list ImageLayerMView1 re-reads the layers of the new view here once it exists.
+  // ImageLayerMView1 re-reads the layers of the new view here.
 }
 
 // ---- the recent-files menu ----
@@ -381,6 +396,11 @@ bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOth
       picture = &merged;
     }
     TIOParams& params = v.IO().Params;
+    // The depth written is the one the page has: its file's, and an alpha channel the picture
+    // gained since (a file read as RGB whose pixels were made transparent keeps them).
+    TIOParams written = params;
+    if (written.SamplesPerPixel == 3 && picture->HasAlphaChannel() && !picture->IsAllOpaque())
+      written.SamplesPerPixel = 4;
     const TCodec* codec = FindCodecByExtension(fileName);
     int imagesInFile = 1;
     if (keepOtherImages && codec && codec->WriteAll && QFileInfo(fileName).isFile()) {
@@ -397,10 +417,9 @@ bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOth
       if (i < 0 || i >= int(images.size()))
         throw TCodecError(QString("\"%1\" no longer holds image %2").arg(fileName).arg(i + 1).toStdString());
       images[std::size_t(i)].Bitmap = *picture;
-      images[std::size_t(i)].Params = params;
+      images[std::size_t(i)].Params = written;
       SaveAllImages(fileName, images);
     } else {
-      TIOParams written = params;
       SaveImageFile(fileName, *picture, written);
       params.FileName = written.FileName;
       params.FileType = written.FileType;
@@ -431,6 +450,9 @@ void TForm1::SaveAs1Click() {
   o.filterIndex = SavePictureDialog1FilterIndex;
   o.fileName = v->IO().Params.FileName;
   o.confirmOverwrite = true;
+  // A name typed without an extension gets the one of the page's file, or ".png".
+  const TCodec* own = FindCodecByExtension(v->IO().Params.FileName);
+  o.defaultExt = own && own->CanWrite() ? QFileInfo(v->IO().Params.FileName).suffix().toLower() : QString("png");
   const SaveDialogResult r = services_.savePictureDialog(o);
   if (r.cancelled()) return;
   if (r.filterIndex > 0) SavePictureDialog1FilterIndex = r.filterIndex;

@@ -1,5 +1,8 @@
 // Opening and saving images in the main window: "Open", the recent-files menu, "Save", "SaveAs",
 // files from the command line and dropped files.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -9,13 +12,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
-
 #include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "AppFixture.h"
 #include "imaging/codecs/Codec.h"
+#include "platform/QtServices.h"
 
 using namespace daubery;
 using namespace daubery::test;
@@ -234,8 +235,9 @@ TEST_F(DocumentsTest, RecentFilesMenu) {
   const QString b = writeImage("b.png", 12, 12);
   open(a);
   open(b);
-  form->PopupMenu1Popup();
-  form->PopupMenu1Popup();  // built anew each time
+  // Built when the drop-down opens, anew each time.
+  emit form->PopupMenu1->aboutToShow();
+  emit form->PopupMenu1->aboutToShow();
   const QList<QAction*> items = form->PopupMenu1->actions();
   ASSERT_EQ(items.size(), 4);
   EXPECT_EQ(items[0]->data().toString(), a);
@@ -334,6 +336,9 @@ TEST_F(DocumentsTest, SaveAsWritesTheFormatOfTheExtension) {
   EXPECT_EQ(o.filter.count('|'), 2 * 27 - 1);
   EXPECT_TRUE(o.filter.contains("|Bitmaps (*.bmp)|*.bmp|"));
   EXPECT_TRUE(o.filter.startsWith("All (*.ien;*.svg;"));
+  EXPECT_EQ(o.fileName, dir.filePath("a.bmp"));
+  EXPECT_TRUE(o.confirmOverwrite);
+  EXPECT_EQ(o.defaultExt, "bmp");
   EXPECT_TRUE(fileBytes(x).startsWith("\x89PNG\r\n\x1a\n"));
   TIEBitmap back;
   TIOParams p;
@@ -378,6 +383,24 @@ TEST_F(DocumentsTest, SaveWritesBackToTheSourceFileAndKeepsItsDepth) {
   EXPECT_EQ(p.FileType, int(ioGIF));
   EXPECT_EQ(p.BitDepth(), depth);
   EXPECT_EQ(form->PageControl1->tabText(0), "a.gif");  // no caption or frame update
+}
+
+TEST_F(DocumentsTest, TransparencyMadeOnAnRgbPageIsWritten) {
+  open(writeImage("rgb.png", 8, 8, QColor(50, 60, 70)));
+  ASSERT_EQ(view()->IO().Params.SamplesPerPixel, 3);
+  view()->IEBitmap()->SetAlpha(2, 3, 0);
+  const QString out = dir.filePath("alpha.png");
+  saveAs(out);
+  TIEBitmap back;
+  TIOParams p;
+  LoadImageFile(out, back, p);
+  EXPECT_EQ(back.Alpha(2, 3), 0);
+  EXPECT_EQ(back.Alpha(5, 5), 255);
+  // An opaque page stays RGB.
+  open(writeImage("rgb2.png", 8, 8));
+  saveAs(dir.filePath("opaque.png"));
+  LoadImageFile(dir.filePath("opaque.png"), back, p);
+  EXPECT_EQ(p.SamplesPerPixel, 3);
 }
 
 TEST_F(DocumentsTest, SaveOfANewImageWithoutAFileDoesNothing) {
@@ -587,4 +610,16 @@ TEST_F(DocumentsTest, OpenedPagesAreFittedToTheirViewEvenTheFirst) {
     form->SetActivePageIndex(0);
     EXPECT_NEAR(view()->Zoom(), zoom, 0.5);
   }
+}
+
+TEST_F(DocumentsTest, ThePictureDialogPreviewsFormatsQtCannotRead) {
+  // The program's own reader previews the file and names its real size and depth.
+  const QString tif = writeImages("pages.tif", 2, 400, 300);
+  PictureDialogOptions o;
+  o.filter = TForm1::StandardPictureFilter();
+  PictureFileDialog dlg(nullptr, o, false, [](const QString& f) { return TForm1::PicturePreview(f); });
+  dlg.showPreview(tif);
+  EXPECT_EQ(dlg.previewText(), "400 x 300 RGB 24-Bit");
+  dlg.showPreview(writeGarbage("bad.png"));
+  EXPECT_TRUE(dlg.previewText().isEmpty());
 }
