@@ -196,7 +196,8 @@ TEST_F(ConvertTest, AConvertedPageSavesAtItsNewDepth) {
   TIOParams p;
   LoadImageFile(out, back, p);
   EXPECT_EQ(p.BitDepth(), 8);
-  EXPECT_TRUE(back.SamePixels(*v->IEBitmap()) || back.ConvertedTo(ie24RGB).SamePixels(v->IEBitmap()->ConvertedTo(ie24RGB)));
+  EXPECT_TRUE(back.SamePixels(*v->IEBitmap()) ||
+              back.ConvertedTo(ie24RGB).SamePixels(v->IEBitmap()->ConvertedTo(ie24RGB)));
 }
 
 }  // namespace
