@@ -1,6 +1,7 @@
 // daubery-cli apply OPERATION[,OPERATION...] IN OUT: runs the editor's one-click image operations
 // (with the arguments their buttons use) on IN, left to right, and writes OUT in the format of its
-// extension, at IN's depth or at the depth the last colour-depth conversion gave.
+// extension, at IN's depth or at the depth the last colour-depth conversion gave. A file with
+// several images gives its first one.
 // daubery-cli apply --list: the operation names, one line each with a description.
 #include <algorithm>
 #include <utility>
