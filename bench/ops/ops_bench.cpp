@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "imaging/proc/ops/Operations.h"
 
@@ -131,4 +134,31 @@ BENCHMARK(BM_Deskew)->Apply(configure);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// --write-photo=FILE writes the benchmark photo as a binary PPM (for the peers' side of
+// peers.sh) and exits.
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--write-photo=", 0) == 0) {
+      const TIEBitmap& b = photo();
+      std::FILE* f = std::fopen(arg.substr(14).c_str(), "wb");
+      if (!f) return 1;
+      std::fprintf(f, "P6\n%d %d\n255\n", b.Width(), b.Height());
+      std::vector<std::uint8_t> row(std::size_t(b.Width()) * 3);
+      for (int y = 0; y < b.Height(); ++y) {
+        const std::uint8_t* s = b.Scanline(y);
+        for (int x = 0; x < b.Width(); ++x) {
+          row[std::size_t(x) * 3] = s[3 * x + 2];
+          row[std::size_t(x) * 3 + 1] = s[3 * x + 1];
+          row[std::size_t(x) * 3 + 2] = s[3 * x];
+        }
+        std::fwrite(row.data(), 1, row.size(), f);
+      }
+      return std::fclose(f) == 0 ? 0 : 1;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -90,7 +90,8 @@ void BM_NinetyNineSnapshots(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         store.PushUndo(img, 0, "Edit");
         const double ms = msSince(t0);
-        if (i == 0) first = ms;
+        if (i == 0)
+          first = ms;
         else {
           sum += ms;
           worst = std::max(worst, ms);
@@ -144,7 +145,8 @@ void BM_WholeImageSteps(benchmark::State& state) {
     for (int i = 0; i < kSteps; ++i) {
       for (int y = 0; y < kHeight; ++y) {
         TRGB* row = reinterpret_cast<TRGB*>(img.Scanline(y));
-        if (flip) std::reverse(row, row + kWidth);
+        if (flip)
+          std::reverse(row, row + kWidth);
         else
           for (int x = 0; x < kWidth; ++x) {
             row[x].r = std::uint8_t(std::min(255, row[x].r + 8));

@@ -412,6 +412,24 @@ TEST_F(DocumentsTest, SaveOfOneImageOfAFileOfSeveralKeepsTheOthers) {
     // The page still belongs to image 2 of the file.
     EXPECT_EQ(v->IO().Params.ImageIndex, 1);
     EXPECT_EQ(v->IO().Params.FileName, multi);
+
+    // "SaveAs" under the file's own name does the same for the third page; under another name
+    // it writes that page alone, and "Save" goes to the new file from then on.
+    form->SetActivePageIndex(2);
+    *form->ViewOfPage(2)->IEBitmap() = solid(40, 30, kColours[0]);
+    saveAs(multi);
+    ASSERT_EQ(LoadAllImages(multi).size(), 3u);
+    EXPECT_TRUE(same(LoadAllImages(multi)[2].Bitmap.GetPixel(1, 1), kColours[0]));
+    EXPECT_TRUE(same(LoadAllImages(multi)[1].Bitmap.GetPixel(1, 1), kColours[3]));
+    const QString single = dir.filePath(QString("single-") + name);
+    saveAs(single);
+    EXPECT_EQ(ImageCountOf(single), 1);
+    *form->ViewOfPage(2)->IEBitmap() = solid(40, 30, kColours[1]);
+    form->Save1Click();
+    EXPECT_EQ(ImageCountOf(single), 1);
+    EXPECT_TRUE(same(LoadAllImages(single)[0].Bitmap.GetPixel(1, 1), kColours[1]));
+    EXPECT_TRUE(same(LoadAllImages(multi)[2].Bitmap.GetPixel(1, 1), kColours[0]));
+    EXPECT_TRUE(fake->notifications.empty());
   }
 }
 
@@ -452,4 +470,121 @@ TEST_F(DocumentsTest, AFailedWriteIsReportedAndLeavesTheOldFileAsItWas) {
   saveAs(dir.filePath("noformat.xyz"));
   EXPECT_EQ(fake->notifications.size(), 3u);
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("noformat.xyz")));
+}
+
+TEST_F(DocumentsTest, SaveAsOfAPageWithSeveralLayersWritesTheMergedPicture) {
+  open(writeImage("a.png", 20, 20, QColor(255, 255, 255)));
+  auto layer = std::make_unique<TIEImageLayer>();
+  layer->Bitmap = solid(10, 10, rgb(0, 0, 0));
+  view()->LayersStack().Add(std::move(layer));
+  const QString out = dir.filePath("merged.png");
+  saveAs(out);
+  TIEBitmap back;
+  TIOParams p;
+  LoadImageFile(out, back, p);
+  ASSERT_EQ(back.Width(), 20);
+  EXPECT_TRUE(same(back.GetPixel(2, 2), rgb(0, 0, 0)));
+  EXPECT_TRUE(same(back.GetPixel(15, 15), rgb(255, 255, 255)));
+}
+
+TEST_F(DocumentsTest, FilesFromTheCommandLineOpenInTurn) {
+  const QString a = writeImage("a.png", 10, 10);
+  const QString b = writeImage("b.png", 12, 12);
+  const QString old = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  form->OpenFiles({"a.png", "missing.png", b, writeGarbage("bad.png")});
+  QDir::setCurrent(old);
+  ASSERT_EQ(pages(), 2);
+  EXPECT_EQ(form->PageControl1->tabToolTip(0), QFileInfo(a).absoluteFilePath());
+  EXPECT_EQ(form->PageControl1->tabToolTip(1), b);
+  EXPECT_EQ(form->AMostRecentFiles.size(), 2);
+  ASSERT_EQ(fake->notifications.size(), 1u);
+  EXPECT_EQ(fake->notifications[0].title, kOpenTitle);
+  EXPECT_TRUE(fake->openOptions.empty());  // no dialog
+}
+
+TEST_F(DocumentsTest, DroppedImageFilesOpen) {
+  const QString a = writeImage("a.png", 10, 10);
+  const QString b = writeImage("b.png", 12, 12);
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+  QMimeData web;
+  web.setUrls({QUrl("https://example.invalid/c.png")});
+  const QPoint at(300, 300);
+
+  QDragEnterEvent refused(at, Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &refused);
+  EXPECT_FALSE(refused.isAccepted());
+
+  QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_EQ(pages(), 2);
+  EXPECT_EQ(form->PageControl1->tabText(1), "b.png");
+  EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+}
+
+TEST_F(DocumentsTest, KeyboardShortcutsRunTheFileCommands) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  const QString a = writeImage("a.png", 10, 10);
+  fake->openAnswers.push_back(a);
+  QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(pages(), 1);
+  // Save is disabled for an unmodified page: Ctrl+S does nothing.
+  const QByteArray before = fileBytes(a);
+  *view()->IEBitmap() = solid(10, 10, kColours[0]);
+  QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(fileBytes(a), before);
+  view()->IEBitmap()->Modified = true;
+  form->UpdateCommandStates();
+  QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_NE(fileBytes(a), before);
+  fake->saveAnswers.push_back(SaveDialogResult(dir.filePath("c.png")));
+  QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("c.png")));
+  EXPECT_EQ(fake->saveOptions.size(), 1u);
+}
+
+TEST_F(DocumentsTest, DialogPreviewReducesThePictureAndTellsItsSizeAndDepth) {
+  const QImage big = TForm1::PicturePreview(writeImage("big.png", 1000, 500));
+  ASSERT_FALSE(big.isNull());
+  EXPECT_EQ(big.size(), QSize(256, 128));
+  EXPECT_EQ(big.text("Width"), "1000");
+  EXPECT_EQ(big.text("Height"), "500");
+  EXPECT_EQ(big.text("BitsPerPixel"), "24");
+  // Every registered format with a writer is previewed, small pictures at their own size.
+  for (const TCodec& c : Codecs()) {
+    if (!c.CanWrite()) continue;
+    SCOPED_TRACE(c.Name.toStdString());
+    const QString path = dir.filePath("p." + c.Extensions.first());
+    TIOParams p;
+    SaveImageFile(path, solid(30, 20, kColours[1]), p);
+    const QImage small = TForm1::PicturePreview(path);
+    EXPECT_EQ(small.size(), QSize(30, 20));
+    EXPECT_EQ(small.text("Width"), "30");
+  }
+  EXPECT_TRUE(TForm1::PicturePreview(writeGarbage("bad.png")).isNull());
+  EXPECT_TRUE(TForm1::PicturePreview(dir.filePath("missing.png")).isNull());
+}
+
+TEST_F(DocumentsTest, OpenedPagesAreFittedToTheirViewEvenTheFirst) {
+  for (const QString& path : {writeImage("big.png", 3000, 2000), writeImages("small.tif", 2, 40, 30)}) {
+    SCOPED_TRACE(path.toStdString());
+    open(path);
+    const double zoom = view()->Zoom();
+    QApplication::processEvents();
+    for (int i = 0; i < pages(); ++i) {
+      form->SetActivePageIndex(i);
+      QApplication::processEvents();
+      // Small images are enlarged too; the zoom reached while opening is the one the laid-out
+      // view asks for.
+      EXPECT_NEAR(form->ViewOfPage(i)->Zoom(), form->ViewOfPage(i)->GetIdealZoom(), 0.5) << i;
+    }
+    form->SetActivePageIndex(0);
+    EXPECT_NEAR(view()->Zoom(), zoom, 0.5);
+  }
 }

@@ -1,7 +1,10 @@
 #include "imaging/codecs/CodecUtil.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <map>
+#include <new>
 
 namespace ie::codec {
 
@@ -17,6 +20,27 @@ void checkSize(const QString& format, std::int64_t w, std::int64_t h, TIEPixelFo
   const std::int64_t bytes = ((w * BitsPerPixel(pf) + 31) / 32) * 4 * h + extraBytes;
   if (bytes > DecodeLimit())
     fail(format, QString("image size %1 x %2 is over the decoding memory limit").arg(w).arg(h));
+}
+
+TScratch::TScratch(std::size_t n) : size_(n) {
+  constexpr std::size_t kHuge = std::size_t(2) << 20;
+  if (n >= 4 * kHuge) {
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+      madvise(p, n, MADV_HUGEPAGE);
+#endif
+      data_ = static_cast<std::uint8_t*>(p);
+      mapped_ = true;
+      return;
+    }
+  }
+  data_ = new std::uint8_t[n ? n : 1];
+}
+
+TScratch::~TScratch() {
+  if (mapped_) munmap(data_, size_);
+  else delete[] data_;
 }
 
 static bool isGreyFormat(TIEPixelFormat pf) {

@@ -76,6 +76,23 @@ class TByteWriter {
   QByteArray buf;
 };
 
+// A large uninitialised working buffer for decoders, backed by huge pages where the system
+// offers them (fewer page faults than a zero-filled vector of the same size).
+class TScratch {
+ public:
+  explicit TScratch(std::size_t n);
+  ~TScratch();
+  TScratch(const TScratch&) = delete;
+  TScratch& operator=(const TScratch&) = delete;
+  std::uint8_t* data() { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;
+};
+
 // What a writer is asked to produce, from BitsPerSample x SamplesPerPixel of the params and the
 // bitmap's own format.
 enum class TLayout { Bilevel, Palette, Grey, GreyAlpha, RGB, RGBA, CMYK };

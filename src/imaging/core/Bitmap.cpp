@@ -1,5 +1,7 @@
 #include "imaging/core/Bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -26,6 +28,18 @@ int BitsPerPixel(TIEPixelFormat pf) {
 }
 
 namespace {
+void adviseHugePages(void* p, std::size_t n) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
 int rowLenFor(int w, TIEPixelFormat pf) {
   return int(((std::int64_t(w) * BitsPerPixel(pf) + 31) / 32) * 4);
 }
@@ -63,7 +77,14 @@ void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
   height_ = height;
   format_ = pf;
   rowLen_ = rowLenFor(width, pf);
-  data_.assign(std::size_t(rowLen_) * height, 0);
+  const std::size_t bytes = std::size_t(rowLen_) * height;
+  if (bytes >= (std::size_t(8) << 20)) {
+    // Large images: ask for huge pages before the first touch (far fewer page faults).
+    data_ = std::vector<std::uint8_t>();
+    data_.reserve(bytes);
+    adviseHugePages(data_.data(), bytes);
+  }
+  data_.assign(bytes, 0);
   if (pf == ie1g) palette_ = {TRGB{0, 0, 0}, TRGB{255, 255, 255}};
   else if (pf != ie8p) palette_.clear();
   alpha_.reset();
@@ -328,6 +349,7 @@ void TIEBitmap::CopyRectFrom(const TIEBitmap& src, const QRect& srcRect, int dx,
 bool TIEBitmap::SamePixels(const TIEBitmap& o) const {
   if (width_ != o.width_ || height_ != o.height_ || format_ != o.format_) return false;
   if (format_ == ie8p && palette_ != o.palette_) return false;
+  if (IsEmpty()) return true;
   const int bits = std::int64_t(width_) * BitCount() % 8 == 0 ? 0 : 1;
   const std::size_t used = std::size_t(std::int64_t(width_) * BitCount() / 8);
   for (int y = 0; y < height_; ++y) {

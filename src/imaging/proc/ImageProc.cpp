@@ -27,19 +27,28 @@ void TImageProc::SaveUndo(const QString& Caption, TIEUndoSource, bool ClearRedo,
 }
 
 bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
-  TIEBitmap bmp;
-  int layer = 0;
-  QString caption;
-  if (!(fromUndo ? store_.PopUndo(bmp, layer, caption) : store_.PopRedo(bmp, layer, caption))) return false;
+  if (fromUndo ? store_.UndoCount() == 0 : store_.RedoCount() == 0) return false;
+  const int layer = fromUndo ? store_.UndoLayer(0) : store_.RedoLayer(0);
   TIEImageLayer* target = layers_.ImageLayer(layer);
-  if (!target) return false;  // the layer was removed since: nothing to restore into
+  if (!target) {
+    // The layer was removed since: nothing to restore into.
+    if (fromUndo) store_.DropUndo();
+    else store_.DropRedo();
+    return false;
+  }
+  const QString caption = fromUndo ? store_.UndoCaption(0) : store_.RedoCaption(0);
+  // The state being replaced goes onto the other list first, so that its tiles are shared with
+  // the entry that is restored; the entry is then unpacked straight into the layer's bitmap.
   if (autoUndoRedo) {
     if (fromUndo) store_.PushRedo(target->Bitmap, layer, caption);
     else store_.PushUndo(target->Bitmap, layer, caption);
   }
   const QRect before = target->Rect();
   const bool modified = target->Bitmap.Modified;
-  target->Bitmap = std::move(bmp);
+  int restoredLayer = layer;
+  QString restoredCaption;
+  if (fromUndo) store_.PopUndo(target->Bitmap, restoredLayer, restoredCaption);
+  else store_.PopRedo(target->Bitmap, restoredLayer, restoredCaption);
   target->Bitmap.Modified = modified;
   target->Modified = true;
   layers_.Invalidate(before);
@@ -52,12 +61,7 @@ void TImageProc::Undo(bool AutoUndoRedo) { restore(true, AutoUndoRedo); }
 
 void TImageProc::Redo(bool AutoUndoRedo) { restore(false, AutoUndoRedo); }
 
-void TImageProc::ClearUndo() {
-  TIEBitmap dropped;
-  int layer = 0;
-  QString caption;
-  store_.PopUndo(dropped, layer, caption);
-}
+void TImageProc::ClearUndo() { store_.DropUndo(); }
 
 void TImageProc::ClearAllUndoRedo() {
   store_.ClearUndo();

@@ -52,9 +52,9 @@ struct Tile {
   std::uint32_t rawSize = 0;
   std::uint32_t packedSize = 0;
   Packing packing = Packing::Raw;
-  bool pooled = false;  // listed in the tile index under its hash
-  int refs = 0;         // references of entries (an entry may list a tile more than once) and of tiles based on it
-  Tile* base = nullptr; // holds a reference on it
+  bool pooled = false;   // listed in the tile index under its hash
+  int refs = 0;          // references of entries (an entry may list a tile more than once) and of tiles based on it
+  Tile* base = nullptr;  // holds a reference on it
   std::unique_ptr<std::uint8_t[]> data;
 
   std::size_t Bytes() const { return heapBytes(sizeof(Tile)) + heapBytes(packedSize); }
@@ -256,8 +256,8 @@ bool samePacked(const Tile& a, const Tile& b) {
          std::memcmp(a.data.get(), b.data.get(), a.packedSize) == 0;
 }
 
-std::unique_ptr<Tile> packTile(const std::uint8_t* raw, std::size_t size, const Hash128& hash,
-                               TUndoCompression how, Worker& w) {
+std::unique_ptr<Tile> packTile(const std::uint8_t* raw, std::size_t size, const Hash128& hash, TUndoCompression how,
+                               Worker& w) {
   auto t = std::make_unique<Tile>();
   t->hash = hash;
   t->rawSize = std::uint32_t(size);
@@ -274,15 +274,18 @@ std::unique_ptr<Tile> packTile(const std::uint8_t* raw, std::size_t size, const 
   } else {
     if (w.packed.size() < size) w.packed.resize(size);
     // A limit of size - 1 makes the packer give up (0) on a tile that would not shrink.
-    const std::size_t n = size > 1 ? libdeflate_deflate_compress(w.Deflater(), raw, size, w.packed.data(), size - 1) : 0;
+    const std::size_t n =
+        size > 1 ? libdeflate_deflate_compress(w.Deflater(), raw, size, w.packed.data(), size - 1) : 0;
     if (n > 0) {
       packed = n;
       t->packing = Packing::Deflate;
     }
   }
   const std::uint8_t* src = raw;
-  if (t->packing == Packing::Raw) packed = size;
-  else src = w.packed.data();
+  if (t->packing == Packing::Raw)
+    packed = size;
+  else
+    src = w.packed.data();
   t->packedSize = std::uint32_t(packed);
   t->data.reset(new std::uint8_t[std::max<std::size_t>(packed, 1)]);
   std::memcpy(t->data.get(), src, packed);
@@ -502,7 +505,8 @@ struct TUndoStore::Impl {
       // when the plain form was not tried and the difference alone shrinks well).
       if (!plain && std::size_t(diff->packedSize) * 4 < size * 3) return diff;
       if (!plain) plain = packTile(w.raw.data(), size, keys[i], how, w);
-      return std::size_t(diff->packedSize) * 4 < std::size_t(plain->packedSize) * 3 ? std::move(diff) : std::move(plain);
+      return std::size_t(diff->packedSize) * 4 < std::size_t(plain->packedSize) * 3 ? std::move(diff)
+                                                                                    : std::move(plain);
     };
     std::vector<std::unique_ptr<Tile>> fresh(total);
     Form form = !ref ? Form::Plain : news.size() * 4 <= total ? Form::Both : Form::DiffFirst;
@@ -576,8 +580,8 @@ struct TUndoStore::Impl {
   }
 
   static bool sameGeometry(const TIEBitmap& b, const PlaneInfo& p) {
-    return b.Width() == p.width && b.Height() == p.height && b.PixelFormat() == p.format &&
-           b.RowLen() == p.rowLen && b.DataSize() == std::size_t(p.rowLen) * p.height;
+    return b.Width() == p.width && b.Height() == p.height && b.PixelFormat() == p.format && b.RowLen() == p.rowLen &&
+           b.DataSize() == std::size_t(p.rowLen) * p.height;
   }
 
   // Restores e into out. When out already has the entry's size and format (the usual case: the
@@ -585,10 +589,12 @@ struct TUndoStore::Impl {
   // allocating and faulting in a whole image; otherwise a new bitmap is built and moved in, so a
   // failed allocation leaves out as it was.
   void restore(const Entry& e, TIEBitmap& out) const {
-    const bool reuse = sameGeometry(out, e.planes[0]) &&
-                       (e.planeCount == 1 || (out.HasAlphaChannel() && sameGeometry(*out.AlphaChannelPtr(), e.planes[1])));
+    const bool reuse =
+        sameGeometry(out, e.planes[0]) &&
+        (e.planeCount == 1 || (out.HasAlphaChannel() && sameGeometry(*out.AlphaChannelPtr(), e.planes[1])));
     if (reuse) {
-      std::vector<TRGB> palettes[2] = {e.planes[0].palette, e.planeCount > 1 ? e.planes[1].palette : std::vector<TRGB>()};
+      std::vector<TRGB> palettes[2] = {e.planes[0].palette,
+                                       e.planeCount > 1 ? e.planes[1].palette : std::vector<TRGB>()};
       TIEBitmap* planes[2] = {&out, e.planeCount > 1 ? out.AlphaChannel() : nullptr};
       unpackInto(e, planes);
       if (e.planeCount == 1) out.RemoveAlphaChannel();
@@ -623,6 +629,13 @@ struct TUndoStore::Impl {
     layerIndex = e.layer;
     caption = std::move(text);
     releaseEntry(e, e.tiles.size());
+    list.pop_back();
+    return true;
+  }
+
+  bool drop(List& list) {
+    if (list.empty()) return false;
+    releaseEntry(*list.back(), list.back()->tiles.size());
     list.pop_back();
     return true;
   }
@@ -683,6 +696,8 @@ bool TUndoStore::PopUndo(TIEBitmap& out, int& layerIndex, QString& caption) {
 bool TUndoStore::PopRedo(TIEBitmap& out, int& layerIndex, QString& caption) {
   return d_->pop(d_->redo, out, layerIndex, caption);
 }
+bool TUndoStore::DropUndo() { return d_->drop(d_->undo); }
+bool TUndoStore::DropRedo() { return d_->drop(d_->redo); }
 void TUndoStore::ClearUndo() { d_->clear(d_->undo); }
 void TUndoStore::ClearRedo() { d_->clear(d_->redo); }
 int TUndoStore::UndoCount() const { return int(d_->undo.size()); }

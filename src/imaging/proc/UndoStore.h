@@ -63,6 +63,10 @@ class TUndoStore {
   bool PopUndo(TIEBitmap& out, int& layerIndex, QString& caption);
   bool PopRedo(TIEBitmap& out, int& layerIndex, QString& caption);
 
+  // Removes the newest entry of a list without restoring it; false when the list is empty.
+  bool DropUndo();
+  bool DropRedo();
+
   void ClearUndo();
   void ClearRedo();
 

@@ -18,7 +18,8 @@ TIEBitmap noisy(int w, int h, TIEPixelFormat pf, unsigned seed, bool alpha = fal
   for (std::size_t i = 0; i < b.DataSize(); ++i) b.Data()[i] = std::uint8_t(rng());
   if (pf == ie8p) {
     b.Palette().clear();
-    for (int i = 0; i < 256; ++i) b.Palette().push_back(TRGB{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(rng())});
+    for (int i = 0; i < 256; ++i)
+      b.Palette().push_back(TRGB{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(rng())});
   }
   if (alpha) {
     TIEBitmap* a = b.AlphaChannel();
@@ -139,6 +140,27 @@ TEST(UndoStore, UndoRedoCycleAndRedoSurvivesNewSnapshots) {
   EXPECT_EQ(s.RedoCount(), 0);
 }
 
+TEST(UndoStore, DropRemovesTheNewestWithoutRestoring) {
+  TUndoStore s;
+  EXPECT_FALSE(s.DropUndo());
+  EXPECT_FALSE(s.DropRedo());
+  const TIEBitmap a = noisy(30, 20, ie24RGB, 1), b = noisy(30, 20, ie24RGB, 2);
+  s.PushUndo(a, 0, "a");
+  s.PushUndo(b, 1, "b");
+  s.PushRedo(b, 1, "r");
+  EXPECT_TRUE(s.DropUndo());
+  EXPECT_EQ(s.UndoCount(), 1);
+  EXPECT_EQ(s.UndoCaption(0), "a");
+  EXPECT_EQ(s.RedoCount(), 1);
+  EXPECT_TRUE(s.DropRedo());
+  TIEBitmap out;
+  int layer;
+  QString caption;
+  ASSERT_TRUE(s.PopUndo(out, layer, caption));
+  expectIdentical(out, a, "a");
+  EXPECT_EQ(s.TileCount(), 0u);
+}
+
 TEST(UndoStore, LimitDropsTheOldest) {
   TUndoStore s;
   s.SetLimit(3);
@@ -189,11 +211,11 @@ TEST_P(UndoStoreByPacking, RoundTripIsBitIdenticalForEveryFormat) {
   };
   // Sizes that do not divide into the tiles, 1 x 1, and bitmaps with no pixels.
   const std::vector<Case> cases = {
-      {ie1g, 37, 19, false},  {ie1g, 1, 1, true},     {ie8p, 23, 17, false},    {ie8p, 23, 17, true},
-      {ie8g, 31, 9, false},   {ie16g, 7, 13, true},   {ie24RGB, 29, 21, false}, {ie24RGB, 29, 21, true},
-      {ie24RGB, 1, 1, false}, {ie24RGB, 1, 1, true},  {ie32f, 5, 11, false},    {ieCMYK, 17, 3, true},
-      {ie48RGB, 11, 10, true}, {ieCIELab, 13, 8, false}, {ie32RGB, 9, 33, true}, {ie24RGB, 0, 0, false},
-      {ie24RGB, 0, 5, false}, {ie8g, 6, 0, false},    {ieNull, 0, 0, false},
+      {ie1g, 37, 19, false},   {ie1g, 1, 1, true},       {ie8p, 23, 17, false},    {ie8p, 23, 17, true},
+      {ie8g, 31, 9, false},    {ie16g, 7, 13, true},     {ie24RGB, 29, 21, false}, {ie24RGB, 29, 21, true},
+      {ie24RGB, 1, 1, false},  {ie24RGB, 1, 1, true},    {ie32f, 5, 11, false},    {ieCMYK, 17, 3, true},
+      {ie48RGB, 11, 10, true}, {ieCIELab, 13, 8, false}, {ie32RGB, 9, 33, true},   {ie24RGB, 0, 0, false},
+      {ie24RGB, 0, 5, false},  {ie8g, 6, 0, false},      {ieNull, 0, 0, false},
   };
   TUndoStore s(kSmallTiles);
   s.SetCompression(GetParam());
@@ -228,12 +250,12 @@ TEST_P(UndoStoreByPacking, RoundTripIsBitIdenticalForEveryFormat) {
   EXPECT_EQ(s.TileCount(), 0u);
 }
 
-TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
-  // A model of both lists checked against the store over a run of pushes and pops of images that
-  // differ in a few tiles, in single bytes, in size and in format, and of flat images whose tiles
-  // repeat within one snapshot.
+namespace {
+
+void runModel(TUndoCompression packing, int hashBits) {
   TUndoStore s(kSmallTiles);
-  s.SetCompression(GetParam());
+  s.SetCompression(packing);
+  s.SetHashBitsForTesting(hashBits);
   s.SetLimit(6);
   std::vector<TIEBitmap> undo, redo;
   std::mt19937 rng(42);
@@ -244,16 +266,23 @@ TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
     int layer;
     QString caption;
     if (op < 5) {
-      // Change one byte, a small block, or the whole image.
+      // Change one byte, a small block, every byte evenly, or the whole image.
       const int kind = int(rng() % 6);
-      if (kind == 0) img.Data()[rng() % img.DataSize()] ^= std::uint8_t(1u << (rng() % 8));
-      else if (kind == 1 && img.HasAlphaChannel()) img.AlphaChannel()->Data()[rng() % img.AlphaChannel()->DataSize()] ^= 1;
-      else if (kind == 2) img.FillRect(QRect(int(rng() % 50), int(rng() % 40), 9, 5), TColor(rng() & 0xFFFFFF));
-      else if (kind == 3) img = noisy(61 - int(rng() % 3), 45, rng() % 2 ? ie24RGB : ie32RGB, rng(), rng() % 2);
+      if (kind == 0)
+        img.Data()[rng() % img.DataSize()] ^= std::uint8_t(1u << (rng() % 8));
+      else if (kind == 1 && img.HasAlphaChannel())
+        img.AlphaChannel()->Data()[rng() % img.AlphaChannel()->DataSize()] ^= 1;
+      else if (kind == 2)
+        img.FillRect(QRect(int(rng() % 50), int(rng() % 40), 9, 5), TColor(rng() & 0xFFFFFF));
+      else if (kind == 3)
+        img = noisy(61 - int(rng() % 3), 45, rng() % 2 ? ie24RGB : ie32RGB, rng(), rng() % 2);
       else if (kind == 4) {
         img = TIEBitmap(70, 40, ie8g);
         img.Fill(clWhite);
-      } else img.Data()[0] ^= 0x80;
+      } else if (rng() % 2) {
+        for (std::size_t i = 0; i < img.DataSize(); ++i) img.Data()[i] = std::uint8_t(img.Data()[i] + 3);
+      } else
+        img.Data()[0] ^= 0x80;
       const QString c = QString("Step %1").arg(step);
       if (rng() % 4 == 0) {
         s.PushRedo(img, step, c);
@@ -291,17 +320,33 @@ TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
     }
     ASSERT_EQ(s.UndoCount(), int(undo.size()));
     ASSERT_EQ(s.RedoCount(), int(redo.size()));
-    if (HasFailure()) return;
+    if (::testing::Test::HasFailure()) return;
   }
   s.ClearUndo();
   s.ClearRedo();
   EXPECT_EQ(s.TileCount(), 0u);
 }
 
+}  // namespace
+
+TEST_P(UndoStoreByPacking, SharedTilesStayCorrectWhileEntriesComeAndGo) {
+  // A model of both lists checked against the store over a run of pushes and pops of images that
+  // differ in a few tiles, in single bytes, in size and in format, and of flat images whose tiles
+  // repeat within one snapshot; once with the full tile hash, once with a 2-bit one under which
+  // different tiles meet all the time.
+  for (int hashBits : {128, 2}) {
+    SCOPED_TRACE(hashBits);
+    runModel(GetParam(), hashBits);
+    if (HasFailure()) return;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Packing, UndoStoreByPacking,
                          ::testing::Values(TUndoCompression::Auto, TUndoCompression::Lz4, TUndoCompression::Deflate),
                          [](const auto& info) {
-                           return info.param == TUndoCompression::Lz4 ? "Lz4" : info.param == TUndoCompression::Deflate ? "Deflate" : "Auto";
+                           return info.param == TUndoCompression::Lz4       ? "Lz4"
+                                  : info.param == TUndoCompression::Deflate ? "Deflate"
+                                                                            : "Auto";
                          });
 
 TEST(UndoStore, IdenticalSnapshotsShareTheirTiles) {

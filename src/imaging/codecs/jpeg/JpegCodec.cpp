@@ -1,5 +1,6 @@
 // JPEG through libjpeg-turbo: grey, RGB and CMYK, baseline and progressive. The orientation of
 // the photo metadata is applied on reading; the quality is estimated from the quantisation tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <csetjmp>
@@ -46,6 +47,7 @@ struct JpegDec {
   jpeg_decompress_struct cinfo;
   JpegErr err;
   int created;
+  long memoryLimit;
 };
 
 int jpegBegin(JpegDec* d, const unsigned char* data, unsigned long size) {
@@ -56,6 +58,7 @@ int jpegBegin(JpegDec* d, const unsigned char* data, unsigned long size) {
   if (setjmp(d->err.jump)) return 0;
   jpeg_create_decompress(&d->cinfo);
   d->created = 1;
+  d->cinfo.mem->max_memory_to_use = d->memoryLimit;
   jpeg_mem_src(&d->cinfo, data, size);
   jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&d->cinfo, TRUE);
@@ -173,6 +176,7 @@ struct Decoder {
   [[noreturn]] void error() { fail(kFmt, d.err.msg[0] ? QString::fromUtf8(d.err.msg) : QString("the file is corrupt")); }
   void begin() {
     if (data.size() < 3 || std::uint8_t(data[0]) != 0xFF || std::uint8_t(data[1]) != 0xD8) fail(kFmt, "not a JPEG file");
+    d.memoryLimit = long(std::min<std::int64_t>(DecodeLimit(), std::int64_t(1) << 40));
     if (!jpegBegin(&d, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size())))
       error();
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next)
@@ -223,8 +227,9 @@ void readJpeg(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
     pf = ieCMYK;
     out = JCS_CMYK;
   }
-  // Orientation needs a second bitmap of the same size.
-  checkSize(kFmt, w, h, pf, (dec.orientation > 1 ? std::int64_t(w) * h * (BitsPerPixel(pf) / 8) : 0) + std::int64_t(h) * 8);
+  // Orientation needs a second bitmap of the same size; progressive files keep every coefficient.
+  const std::int64_t coefficients = dec.d.cinfo.progressive_mode ? std::int64_t(w) * h * dec.d.cinfo.num_components * 2 : 0;
+  checkSize(kFmt, w, h, pf, (dec.orientation > 1 ? std::int64_t(w) * h * (BitsPerPixel(pf) / 8) : 0) + std::int64_t(h) * 8 + coefficients);
   bmp.Allocate(w, h, pf);
   std::vector<unsigned char*> rows(static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) rows[std::size_t(y)] = bmp.Scanline(y);

@@ -147,6 +147,122 @@ struct PngReader {
   }
 };
 
+// ---- Fast path for non-interlaced images: the IDAT data inflated in one call by libdeflate and
+// unfiltered here, producing rows in the layout the libpng transforms would give.
+
+inline std::uint8_t paethPredict(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return std::uint8_t((pa <= pb && pa <= pc) ? a : pb <= pc ? b : c);
+}
+
+void unfilterRow(int type, std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
+  switch (type) {
+    case 0: break;
+    case 1:
+      for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + cur[i - bpp]);
+      break;
+    case 2:
+      if (prev)
+        for (std::size_t i = 0; i < n; ++i) cur[i] = std::uint8_t(cur[i] + prev[i]);
+      break;
+    case 3:
+      if (prev) {
+        for (std::size_t i = 0; i < bpp && i < n; ++i) cur[i] = std::uint8_t(cur[i] + (prev[i] >> 1));
+        for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + ((cur[i - bpp] + prev[i]) >> 1));
+      } else {
+        for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + (cur[i - bpp] >> 1));
+      }
+      break;
+    case 4:
+      if (prev) {
+        for (std::size_t i = 0; i < bpp && i < n; ++i) cur[i] = std::uint8_t(cur[i] + prev[i]);
+        for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + paethPredict(cur[i - bpp], prev[i], prev[i - bpp]));
+      } else {
+        for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + cur[i - bpp]);
+      }
+      break;
+    default: fail(kFmt, "the image data is corrupt (unknown filter)");
+  }
+}
+
+// Returns false when the file should go through libpng instead (interlaced, or data the fast
+// path does not judge); throws on corrupt or truncated data.
+bool fastRows(const QByteArray& data, const PngHeader& h, png_bytepp rows, bool bgr) {
+  if (h.interlace != PNG_INTERLACE_NONE) return false;
+  const int channels = h.colorType == PNG_COLOR_TYPE_RGB ? 3 : h.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                       : h.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+  const std::size_t bitsPerPixel = std::size_t(channels) * h.bitDepth;
+  const std::size_t rowBytes = (std::size_t(h.w) * bitsPerPixel + 7) / 8;
+  const std::size_t bpp = std::max<std::size_t>(1, bitsPerPixel / 8);
+  const std::size_t total = (rowBytes + 1) * h.h;
+  // Gather the IDAT payloads, checking each chunk's CRC.
+  TByteReader r(kFmt, data);
+  r.seek(8);
+  QByteArray z;
+  const std::uint8_t* single = nullptr;  // the payload when there is one IDAT chunk
+  std::size_t singleLen = 0;
+  int idats = 0;
+  bool seenIdat = false, ended = false;
+  while (!r.atEnd()) {
+    const std::uint32_t len = r.u32be();
+    const std::uint8_t* type = r.take(4);
+    if (len > r.left()) r.truncated();
+    const std::uint8_t* payload = r.take(len);
+    const std::uint32_t crc = r.u32be();
+    const bool idat = std::memcmp(type, "IDAT", 4) == 0;
+    if (idat) {
+      if (libdeflate_crc32(libdeflate_crc32(0, type, 4), payload, len) != crc) fail(kFmt, "the image data is corrupt (CRC error)");
+      if (ended) return false;
+      if (++idats == 1) {
+        single = payload;
+        singleLen = len;
+      } else {
+        if (idats == 2) z.append(reinterpret_cast<const char*>(single), qsizetype(singleLen));
+        z.append(reinterpret_cast<const char*>(payload), qsizetype(len));
+      }
+      seenIdat = true;
+    } else if (seenIdat) {
+      ended = true;
+      if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+  }
+  if (!seenIdat) fail(kFmt, "the file has no image data");
+  if (idats > 1) {
+    single = reinterpret_cast<const std::uint8_t*>(z.constData());
+    singleLen = std::size_t(z.size());
+  }
+  if (std::int64_t(total) + z.size() > DecodeLimit()) fail(kFmt, "the image is over the decoding memory limit");
+  TScratch raw(total);
+  libdeflate_decompressor* dec = libdeflate_alloc_decompressor();
+  if (!dec) fail(kFmt, "out of memory");
+  std::size_t got = 0;
+  const libdeflate_result rc = libdeflate_zlib_decompress(dec, single, singleLen, raw.data(), total, &got);
+  libdeflate_free_decompressor(dec);
+  if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) return false;  // more data than the image needs: let libpng judge
+  if (rc == LIBDEFLATE_SHORT_OUTPUT || (rc == LIBDEFLATE_SUCCESS && got < total)) fail(kFmt, "not enough image data (the file is truncated)");
+  if (rc != LIBDEFLATE_SUCCESS) fail(kFmt, ended ? "the image data is corrupt" : "the file is truncated");
+  const bool unpack = h.bitDepth < 8 && !(h.colorType == PNG_COLOR_TYPE_GRAY && h.bitDepth == 1);
+  for (std::uint32_t y = 0; y < h.h; ++y) {
+    std::uint8_t* line = raw.data() + (rowBytes + 1) * y;
+    unfilterRow(line[0], line + 1, y ? raw.data() + (rowBytes + 1) * (y - 1) + 1 : nullptr, rowBytes, bpp);
+    const std::uint8_t* s = line + 1;
+    std::uint8_t* d = rows[y];
+    if (h.bitDepth == 16) {
+      for (std::size_t i = 0; i + 1 < rowBytes; i += 2) { d[i] = s[i + 1]; d[i + 1] = s[i]; }
+    } else if (unpack) {
+      unpackBits(s, int(h.w) * channels, h.bitDepth, d);
+    } else if (bgr && channels >= 3) {
+      for (std::uint32_t x = 0; x < h.w; ++x, s += channels, d += channels) {
+        d[0] = s[2]; d[1] = s[1]; d[2] = s[0];
+        if (channels == 4) d[3] = s[3];
+      }
+    } else {
+      std::memcpy(d, s, rowBytes);
+    }
+  }
+  return true;
+}
+
 void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   PngReader r(data);
   r.begin();
@@ -163,7 +279,8 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   }
   const int channels = png_get_channels(r.png, r.info);
   const std::int64_t tmpBytes = direct ? 0 : std::int64_t(w) * hh * channels * (h.bitDepth == 16 ? 2 : 1);
-  checkSize(kFmt, w, hh, pf, tmpBytes + std::int64_t(hh) * 8);
+  // Working memory: the libpng path needs tmpBytes, the fast path the inflated rows too.
+  checkSize(kFmt, w, hh, pf, tmpBytes + std::int64_t(hh) * 8 + std::int64_t(png_get_rowbytes(r.png, r.info) + 1) * hh);
   const bool bgr = h.colorType == PNG_COLOR_TYPE_RGB || h.colorType == PNG_COLOR_TYPE_RGB_ALPHA;
   if (!pngSetup(r.png, r.info, &r.hdr, bgr && h.bitDepth == 8)) r.error();
 
@@ -177,7 +294,7 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
     tmp.resize(r.hdr.rowBytes * std::size_t(hh));
     for (int y = 0; y < hh; ++y) rows[std::size_t(y)] = tmp.data() + r.hdr.rowBytes * std::size_t(y);
   }
-  if (!pngRows(r.png, rows.data())) r.error();
+  if (!fastRows(data, r.hdr, rows.data(), bgr && h.bitDepth == 8) && !pngRows(r.png, rows.data())) r.error();
 
   if (pf == ie8p) {
     auto& pal = bmp.Palette();
@@ -522,7 +639,8 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
       c.chunk("tRNS", trns);
     }
   }
-  constexpr qsizetype kIdat = 1 << 20;
+  // One IDAT chunk (up to the chunk size limit) lets readers inflate the data where it lies.
+  constexpr qsizetype kIdat = 0x7FFFF000;
   for (qsizetype at = 0; at < z.size(); at += kIdat)
     c.chunk("IDAT", reinterpret_cast<const std::uint8_t*>(z.constData()) + at, std::size_t(std::min(kIdat, z.size() - at)));
   c.chunk("IEND", nullptr, 0);

@@ -19,6 +19,7 @@ struct TgaHeader {
 
 bool plausible(const TgaHeader& h) {
   if (h.cmapType > 1) return false;
+  if (h.cmapType == 1 && !(h.cmapBits == 15 || h.cmapBits == 16 || h.cmapBits == 24 || h.cmapBits == 32)) return false;
   if (!(h.type == 1 || h.type == 2 || h.type == 3 || h.type == 9 || h.type == 10 || h.type == 11)) return false;
   if (h.w <= 0 || h.h <= 0) return false;
   if (h.base() == 1 && (h.cmapType != 1 || h.depth != 8 || h.cmapLength == 0 || !(h.cmapBits == 15 || h.cmapBits == 16 || h.cmapBits == 24 || h.cmapBits == 32)))

@@ -134,7 +134,7 @@ void fillParams(const PageInfo& i, TIOParams& p, int count, int index) {
   p.BitsPerSample = i.bps;
   p.SamplesPerPixel = i.spp;
   p.TIFF_Compression = i.compression;
-  if (i.xres > 0 && i.yres > 0) {
+  if (i.xres > 0 && i.yres > 0 && i.xres < 1e6f && i.yres < 1e6f) {
     const double f = i.resUnit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
     p.DpiX = int(i.xres * f + 0.5);
     p.DpiY = int(i.yres * f + 0.5);
@@ -318,7 +318,7 @@ std::vector<TIEFrame> readAllTiff(const QByteArray& data) {
   for (int k = 0; k < n; ++k) {
     if (k > 0 && !TIFFReadDirectory(h.tif)) h.error();
     const PageInfo i = pageInfo(h.tif);
-    total += std::int64_t(i.w) * i.h * std::max(1, i.spp * i.bps / 8);
+    total += std::int64_t(i.w) * i.h * std::max<std::int64_t>(4, std::int64_t(i.spp) * i.bps / 8);
     if (total > DecodeLimit()) fail(kFmt, "the pages are over the decoding memory limit");
     TIEFrame f;
     readPage(h, f.Bitmap, i);

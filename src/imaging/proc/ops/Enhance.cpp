@@ -39,18 +39,28 @@ std::array<std::int64_t, 256> lumaHistogram(const TIEBitmap& bmp) {
   std::vector<std::array<std::int64_t, 256>> parts(std::size_t(threads) + 1);
   for (auto& a : parts) a.fill(0);
   std::atomic<int> slot{0};
+  const int w = bmp.Width();
   ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
     auto& h = parts[std::size_t(slot++)];
-    std::array<std::uint32_t, 256> local{};
+    // Four sub-histograms, so that runs of equal values do not wait on one counter.
+    std::array<std::array<std::uint32_t, 256>, 4> local{};
+    auto flush = [&] {
+      for (int i = 0; i < 256; ++i) h[i] += std::int64_t(local[0][i]) + local[1][i] + local[2][i] + local[3][i];
+      for (auto& l : local) l.fill(0);
+    };
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* s = bmp.Scanline(y);
-      for (int x = 0; x < bmp.Width(); ++x, s += 3) ++local[Luma(s)];
-      if ((y - y0) % 512 == 511) {
-        for (int i = 0; i < 256; ++i) h[i] += local[i];
-        local.fill(0);
+      int x = 0;
+      for (; x + 4 <= w; x += 4, s += 12) {
+        ++local[0][Luma(s)];
+        ++local[1][Luma(s + 3)];
+        ++local[2][Luma(s + 6)];
+        ++local[3][Luma(s + 9)];
       }
+      for (; x < w; ++x, s += 3) ++local[0][Luma(s)];
+      if ((y - y0) % 1024 == 1023) flush();
     }
-    for (int i = 0; i < 256; ++i) h[i] += local[i];
+    flush();
   });
   std::array<std::int64_t, 256> total{};
   for (auto& a : parts)
@@ -209,78 +219,74 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
   for (int i = 1; i <= ScaleCount; ++i)
     sigmas.push_back(2.0 + (ScaleHigh - 2.0) * std::pow(double(i) / ScaleCount, double(ScaleCurve)));
   const float weight = 1.f / float(ScaleCount);
-
-  // Multi-scale retinex of one plane of values (0..255): sum of log(I) - log(surround).
-  auto retinex = [&](const Plane& in) {
-    Plane out(w, h, 0.f), logIn(w, h);
-    ParallelFor(int(in.v.size() / std::size_t(w)), 32, [&](int y0, int y1) {
-      for (std::size_t i = std::size_t(y0) * w; i < std::size_t(y1) * w; ++i) logIn.v[i] = std::log(in.v[i] + 1.f);
-    });
-    for (double s : sigmas) {
-      Plane blur = in;
-      GaussianBlur(blur, s);
-      ParallelFor(h, 32, [&](int y0, int y1) {
-        for (std::size_t i = std::size_t(y0) * w; i < std::size_t(y1) * w; ++i)
-          out.v[i] += weight * (logIn.v[i] - std::log(blur.v[i] + 1.f));
-      });
-    }
-    return out;
-  };
-  // Mean and standard deviation of planes, summed in rows for precision.
-  auto meanStd = [&](const std::vector<const Plane*>& planes) {
-    std::vector<double> s1(std::size_t(h) * planes.size()), s2(s1.size());
-    for (std::size_t k = 0; k < planes.size(); ++k)
-      ParallelFor(h, 32, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-          double a = 0, b = 0;
-          const float* r = planes[k]->row(y);
-          for (int x = 0; x < w; ++x) { a += r[x]; b += double(r[x]) * r[x]; }
-          s1[k * h + y] = a;
-          s2[k * h + y] = b;
-        }
-      });
-    const double n = double(w) * h * planes.size();
-    const double m = std::accumulate(s1.begin(), s1.end(), 0.0) / n;
-    const double var = std::max(0.0, std::accumulate(s2.begin(), s2.end(), 0.0) / n - m * m);
-    return std::pair<double, double>(m, std::sqrt(var));
-  };
-
-  if (Luminance) {
-    const Plane Y = LumaPlane(bmp);
-    const Plane R = retinex(Y);
-    const auto [m, sd] = meanStd({&R});
-    const float lo = float(m - Variance * sd), range = float(std::max(1e-6, 2 * Variance * sd));
-    forRows(bmp, [&](std::uint8_t* p, int y) {
-      const float* yr = Y.row(y);
-      const float* rr = R.row(y);
-      for (int x = 0; x < w; ++x, p += 3) {
-        const float Y2 = std::clamp((rr[x] - lo) / range * 255.f, 0.f, 255.f);
-        remapLuma(p, yr[x], Y2, ratioGain(yr[x], Y2, 3.f));
-      }
-    });
-    return;
-  }
-  // Per channel, with colour restoration C = beta (log(alpha I_c) - log(sum I)).
-  std::vector<Plane> ch(3, Plane(w, h));
-  forRows(bmp, [&](std::uint8_t* p, int y) {
-    for (int x = 0; x < w; ++x, p += 3)
-      for (int c = 0; c < 3; ++c) ch[std::size_t(c)].row(y)[x] = p[c];
-  });
-  std::vector<Plane> R;
-  for (int c = 0; c < 3; ++c) R.push_back(retinex(ch[std::size_t(c)]));
+  std::array<float, 256> logTab{};  // log(v + 1)
+  for (int v = 0; v < 256; ++v) logTab[std::size_t(v)] = float(std::log(v + 1.0));
+  // The surrounds: per scale, of the luminance or of each channel.
+  const int planes = Luminance ? 1 : 3;
+  std::vector<Surround> surround;
+  for (int c = 0; c < planes; ++c)
+    for (double sg : sigmas) surround.emplace_back(bmp, Luminance ? -1 : c, sg, true);
+  const int n = int(sigmas.size());
   const float alpha = 125.f, beta = 46.f;
-  ParallelFor(h, 32, [&](int y0, int y1) {
-    for (std::size_t i = std::size_t(y0) * w; i < std::size_t(y1) * w; ++i) {
-      const float sum = ch[0].v[i] + ch[1].v[i] + ch[2].v[i] + 3.f;
-      for (int c = 0; c < 3; ++c)
-        R[std::size_t(c)].v[i] *= beta * (std::log(alpha * (ch[std::size_t(c)].v[i] + 1.f)) - std::log(sum));
+
+  // Retinex values of row y into out[c * w + x]: sum over scales of log(I) - log(surround) (the
+  // surrounds hold their logarithms, interpolated),
+  // with colour restoration beta (log(alpha I_c) - log(sum I)) per channel.
+  auto retinexRow = [&](int y, std::vector<float>& rows, std::vector<float>& out) {
+    for (std::size_t s = 0; s < surround.size(); ++s) surround[s].Row(y, rows.data() + s * std::size_t(w));
+    const std::uint8_t* p = bmp.Scanline(y);
+    for (int x = 0; x < w; ++x, p += 3) {
+      if (Luminance) {
+        const float li = logTab[std::size_t(Luma(p))];
+        float r = 0;
+        for (int s = 0; s < n; ++s) r += li - rows[std::size_t(s) * w + x];
+        out[std::size_t(x)] = r * weight;
+      } else {
+        const float logSum = std::log(float(p[0]) + float(p[1]) + float(p[2]) + 3.f);
+        for (int c = 0; c < 3; ++c) {
+          const float li = logTab[p[c]];
+          float r = 0;
+          for (int s = 0; s < n; ++s) r += li - rows[(std::size_t(c) * n + s) * w + x];
+          out[std::size_t(c) * w + x] = r * weight * beta * (std::log(alpha) + li - logSum);
+        }
+      }
+    }
+  };
+  // Pass 1: mean and standard deviation of the retinex values, summed per row (every fourth row
+  // of a tall image is plenty for two numbers).
+  const int rowStep = h >= 64 ? 4 : 1;
+  const int sampled = (h + rowStep - 1) / rowStep;
+  std::vector<double> s1(static_cast<std::size_t>(sampled)), s2(static_cast<std::size_t>(sampled));
+  ParallelFor(sampled, 2, [&](int i0, int i1) {
+    std::vector<float> rows(surround.size() * std::size_t(w)), out(std::size_t(planes) * w);
+    for (int y = i0; y < i1; ++y) {
+      retinexRow(y * rowStep, rows, out);
+      double a = 0, b = 0;
+      for (float v : out) { a += v; b += double(v) * v; }
+      s1[std::size_t(y)] = a;
+      s2[std::size_t(y)] = b;
     }
   });
-  const auto [m, sd] = meanStd({&R[0], &R[1], &R[2]});
+  const double count = double(w) * sampled * planes;
+  const double m = std::accumulate(s1.begin(), s1.end(), 0.0) / count;
+  const double sd = std::sqrt(std::max(0.0, std::accumulate(s2.begin(), s2.end(), 0.0) / count - m * m));
   const float lo = float(m - Variance * sd), range = float(std::max(1e-6, 2 * Variance * sd));
-  forRows(bmp, [&](std::uint8_t* p, int y) {
-    for (int x = 0; x < w; ++x, p += 3)
-      for (int c = 0; c < 3; ++c) p[c] = Clamp8f((R[std::size_t(c)].row(y)[x] - lo) / range * 255.f);
+  // Pass 2: the same values again, stretched over mean +- Variance deviations.
+  ParallelFor(h, 8, [&](int y0, int y1) {
+    std::vector<float> rows(surround.size() * std::size_t(w)), out(std::size_t(planes) * w);
+    for (int y = y0; y < y1; ++y) {
+      retinexRow(y, rows, out);
+      std::uint8_t* p = bmp.Scanline(y);
+      for (int x = 0; x < w; ++x, p += 3) {
+        if (Luminance) {
+          const float Y = float(Luma(p));
+          const float Y2 = std::clamp((out[std::size_t(x)] - lo) / range * 255.f, 0.f, 255.f);
+          remapLuma(p, Y, Y2, ratioGain(Y, Y2, 3.f));
+        } else {
+          for (int c = 0; c < 3; ++c) p[c] = Clamp8f((out[std::size_t(c) * w + x] - lo) / range * 255.f);
+        }
+      }
+    }
   });
 }
 

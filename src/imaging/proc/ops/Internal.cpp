@@ -263,6 +263,89 @@ void GaussianBlur(Plane& p, double sigma) {
   });
 }
 
+Surround::Surround(const TIEBitmap& bmp, int channel, double sigma, bool logarithm)
+    : w_(bmp.Width()), h_(bmp.Height()) {
+  auto takeLog = [&] {
+    if (!logarithm) return;
+    ParallelFor(plane_.h, 16, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        float* r = plane_.row(y);
+        for (int x = 0; x < plane_.w; ++x) r[x] = std::log(r[x] + 1.f);
+      }
+    });
+  };
+  auto value = [channel](const std::uint8_t* p) { return channel < 0 ? Luma(p) : int(p[channel]); };
+  k_ = sigma >= 12.0 ? std::min(16, int(sigma / 6.0)) : 1;
+  if (w_ < 4 * k_ || h_ < 4 * k_) k_ = 1;
+  if (k_ == 1) {
+    plane_ = Plane(w_, h_);
+    ParallelFor(h_, 32, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* s = bmp.Scanline(y);
+        float* d = plane_.row(y);
+        for (int x = 0; x < w_; ++x) d[x] = float(value(s + 3 * x));
+      }
+    });
+    boxGaussian(plane_, sigma);
+    takeLog();
+    return;
+  }
+  const int k = k_, sw = (w_ + k - 1) / k, sh = (h_ + k - 1) / k;
+  plane_ = Plane(sw, sh);
+  ParallelFor(sh, 4, [&](int y0, int y1) {
+    std::vector<int> acc(static_cast<std::size_t>(sw));
+    for (int y = y0; y < y1; ++y) {
+      std::fill(acc.begin(), acc.end(), 0);
+      const int ya = y * k, yb = std::min(h_, ya + k);
+      for (int yy = ya; yy < yb; ++yy) {
+        const std::uint8_t* s = bmp.Scanline(yy);
+        for (int bx = 0; bx < sw; ++bx) {
+          int a = 0;
+          for (int x = bx * k; x < std::min(w_, bx * k + k); ++x) a += value(s + 3 * x);
+          acc[std::size_t(bx)] += a;
+        }
+      }
+      float* d = plane_.row(y);
+      for (int x = 0; x < sw; ++x) {
+        const int xa = x * k, xb = std::min(w_, xa + k);
+        d[x] = float(acc[std::size_t(x)]) / float((yb - ya) * (xb - xa));
+      }
+    }
+  });
+  boxGaussian(plane_, std::sqrt(std::max(0.25, sigma * sigma - (double(k) * k - 1.0) / 12.0)) / k);
+  takeLog();
+  auto positions = [k](int n, int sn) {
+    std::vector<Pos> ps(static_cast<std::size_t>(n));
+    for (int x = 0; x < n; ++x) {
+      const float f = (float(x) + 0.5f) / float(k) - 0.5f;
+      int i0 = int(std::floor(f));
+      float a = f - float(i0);
+      if (i0 < 0) { i0 = 0; a = 0; }
+      if (i0 >= sn - 1) { i0 = sn - 1; a = 0; }
+      ps[std::size_t(x)] = Pos{i0, std::min(i0 + 1, sn - 1), a};
+    }
+    return ps;
+  };
+  px_ = positions(w_, sw);
+  py_ = positions(h_, sh);
+}
+
+void Surround::Row(int y, float* out) const {
+  if (k_ == 1) {
+    std::copy(plane_.row(y), plane_.row(y) + w_, out);
+    return;
+  }
+  const Pos& yp = py_[std::size_t(y)];
+  const float* r0 = plane_.row(yp.i0);
+  const float* r1 = plane_.row(yp.i1);
+  for (int x = 0; x < w_; ++x) {
+    const Pos& xp = px_[std::size_t(x)];
+    const float a = r0[xp.i0] + (r0[xp.i1] - r0[xp.i0]) * xp.a;
+    const float b = r1[xp.i0] + (r1[xp.i1] - r1[xp.i0]) * xp.a;
+    out[x] = a + (b - a) * yp.a;
+  }
+}
+
 Plane LumaPlane(const TIEBitmap& bmp) {
   Plane p(bmp.Width(), bmp.Height());
   ParallelFor(bmp.Height(), 64, [&](int y0, int y1) {

@@ -85,6 +85,22 @@ void BoxBlur(Plane& p, int r);
 // far less than a level while taking a fraction of the time.
 void GaussianBlur(Plane& p, double sigma);
 
+// A Gaussian-blurred copy of one channel of a 24-bit bitmap (0, 1, 2 = blue, green, red; -1 =
+// luminance), read back row by row at full size. Wide blurs are kept reduced (as GaussianBlur
+// does) and interpolated when a row is read, so no full-size plane is needed for them. With
+// logarithm the values kept (and read) are log(blurred + 1).
+class Surround {
+ public:
+  Surround(const TIEBitmap& rgb24, int channel, double sigma, bool logarithm = false);
+  void Row(int y, float* out) const;  // Width() values
+
+ private:
+  struct Pos { int i0, i1; float a; };
+  int w_ = 0, h_ = 0, k_ = 1;
+  Plane plane_;
+  std::vector<Pos> px_, py_;
+};
+
 // Luminance plane (0..255) of a 24-bit bitmap.
 Plane LumaPlane(const TIEBitmap& rgb24);
 

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "imaging/proc/ImageProc.h"
+
+using namespace ie;
+
+namespace {
+struct Doc {
+  TIELayerStack layers;
+  TImageProc proc{layers};
+  Doc() {
+    layers.Background().Allocate(6, 4);
+    layers.Background().Fill(clWhite);
+    auto top = std::make_unique<TIEImageLayer>();
+    top->Bitmap.Allocate(3, 3);
+    top->Bitmap.Fill(clBlue);
+    layers.Add(std::move(top));
+    layers.SetLayersCurrent(0);
+  }
+  TIEBitmap& layer(int i) { return layers.ImageLayer(i)->Bitmap; }
+};
+}  // namespace
+
+TEST(ImageProcUndo, RestoresIntoTheLayerTheSnapshotCameFrom) {
+  Doc d;
+  d.proc.SaveUndo("Fill 1");
+  d.layer(0).Fill(clRed);
+  d.layers.SetLayersCurrent(1);  // the current layer moved on since
+  d.proc.Undo();
+  EXPECT_EQ(d.layer(0).GetColor(0, 0), clWhite);
+  EXPECT_EQ(d.layer(1).GetColor(0, 0), clBlue);
+  EXPECT_EQ(d.proc.RedoCaptions(0), "Fill 1");
+  d.proc.Redo();
+  EXPECT_EQ(d.layer(0).GetColor(0, 0), clRed);
+  EXPECT_EQ(d.proc.UndoCaptions(0), "Fill 1");
+  EXPECT_FALSE(d.proc.CanRedo());
+}
+
+TEST(ImageProcUndo, SizeChangesAndAlphaComeBack) {
+  Doc d;
+  d.layer(0).SetAlpha(1, 1, 7);
+  d.proc.SaveUndo("Crop 1");
+  d.layer(0).Allocate(2, 2);
+  d.proc.Undo();
+  EXPECT_EQ(d.layer(0).Width(), 6);
+  EXPECT_EQ(d.layer(0).Alpha(1, 1), 7);
+  EXPECT_EQ(d.layers.CanvasRect(), QRect(0, 0, 6, 4));
+}
+
+TEST(ImageProcUndo, CaptionsNewestFirstRedoKeptAndNewestDropped) {
+  Doc d;
+  d.proc.SaveUndo("A 1");
+  d.proc.SaveUndo("B 2");
+  d.proc.Undo();
+  d.proc.SaveUndo("C 2");  // a new command keeps the redo list
+  EXPECT_EQ(d.proc.UndoCaptions(0), "C 2");
+  EXPECT_EQ(d.proc.UndoCaptions(1), "A 1");
+  EXPECT_EQ(d.proc.RedoCaptions(0), "B 2");
+  d.proc.ClearUndo();  // removes the newest undo entry only
+  EXPECT_EQ(d.proc.UndoCount(), 1);
+  EXPECT_EQ(d.proc.UndoCaptions(0), "A 1");
+  EXPECT_TRUE(d.proc.CanRedo());
+}
+
+TEST(ImageProcUndo, AnEntryOfARemovedLayerIsDroppedWithoutHarm) {
+  Doc d;
+  d.layers.SetLayersCurrent(1);
+  d.proc.SaveUndo("Paint 1");
+  d.layers.Remove(1);
+  d.proc.Undo();
+  EXPECT_FALSE(d.proc.CanUndo());
+  EXPECT_EQ(d.layers.LayersCount(), 1);
+}
