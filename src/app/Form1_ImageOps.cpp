@@ -82,8 +82,10 @@ void runEnhancement(TForm1& f, const Enhancement& e) {
   BusyCursor busy;
   v->Proc().SaveUndo(nextCaption(v, e.prefix), ieuImage, false, 0, nullptr);
   setUndoHints(f, v);
-  if (e.refresh == UndoRefresh::Full) f.UpdateUndo();
-  else setUndoEnabled(f, v);
+  if (e.refresh == UndoRefresh::Full)
+    f.UpdateUndo();
+  else
+    setUndoEnabled(f, v);
   e.run(v->Proc(), *v);
   v->Update();
   if (e.setsModified) v->IEBitmap()->Modified = true;
@@ -108,8 +110,8 @@ void runGeometry(TForm1& f, TImageView* v, const char* prefix, const std::functi
 }
 
 // Depth conversions. bitsPerSample 0 leaves the parameters as they are (grayscale).
-void runConversion(TForm1& f, const char* prefix, int bitsPerSample, int samplesPerPixel,
-                   TIEBackgroundStyle background, const std::function<void(TImageProc&, TImageView&)>& run) {
+void runConversion(TForm1& f, const char* prefix, int bitsPerSample, int samplesPerPixel, TIEBackgroundStyle background,
+                   const std::function<void(TImageProc&, TImageView&)>& run) {
   TImageView* v = f.ActiveView();
   if (!v) return;
   v->Proc().SaveUndo(conversionCaption(v, prefix), ieuImage, false, 0, nullptr);
@@ -165,8 +167,8 @@ void TForm1::AdjustGainOffset1Click() {
 }
 
 void TForm1::AutoSharp1Click() {
-  runEnhancement(*this, {"Auto Sharp ", true, UndoRefresh::Full,
-                         [](TImageProc& p, TImageView&) { p.AutoSharp(68, 0.035); }});
+  runEnhancement(*this,
+                 {"Auto Sharp ", true, UndoRefresh::Full, [](TImageProc& p, TImageView&) { p.AutoSharp(68, 0.035); }});
 }
 
 void TForm1::HistAutoEqualize1Click() {
@@ -202,8 +204,7 @@ void TForm1::RemoveRedEye1Click() {
 }
 
 void TForm1::Tint1Click() {
-  runEnhancement(*this,
-                 {"Tint ", true, UndoRefresh::Full, [](TImageProc& p, TImageView&) { p.AdjustTint(25); }});
+  runEnhancement(*this, {"Tint ", true, UndoRefresh::Full, [](TImageProc& p, TImageView&) { p.AdjustTint(25); }});
 }
 
 void TForm1::IncreaseBrightness1Click() {
@@ -271,8 +272,7 @@ void TForm1::ConvertTo4Bit1Click() { ConvertPageTo4Bit(); }
 void TForm1::ConvertTo1Bit1Click() { ConvertPageTo1Bit(); }
 
 void TForm1::ConvertToGray1Click() {
-  runConversion(*this, "Convert to Grayscale ", 0, 0, iebsSolid,
-                [](TImageProc& p, TImageView&) { p.ConvertToGray(); });
+  runConversion(*this, "Convert to Grayscale ", 0, 0, iebsSolid, [](TImageProc& p, TImageView&) { p.ConvertToGray(); });
 }
 
 // ---- Edit tab ----

@@ -1,6 +1,7 @@
 // daubery-cli apply OPERATION[,OPERATION...] IN OUT: runs the editor's one-click image operations
 // (with the arguments their buttons use) on IN, left to right, and writes OUT in the format of its
-// extension, at IN's depth or at the depth the last colour-depth conversion gave.
+// extension, at IN's depth or at the depth the last colour-depth conversion gave. A file with
+// several images gives its first one.
 // daubery-cli apply --list: the operation names, one line each with a description.
 #include <algorithm>
 #include <utility>
@@ -25,16 +26,16 @@ constexpr ConversionDepth kConversionDepths[] = {
     {"convert-4bit", 4, 1},  {"convert-1bit", 1, 1},
 };
 
-const char* const kUsage = "Usage: daubery-cli apply OPERATION[,OPERATION...] IN OUT\n"
-                           "       daubery-cli apply --list\n";
+const char* const kUsage =
+    "Usage: daubery-cli apply OPERATION[,OPERATION...] IN OUT\n"
+    "       daubery-cli apply --list\n";
 
 void printList(QTextStream& out) {
   int width = 0;
   for (const ie::ops::RegisteredOperation& op : ie::ops::registeredOperations())
     width = std::max(width, int(op.name.size()));
   for (const ie::ops::RegisteredOperation& op : ie::ops::registeredOperations())
-    out << QString::fromStdString(op.name).leftJustified(width + 2) << QString::fromStdString(op.description)
-        << "\n";
+    out << QString::fromStdString(op.name).leftJustified(width + 2) << QString::fromStdString(op.description) << "\n";
 }
 
 }  // namespace
@@ -70,8 +71,7 @@ int RunApply(const QStringList& args, QTextStream& out, QTextStream& err) {
   const ie::TCodec* writer = ie::FindCodecByExtension(outFile);
   if (!writer || !writer->Write) {
     err << "daubery-cli: " << outFile << ": "
-        << (writer ? writer->Name + " files cannot be written" : QString("no image format has this extension"))
-        << "\n";
+        << (writer ? writer->Name + " files cannot be written" : QString("no image format has this extension")) << "\n";
     return 1;
   }
 

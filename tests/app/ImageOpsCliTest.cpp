@@ -59,13 +59,12 @@ class CliApplyTest : public AppTest {
   static void expectSamePicture(const TIEBitmap& a, const TIEBitmap& b) {
     ASSERT_EQ(a.Width(), b.Width());
     ASSERT_EQ(a.Height(), b.Height());
-    EXPECT_TRUE(a.ConvertedTo(ie24RGB).SamePixels(b.ConvertedTo(ie24RGB)) ||
-                [&] {
-                  for (int y = 0; y < a.Height(); ++y)
-                    for (int x = 0; x < a.Width(); ++x)
-                      if (a.GetColor(x, y) != b.GetColor(x, y)) return false;
-                  return true;
-                }());
+    EXPECT_TRUE(a.ConvertedTo(ie24RGB).SamePixels(b.ConvertedTo(ie24RGB)) || [&] {
+      for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+          if (a.GetColor(x, y) != b.GetColor(x, y)) return false;
+      return true;
+    }());
     EXPECT_EQ(a.HasAlphaChannel() && !a.IsAllOpaque(), b.HasAlphaChannel() && !b.IsAllOpaque());
     if (a.HasAlphaChannel() && b.HasAlphaChannel())
       for (int y = 0; y < a.Height(); ++y)
@@ -138,9 +137,9 @@ TEST_F(CliApplyTest, OutputKeepsTheInputDepthOrTakesTheConvertedOne) {
     int depth;
   };
   const Case cases[] = {
-      {"brighten,flip-h", &in, 24},      {"convert-8bit", &in, 8},        {"convert-4bit", &in, 4},
-      {"convert-1bit", &in, 1},          {"convert-32bit", &in, 32},      {"gray", &inAlpha, 32},
-      {"tint", &inAlpha, 32},            {"convert-24bit", &inAlpha, 24}, {"convert-1bit,convert-24bit", &in, 24},
+      {"brighten,flip-h", &in, 24}, {"convert-8bit", &in, 8},        {"convert-4bit", &in, 4},
+      {"convert-1bit", &in, 1},     {"convert-32bit", &in, 32},      {"gray", &inAlpha, 32},
+      {"tint", &inAlpha, 32},       {"convert-24bit", &inAlpha, 24}, {"convert-1bit,convert-24bit", &in, 24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ops);

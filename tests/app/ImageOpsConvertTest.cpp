@@ -58,6 +58,19 @@ TEST_F(ConvertTest, To32BitMakesTheBottomLeftColourTransparent) {
   EXPECT_EQ(form->PanelText(13), "Modified");
 }
 
+TEST_F(ConvertTest, To32BitOfAPaletteOrBlackAndWhitePage) {
+  for (void (TForm1::*reduce)() : {&TForm1::ConvertPageTo8Bit, &TForm1::ConvertPageTo1Bit}) {
+    TImageView* v = openPicture(QString("p%1.png").arg(form->PageCount()));
+    (form.get()->*reduce)();
+    form->ConvertPageTo32Bit();
+    const TIEBitmap& b = *v->IEBitmap();
+    ASSERT_TRUE(b.HasAlphaChannel());
+    EXPECT_EQ(b.Alpha(0, 29), 0);
+    EXPECT_EQ(b.Alpha(39, 0), 0);
+    EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), "40 x 30 RGBA 32-Bit");
+  }
+}
+
 TEST_F(ConvertTest, To24BitAfter32BitDropsTheAlphaWithoutBlending) {
   TImageView* v = openPicture();
   form->ConvertPageTo32Bit();
@@ -196,7 +209,8 @@ TEST_F(ConvertTest, AConvertedPageSavesAtItsNewDepth) {
   TIOParams p;
   LoadImageFile(out, back, p);
   EXPECT_EQ(p.BitDepth(), 8);
-  EXPECT_TRUE(back.SamePixels(*v->IEBitmap()) || back.ConvertedTo(ie24RGB).SamePixels(v->IEBitmap()->ConvertedTo(ie24RGB)));
+  EXPECT_TRUE(back.SamePixels(*v->IEBitmap()) ||
+              back.ConvertedTo(ie24RGB).SamePixels(v->IEBitmap()->ConvertedTo(ie24RGB)));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "AppFixture.h"
-#include "app/RibbonLayout.h"
 #include "ImageOpsHelpers.h"
+#include "app/RibbonLayout.h"
 
 using namespace daubery;
 using namespace daubery::test;

@@ -24,11 +24,11 @@ class NonImageLayer : public TIELayer {
 };
 
 struct EnhancementCase {
-  const char* button;   // the control, or the handler's own control for the ones not designed
+  const char* button;  // the control, or the handler's own control for the ones not designed
   const char* handler;
   const char* prefix;
   bool setsModified;
-  bool refreshesRedo;   // UpdateUndo (redo buttons too) rather than only the undo buttons' state
+  bool refreshesRedo;  // UpdateUndo (redo buttons too) rather than only the undo buttons' state
 };
 
 const EnhancementCase kEnhancements[] = {

@@ -1,8 +1,9 @@
 #pragma once
 // Fixture images for the image-operation tests of the window.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QString>
-#include <gtest/gtest.h>
 
 namespace daubery::test {
 

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "imaging/layers/LayerStack.h"
-#include "imaging/proc/ops/Operations.h"
 #include "imaging/proc/UndoStore.h"
+#include "imaging/proc/ops/Operations.h"
 
 namespace ie {
 

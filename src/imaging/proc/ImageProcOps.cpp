@@ -93,8 +93,8 @@ void TImageProc::AdjustTint(int Amount) {
 void TImageProc::PencilSketch(int LevelSteps, int MaxTextures, int EdgeBlurAmount, double EdgeAmount,
                               double LineThickness, double DarkeningFactor, double LineAlpha, double LineDensity,
                               double Lightness, bool AntialiasedLines, bool GrayScale) {
-  ops::PencilSketch(WorkBitmap(), LevelSteps, MaxTextures, EdgeBlurAmount, EdgeAmount, LineThickness,
-                    DarkeningFactor, LineAlpha, LineDensity, Lightness, AntialiasedLines, GrayScale);
+  ops::PencilSketch(WorkBitmap(), LevelSteps, MaxTextures, EdgeBlurAmount, EdgeAmount, LineThickness, DarkeningFactor,
+                    LineAlpha, LineDensity, Lightness, AntialiasedLines, GrayScale);
   ImageChanged();
 }
 
