@@ -1,5 +1,7 @@
 // The frame strip: one frame per document page, its texts, and adding and removing frames.
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QTabWidget>
 
 #include "app/Form1.h"
@@ -19,8 +21,20 @@ QString TForm1::depthText(int bitsPerSample, int samplesPerPixel) const {
 }
 
 int TForm1::fileImageCount(const QString& fileName, int storedCount) const {
+  // Counting reads the file's headers; the answer is kept while the file stays the same.
+  struct Known {
+    QDateTime modified;
+    qint64 size = -1;
+    int count = 1;
+  };
+  static QHash<QString, Known> known;
+  const QFileInfo fi(fileName);
+  auto it = known.find(fileName);
+  if (it != known.end() && it->modified == fi.lastModified() && it->size == fi.size()) return it->count;
   try {
-    return ImageCountOf(fileName);
+    const int n = ImageCountOf(fileName);
+    known.insert(fileName, Known{fi.lastModified(), fi.size(), n});
+    return n;
   } catch (const std::exception&) {
     return storedCount;
   }
@@ -37,12 +51,20 @@ void TForm1::UpdateSelectedFrame() {
   const QRect canvas = layers.CanvasRect();
   const QRect changed = v->TakeFrameDirty().intersected(canvas);
   TIEBitmap& frame = ImageMView1->IEBitmap(idx);
-  if (frame.Width() != canvas.width() || frame.Height() != canvas.height() || frame.PixelFormat() != ie24RGB ||
-      changed == canvas) {
-    ImageMView1->SetIEBitmapEx(idx, layers.Merged());
+  const bool whole =
+      frame.Width() != canvas.width() || frame.Height() != canvas.height() || frame.PixelFormat() != ie24RGB;
+  // The view keeps the composition it shows; the frame is filled from it.
+  const QImage& comp = v->Composition(whole ? canvas : changed);
+  if (whole) {
+    TIEBitmap merged(canvas.width(), canvas.height(), ie24RGB);
+    CopyComposition(comp, QPoint(0, 0), merged, canvas);
+    ImageMView1->SetIEBitmapEx(idx, std::move(merged));
+    ImageMView1->UpdateImage(idx);
+  } else if (changed == canvas) {
+    CopyComposition(comp, QPoint(0, 0), frame, canvas);
     ImageMView1->UpdateImage(idx);
   } else if (!changed.isEmpty()) {
-    layers.MergeRectInto(frame, changed);
+    CopyComposition(comp, QPoint(0, 0), frame, changed);
     ImageMView1->UpdateImageRect(idx, changed);
   }
   ImageMView1->update();

@@ -93,6 +93,8 @@ class TImageView : public QAbstractScrollArea {
   void UpdateRect(const QRect& canvasRect);
   // The current composition of all visible layers (premultiplied ARGB, canvas size).
   const QImage& Composition(QRect* refreshed = nullptr) { return compositor_.Image(refreshed); }
+  // The same, up to date at least inside canvas rectangle `needed`.
+  const QImage& Composition(const QRect& needed) { return compositor_.Image(needed); }
   // What changed since the page's frame in the strip was last brought up to date.
   QRect TakeFrameDirty() { return layers_.TakeDirty(frameListener_); }
 

@@ -1,6 +1,7 @@
 #include "imaging/layers/LayerStack.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -202,23 +203,34 @@ void TIELayerStack::MergeRectInto(TIEBitmap& dst, const QRect& rect) {
   if (r.isEmpty()) return;
   QImage tmp(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied);
   Compose(tmp, r, 0, 0);
-  bool opaque = true;
-  for (int y = 0; y < r.height() && opaque; ++y) {
-    const QRgb* s = reinterpret_cast<const QRgb*>(tmp.constScanLine(y));
-    for (int x = 0; x < r.width(); ++x)
-      if (qAlpha(s[x]) != 255) { opaque = false; break; }
-  }
-  TIEBitmap* alpha = (!opaque || dst.HasAlphaChannel()) ? dst.AlphaChannel() : nullptr;
-  for (int y = 0; y < r.height(); ++y) {
-    const QRgb* s = reinterpret_cast<const QRgb*>(tmp.constScanLine(y));
-    TRGB* d = reinterpret_cast<TRGB*>(dst.Scanline(r.top() + y)) + r.left();
-    std::uint8_t* a = alpha ? alpha->Scanline(r.top() + y) + r.left() : nullptr;
-    for (int x = 0; x < r.width(); ++x) {
-      const QRgb p = qUnpremultiply(s[x]);
-      d[x] = TRGB{std::uint8_t(qBlue(p)), std::uint8_t(qGreen(p)), std::uint8_t(qRed(p))};
-      if (a) a[x] = std::uint8_t(qAlpha(p));
+  CopyComposition(tmp, QPoint(r.left(), r.top()), dst, r);
+}
+
+void CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, const QRect& rect) {
+  const QRect r = rect.intersected(dst.Rect()).intersected(QRect(compOrigin, comp.size()));
+  if (r.isEmpty() || dst.PixelFormat() != ie24RGB) return;
+  const int ox = r.left() - compOrigin.x(), oy = r.top() - compOrigin.y();
+  std::atomic<bool> opaque{true};
+  ParallelFor(0, r.height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1 && opaque.load(std::memory_order_relaxed); ++y) {
+      const QRgb* s = reinterpret_cast<const QRgb*>(comp.constScanLine(oy + y)) + ox;
+      for (int x = 0; x < r.width(); ++x)
+        if (qAlpha(s[x]) != 255) { opaque = false; break; }
     }
-  }
+  });
+  TIEBitmap* alpha = (!opaque || dst.HasAlphaChannel()) ? dst.AlphaChannel() : nullptr;
+  ParallelFor(0, r.height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const QRgb* s = reinterpret_cast<const QRgb*>(comp.constScanLine(oy + y)) + ox;
+      TRGB* d = reinterpret_cast<TRGB*>(dst.Scanline(r.top() + y)) + r.left();
+      std::uint8_t* a = alpha ? alpha->Scanline(r.top() + y) + r.left() : nullptr;
+      for (int x = 0; x < r.width(); ++x) {
+        const QRgb p = qAlpha(s[x]) == 255 ? s[x] : qUnpremultiply(s[x]);
+        d[x] = TRGB{std::uint8_t(qBlue(p)), std::uint8_t(qGreen(p)), std::uint8_t(qRed(p))};
+        if (a) a[x] = std::uint8_t(qAlpha(p));
+      }
+    }
+  }, r.width() * r.height() < 65536 ? 1 << 30 : 8);
   if (alpha && opaque && r == dst.Rect()) dst.RemoveAlphaChannel();
 }
 

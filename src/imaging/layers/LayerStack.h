@@ -63,6 +63,11 @@ class TIELayerStack {
   int nextListener_ = 1;
 };
 
+// Writes rectangle rect (canvas coordinates) of a premultiplied composition whose top-left pixel
+// lies at compOrigin into the 24-bit bitmap dst, with an alpha channel where the picture is not
+// opaque.
+void CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, const QRect& rect);
+
 // A cached composition of the canvas. Only what changed is composed again, and only where it is
 // needed: what changed outside the needed area stays pending until it is asked for.
 class TLayerCompositor {
