@@ -63,6 +63,7 @@ const Case kCases[] = {
     {ioBMP, Kind::Palette, 4, 1, 0},
     {ioBMP, Kind::Palette, 8, 1, 0},
     {ioBMP, Kind::Palette, 8, 1, 0, "RLE", false, true},
+    {ioBMP, Kind::Palette, 4, 1, 0, "RLE", false, true},
     {ioBMP, Kind::Grey, 8, 1, 0},
     {ioBMP, Kind::Colour, 5, 3, 8},
     {ioBMP, Kind::Colour, 8, 3, 0},
@@ -196,5 +197,32 @@ TEST(CodecRoundTrip, PaletteTransparencySurvives) {
     EXPECT_EQ(back.Alpha(5, 3), 0);
     EXPECT_EQ(back.Alpha(5, 4), 255);
     EXPECT_EQ(back.GetPixel(5, 4), src.GetPixel(5, 4));
+  }
+}
+
+TEST(CodecRoundTrip, BmpRleRunsAndLiteralsMix) {
+  // Runs of 1 to 300 pixels (longer than one packet) beside literal stretches.
+  TIEBitmap src(700, 9, ie8p);
+  src.Palette().clear();
+  for (int i = 0; i < 16; ++i) src.Palette().push_back(TRGB{std::uint8_t(i * 16), std::uint8_t(255 - i * 9), 7});
+  for (int y = 0; y < src.Height(); ++y) {
+    int x = 0, len = 1 + y, v = y;
+    while (x < src.Width()) {
+      for (int k = 0; k < len && x < src.Width(); ++k) src.Scanline(y)[x++] = std::uint8_t((v + (len < 3 ? k : 0)) % 16);
+      v += 5;
+      len = len * 3 % 301 + 1;
+    }
+  }
+  for (int bits : {4, 8}) {
+    TIOParams wp = depthParams(bits, 1);
+    wp.BMP_RLE = true;
+    const QByteArray rle = SaveImageData(ioBMP, src, wp);
+    wp.BMP_RLE = false;
+    EXPECT_LT(rle.size(), SaveImageData(ioBMP, src, wp).size()) << bits;
+    TIEBitmap back;
+    TIOParams rp;
+    LoadImageData(rle, back, rp);
+    EXPECT_EQ(maxDifference(src, back), 0) << bits;
+    EXPECT_TRUE(rp.BMP_RLE);
   }
 }
