@@ -226,3 +226,25 @@ TEST(CodecRoundTrip, BmpRleRunsAndLiteralsMix) {
     EXPECT_TRUE(rp.BMP_RLE);
   }
 }
+
+TEST(CodecRoundTrip, TinyAndThinImages) {
+  // 1 x 1, one row, one column: row padding and tiny-image limits of every writer.
+  for (const TCodec& c : Codecs()) {
+    if (!c.Write) continue;
+    const bool lossy = c.FileType == ioJPEG || c.FileType == ioHEIF || c.FileType == ioWEBP || c.FileType == ioWBMP;
+    for (const QSize size : {QSize(1, 1), QSize(33, 1), QSize(1, 17), QSize(9, 3)}) {
+      SCOPED_TRACE(QString("%1 %2x%3").arg(c.Name).arg(size.width()).arg(size.height()).toStdString());
+      const TIEBitmap src = sampleFor(8, 3, size.width(), size.height());
+      TIOParams wp = depthParams(8, 3);
+      wp.JPEG_Quality = 100;
+      QByteArray bytes;
+      ASSERT_NO_THROW(bytes = c.Write(src, wp));
+      TIEBitmap back;
+      TIOParams rp;
+      ASSERT_NO_THROW(c.Read(bytes, back, rp));
+      EXPECT_EQ(back.Width(), size.width());
+      EXPECT_EQ(back.Height(), size.height());
+      if (!lossy) EXPECT_EQ(maxDifference(src, back), 0);
+    }
+  }
+}
