@@ -1,4 +1,4 @@
-// JPEG specifics: the orientation of the photo metadata is applied on reading.
+// JPEG: the orientation of the photo metadata is applied on reading.
 #include <gtest/gtest.h>
 
 #include "TestImages.h"

@@ -21,6 +21,7 @@ std::vector<TIEFrame> threeFrames() {
     frames[i].Params.BitsPerSample = 8;
     frames[i].Params.SamplesPerPixel = i == 2 ? 1 : 3;
     frames[i].Params.GIF_DelayTime = 10 * (i + 1);
+    frames[i].Params.WEBP_Lossless = true;
   }
   return frames;
 }
@@ -60,7 +61,7 @@ QByteArray composedGif() {
 
 TEST(MultiImage, ThreeFramesRoundTrip) {
   QTemporaryDir dir;
-  for (const char* ext : {"gif", "tif"}) {
+  for (const char* ext : {"gif", "tif", "webp"}) {
     if (!FindCodecByExtension(ext)) continue;
     SCOPED_TRACE(ext);
     const QString name = dir.filePath(QString("three.") + ext);
@@ -73,7 +74,7 @@ TEST(MultiImage, ThreeFramesRoundTrip) {
       EXPECT_EQ(maxDifference(frames[i].Bitmap, back[i].Bitmap), 0) << i;
       EXPECT_EQ(back[i].Params.ImageIndex, i);
       EXPECT_EQ(back[i].Params.ImageCount, 3);
-      if (QString(ext) == "gif") EXPECT_EQ(back[i].Params.GIF_DelayTime, 10 * (i + 1));
+      if (QString(ext) != "tif") EXPECT_EQ(back[i].Params.GIF_DelayTime, 10 * (i + 1));
     }
     // Reading one image of the file picks it by ImageIndex.
     TIEBitmap b;

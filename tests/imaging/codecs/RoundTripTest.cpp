@@ -63,6 +63,7 @@ const Case kCases[] = {
     {ioBMP, Kind::Palette, 4, 1, 0},
     {ioBMP, Kind::Palette, 8, 1, 0},
     {ioBMP, Kind::Palette, 8, 1, 0, "RLE", false, true},
+    {ioBMP, Kind::Palette, 4, 1, 0, "RLE", false, true},
     {ioBMP, Kind::Grey, 8, 1, 0},
     {ioBMP, Kind::Colour, 5, 3, 8},
     {ioBMP, Kind::Colour, 8, 3, 0},
@@ -196,5 +197,54 @@ TEST(CodecRoundTrip, PaletteTransparencySurvives) {
     EXPECT_EQ(back.Alpha(5, 3), 0);
     EXPECT_EQ(back.Alpha(5, 4), 255);
     EXPECT_EQ(back.GetPixel(5, 4), src.GetPixel(5, 4));
+  }
+}
+
+TEST(CodecRoundTrip, BmpRleRunsAndLiteralsMix) {
+  // Runs of 1 to 300 pixels (longer than one packet) beside literal stretches.
+  TIEBitmap src(700, 9, ie8p);
+  src.Palette().clear();
+  for (int i = 0; i < 16; ++i) src.Palette().push_back(TRGB{std::uint8_t(i * 16), std::uint8_t(255 - i * 9), 7});
+  for (int y = 0; y < src.Height(); ++y) {
+    int x = 0, len = 1 + y, v = y;
+    while (x < src.Width()) {
+      for (int k = 0; k < len && x < src.Width(); ++k) src.Scanline(y)[x++] = std::uint8_t((v + (len < 3 ? k : 0)) % 16);
+      v += 5;
+      len = len * 3 % 301 + 1;
+    }
+  }
+  for (int bits : {4, 8}) {
+    TIOParams wp = depthParams(bits, 1);
+    wp.BMP_RLE = true;
+    const QByteArray rle = SaveImageData(ioBMP, src, wp);
+    wp.BMP_RLE = false;
+    EXPECT_LT(rle.size(), SaveImageData(ioBMP, src, wp).size()) << bits;
+    TIEBitmap back;
+    TIOParams rp;
+    LoadImageData(rle, back, rp);
+    EXPECT_EQ(maxDifference(src, back), 0) << bits;
+    EXPECT_TRUE(rp.BMP_RLE);
+  }
+}
+
+TEST(CodecRoundTrip, TinyAndThinImages) {
+  // 1 x 1, one row, one column: row padding and tiny-image limits of every writer.
+  for (const TCodec& c : Codecs()) {
+    if (!c.Write) continue;
+    const bool lossy = c.FileType == ioJPEG || c.FileType == ioHEIF || c.FileType == ioWEBP || c.FileType == ioWBMP;
+    for (const QSize size : {QSize(1, 1), QSize(33, 1), QSize(1, 17), QSize(9, 3)}) {
+      SCOPED_TRACE(QString("%1 %2x%3").arg(c.Name).arg(size.width()).arg(size.height()).toStdString());
+      const TIEBitmap src = sampleFor(8, 3, size.width(), size.height());
+      TIOParams wp = depthParams(8, 3);
+      wp.JPEG_Quality = 100;
+      QByteArray bytes;
+      ASSERT_NO_THROW(bytes = c.Write(src, wp));
+      TIEBitmap back;
+      TIOParams rp;
+      ASSERT_NO_THROW(c.Read(bytes, back, rp));
+      EXPECT_EQ(back.Width(), size.width());
+      EXPECT_EQ(back.Height(), size.height());
+      if (!lossy) EXPECT_EQ(maxDifference(src, back), 0);
+    }
   }
 }

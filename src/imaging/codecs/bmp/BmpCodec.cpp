@@ -228,6 +228,41 @@ void readBmpHeader(const QByteArray& data, TIOParams& p) {
   fillParams(h, p, h.bpp == 32 && (h.compression == 3 || h.compression == 6) && h.masks[3]);
 }
 
+// RLE4: runs of one index, or literal stretches of packed nibbles padded to 16 bits.
+void encodeRle4(const std::uint8_t* s, int w, TByteWriter& o) {
+  int x = 0;
+  while (x < w) {
+    int run = 1;
+    while (x + run < w && run < 255 && s[x + run] == s[x]) ++run;
+    if (run >= 3 || w - x < 3) {
+      o.u8(unsigned(run));
+      o.u8(unsigned((s[x] << 4) | s[x]));
+      x += run;
+      continue;
+    }
+    int n = 0;
+    while (x + n < w && n < 255) {
+      if (x + n + 2 < w && s[x + n] == s[x + n + 1] && s[x + n] == s[x + n + 2]) break;
+      ++n;
+    }
+    if (n < 3) {
+      for (int i = 0; i < n; ++i) { o.u8(1); o.u8(unsigned(s[x + i] << 4)); }
+    } else {
+      o.u8(0);
+      o.u8(unsigned(n));
+      const int bytes = (n + 1) / 2;
+      for (int i = 0; i < bytes; ++i) {
+        const unsigned hi = s[x + 2 * i], lo = 2 * i + 1 < n ? s[x + 2 * i + 1] : 0;
+        o.u8((hi << 4) | lo);
+      }
+      if (bytes & 1) o.u8(0);
+    }
+    x += n;
+  }
+  o.u8(0);
+  o.u8(0);
+}
+
 void encodeRle8(const std::uint8_t* s, int w, TByteWriter& o) {
   int x = 0;
   while (x < w) {
@@ -302,7 +337,7 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
     case TLayout::RGBA: bpp = 32; alpha = true; break;
     case TLayout::CMYK: bpp = 24; break;
   }
-  const bool rle = p.BMP_RLE && bpp == 8;
+  const bool rle = p.BMP_RLE && (bpp == 8 || bpp == 4);
   const std::uint32_t headerSize = alpha ? 108 : 40;
   const std::uint32_t palBytes = bpp <= 8 ? std::uint32_t(pal.Palette().size()) * 4 : 0;
   const std::size_t stride = ((std::size_t(w) * std::size_t(bpp) + 31) / 32) * 4;
@@ -312,8 +347,11 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   for (int y = h - 1; y >= 0; --y) {
     std::fill(row.begin(), row.end(), 0);
     switch (bpp) {
-      case 1:
-      case 4: packBits(pal.Scanline(y), w, bpp, row.data()); break;
+      case 1: packBits(pal.Scanline(y), w, bpp, row.data()); break;
+      case 4:
+        if (rle) { encodeRle4(pal.Scanline(y), w, px); continue; }
+        packBits(pal.Scanline(y), w, bpp, row.data());
+        break;
       case 8:
         if (rle) { encodeRle8(pal.Scanline(y), w, px); continue; }
         std::memcpy(row.data(), pal.Scanline(y), std::size_t(w));
@@ -356,7 +394,7 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   o.u32le(std::uint32_t(h));
   o.u16le(1);
   o.u16le(unsigned(bpp));
-  o.u32le(alpha ? 3 : rle ? 1 : 0);
+  o.u32le(alpha ? 3 : rle ? (bpp == 8 ? 1 : 2) : 0);
   o.u32le(std::uint32_t(px.size()));
   o.u32le(std::uint32_t(std::max(1, p.DpiX) / 0.0254 + 0.5));
   o.u32le(std::uint32_t(std::max(1, p.DpiY) / 0.0254 + 0.5));

@@ -141,9 +141,12 @@ struct IcoFormat {
   std::vector<TIEFrame> readAll(const QByteArray& data) const {
     const Directory d = parse(name, data, dirType);
     std::vector<TIEFrame> frames(d.entries.size());
+    std::int64_t total = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
       frames[i].Params.ImageIndex = int(i);
       read(data, frames[i].Bitmap, frames[i].Params);
+      total += std::int64_t(frames[i].Bitmap.DataSize()) * (frames[i].Bitmap.HasAlphaChannel() ? 2 : 1);
+      if (total > DecodeLimit()) fail(name, "the images are over the decoding memory limit");
     }
     return frames;
   }
