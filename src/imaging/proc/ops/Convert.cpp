@@ -388,10 +388,22 @@ void ConvertToGray(TIEBitmap& bmp) {
   }
   if (pf != ie24RGB && pf != ie32RGB) ConvertFormat(bmp, ie24RGB);
   const int bpp = bmp.BitCount() / 8, w = bmp.Width();
+  // The division of the luminance by 1000 as a table over every numerator.
+  static const std::vector<std::uint8_t> byThousand = [] {
+    std::vector<std::uint8_t> t(255 * 1000 + 501);
+    for (std::size_t n = 0; n < t.size(); ++n) t[n] = std::uint8_t(n / 1000);
+    return t;
+  }();
   ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(w));
     for (int y = y0; y < y1; ++y) {
-      std::uint8_t* p = bmp.Scanline(y);
-      for (int x = 0; x < w; ++x, p += bpp) p[0] = p[1] = p[2] = Luminance(TRGB{p[0], p[1], p[2]});
+      std::uint8_t* row = bmp.Scanline(y);
+      // Two simple loops (compute, then spread) that the compiler can vectorise.
+      const std::uint8_t* p = row;
+      for (int x = 0; x < w; ++x, p += bpp)
+        grey[std::size_t(x)] = byThousand[299u * p[2] + 587u * p[1] + 114u * p[0] + 500u];
+      std::uint8_t* q = row;
+      for (int x = 0; x < w; ++x, q += bpp) q[0] = q[1] = q[2] = grey[std::size_t(x)];
     }
   });
 }

@@ -38,6 +38,24 @@ TIEBitmap sameKind(const TIEBitmap& bmp, int w, int h) {
   return out;
 }
 
+// The rectangle r (inside the bitmap) as a new bitmap, alpha included; rows copied over threads.
+TIEBitmap cropCopy(const TIEBitmap& bmp, const QRect& r) {
+  if (bmp.BitCount() % 8 != 0) {
+    TIEBitmap out = bmp.Copy(r);
+    out.Modified = bmp.Modified;
+    out.Full = bmp.Full;
+    return out;
+  }
+  TIEBitmap out = sameKind(bmp, r.width(), r.height());
+  const std::size_t bytes = std::size_t(bmp.BitCount() / 8);
+  ParallelFor(r.height(), 64, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(out.Scanline(y), bmp.Scanline(r.top() + y) + r.left() * bytes, std::size_t(r.width()) * bytes);
+  });
+  if (bmp.HasAlphaChannel()) *out.AlphaChannel() = cropCopy(*bmp.AlphaChannelPtr(), r);
+  return out;
+}
+
 // Remaps every pixel: dst(x, y) = src(map(x, y)) for an exact (permuting) transform. Works in
 // 64 x 64 tiles so that both sides stay in cache; Bytes is the pixel size (0 for 1-bit).
 template <int Bytes, class Map>
@@ -110,9 +128,7 @@ void CropSel(TIEBitmap& bmp, const QRect& selRect, const TIEBitmap* selectionMas
         if (!inside(x, y)) a->Scanline(y)[x] = 0;
     return;
   }
-  TIEBitmap out = bmp.Copy(r);
-  out.Modified = bmp.Modified;
-  out.Full = bmp.Full;
+  TIEBitmap out = cropCopy(bmp, r);
   if (selectionMask && FillColor != clNone) {
     const TRGB fill = TColor2TRGB(FillColor);
     for (int y = 0; y < r.height(); ++y)
@@ -141,15 +157,22 @@ void Flip(TIEBitmap& bmp, TFlipDir dir) {
   } else if (bmp.BitCount() % 8 == 0) {
     const int bytes = bmp.BitCount() / 8;
     ParallelFor(h, 64, [&](int y0, int y1) {
-      std::uint8_t t[8];
       for (int y = y0; y < y1; ++y) {
         std::uint8_t* row = bmp.Scanline(y);
-        for (int x = 0; x < w / 2; ++x) {
-          std::uint8_t* a = row + std::size_t(x) * bytes;
-          std::uint8_t* b = row + std::size_t(w - 1 - x) * bytes;
-          std::memcpy(t, a, std::size_t(bytes));
-          std::memcpy(a, b, std::size_t(bytes));
-          std::memcpy(b, t, std::size_t(bytes));
+        switch (bytes) {
+          case 1: std::reverse(row, row + w); break;
+          case 3: std::reverse(reinterpret_cast<TRGB*>(row), reinterpret_cast<TRGB*>(row) + w); break;
+          case 4: std::reverse(reinterpret_cast<std::uint32_t*>(row), reinterpret_cast<std::uint32_t*>(row) + w); break;
+          default: {
+            std::uint8_t t[8];
+            for (int x = 0; x < w / 2; ++x) {
+              std::uint8_t* a = row + std::size_t(x) * bytes;
+              std::uint8_t* b = row + std::size_t(w - 1 - x) * bytes;
+              std::memcpy(t, a, std::size_t(bytes));
+              std::memcpy(a, b, std::size_t(bytes));
+              std::memcpy(b, t, std::size_t(bytes));
+            }
+          }
         }
       }
     });
@@ -168,9 +191,55 @@ void Flip(TIEBitmap& bmp, TFlipDir dir) {
 
 namespace {
 
+// Quarter turn of a byte format: every destination row is read from the source along a line
+// with a fixed byte step (a column for 90 and 270 degrees), in 64 x 64 tiles.
+template <int B>
+void quarterBytes(const TIEBitmap& src, TIEBitmap& out, int quarters) {
+  const int w = src.Width(), h = src.Height(), ow = out.Width(), oh = out.Height();
+  const std::ptrdiff_t rowLen = src.RowLen();
+  const std::uint8_t* base = src.Data();
+  ParallelFor((oh + 63) / 64, 1, [&](int t0, int t1) {
+    for (int ty = t0; ty < t1; ++ty)
+      for (int x0 = 0; x0 < ow; x0 += 64) {
+        const int x1 = std::min(ow, x0 + 64);
+        for (int y = ty * 64; y < std::min(oh, ty * 64 + 64); ++y) {
+          const std::uint8_t* s;
+          std::ptrdiff_t step;
+          if (quarters == 1) {  // dst(x, y) = src(w - 1 - y, x)
+            s = base + x0 * rowLen + std::ptrdiff_t(w - 1 - y) * B;
+            step = rowLen;
+          } else if (quarters == 3) {  // dst(x, y) = src(y, h - 1 - x)
+            s = base + std::ptrdiff_t(h - 1 - x0) * rowLen + std::ptrdiff_t(y) * B;
+            step = -rowLen;
+          } else {  // dst(x, y) = src(w - 1 - x, h - 1 - y)
+            s = base + std::ptrdiff_t(h - 1 - y) * rowLen + std::ptrdiff_t(w - 1 - x0) * B;
+            step = -B;
+          }
+          std::uint8_t* d = out.Scanline(y) + std::ptrdiff_t(x0) * B;
+          for (int x = x0; x < x1; ++x, d += B, s += step) std::memcpy(d, s, B);
+        }
+      }
+  });
+}
+
 // Quarter turns counter-clockwise (1, 2 or 3).
 void rotateQuarter(TIEBitmap& bmp, int quarters) {
+  if (quarters == 0) return;
   const int w = bmp.Width(), h = bmp.Height();
+  const int bytes = bmp.BitCount() % 8 == 0 ? bmp.BitCount() / 8 : 0;
+  if (bytes == 1 || bytes == 3 || bytes == 4) {
+    TIEBitmap out = quarters == 2 ? sameKind(bmp, w, h) : sameKind(bmp, h, w);
+    if (bytes == 1) quarterBytes<1>(bmp, out, quarters);
+    else if (bytes == 3) quarterBytes<3>(bmp, out, quarters);
+    else quarterBytes<4>(bmp, out, quarters);
+    if (bmp.HasAlphaChannel()) {
+      TIEBitmap a = *bmp.AlphaChannelPtr();
+      rotateQuarter(a, quarters);
+      *out.AlphaChannel() = std::move(a);
+    }
+    bmp = std::move(out);
+    return;
+  }
   if (quarters == 1)
     bmp = remapExact(bmp, h, w, [w](int x, int y) { return std::pair<int, int>(w - 1 - y, x); });
   else if (quarters == 2)
@@ -248,12 +317,30 @@ void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, boo
       std::uint8_t* d = out.Scanline(j);
       std::uint8_t* da = dstAlpha ? dstAlpha->Scanline(j) : nullptr;
       const double Y = j + 0.5 - g.h2 / 2.0;
+      const double X0 = 0.5 - g.w2 / 2.0;
+      const double xs0 = X0 * g.c - Y * g.s + w / 2.0 - 0.5, ys0 = X0 * g.s + Y * g.c + h / 2.0 - 0.5;
       for (int i = 0; i < g.w2; ++i) {
-        const double X = i + 0.5 - g.w2 / 2.0;
-        const float xs = float(X * g.c - Y * g.s + w / 2.0 - 0.5);
-        const float ys = float(X * g.s + Y * g.c + h / 2.0 - 0.5);
-        const Taps tx = taps(xs, mode), ty = taps(ys, mode);
+        const float xs = float(xs0 + i * g.c);
+        const float ys = float(ys0 + i * g.s);
         std::uint8_t* p = d + std::size_t(i) * C;
+        if (mode == ierBilinear && !srcAlpha && xs >= 0.f && ys >= 0.f) {
+          // Bilinear inside an opaque source, in 8-bit fixed point (truncation is the floor
+          // for the non-negative coordinates here).
+          const int x0 = int(xs), y0 = int(ys);
+          if (x0 + 1 < w && y0 + 1 < h) {
+            const int ax = int((xs - float(x0)) * 256.f), ay = int((ys - float(y0)) * 256.f);
+            const std::uint8_t* r0 = bmp.Scanline(y0) + std::size_t(x0) * C;
+            const std::uint8_t* r1 = r0 + bmp.RowLen();
+            for (int c = 0; c < C; ++c) {
+              const int top = r0[c] * (256 - ax) + r0[c + C] * ax;
+              const int bottom = r1[c] * (256 - ax) + r1[c + C] * ax;
+              p[c] = std::uint8_t((top * (256 - ay) + bottom * ay + 32768) >> 16);
+            }
+            if (da) da[i] = 255;
+            continue;
+          }
+        }
+        const Taps tx = taps(xs, mode), ty = taps(ys, mode);
         if (!srcAlpha && tx.pos[0] >= 0 && ty.pos[0] >= 0 && tx.pos[tx.n - 1] < w && ty.pos[ty.n - 1] < h) {
           // All taps inside an opaque source: a plain weighted sum.
           float acc[3] = {0, 0, 0};
@@ -415,12 +502,7 @@ QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
   while (left < right && colIsBorder(left, top, bottom)) ++left;
   while (right > left && colIsBorder(right, top, bottom)) --right;
   const QRect r(QPoint(left, top), QPoint(right, bottom));
-  if (DoCrop && r != bmp.Rect()) {
-    TIEBitmap out = bmp.Copy(r);
-    out.Modified = bmp.Modified;
-    out.Full = bmp.Full;
-    bmp = std::move(out);
-  }
+  if (DoCrop && r != bmp.Rect()) bmp = cropCopy(bmp, r);
   return r;
 }
 
@@ -602,10 +684,7 @@ void RotateAndCrop(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode,
     const double k = std::min(w / (c * w + s * h), h / (s * w + c * h));
     const int cw = std::max(1, int(std::floor(k * w)) - 2), ch = std::max(1, int(std::floor(k * h)) - 2);
     const QRect r((bmp.Width() - cw) / 2, (bmp.Height() - ch) / 2, cw, ch);
-    TIEBitmap out = bmp.Copy(r);
-    out.Modified = bmp.Modified;
-    out.Full = bmp.Full;
-    bmp = std::move(out);
+    bmp = cropCopy(bmp, r.intersected(bmp.Rect()));
   }
 }
 
