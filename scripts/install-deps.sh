@@ -10,6 +10,7 @@ PACKAGES=(
   libwebp-dev libopenjp2-7-dev libheif-dev libexif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  python3-pil libvips-tools graphicsmagick imagemagick  # peers timed by bench/ops/peers.sh
 )
 
 missing=()
