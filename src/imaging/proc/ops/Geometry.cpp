@@ -280,31 +280,40 @@ inline Taps taps(float f, TIEAntialiasMode mode) {
   return t;
 }
 
+// The rotated canvas (w2 x h2, centred on the source's centre) and the part of it that is
+// computed: the window ox, oy, ow x oh (the whole canvas unless a crop asks for less).
 struct RotGeom {
   int w2, h2;
   double c, s;
+  int ox = 0, oy = 0, ow = 0, oh = 0;
 };
 
-RotGeom rotGeom(int w, int h, double angle, TIEPixelFormat pf) {
+RotGeom rotGeom(int w, int h, double angle, TIEPixelFormat pf, const QRect* window = nullptr) {
   const double rad = angle * M_PI / 180.0;
   RotGeom g;
   g.c = std::cos(rad);
   g.s = std::sin(rad);
   const double W = std::fabs(w * g.c) + std::fabs(h * g.s), H = std::fabs(w * g.s) + std::fabs(h * g.c);
-  g.w2 = std::max(1, int(std::ceil(W - 1e-6)));
-  g.h2 = std::max(1, int(std::ceil(H - 1e-6)));
-  if (!TIEBitmap::SizeAllowed(g.w2, g.h2, pf)) throw std::length_error("Rotate: the rotated image is too large");
+  g.w2 = std::max(1, int(std::min(1e9, std::ceil(W - 1e-6))));
+  g.h2 = std::max(1, int(std::min(1e9, std::ceil(H - 1e-6))));
+  const QRect win = window ? window->intersected(QRect(0, 0, g.w2, g.h2)) : QRect(0, 0, g.w2, g.h2);
+  g.ox = win.left();
+  g.oy = win.top();
+  g.ow = std::max(1, win.width());
+  g.oh = std::max(1, win.height());
+  if (!TIEBitmap::SizeAllowed(g.ow, g.oh, pf)) throw std::length_error("Rotate: the rotated image is too large");
   return g;
 }
 
 // Free rotation with interpolation of C-channel 8-bit pixels (C = 1 or 3) and of the alpha.
 // Samples outside the source are the background, or transparent; colours are averaged weighted
 // by alpha so that transparent surroundings leave no dark fringe.
-void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, bool transparent, TRGB bg) {
+void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, bool transparent, TRGB bg,
+                        const QRect* window) {
   const int C = bmp.PixelFormat() == ie8g ? 1 : 3;
   const int w = bmp.Width(), h = bmp.Height();
-  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat());
-  TIEBitmap out(g.w2, g.h2, bmp.PixelFormat());
+  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat(), window);
+  TIEBitmap out(g.ow, g.oh, bmp.PixelFormat());
   out.Modified = bmp.Modified;
   out.Full = bmp.Full;
   const TIEBitmap* srcAlpha = bmp.AlphaChannelPtr();
@@ -312,14 +321,14 @@ void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, boo
   TIEBitmap* dstAlpha = outAlpha ? out.AlphaChannel() : nullptr;
   const float bgc[3] = {C == 1 ? float(Luminance(bg)) : float(bg.b), float(bg.g), float(bg.r)};
   const float bgA = transparent ? 0.f : 255.f;
-  ParallelFor(g.h2, 8, [&](int y0, int y1) {
+  ParallelFor(g.oh, 8, [&](int y0, int y1) {
     for (int j = y0; j < y1; ++j) {
       std::uint8_t* d = out.Scanline(j);
       std::uint8_t* da = dstAlpha ? dstAlpha->Scanline(j) : nullptr;
-      const double Y = j + 0.5 - g.h2 / 2.0;
-      const double X0 = 0.5 - g.w2 / 2.0;
+      const double Y = j + g.oy + 0.5 - g.h2 / 2.0;
+      const double X0 = g.ox + 0.5 - g.w2 / 2.0;
       const double xs0 = X0 * g.c - Y * g.s + w / 2.0 - 0.5, ys0 = X0 * g.s + Y * g.c + h / 2.0 - 0.5;
-      for (int i = 0; i < g.w2; ++i) {
+      for (int i = 0; i < g.ow; ++i) {
         const float xs = float(xs0 + i * g.c);
         const float ys = float(ys0 + i * g.s);
         std::uint8_t* p = d + std::size_t(i) * C;
@@ -388,10 +397,10 @@ void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, boo
 }
 
 // Free rotation by nearest pixel in any format.
-void rotateNearest(TIEBitmap& bmp, double angle, bool transparent, TRGB bg) {
+void rotateNearest(TIEBitmap& bmp, double angle, bool transparent, TRGB bg, const QRect* window) {
   const int w = bmp.Width(), h = bmp.Height();
-  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat());
-  TIEBitmap out = sameKind(bmp, g.w2, g.h2);
+  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat(), window);
+  TIEBitmap out = sameKind(bmp, g.ow, g.oh);
   // The background pixel in this format.
   TIEBitmap bgPix = sameKind(bmp, 1, 1);
   bgPix.SetPixel(0, 0, bg);
@@ -399,11 +408,11 @@ void rotateNearest(TIEBitmap& bmp, double angle, bool transparent, TRGB bg) {
   const TIEBitmap* srcAlpha = bmp.AlphaChannelPtr();
   TIEBitmap* dstAlpha = (transparent || srcAlpha) ? out.AlphaChannel() : nullptr;
   // Rows of 1-bit images share bytes only within a row, so rows may run in parallel.
-  ParallelFor(g.h2, 8, [&](int y0, int y1) {
+  ParallelFor(g.oh, 8, [&](int y0, int y1) {
     for (int j = y0; j < y1; ++j) {
-      const double Y = j + 0.5 - g.h2 / 2.0;
-      for (int i = 0; i < g.w2; ++i) {
-        const double X = i + 0.5 - g.w2 / 2.0;
+      const double Y = j + g.oy + 0.5 - g.h2 / 2.0;
+      for (int i = 0; i < g.ow; ++i) {
+        const double X = i + g.ox + 0.5 - g.w2 / 2.0;
         const int sx = int(std::floor(X * g.c - Y * g.s + w / 2.0));
         const int sy = int(std::floor(X * g.s + Y * g.c + h / 2.0));
         if (sx >= 0 && sx < w && sy >= 0 && sy < h) {
@@ -427,29 +436,41 @@ bool isGreyPalette(const TIEBitmap& bmp) {
 
 }  // namespace
 
-void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor BackgroundColor) {
-  if (!std::isfinite(Angle)) BadArgument("Rotate: Angle must be a number");
-  if (AntiAliasMode != ierFast && AntiAliasMode != ierBilinear && AntiAliasMode != ierBicubic)
-    BadArgument("Rotate: unknown anti-alias mode");
-  if (bmp.IsEmpty()) return;
-  double a = std::fmod(Angle, 360.0);
-  if (a < 0) a += 360.0;
-  const double q = std::round(a / 90.0);
-  if (std::fabs(a - q * 90.0) < 1e-9) {
-    rotateQuarter(bmp, int(q) % 4);
-    return;
-  }
+namespace {
+
+// Free rotation by a (degrees, not a multiple of 90) of the window of the rotated canvas.
+void rotateFree(TIEBitmap& bmp, double a, TIEAntialiasMode mode, TColor BackgroundColor, const QRect* window) {
   const bool transparent = BackgroundColor == -1 || BackgroundColor == clNone;
   const TRGB bg = transparent ? TRGB{255, 255, 255} : TColor2TRGB(BackgroundColor);
-  if (AntiAliasMode == ierFast) {
-    rotateNearest(bmp, a, transparent, bg);
+  if (mode == ierFast) {
+    rotateNearest(bmp, a, transparent, bg, window);
     return;
   }
   const TIEPixelFormat pf = bmp.PixelFormat();
   const bool grey = pf == ie8g || pf == ie1g || pf == ie16g || pf == ie32f || (pf == ie8p && isGreyPalette(bmp));
   ConvertFormat(bmp, grey ? ie8g : ie24RGB);
-  rotateInterpolated(bmp, a, AntiAliasMode, transparent, bg);
+  rotateInterpolated(bmp, a, mode, transparent, bg, window);
   if (pf == ie32RGB) ConvertFormat(bmp, ie32RGB);
+}
+
+// The angle in [0, 360) and whether it is a whole number of quarter turns (then how many).
+std::pair<double, int> normalAngle(double angle) {
+  double a = std::fmod(angle, 360.0);
+  if (a < 0) a += 360.0;
+  const double q = std::round(a / 90.0);
+  return {a, std::fabs(a - q * 90.0) < 1e-9 ? int(q) % 4 : -1};
+}
+
+}  // namespace
+
+void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor BackgroundColor) {
+  if (!std::isfinite(Angle)) BadArgument("Rotate: Angle must be a number");
+  if (AntiAliasMode != ierFast && AntiAliasMode != ierBilinear && AntiAliasMode != ierBicubic)
+    BadArgument("Rotate: unknown anti-alias mode");
+  if (bmp.IsEmpty()) return;
+  const auto [a, quarters] = normalAngle(Angle);
+  if (quarters >= 0) rotateQuarter(bmp, quarters);
+  else rotateFree(bmp, a, AntiAliasMode, BackgroundColor, nullptr);
 }
 
 // ---- automatic crop -------------------------------------------------------------------------
@@ -673,19 +694,25 @@ void RotateAndCrop(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode,
     BadArgument("RotateAndCrop: Rate must be between 0 and 100");
   if (!std::isfinite(Angle)) BadArgument("RotateAndCrop: Angle must be a number");
   if (bmp.IsEmpty()) return;
+  if (AntiAliasMode != ierFast && AntiAliasMode != ierBilinear && AntiAliasMode != ierBicubic)
+    BadArgument("RotateAndCrop: unknown anti-alias mode");
   const int w = bmp.Width(), h = bmp.Height();
-  if (std::fabs(Angle) > 1e-9) Rotate(bmp, Angle, AntiAliasMode, clWhite);
-  if (CropAlgorithm == iecaAutoCrop) {
-    AutoCrop2(bmp, Rate, true);
-  } else if (CropAlgorithm == iecaSkewedDocument && std::fabs(Angle) > 1e-9) {
+  const auto [a, quarters] = normalAngle(Angle);
+  if (CropAlgorithm == iecaSkewedDocument && quarters < 0) {
     // Largest rectangle of the source's proportions inside the rotated source: its corners must
-    // lie within the rotated rectangle, i.e. |c| W + |s| H <= w and |s| W + |c| H <= h.
-    const double rad = Angle * M_PI / 180.0, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+    // lie within the rotated rectangle, i.e. |c| W + |s| H <= w and |s| W + |c| H <= h. Only that
+    // window of the rotated canvas is computed.
+    const double rad = a * M_PI / 180.0, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
     const double k = std::min(w / (c * w + s * h), h / (s * w + c * h));
     const int cw = std::max(1, int(std::floor(k * w)) - 2), ch = std::max(1, int(std::floor(k * h)) - 2);
-    const QRect r((bmp.Width() - cw) / 2, (bmp.Height() - ch) / 2, cw, ch);
-    bmp = cropCopy(bmp, r.intersected(bmp.Rect()));
+    const RotGeom g = rotGeom(w, h, a, ie8g);
+    const QRect window((g.w2 - cw) / 2, (g.h2 - ch) / 2, cw, ch);
+    rotateFree(bmp, a, AntiAliasMode, clWhite, &window);
+    return;
   }
+  if (quarters > 0) rotateQuarter(bmp, quarters);
+  else if (quarters < 0) rotateFree(bmp, a, AntiAliasMode, clWhite, nullptr);
+  if (CropAlgorithm == iecaAutoCrop) AutoCrop2(bmp, Rate, true);
 }
 
 }  // namespace ie::ops
