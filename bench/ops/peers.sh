@@ -73,6 +73,7 @@ echo "== libvips, GraphicsMagick, ImageMagick 6 (one thread, copy subtracted; mi
 printf "%-22s %8s %8s %8s\n" operation vips gm im6
 row() { printf "%-22s %8s %8s %8s\n" "$1" "$2" "$3" "$4"; }
 row HistAutoEqualize "$(vipsOp hist_equal)" "$(gmOp -equalize)" "$(imOp -equalize)"
+row AutoImageEnhance1 "$(REPS=1 vipsOp hist_local '300 300 --max-slope 20')" "-" "-"   # about 90 s
 row AutoSharp "$(vipsOp sharpen '--sigma 1')" "$(gmOp '-unsharp 0x1')" "$(imOp '-unsharp 0x1')"
 row AdjustGainOffset "-" "$(gmOp -normalize)" "$(imOp -normalize)"
 row Brighten "$(vipsOp linear '1 25')" "$(gmOp '-modulate 110')" "$(imOp '-modulate 110')"
