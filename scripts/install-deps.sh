@@ -14,6 +14,8 @@ PACKAGES=(
   qt6-svg-dev libjpeg-turbo-progs python3-pil  # codecs: SVG reading; benchmark peers (djpeg, Pillow)
   dbus-daemon  # tests/platform: a private message bus for the notification test
   libxcb1-dev  # platform: the active window on X11 for window captures
+  xvfb xauth fonts-dejavu-core
+  python3-pil libvips-tools graphicsmagick imagemagick  # peers timed by bench/ops/peers.sh
 )
 
 missing=()

@@ -102,6 +102,11 @@ void BM_Rotate90(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) {
 void BM_RotateBilinear(benchmark::State& s) {
   runOnCopy(s, photo(), [](TIEBitmap& b) { Rotate(b, 3.5, ierBilinear, clWhite); });
 }
+void BM_Flip(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) { Flip(b, fdHorizontal); }); }
+void BM_ConvertToGray(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) { ConvertToGray(b); }); }
+void BM_Brighten(benchmark::State& s) {
+  runOnCopy(s, photo(), [](TIEBitmap& b) { AdjustBrightnessContrastSaturation(b, 10, 0, 0); });
+}
 void BM_SkewDetection(benchmark::State& s) {
   SetThreadCount(int(s.range(0)));
   const TIEBitmap& p = page();
@@ -127,6 +132,9 @@ BENCHMARK(BM_WhiteBalance_GrayWorld)->Apply(configure);
 BENCHMARK(BM_LocalThreshold)->Apply(configure);
 BENCHMARK(BM_ConvertTo256)->Apply(configure);
 BENCHMARK(BM_PencilSketch)->Apply(configure);
+BENCHMARK(BM_Flip)->Apply(configure);
+BENCHMARK(BM_ConvertToGray)->Apply(configure);
+BENCHMARK(BM_Brighten)->Apply(configure);
 BENCHMARK(BM_Rotate90)->Apply(configure);
 BENCHMARK(BM_RotateBilinear)->Apply(configure);
 BENCHMARK(BM_SkewDetection)->Apply(configure);
@@ -134,14 +142,15 @@ BENCHMARK(BM_Deskew)->Apply(configure);
 
 }  // namespace
 
-// --write-photo=FILE writes the benchmark photo as a binary PPM (for the peers' side of
-// peers.sh) and exits.
+// --write-photo=FILE (or --write-page=FILE, the skewed page) writes the image as a binary PPM
+// for the peers' side of peers.sh and exits.
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.rfind("--write-photo=", 0) == 0) {
-      const TIEBitmap& b = photo();
-      std::FILE* f = std::fopen(arg.substr(14).c_str(), "wb");
+    const bool isPhoto = arg.rfind("--write-photo=", 0) == 0, isPage = arg.rfind("--write-page=", 0) == 0;
+    if (isPhoto || isPage) {
+      const TIEBitmap& b = isPhoto ? photo() : page();
+      std::FILE* f = std::fopen(arg.substr(arg.find('=') + 1).c_str(), "wb");
       if (!f) return 1;
       std::fprintf(f, "P6\n%d %d\n255\n", b.Width(), b.Height());
       std::vector<std::uint8_t> row(std::size_t(b.Width()) * 3);

@@ -16,12 +16,15 @@ namespace {
 
 enum class AlphaRule { Untouched, Kept, Removed, Present };
 enum class SizeRule { Same, Swapped, NoLarger, Larger, Crop };
+// Colour: 24-bit, ie32RGB and grey keep their format, the others become 24-bit.
+enum class FormatRule { Colour, Kept, Palette, OneBit, Any };
 
 struct OpCase {
   std::string name;
   std::function<void(TIEBitmap&)> run;
   AlphaRule alpha;
   SizeRule size;
+  FormatRule format = FormatRule::Colour;
 };
 
 struct FormatCase {
@@ -65,22 +68,22 @@ std::vector<OpCase> operations() {
       {"AdjustTint", [](TIEBitmap& b) { AdjustTint(b, 25); }, AlphaRule::Untouched, SizeRule::Same},
       {"PencilSketch grey", [](TIEBitmap& b) { PencilSketch(b, 2, INT_MAX, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, true); }, AlphaRule::Untouched, SizeRule::Same},
       {"PencilSketch colour", [](TIEBitmap& b) { PencilSketch(b, 3, 2, 2, 0.5, 1.5, 0.1, 0.1, 0.5, 2.0, true, false); }, AlphaRule::Untouched, SizeRule::Same},
-      {"SetTransparentColors", [](TIEBitmap& b) { SetTransparentColors(b, TRGB{0, 0, 0}, TRGB{100, 100, 100}, 0); }, AlphaRule::Present, SizeRule::Same},
-      {"EnableAlphaChannel", [](TIEBitmap& b) { EnableAlphaChannel(b); }, AlphaRule::Present, SizeRule::Same},
-      {"RemoveAlphaChannel merge", [](TIEBitmap& b) { RemoveAlphaChannel(b, true, clWhite); }, AlphaRule::Removed, SizeRule::Same},
-      {"ConvertTo 256", [](TIEBitmap& b) { ConvertTo(b, 256, ieOrdered); }, AlphaRule::Untouched, SizeRule::Same},
-      {"ConvertTo 16", [](TIEBitmap& b) { ConvertTo(b, 16, ieOrdered); }, AlphaRule::Untouched, SizeRule::Same},
-      {"ConvertTo 2 plain", [](TIEBitmap& b) { ConvertTo(b, 2, ieNoDither); }, AlphaRule::Untouched, SizeRule::Same},
-      {"ConvertToBWLocalThreshold", [](TIEBitmap& b) { ConvertToBWLocalThreshold(b, 8, ietMean, 4); }, AlphaRule::Untouched, SizeRule::Same},
-      {"ConvertToGray", [](TIEBitmap& b) { ConvertToGray(b); }, AlphaRule::Untouched, SizeRule::Same},
-      {"CropSel", [](TIEBitmap& b) { CropSel(b, QRect(0, 0, 1, 1), nullptr, false, clNone); }, AlphaRule::Kept, SizeRule::Crop},
-      {"Flip", [](TIEBitmap& b) { Flip(b, fdHorizontal); }, AlphaRule::Kept, SizeRule::Same},
-      {"Rotate 90", [](TIEBitmap& b) { Rotate(b, 90.0, ierFast, -1); }, AlphaRule::Kept, SizeRule::Swapped},
-      {"Rotate 30 bilinear", [](TIEBitmap& b) { Rotate(b, 30.0, ierBilinear, clWhite); }, AlphaRule::Kept, SizeRule::Larger},
-      {"Rotate 30 bicubic transparent", [](TIEBitmap& b) { Rotate(b, -30.0, ierBicubic, -1); }, AlphaRule::Present, SizeRule::Larger},
-      {"Rotate 30 fast", [](TIEBitmap& b) { Rotate(b, 30.0, ierFast, clBlack); }, AlphaRule::Kept, SizeRule::Larger},
-      {"AutoCrop2", [](TIEBitmap& b) { AutoCrop2(b, 6.0, true); }, AlphaRule::Kept, SizeRule::NoLarger},
-      {"RotateAndCrop", [](TIEBitmap& b) { RotateAndCrop(b, 5.0, ierBilinear, 1.3, iecaSkewedDocument); }, AlphaRule::Kept, SizeRule::NoLarger},
+      {"SetTransparentColors", [](TIEBitmap& b) { SetTransparentColors(b, TRGB{0, 0, 0}, TRGB{100, 100, 100}, 0); }, AlphaRule::Present, SizeRule::Same, FormatRule::Kept},
+      {"EnableAlphaChannel", [](TIEBitmap& b) { EnableAlphaChannel(b); }, AlphaRule::Present, SizeRule::Same, FormatRule::Kept},
+      {"RemoveAlphaChannel merge", [](TIEBitmap& b) { RemoveAlphaChannel(b, true, clWhite); }, AlphaRule::Removed, SizeRule::Same, FormatRule::Any},
+      {"ConvertTo 256", [](TIEBitmap& b) { ConvertTo(b, 256, ieOrdered); }, AlphaRule::Untouched, SizeRule::Same, FormatRule::Palette},
+      {"ConvertTo 16", [](TIEBitmap& b) { ConvertTo(b, 16, ieOrdered); }, AlphaRule::Untouched, SizeRule::Same, FormatRule::Palette},
+      {"ConvertTo 2 plain", [](TIEBitmap& b) { ConvertTo(b, 2, ieNoDither); }, AlphaRule::Untouched, SizeRule::Same, FormatRule::Palette},
+      {"ConvertToBWLocalThreshold", [](TIEBitmap& b) { ConvertToBWLocalThreshold(b, 8, ietMean, 4); }, AlphaRule::Untouched, SizeRule::Same, FormatRule::OneBit},
+      {"ConvertToGray", [](TIEBitmap& b) { ConvertToGray(b); }, AlphaRule::Untouched, SizeRule::Same, FormatRule::Kept},
+      {"CropSel", [](TIEBitmap& b) { CropSel(b, QRect(0, 0, 1, 1), nullptr, false, clNone); }, AlphaRule::Kept, SizeRule::Crop, FormatRule::Kept},
+      {"Flip", [](TIEBitmap& b) { Flip(b, fdHorizontal); }, AlphaRule::Kept, SizeRule::Same, FormatRule::Kept},
+      {"Rotate 90", [](TIEBitmap& b) { Rotate(b, 90.0, ierFast, -1); }, AlphaRule::Kept, SizeRule::Swapped, FormatRule::Kept},
+      {"Rotate 30 bilinear", [](TIEBitmap& b) { Rotate(b, 30.0, ierBilinear, clWhite); }, AlphaRule::Kept, SizeRule::Larger, FormatRule::Any},
+      {"Rotate 30 bicubic transparent", [](TIEBitmap& b) { Rotate(b, -30.0, ierBicubic, -1); }, AlphaRule::Present, SizeRule::Larger, FormatRule::Any},
+      {"Rotate 30 fast", [](TIEBitmap& b) { Rotate(b, 30.0, ierFast, clBlack); }, AlphaRule::Kept, SizeRule::Larger, FormatRule::Kept},
+      {"AutoCrop2", [](TIEBitmap& b) { AutoCrop2(b, 6.0, true); }, AlphaRule::Kept, SizeRule::NoLarger, FormatRule::Kept},
+      {"RotateAndCrop", [](TIEBitmap& b) { RotateAndCrop(b, 5.0, ierBilinear, 1.3, iecaSkewedDocument); }, AlphaRule::Kept, SizeRule::NoLarger, FormatRule::Any},
   };
   // The batch operations, with the alpha rule each one's purpose gives.
   for (const auto& r : registeredOperations()) {
@@ -92,7 +95,15 @@ std::vector<OpCase> operations() {
     if (r.name == "flip-h" || r.name == "flip-v") a = AlphaRule::Kept;
     if (r.name == "rotate") { a = AlphaRule::Kept; s = SizeRule::Swapped; }
     if (r.name == "auto-crop" || r.name == "deskew") { a = AlphaRule::Kept; s = SizeRule::NoLarger; }
-    ops.push_back({"registry " + r.name, r.apply, a, s});
+    FormatRule f = FormatRule::Colour;
+    if (r.name == "convert-8bit" || r.name == "convert-4bit") f = FormatRule::Palette;
+    if (r.name == "convert-1bit") f = FormatRule::OneBit;
+    if (r.name == "convert-32bit" || r.name == "convert-24bit" || r.name.rfind("flip", 0) == 0 || r.name == "rotate" ||
+        r.name == "auto-crop")
+      f = FormatRule::Kept;
+    if (r.name == "gray") f = FormatRule::Kept;
+    if (r.name == "deskew") f = FormatRule::Any;
+    ops.push_back({"registry " + r.name, r.apply, a, s, f});
   }
   return ops;
 }
@@ -121,6 +132,17 @@ TEST(FormatTable, EveryOperationOnEveryFormatAndSize) {
           case SizeRule::NoLarger: EXPECT_TRUE(w <= sz.width() && h <= sz.height()); break;
           case SizeRule::Larger: EXPECT_TRUE(w >= sz.width() && h >= sz.height()); break;
           case SizeRule::Crop: EXPECT_TRUE(w == 1 && h == 1); break;
+        }
+        switch (op.format) {
+          case FormatRule::Colour: {
+            const bool keeps = f.pf == ie24RGB || f.pf == ie32RGB || f.pf == ie8g;
+            EXPECT_EQ(b.PixelFormat(), keeps ? f.pf : ie24RGB);
+            break;
+          }
+          case FormatRule::Kept: EXPECT_EQ(b.PixelFormat(), f.pf); break;
+          case FormatRule::Palette: EXPECT_EQ(b.PixelFormat(), ie8p); break;
+          case FormatRule::OneBit: EXPECT_EQ(b.PixelFormat(), ie1g); break;
+          case FormatRule::Any: break;
         }
         if (b.HasAlphaChannel()) {
           ASSERT_EQ(b.AlphaChannelPtr()->Width(), w);

@@ -307,8 +307,9 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
 
 // ---- black and white by local mean ----------------------------------------------------------
 //
-// Window sums with clamped edges: a horizontal running sum per row, then a vertical running sum
-// over those per block of rows. A pixel stays white when Y >= mean - Offset.
+// Window sums with clamped edges: each thread keeps the horizontal running sums of the WinSize
+// rows of its current window in a ring and a vertical sum per column, so no full-size buffer is
+// needed. A pixel stays white when Y >= mean - Offset.
 void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mode, double Offset) {
   if (WinSize < 1 || WinSize > 255) BadArgument("ConvertToBWLocalThreshold: WinSize must be between 1 and 255");
   if (Mode != ietMean) BadArgument("ConvertToBWLocalThreshold: unknown threshold mode");
@@ -318,55 +319,56 @@ void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mod
     bmp.Allocate(w, h, ie1g);
     return;
   }
-  RawBuffer<std::uint8_t> Y(std::size_t(w) * h);
   const TIEPixelFormat pf = bmp.PixelFormat();
-  ParallelFor(h, 32, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* s = bmp.Scanline(y);
-      std::uint8_t* d = &Y[std::size_t(y) * w];
-      if (pf == ie24RGB)
-        for (int x = 0; x < w; ++x) d[x] = std::uint8_t(Luma(s + 3 * x));
-      else if (pf == ie8g)
-        std::memcpy(d, s, std::size_t(w));
-      else
-        for (int x = 0; x < w; ++x) d[x] = Luminance(bmp.GetPixel(x, y));
-    }
-  });
+  auto lumaRow = [&](int y, std::uint8_t* d) {
+    const std::uint8_t* s = bmp.Scanline(y);
+    if (pf == ie24RGB)
+      for (int x = 0; x < w; ++x) d[x] = std::uint8_t(Luma(s + 3 * x));
+    else if (pf == ie8g)
+      std::memcpy(d, s, std::size_t(w));
+    else
+      for (int x = 0; x < w; ++x) d[x] = Luminance(bmp.GetPixel(x, y));
+  };
   const int lo = -(WinSize / 2), hi = WinSize - 1 - WinSize / 2;
-  RawBuffer<std::uint16_t> hs(std::size_t(w) * h);
-  ParallelFor(h, 32, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* s = &Y[std::size_t(y) * w];
-      std::uint16_t* d = &hs[std::size_t(y) * w];
-      int acc = 0;
-      for (int i = lo; i <= hi; ++i) acc += s[std::clamp(i, 0, w - 1)];
-      for (int x = 0; x < w; ++x) {
-        d[x] = std::uint16_t(acc);
-        acc += s[std::min(x + hi + 1, w - 1)] - s[std::max(x + lo, 0)];
-      }
+  auto hsumRow = [&](const std::uint8_t* s, std::uint16_t* d) {
+    int acc = 0;
+    for (int i = lo; i <= hi; ++i) acc += s[std::clamp(i, 0, w - 1)];
+    for (int x = 0; x < w; ++x) {
+      d[x] = std::uint16_t(acc);
+      acc += s[std::min(x + hi + 1, w - 1)] - s[std::max(x + lo, 0)];
     }
-  });
+  };
   TIEBitmap out(w, h, ie1g);
   out.Modified = bmp.Modified;
   out.Full = bmp.Full;
   const int area = WinSize * WinSize;
   // black when Y * area < sum - Offset * area
-  const int offsetArea = int(std::lround(Offset * area));
+  const int offsetArea = int(std::lround(std::clamp(Offset, -1e6, 1e6) * area));
   ParallelFor(h, 32, [&](int y0, int y1) {
-    std::vector<int> acc(std::size_t(w), 0);
-    for (int i = lo; i <= hi; ++i) {
-      const std::uint16_t* s = &hs[std::size_t(std::clamp(y0 + i, 0, h - 1)) * w];
-      for (int x = 0; x < w; ++x) acc[std::size_t(x)] += s[x];
+    std::vector<std::uint8_t> lrow(static_cast<std::size_t>(w));
+    std::vector<std::uint16_t> ring(std::size_t(WinSize) * w);
+    std::vector<int> acc(static_cast<std::size_t>(w), 0);
+    for (int i = 0; i < WinSize; ++i) {
+      lumaRow(std::clamp(y0 + lo + i, 0, h - 1), lrow.data());
+      std::uint16_t* r = &ring[std::size_t(i) * w];
+      hsumRow(lrow.data(), r);
+      for (int x = 0; x < w; ++x) acc[std::size_t(x)] += r[x];
     }
+    int oldest = 0;  // ring slot of the window's first row
     for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* yr = &Y[std::size_t(y) * w];
+      lumaRow(y, lrow.data());
       std::uint8_t* d = out.Scanline(y);
       std::memset(d, 0, std::size_t(out.RowLen()));
       for (int x = 0; x < w; ++x)
-        if (yr[x] * area >= acc[std::size_t(x)] - offsetArea) d[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
-      const std::uint16_t* add = &hs[std::size_t(std::min(y + hi + 1, h - 1)) * w];
-      const std::uint16_t* sub = &hs[std::size_t(std::max(y + lo, 0)) * w];
-      for (int x = 0; x < w; ++x) acc[std::size_t(x)] += int(add[x]) - int(sub[x]);
+        if (lrow[std::size_t(x)] * area >= acc[std::size_t(x)] - offsetArea) d[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+      if (y + 1 == y1) break;
+      // Slide the window down by one row.
+      std::uint16_t* r = &ring[std::size_t(oldest) * w];
+      for (int x = 0; x < w; ++x) acc[std::size_t(x)] -= r[x];
+      lumaRow(std::min(y + hi + 1, h - 1), lrow.data());
+      hsumRow(lrow.data(), r);
+      for (int x = 0; x < w; ++x) acc[std::size_t(x)] += r[x];
+      oldest = (oldest + 1) % WinSize;
     }
   });
   if (bmp.HasAlphaChannel()) *out.AlphaChannel() = *bmp.AlphaChannelPtr();
@@ -388,10 +390,22 @@ void ConvertToGray(TIEBitmap& bmp) {
   }
   if (pf != ie24RGB && pf != ie32RGB) ConvertFormat(bmp, ie24RGB);
   const int bpp = bmp.BitCount() / 8, w = bmp.Width();
+  // The division of the luminance by 1000 as a table over every numerator.
+  static const std::vector<std::uint8_t> byThousand = [] {
+    std::vector<std::uint8_t> t(255 * 1000 + 501);
+    for (std::size_t n = 0; n < t.size(); ++n) t[n] = std::uint8_t(n / 1000);
+    return t;
+  }();
   ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(w));
     for (int y = y0; y < y1; ++y) {
-      std::uint8_t* p = bmp.Scanline(y);
-      for (int x = 0; x < w; ++x, p += bpp) p[0] = p[1] = p[2] = Luminance(TRGB{p[0], p[1], p[2]});
+      std::uint8_t* row = bmp.Scanline(y);
+      // Two simple loops (compute, then spread) that the compiler can vectorise.
+      const std::uint8_t* p = row;
+      for (int x = 0; x < w; ++x, p += bpp)
+        grey[std::size_t(x)] = byThousand[299u * p[2] + 587u * p[1] + 114u * p[0] + 500u];
+      std::uint8_t* q = row;
+      for (int x = 0; x < w; ++x, q += bpp) q[0] = q[1] = q[2] = grey[std::size_t(x)];
     }
   });
 }

@@ -107,7 +107,6 @@ void PencilSketch(TIEBitmap& bmp, int LevelSteps, int MaxTextures, int EdgeBlurA
   if (!(Lightness > 0.0 && Lightness <= 100.0)) BadArgument("PencilSketch: Lightness must be above 0 and at most 100");
   if (bmp.IsEmpty()) return;
   Rgb24Scope scope(bmp);
-  if (!GrayScale) scope.KeepColour();
   const int w = bmp.Width(), h = bmp.Height();
   Plane Y = LumaPlane(bmp);
   for (float& v : Y.v) v *= 1.f / 255.f;

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <algorithm>
 #include <numeric>
 
 #include "imaging/proc/ops/Internal.h"
@@ -100,8 +101,9 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
   if (bmp.IsEmpty()) return;
   Rgb24Scope scope(bmp);
   const int w = bmp.Width(), h = bmp.Height();
-  const int tx = std::max(1, (w + SubsampledSize / 2) / SubsampledSize);
-  const int ty = std::max(1, (h + SubsampledSize / 2) / SubsampledSize);
+  // At most 128 tiles a side, so that tiny tiles on a huge image cannot exhaust memory.
+  const int tx = std::clamp((w + SubsampledSize / 2) / SubsampledSize, 1, 128);
+  const int ty = std::clamp((h + SubsampledSize / 2) / SubsampledSize, 1, 128);
   auto tileX0 = [&](int i) { return int(std::int64_t(w) * i / tx); };
   auto tileY0 = [&](int j) { return int(std::int64_t(h) * j / ty); };
 
@@ -223,6 +225,10 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
   for (int v = 0; v < 256; ++v) logTab[std::size_t(v)] = float(std::log(v + 1.0));
   // The surrounds: per scale, of the luminance or of each channel.
   const int planes = Luminance ? 1 : 3;
+  // Narrow surrounds are kept at full size; refuse combinations that would need too many.
+  const auto narrow = std::count_if(sigmas.begin(), sigmas.end(), [](double sg) { return sg < 12.0; });
+  if (double(narrow) * planes * 4.0 * w * h > double(kMaxBitmapBytes) / 2)
+    throw std::length_error("AutoImageEnhance2: the image is too large for so many narrow scales");
   std::vector<Surround> surround;
   for (int c = 0; c < planes; ++c)
     for (double sg : sigmas) surround.emplace_back(bmp, Luminance ? -1 : c, sg, true);

@@ -38,6 +38,24 @@ TIEBitmap sameKind(const TIEBitmap& bmp, int w, int h) {
   return out;
 }
 
+// The rectangle r (inside the bitmap) as a new bitmap, alpha included; rows copied over threads.
+TIEBitmap cropCopy(const TIEBitmap& bmp, const QRect& r) {
+  if (bmp.BitCount() % 8 != 0) {
+    TIEBitmap out = bmp.Copy(r);
+    out.Modified = bmp.Modified;
+    out.Full = bmp.Full;
+    return out;
+  }
+  TIEBitmap out = sameKind(bmp, r.width(), r.height());
+  const std::size_t bytes = std::size_t(bmp.BitCount() / 8);
+  ParallelFor(r.height(), 64, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(out.Scanline(y), bmp.Scanline(r.top() + y) + r.left() * bytes, std::size_t(r.width()) * bytes);
+  });
+  if (bmp.HasAlphaChannel()) *out.AlphaChannel() = cropCopy(*bmp.AlphaChannelPtr(), r);
+  return out;
+}
+
 // Remaps every pixel: dst(x, y) = src(map(x, y)) for an exact (permuting) transform. Works in
 // 64 x 64 tiles so that both sides stay in cache; Bytes is the pixel size (0 for 1-bit).
 template <int Bytes, class Map>
@@ -110,9 +128,7 @@ void CropSel(TIEBitmap& bmp, const QRect& selRect, const TIEBitmap* selectionMas
         if (!inside(x, y)) a->Scanline(y)[x] = 0;
     return;
   }
-  TIEBitmap out = bmp.Copy(r);
-  out.Modified = bmp.Modified;
-  out.Full = bmp.Full;
+  TIEBitmap out = cropCopy(bmp, r);
   if (selectionMask && FillColor != clNone) {
     const TRGB fill = TColor2TRGB(FillColor);
     for (int y = 0; y < r.height(); ++y)
@@ -141,15 +157,22 @@ void Flip(TIEBitmap& bmp, TFlipDir dir) {
   } else if (bmp.BitCount() % 8 == 0) {
     const int bytes = bmp.BitCount() / 8;
     ParallelFor(h, 64, [&](int y0, int y1) {
-      std::uint8_t t[8];
       for (int y = y0; y < y1; ++y) {
         std::uint8_t* row = bmp.Scanline(y);
-        for (int x = 0; x < w / 2; ++x) {
-          std::uint8_t* a = row + std::size_t(x) * bytes;
-          std::uint8_t* b = row + std::size_t(w - 1 - x) * bytes;
-          std::memcpy(t, a, std::size_t(bytes));
-          std::memcpy(a, b, std::size_t(bytes));
-          std::memcpy(b, t, std::size_t(bytes));
+        switch (bytes) {
+          case 1: std::reverse(row, row + w); break;
+          case 3: std::reverse(reinterpret_cast<TRGB*>(row), reinterpret_cast<TRGB*>(row) + w); break;
+          case 4: std::reverse(reinterpret_cast<std::uint32_t*>(row), reinterpret_cast<std::uint32_t*>(row) + w); break;
+          default: {
+            std::uint8_t t[8];
+            for (int x = 0; x < w / 2; ++x) {
+              std::uint8_t* a = row + std::size_t(x) * bytes;
+              std::uint8_t* b = row + std::size_t(w - 1 - x) * bytes;
+              std::memcpy(t, a, std::size_t(bytes));
+              std::memcpy(a, b, std::size_t(bytes));
+              std::memcpy(b, t, std::size_t(bytes));
+            }
+          }
         }
       }
     });
@@ -168,9 +191,55 @@ void Flip(TIEBitmap& bmp, TFlipDir dir) {
 
 namespace {
 
+// Quarter turn of a byte format: every destination row is read from the source along a line
+// with a fixed byte step (a column for 90 and 270 degrees), in 64 x 64 tiles.
+template <int B>
+void quarterBytes(const TIEBitmap& src, TIEBitmap& out, int quarters) {
+  const int w = src.Width(), h = src.Height(), ow = out.Width(), oh = out.Height();
+  const std::ptrdiff_t rowLen = src.RowLen();
+  const std::uint8_t* base = src.Data();
+  ParallelFor((oh + 63) / 64, 1, [&](int t0, int t1) {
+    for (int ty = t0; ty < t1; ++ty)
+      for (int x0 = 0; x0 < ow; x0 += 64) {
+        const int x1 = std::min(ow, x0 + 64);
+        for (int y = ty * 64; y < std::min(oh, ty * 64 + 64); ++y) {
+          const std::uint8_t* s;
+          std::ptrdiff_t step;
+          if (quarters == 1) {  // dst(x, y) = src(w - 1 - y, x)
+            s = base + x0 * rowLen + std::ptrdiff_t(w - 1 - y) * B;
+            step = rowLen;
+          } else if (quarters == 3) {  // dst(x, y) = src(y, h - 1 - x)
+            s = base + std::ptrdiff_t(h - 1 - x0) * rowLen + std::ptrdiff_t(y) * B;
+            step = -rowLen;
+          } else {  // dst(x, y) = src(w - 1 - x, h - 1 - y)
+            s = base + std::ptrdiff_t(h - 1 - y) * rowLen + std::ptrdiff_t(w - 1 - x0) * B;
+            step = -B;
+          }
+          std::uint8_t* d = out.Scanline(y) + std::ptrdiff_t(x0) * B;
+          for (int x = x0; x < x1; ++x, d += B, s += step) std::memcpy(d, s, B);
+        }
+      }
+  });
+}
+
 // Quarter turns counter-clockwise (1, 2 or 3).
 void rotateQuarter(TIEBitmap& bmp, int quarters) {
+  if (quarters == 0) return;
   const int w = bmp.Width(), h = bmp.Height();
+  const int bytes = bmp.BitCount() % 8 == 0 ? bmp.BitCount() / 8 : 0;
+  if (bytes == 1 || bytes == 3 || bytes == 4) {
+    TIEBitmap out = quarters == 2 ? sameKind(bmp, w, h) : sameKind(bmp, h, w);
+    if (bytes == 1) quarterBytes<1>(bmp, out, quarters);
+    else if (bytes == 3) quarterBytes<3>(bmp, out, quarters);
+    else quarterBytes<4>(bmp, out, quarters);
+    if (bmp.HasAlphaChannel()) {
+      TIEBitmap a = *bmp.AlphaChannelPtr();
+      rotateQuarter(a, quarters);
+      *out.AlphaChannel() = std::move(a);
+    }
+    bmp = std::move(out);
+    return;
+  }
   if (quarters == 1)
     bmp = remapExact(bmp, h, w, [w](int x, int y) { return std::pair<int, int>(w - 1 - y, x); });
   else if (quarters == 2)
@@ -211,31 +280,40 @@ inline Taps taps(float f, TIEAntialiasMode mode) {
   return t;
 }
 
+// The rotated canvas (w2 x h2, centred on the source's centre) and the part of it that is
+// computed: the window ox, oy, ow x oh (the whole canvas unless a crop asks for less).
 struct RotGeom {
   int w2, h2;
   double c, s;
+  int ox = 0, oy = 0, ow = 0, oh = 0;
 };
 
-RotGeom rotGeom(int w, int h, double angle, TIEPixelFormat pf) {
+RotGeom rotGeom(int w, int h, double angle, TIEPixelFormat pf, const QRect* window = nullptr) {
   const double rad = angle * M_PI / 180.0;
   RotGeom g;
   g.c = std::cos(rad);
   g.s = std::sin(rad);
   const double W = std::fabs(w * g.c) + std::fabs(h * g.s), H = std::fabs(w * g.s) + std::fabs(h * g.c);
-  g.w2 = std::max(1, int(std::ceil(W - 1e-6)));
-  g.h2 = std::max(1, int(std::ceil(H - 1e-6)));
-  if (!TIEBitmap::SizeAllowed(g.w2, g.h2, pf)) throw std::length_error("Rotate: the rotated image is too large");
+  g.w2 = std::max(1, int(std::min(1e9, std::ceil(W - 1e-6))));
+  g.h2 = std::max(1, int(std::min(1e9, std::ceil(H - 1e-6))));
+  const QRect win = window ? window->intersected(QRect(0, 0, g.w2, g.h2)) : QRect(0, 0, g.w2, g.h2);
+  g.ox = win.left();
+  g.oy = win.top();
+  g.ow = std::max(1, win.width());
+  g.oh = std::max(1, win.height());
+  if (!TIEBitmap::SizeAllowed(g.ow, g.oh, pf)) throw std::length_error("Rotate: the rotated image is too large");
   return g;
 }
 
 // Free rotation with interpolation of C-channel 8-bit pixels (C = 1 or 3) and of the alpha.
 // Samples outside the source are the background, or transparent; colours are averaged weighted
 // by alpha so that transparent surroundings leave no dark fringe.
-void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, bool transparent, TRGB bg) {
+void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, bool transparent, TRGB bg,
+                        const QRect* window) {
   const int C = bmp.PixelFormat() == ie8g ? 1 : 3;
   const int w = bmp.Width(), h = bmp.Height();
-  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat());
-  TIEBitmap out(g.w2, g.h2, bmp.PixelFormat());
+  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat(), window);
+  TIEBitmap out(g.ow, g.oh, bmp.PixelFormat());
   out.Modified = bmp.Modified;
   out.Full = bmp.Full;
   const TIEBitmap* srcAlpha = bmp.AlphaChannelPtr();
@@ -243,17 +321,35 @@ void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, boo
   TIEBitmap* dstAlpha = outAlpha ? out.AlphaChannel() : nullptr;
   const float bgc[3] = {C == 1 ? float(Luminance(bg)) : float(bg.b), float(bg.g), float(bg.r)};
   const float bgA = transparent ? 0.f : 255.f;
-  ParallelFor(g.h2, 8, [&](int y0, int y1) {
+  ParallelFor(g.oh, 8, [&](int y0, int y1) {
     for (int j = y0; j < y1; ++j) {
       std::uint8_t* d = out.Scanline(j);
       std::uint8_t* da = dstAlpha ? dstAlpha->Scanline(j) : nullptr;
-      const double Y = j + 0.5 - g.h2 / 2.0;
-      for (int i = 0; i < g.w2; ++i) {
-        const double X = i + 0.5 - g.w2 / 2.0;
-        const float xs = float(X * g.c - Y * g.s + w / 2.0 - 0.5);
-        const float ys = float(X * g.s + Y * g.c + h / 2.0 - 0.5);
-        const Taps tx = taps(xs, mode), ty = taps(ys, mode);
+      const double Y = j + g.oy + 0.5 - g.h2 / 2.0;
+      const double X0 = g.ox + 0.5 - g.w2 / 2.0;
+      const double xs0 = X0 * g.c - Y * g.s + w / 2.0 - 0.5, ys0 = X0 * g.s + Y * g.c + h / 2.0 - 0.5;
+      for (int i = 0; i < g.ow; ++i) {
+        const float xs = float(xs0 + i * g.c);
+        const float ys = float(ys0 + i * g.s);
         std::uint8_t* p = d + std::size_t(i) * C;
+        if (mode == ierBilinear && !srcAlpha && xs >= 0.f && ys >= 0.f) {
+          // Bilinear inside an opaque source, in 8-bit fixed point (truncation is the floor
+          // for the non-negative coordinates here).
+          const int x0 = int(xs), y0 = int(ys);
+          if (x0 + 1 < w && y0 + 1 < h) {
+            const int ax = int((xs - float(x0)) * 256.f), ay = int((ys - float(y0)) * 256.f);
+            const std::uint8_t* r0 = bmp.Scanline(y0) + std::size_t(x0) * C;
+            const std::uint8_t* r1 = r0 + bmp.RowLen();
+            for (int c = 0; c < C; ++c) {
+              const int top = r0[c] * (256 - ax) + r0[c + C] * ax;
+              const int bottom = r1[c] * (256 - ax) + r1[c + C] * ax;
+              p[c] = std::uint8_t((top * (256 - ay) + bottom * ay + 32768) >> 16);
+            }
+            if (da) da[i] = 255;
+            continue;
+          }
+        }
+        const Taps tx = taps(xs, mode), ty = taps(ys, mode);
         if (!srcAlpha && tx.pos[0] >= 0 && ty.pos[0] >= 0 && tx.pos[tx.n - 1] < w && ty.pos[ty.n - 1] < h) {
           // All taps inside an opaque source: a plain weighted sum.
           float acc[3] = {0, 0, 0};
@@ -301,10 +397,10 @@ void rotateInterpolated(TIEBitmap& bmp, double angle, TIEAntialiasMode mode, boo
 }
 
 // Free rotation by nearest pixel in any format.
-void rotateNearest(TIEBitmap& bmp, double angle, bool transparent, TRGB bg) {
+void rotateNearest(TIEBitmap& bmp, double angle, bool transparent, TRGB bg, const QRect* window) {
   const int w = bmp.Width(), h = bmp.Height();
-  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat());
-  TIEBitmap out = sameKind(bmp, g.w2, g.h2);
+  const RotGeom g = rotGeom(w, h, angle, bmp.PixelFormat(), window);
+  TIEBitmap out = sameKind(bmp, g.ow, g.oh);
   // The background pixel in this format.
   TIEBitmap bgPix = sameKind(bmp, 1, 1);
   bgPix.SetPixel(0, 0, bg);
@@ -312,11 +408,11 @@ void rotateNearest(TIEBitmap& bmp, double angle, bool transparent, TRGB bg) {
   const TIEBitmap* srcAlpha = bmp.AlphaChannelPtr();
   TIEBitmap* dstAlpha = (transparent || srcAlpha) ? out.AlphaChannel() : nullptr;
   // Rows of 1-bit images share bytes only within a row, so rows may run in parallel.
-  ParallelFor(g.h2, 8, [&](int y0, int y1) {
+  ParallelFor(g.oh, 8, [&](int y0, int y1) {
     for (int j = y0; j < y1; ++j) {
-      const double Y = j + 0.5 - g.h2 / 2.0;
-      for (int i = 0; i < g.w2; ++i) {
-        const double X = i + 0.5 - g.w2 / 2.0;
+      const double Y = j + g.oy + 0.5 - g.h2 / 2.0;
+      for (int i = 0; i < g.ow; ++i) {
+        const double X = i + g.ox + 0.5 - g.w2 / 2.0;
         const int sx = int(std::floor(X * g.c - Y * g.s + w / 2.0));
         const int sy = int(std::floor(X * g.s + Y * g.c + h / 2.0));
         if (sx >= 0 && sx < w && sy >= 0 && sy < h) {
@@ -340,29 +436,41 @@ bool isGreyPalette(const TIEBitmap& bmp) {
 
 }  // namespace
 
-void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor BackgroundColor) {
-  if (!std::isfinite(Angle)) BadArgument("Rotate: Angle must be a number");
-  if (AntiAliasMode != ierFast && AntiAliasMode != ierBilinear && AntiAliasMode != ierBicubic)
-    BadArgument("Rotate: unknown anti-alias mode");
-  if (bmp.IsEmpty()) return;
-  double a = std::fmod(Angle, 360.0);
-  if (a < 0) a += 360.0;
-  const double q = std::round(a / 90.0);
-  if (std::fabs(a - q * 90.0) < 1e-9) {
-    rotateQuarter(bmp, int(q) % 4);
-    return;
-  }
+namespace {
+
+// Free rotation by a (degrees, not a multiple of 90) of the window of the rotated canvas.
+void rotateFree(TIEBitmap& bmp, double a, TIEAntialiasMode mode, TColor BackgroundColor, const QRect* window) {
   const bool transparent = BackgroundColor == -1 || BackgroundColor == clNone;
   const TRGB bg = transparent ? TRGB{255, 255, 255} : TColor2TRGB(BackgroundColor);
-  if (AntiAliasMode == ierFast) {
-    rotateNearest(bmp, a, transparent, bg);
+  if (mode == ierFast) {
+    rotateNearest(bmp, a, transparent, bg, window);
     return;
   }
   const TIEPixelFormat pf = bmp.PixelFormat();
   const bool grey = pf == ie8g || pf == ie1g || pf == ie16g || pf == ie32f || (pf == ie8p && isGreyPalette(bmp));
   ConvertFormat(bmp, grey ? ie8g : ie24RGB);
-  rotateInterpolated(bmp, a, AntiAliasMode, transparent, bg);
+  rotateInterpolated(bmp, a, mode, transparent, bg, window);
   if (pf == ie32RGB) ConvertFormat(bmp, ie32RGB);
+}
+
+// The angle in [0, 360) and whether it is a whole number of quarter turns (then how many).
+std::pair<double, int> normalAngle(double angle) {
+  double a = std::fmod(angle, 360.0);
+  if (a < 0) a += 360.0;
+  const double q = std::round(a / 90.0);
+  return {a, std::fabs(a - q * 90.0) < 1e-9 ? int(q) % 4 : -1};
+}
+
+}  // namespace
+
+void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor BackgroundColor) {
+  if (!std::isfinite(Angle)) BadArgument("Rotate: Angle must be a number");
+  if (AntiAliasMode != ierFast && AntiAliasMode != ierBilinear && AntiAliasMode != ierBicubic)
+    BadArgument("Rotate: unknown anti-alias mode");
+  if (bmp.IsEmpty()) return;
+  const auto [a, quarters] = normalAngle(Angle);
+  if (quarters >= 0) rotateQuarter(bmp, quarters);
+  else rotateFree(bmp, a, AntiAliasMode, BackgroundColor, nullptr);
 }
 
 // ---- automatic crop -------------------------------------------------------------------------
@@ -415,12 +523,7 @@ QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
   while (left < right && colIsBorder(left, top, bottom)) ++left;
   while (right > left && colIsBorder(right, top, bottom)) --right;
   const QRect r(QPoint(left, top), QPoint(right, bottom));
-  if (DoCrop && r != bmp.Rect()) {
-    TIEBitmap out = bmp.Copy(r);
-    out.Modified = bmp.Modified;
-    out.Full = bmp.Full;
-    bmp = std::move(out);
-  }
+  if (DoCrop && r != bmp.Rect()) bmp = cropCopy(bmp, r);
   return r;
 }
 
@@ -591,22 +694,25 @@ void RotateAndCrop(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode,
     BadArgument("RotateAndCrop: Rate must be between 0 and 100");
   if (!std::isfinite(Angle)) BadArgument("RotateAndCrop: Angle must be a number");
   if (bmp.IsEmpty()) return;
+  if (AntiAliasMode != ierFast && AntiAliasMode != ierBilinear && AntiAliasMode != ierBicubic)
+    BadArgument("RotateAndCrop: unknown anti-alias mode");
   const int w = bmp.Width(), h = bmp.Height();
-  if (std::fabs(Angle) > 1e-9) Rotate(bmp, Angle, AntiAliasMode, clWhite);
-  if (CropAlgorithm == iecaAutoCrop) {
-    AutoCrop2(bmp, Rate, true);
-  } else if (CropAlgorithm == iecaSkewedDocument && std::fabs(Angle) > 1e-9) {
+  const auto [a, quarters] = normalAngle(Angle);
+  if (CropAlgorithm == iecaSkewedDocument && quarters < 0) {
     // Largest rectangle of the source's proportions inside the rotated source: its corners must
-    // lie within the rotated rectangle, i.e. |c| W + |s| H <= w and |s| W + |c| H <= h.
-    const double rad = Angle * M_PI / 180.0, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+    // lie within the rotated rectangle, i.e. |c| W + |s| H <= w and |s| W + |c| H <= h. Only that
+    // window of the rotated canvas is computed.
+    const double rad = a * M_PI / 180.0, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
     const double k = std::min(w / (c * w + s * h), h / (s * w + c * h));
     const int cw = std::max(1, int(std::floor(k * w)) - 2), ch = std::max(1, int(std::floor(k * h)) - 2);
-    const QRect r((bmp.Width() - cw) / 2, (bmp.Height() - ch) / 2, cw, ch);
-    TIEBitmap out = bmp.Copy(r);
-    out.Modified = bmp.Modified;
-    out.Full = bmp.Full;
-    bmp = std::move(out);
+    const RotGeom g = rotGeom(w, h, a, ie8g);
+    const QRect window((g.w2 - cw) / 2, (g.h2 - ch) / 2, cw, ch);
+    rotateFree(bmp, a, AntiAliasMode, clWhite, &window);
+    return;
   }
+  if (quarters > 0) rotateQuarter(bmp, quarters);
+  else if (quarters < 0) rotateFree(bmp, a, AntiAliasMode, clWhite, nullptr);
+  if (CropAlgorithm == iecaAutoCrop) AutoCrop2(bmp, Rate, true);
 }
 
 }  // namespace ie::ops

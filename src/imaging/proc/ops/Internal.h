@@ -34,8 +34,6 @@ class Rgb24Scope {
   ~Rgb24Scope() noexcept(false);
   Rgb24Scope(const Rgb24Scope&) = delete;
   Rgb24Scope& operator=(const Rgb24Scope&) = delete;
-  // Keep the ie24RGB result even for grey input (for operations that make colour).
-  void KeepColour() { original_ = ie24RGB; }
 
  private:
   TIEBitmap& bmp_;
