@@ -81,12 +81,19 @@ void TForm1::setupRibbon() {
   PageControl2 = new QTabWidget(this);
   PageControl2->setObjectName("PageControl2");
   PageControl2->setAccessibleName("Commands");
-  PageControl2->setFixedHeight(63 + 14);
+  PageControl2->setFixedHeight(63 + 26);
   for (const RibbonTabDef& tab : ribbonTabs()) {
+    // A tab whose buttons are wider than the window scrolls sideways instead of widening the
+    // window or cutting the captions short.
+    auto* scroller = new QScrollArea();
+    scroller->setObjectName(tab.name);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* page = new QWidget();
-    page->setObjectName(tab.name);
-    // A tab wider than the window is cut off rather than widening the window.
-    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    page->setObjectName(QString(tab.name) + "Buttons");
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(4, 1, 4, 1);
     row->setSpacing(2);
@@ -136,7 +143,8 @@ void TForm1::setupRibbon() {
       row->addWidget(b);
     }
     row->addStretch(1);
-    PageControl2->addTab(page, tab.caption);
+    scroller->setWidget(page);
+    PageControl2->addTab(scroller, tab.caption);
   }
   const RibbonButtonDef& ex = exitButton();
   Exit1 = new QPushButton(ex.caption, this);
