@@ -80,6 +80,9 @@ TEST(CodecBadInput, ProbesRecogniseOnlyTheirOwnFiles) {
     const QByteArray own = sampleFile(c);
     if (own.isEmpty()) continue;
     EXPECT_EQ(DetectCodec(own), &c) << c.Name.toStdString();
+    // The first 64 bytes are enough, except for the signature-less WBMP (checked against the
+    // size of the whole file).
+    if (c.FileType != ioWBMP) EXPECT_EQ(DetectCodec(own.left(64)), &c) << c.Name.toStdString();
   }
 }
 
