@@ -182,7 +182,7 @@ TIEBitmap toPalette(const TIEBitmap& bmp, int maxColours) {
         const TRGB c = bmp.GetPixel(x, y);
         out.Scanline(y)[x] = std::uint8_t(seen[(c.r << 16) | (c.g << 8) | c.b]);
       }
-  } else if (maxColours >= 8) {
+  } else if (maxColours >= 2) {
     medianCut(bmp, maxColours, out);
   } else {
     // A grey ramp.
