@@ -89,6 +89,67 @@ int usedPaletteEntries(const TIEBitmap& bmp) {
   return std::max(hi + 1, 1);
 }
 
+namespace {
+// Median cut over a histogram of 5-bit-per-channel colours: boxes split at the median of their
+// widest channel until maxColours boxes exist; each box gives its mean colour.
+void medianCut(const TIEBitmap& bmp, int maxColours, TIEBitmap& out) {
+  const int w = bmp.Width(), h = bmp.Height();
+  std::vector<std::uint32_t> hist(32768, 0);
+  auto key = [](TRGB c) { return (unsigned(c.r >> 3) << 10) | (unsigned(c.g >> 3) << 5) | unsigned(c.b >> 3); };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ++hist[key(bmp.GetPixel(x, y))];
+  struct Box { std::vector<std::uint16_t> keys; };
+  std::vector<Box> boxes(1);
+  for (unsigned k = 0; k < 32768; ++k)
+    if (hist[k]) boxes[0].keys.push_back(std::uint16_t(k));
+  auto channel = [](unsigned k, int c) { return int((k >> (10 - 5 * c)) & 31); };
+  while (int(boxes.size()) < maxColours) {
+    int best = -1, bestRange = 0, bestChannel = 0;
+    for (int i = 0; i < int(boxes.size()); ++i) {
+      if (boxes[std::size_t(i)].keys.size() < 2) continue;
+      for (int c = 0; c < 3; ++c) {
+        int lo = 31, hi = 0;
+        for (std::uint16_t k : boxes[std::size_t(i)].keys) { lo = std::min(lo, channel(k, c)); hi = std::max(hi, channel(k, c)); }
+        if (hi - lo > bestRange) { bestRange = hi - lo; best = i; bestChannel = c; }
+      }
+    }
+    if (best < 0) break;
+    auto& keys = boxes[std::size_t(best)].keys;
+    std::sort(keys.begin(), keys.end(), [&](std::uint16_t a, std::uint16_t b) { return channel(a, bestChannel) < channel(b, bestChannel); });
+    // Split where half of the pixels lie on each side.
+    std::uint64_t total = 0, run = 0;
+    for (std::uint16_t k : keys) total += hist[k];
+    std::size_t cut = 1;
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+      run += hist[keys[i]];
+      cut = i + 1;
+      if (run * 2 >= total) break;
+    }
+    Box second;
+    second.keys.assign(keys.begin() + std::ptrdiff_t(cut), keys.end());
+    keys.resize(cut);
+    boxes.push_back(std::move(second));
+  }
+  auto& pal = out.Palette();
+  pal.clear();
+  std::vector<std::uint8_t> indexOf(32768, 0);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    std::uint64_t n = 0, r = 0, g = 0, b = 0;
+    for (std::uint16_t k : boxes[i].keys) {
+      n += hist[k];
+      r += hist[k] * (std::uint64_t(channel(k, 0)) * 8 + 4);
+      g += hist[k] * (std::uint64_t(channel(k, 1)) * 8 + 4);
+      b += hist[k] * (std::uint64_t(channel(k, 2)) * 8 + 4);
+      indexOf[k] = std::uint8_t(i);
+    }
+    n = std::max<std::uint64_t>(n, 1);
+    pal.push_back(TRGB{std::uint8_t(b / n), std::uint8_t(g / n), std::uint8_t(r / n)});
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.Scanline(y)[x] = indexOf[key(bmp.GetPixel(x, y))];
+}
+}  // namespace
+
 TIEBitmap toPalette(const TIEBitmap& bmp, int maxColours) {
   const int w = bmp.Width(), h = bmp.Height();
   if (bmp.PixelFormat() == ie8p && usedPaletteEntries(bmp) <= maxColours) {
@@ -121,25 +182,8 @@ TIEBitmap toPalette(const TIEBitmap& bmp, int maxColours) {
         const TRGB c = bmp.GetPixel(x, y);
         out.Scanline(y)[x] = std::uint8_t(seen[(c.r << 16) | (c.g << 8) | c.b]);
       }
-  } else if (maxColours >= 8) {
-    // Uniform cube: levels per channel so that the cube fits.
-    int lr = 2, lg = 2, lb = 2;
-    for (;;) {
-      if ((lg + 1) * lr * lb <= maxColours) ++lg; else break;
-      if (lg * (lr + 1) * lb <= maxColours) ++lr; else break;
-      if (lg * lr * (lb + 1) <= maxColours) ++lb; else break;
-    }
-    for (int r = 0; r < lr; ++r)
-      for (int g = 0; g < lg; ++g)
-        for (int b = 0; b < lb; ++b)
-          pal.push_back(TRGB{std::uint8_t(b * 255 / (lb - 1)), std::uint8_t(g * 255 / (lg - 1)),
-                             std::uint8_t(r * 255 / (lr - 1))});
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const TRGB c = bmp.GetPixel(x, y);
-        const int r = (c.r * (lr - 1) + 127) / 255, g = (c.g * (lg - 1) + 127) / 255, b = (c.b * (lb - 1) + 127) / 255;
-        out.Scanline(y)[x] = std::uint8_t((r * lg + g) * lb + b);
-      }
+  } else if (maxColours >= 2) {
+    medianCut(bmp, maxColours, out);
   } else {
     // A grey ramp.
     for (int i = 0; i < maxColours; ++i) {

@@ -80,6 +80,9 @@ TEST(CodecBadInput, ProbesRecogniseOnlyTheirOwnFiles) {
     const QByteArray own = sampleFile(c);
     if (own.isEmpty()) continue;
     EXPECT_EQ(DetectCodec(own), &c) << c.Name.toStdString();
+    // The first 64 bytes are enough, except for the signature-less WBMP (checked against the
+    // size of the whole file).
+    if (c.FileType != ioWBMP) EXPECT_EQ(DetectCodec(own.left(64)), &c) << c.Name.toStdString();
   }
 }
 
@@ -118,5 +121,26 @@ TEST(CodecBadInput, AbsurdSizesAreRefusedBeforeAllocating) {
     std::string msg;
     EXPECT_TRUE(throwsCodecError([&] { LoadImageData(data, b, p); }, &msg)) << data.left(8).toHex().toStdString();
     EXPECT_TRUE(b.IsEmpty());
+  }
+}
+
+TEST(CodecBadInput, DecodeLimitIsHonouredByEveryReader) {
+  // A 250 x 200 image needs about 150 KB decoded: every reader refuses it under a 4 KB limit (the 1-bit one needs 6 KB)
+  // and reads it under the default one.
+  struct LimitGuard {
+    std::int64_t old = DecodeLimit();
+    ~LimitGuard() { SetDecodeLimit(old); }
+  } guard;
+  for (const TCodec& c : Codecs()) {
+    if (!c.Write) continue;
+    SCOPED_TRACE(c.Name.toStdString());
+    const QByteArray data = c.Write(sampleFor(8, 3, 250, 200), depthParams(8, 3));
+    TIEBitmap b;
+    TIOParams p;
+    SetDecodeLimit(4 << 10);
+    EXPECT_TRUE(throwsCodecError([&] { c.Read(data, b, p); }));
+    SetDecodeLimit(guard.old);
+    EXPECT_NO_THROW(c.Read(data, b, p));
+    EXPECT_EQ(b.Width(), 250);
   }
 }

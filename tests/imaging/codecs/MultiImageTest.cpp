@@ -1,6 +1,7 @@
 // Files holding several images: GIF frames and TIFF pages through LoadAllImages / SaveAllImages,
 // and GIF frames composed with their disposal and transparency.
 #include <gif_lib.h>
+#include <tiffio.h>
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -125,4 +126,29 @@ TEST(MultiImage, TiffCompressionsRoundTrip) {
     EXPECT_LE(maxDifference(src, back), c.tol) << c.code;
     EXPECT_EQ(rp.TIFF_Compression, c.code);
   }
+}
+
+TEST(MultiImage, TiffFloatGreyIsRead) {
+  // A 32-bit floating-point grey page written directly with libtiff.
+  QTemporaryDir dir;
+  const QString name = dir.filePath("float.tif");
+  TIFF* t = TIFFOpen(name.toLocal8Bit().constData(), "w");
+  ASSERT_TRUE(t);
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4u);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, 2u);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 32);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  float row[4] = {0.0f, 0.25f, 0.5f, 1.0f};
+  for (std::uint32_t y = 0; y < 2; ++y) TIFFWriteScanline(t, row, y, 0);
+  TIFFClose(t);
+  TIEBitmap b;
+  TIOParams p;
+  LoadImageFile(name, b, p);
+  ASSERT_EQ(b.PixelFormat(), ie32f);
+  EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(b.Scanline(1))[1], 0.25f);
+  EXPECT_EQ(p.BitsPerSample, 32);
+  EXPECT_EQ(p.SamplesPerPixel, 1);
 }

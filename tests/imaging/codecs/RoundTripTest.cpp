@@ -248,3 +248,26 @@ TEST(CodecRoundTrip, TinyAndThinImages) {
     }
   }
 }
+
+TEST(CodecRoundTrip, ManyColoursAreReducedToAFittingPalette) {
+  // A smooth colour image with thousands of colours written as GIF (256 colours) and as a
+  // 16-colour BMP: the palette follows the image, so the mean error stays small.
+  TIEBitmap src(96, 64, ie24RGB);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x) src.Pixels(x, y) = TRGB{std::uint8_t(40 + x), std::uint8_t(90 + y * 2), std::uint8_t(200 - x)};
+  struct Case { int fileType, bits; double meanLimit; };
+  for (const Case c : {Case{ioGIF, 8, 3.0}, Case{ioBMP, 4, 12.0}}) {
+    TIEBitmap back;
+    TIOParams rp;
+    LoadImageData(SaveImageData(c.fileType, src, depthParams(c.bits, 1)), back, rp);
+    double sum = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 96; ++x) {
+        const TRGB a = src.GetPixel(x, y), b = back.GetPixel(x, y);
+        sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      }
+    const double mean = sum / (96 * 64 * 3);
+    EXPECT_LT(mean, c.meanLimit) << c.fileType;
+    EXPECT_EQ(rp.BitsPerSample, c.bits);
+  }
+}

@@ -159,6 +159,23 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
                        (i.photometric == PHOTOMETRIC_PALETTE && colourSamples == 1 && i.bps <= 8 && i.spp == 1) ||
                        (i.photometric == PHOTOMETRIC_RGB && colourSamples == 3 && (i.bps == 8 || i.bps == 16)) ||
                        (i.photometric == PHOTOMETRIC_SEPARATED && i.inkSet == INKSET_CMYK && colourSamples == 4 && i.bps == 8 && i.spp == 4));
+  if (!i.tiled && i.planar == PLANARCONFIG_CONTIG && i.sampleFormat == SAMPLEFORMAT_IEEEFP && i.bps == 32 && i.spp == 1 &&
+      (i.photometric == PHOTOMETRIC_MINISBLACK || i.photometric == PHOTOMETRIC_MINISWHITE)) {
+    // Floating-point grey, 0 black to 1 white.
+    const tmsize_t line = TIFFScanlineSize(t);
+    if (line < tmsize_t(w) * 4) h.error();
+    checkSize(kFmt, w, hh, ie32f, std::int64_t(line));
+    bmp.Allocate(w, hh, ie32f);
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(line));
+    for (int y = 0; y < hh; ++y) {
+      if (TIFFReadScanline(t, buf.data(), std::uint32_t(y), 0) < 0) h.error("the file is truncated");
+      auto* d = reinterpret_cast<float*>(bmp.Scanline(y));
+      std::memcpy(d, buf.data(), std::size_t(w) * 4);
+      if (i.photometric == PHOTOMETRIC_MINISWHITE)
+        for (int x = 0; x < w; ++x) d[x] = 1.0f - d[x];
+    }
+    return;
+  }
   if (simple && i.photometric == PHOTOMETRIC_RGB && i.compression == COMPRESSION_JPEG)
     TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
   if (!simple) {
