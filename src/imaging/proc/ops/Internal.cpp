@@ -27,32 +27,40 @@ int ThreadCount() {
 
 namespace ie::ops::detail {
 
-void ParallelFor(int count, int minPerThread, const std::function<void(int, int)>& body) {
+void ParallelForIndexed(int count, int minChunk, const std::function<void(int, int, int)>& body) {
   if (count <= 0) return;
-  int threads = std::min(ThreadCount(), std::max(1, count / std::max(1, minPerThread)));
+  minChunk = std::max(1, minChunk);
+  const int threads = std::min(ThreadCount(), std::max(1, count / minChunk));
   if (threads <= 1) {
-    body(0, count);
+    body(0, count, 0);
     return;
   }
+  // About eight chunks per thread: enough to even out, few enough to keep per-chunk set-up cheap.
+  const int chunk = std::max(minChunk, count / (threads * 8));
+  const int chunks = (count + chunk - 1) / chunk;
+  std::atomic<int> next{0};
   std::exception_ptr error;
   std::mutex errorMutex;
-  auto run = [&](int b, int e) {
+  auto run = [&](int t) {
     try {
-      body(b, e);
+      for (int c; (c = next.fetch_add(1)) < chunks;)
+        body(c * chunk, std::min(count, (c + 1) * chunk), t);
     } catch (...) {
       std::lock_guard<std::mutex> lock(errorMutex);
       if (!error) error = std::current_exception();
+      next = chunks;
     }
   };
   std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  for (int t = 0; t < threads - 1; ++t) {
-    const int b = int(std::int64_t(count) * t / threads), e = int(std::int64_t(count) * (t + 1) / threads);
-    pool.emplace_back(run, b, e);
-  }
-  run(int(std::int64_t(count) * (threads - 1) / threads), count);
+  pool.reserve(std::size_t(threads - 1));
+  for (int t = 1; t < threads; ++t) pool.emplace_back(run, t);
+  run(0);
   for (auto& th : pool) th.join();
   if (error) std::rethrow_exception(error);
+}
+
+void ParallelFor(int count, int minChunk, const std::function<void(int, int)>& body) {
+  ParallelForIndexed(count, minChunk, [&](int b, int e, int) { body(b, e); });
 }
 
 void ConvertFormat(TIEBitmap& bmp, TIEPixelFormat pf) {

@@ -13,10 +13,14 @@
 
 namespace ie::ops::detail {
 
-// Runs body(begin, end) over [0, count) split into contiguous blocks, one per thread; small
-// ranges (fewer than minPerThread items per thread) use fewer threads. Exceptions from the
-// body are rethrown in the calling thread.
-void ParallelFor(int count, int minPerThread, const std::function<void(int, int)>& body);
+// Runs body(begin, end) over [0, count) split into contiguous chunks of at least minChunk
+// items that the threads take in turn (so a thread the system holds back does not hold up the
+// others); small ranges use fewer threads. Exceptions from the body are rethrown in the
+// calling thread. Bodies must not depend on how the range is cut.
+void ParallelFor(int count, int minChunk, const std::function<void(int, int)>& body);
+// The same, also passing the index of the running thread (0 .. ThreadCount() - 1), for
+// per-thread partial results.
+void ParallelForIndexed(int count, int minChunk, const std::function<void(int, int, int)>& body);
 
 inline std::uint8_t Clamp8(int v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 inline std::uint8_t Clamp8f(float v) { return std::uint8_t(v <= 0.f ? 0 : v >= 255.f ? 255 : int(v + 0.5f)); }
