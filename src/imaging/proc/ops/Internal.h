@@ -82,15 +82,11 @@ struct Plane {
 
 // Box blur of radius r (window 2r+1, edges clamped), in place.
 void BoxBlur(Plane& p, int r);
-// Gaussian blur approximated by three box blurs of matched variance; wide ones (sigma >= 12) are
-// computed on a plane reduced by up to 16 and interpolated back, which changes the result by
-// far less than a level while taking a fraction of the time.
-void GaussianBlur(Plane& p, double sigma);
-
 // A Gaussian-blurred copy of one channel of a 24-bit bitmap (0, 1, 2 = blue, green, red; -1 =
-// luminance), read back row by row at full size. Wide blurs are kept reduced (as GaussianBlur
-// does) and interpolated when a row is read, so no full-size plane is needed for them. With
-// logarithm the values kept (and read) are log(blurred + 1).
+// luminance), read back row by row at full size. The blur is three box blurs of matched
+// variance; wide ones (sigma >= 12) are computed on a plane reduced by up to 16 (area average)
+// and interpolated when a row is read, which needs no full-size plane; either way the result
+// stays within a few levels of a true Gaussian with clamped edges. With logarithm the values kept (and read) are log(blurred + 1).
 class Surround {
  public:
   Surround(const TIEBitmap& rgb24, int channel, double sigma, bool logarithm = false);
