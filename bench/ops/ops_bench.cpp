@@ -120,7 +120,7 @@ void BM_Deskew(benchmark::State& s) {
 }
 
 void configure(benchmark::internal::Benchmark* b) {
-  b->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+  b->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 }
 BENCHMARK(BM_HistAutoEqualize)->Apply(configure);
 BENCHMARK(BM_AutoSharp)->Apply(configure);

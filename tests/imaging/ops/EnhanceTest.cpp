@@ -202,3 +202,16 @@ TEST(Enhance, BadArgumentsAreRefusedWithTheirName) {
   TIEBitmap smallMask(2, 2, ie8g);
   EXPECT_THROW(RemoveRedEyes(b, &smallMask), std::invalid_argument);
 }
+
+TEST(Enhance, SharpeningIsTheSameAcrossRowBands) {
+  // The filter is symmetric, so flipping, sharpening and flipping back must give the same
+  // image; with 150 rows the bands the work is cut into fall on different rows each way.
+  const TIEBitmap src = ie::testing::darkPhoto(97, 150);
+  TIEBitmap direct = src, flipped = src;
+  AutoSharp(direct, 300, 0.01);
+  Flip(flipped, fdVertical);
+  AutoSharp(flipped, 300, 0.01);
+  Flip(flipped, fdVertical);
+  EXPECT_TRUE(direct.SamePixels(flipped));
+  EXPECT_FALSE(direct.SamePixels(src));
+}

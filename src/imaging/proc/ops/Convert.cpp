@@ -214,11 +214,10 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
   } else {
     // Histogram of cells, per thread then merged.
     const int threads = ThreadCount();
-    std::vector<std::vector<Cell>> parts(std::size_t(threads) + 1);
-    std::atomic<int> slot{0};
-    ParallelFor(h, 32, [&](int y0, int y1) {
-      auto& hc = parts[std::size_t(slot++)];
-      hc.assign(32768, Cell{0, 0, 0, 0, 0});
+    std::vector<std::vector<Cell>> parts(static_cast<std::size_t>(threads));
+    ParallelForIndexed(h, 32, [&](int y0, int y1, int t) {
+      auto& hc = parts[std::size_t(t)];
+      if (hc.empty()) hc.assign(32768, Cell{0, 0, 0, 0, 0});
       for (int y = y0; y < y1; ++y) {
         const std::uint8_t* p = bmp.Scanline(y);
         for (int x = 0; x < w; ++x, p += 3) {
@@ -344,7 +343,7 @@ void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mod
   const int area = WinSize * WinSize;
   // black when Y * area < sum - Offset * area
   const int offsetArea = int(std::lround(std::clamp(Offset, -1e6, 1e6) * area));
-  ParallelFor(h, 32, [&](int y0, int y1) {
+  ParallelFor(h, 128, [&](int y0, int y1) {
     std::vector<std::uint8_t> lrow(static_cast<std::size_t>(w));
     std::vector<std::uint16_t> ring(std::size_t(WinSize) * w);
     std::vector<int> acc(static_cast<std::size_t>(w), 0);

@@ -15,54 +15,77 @@ using namespace detail;
 //   d = v - blur(v); out = v + k * w(d) * d, w(d) = min(1, |d| / (Rate * 255))
 // so that small differences (noise) are boosted less than real detail, and the result is held
 // within the 3 x 3 neighbourhood's range widened by a quarter of it (no bright or dark halos).
-// Rows are computed from a copy of the source in blocks per thread.
+//
+// The image is changed in place in bands of 64 rows, one band at a time per thread. A band
+// needs two original rows on either side: those of the neighbouring bands are saved before the
+// bands start, and a band keeps the originals of its own last two rows as it overwrites them.
 void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate) {
   if (Intensity < 0 || Intensity > 500) BadArgument("AutoSharp: Intensity must be between 0 and 500");
   if (!(Rate >= 0.0 && Rate <= 1.0)) BadArgument("AutoSharp: Rate must be between 0 and 1");
   if (bmp.IsEmpty() || Intensity == 0) return;
   Rgb24Scope scope(bmp);
   const int w = bmp.Width(), h = bmp.Height(), n = 3 * w;
-  const int rowLen = bmp.RowLen();
-  RawBuffer<std::uint8_t> src(bmp.DataSize());
-  ParallelFor(h, 32, [&](int y0, int y1) {
-    std::memcpy(src.data() + std::size_t(y0) * rowLen, bmp.Scanline(y0), std::size_t(y1 - y0) * rowLen);
+  constexpr int kBand = 64;
+  const int bands = (h + kBand - 1) / kBand;
+  // saved[4 (b - 1) + i]: rows b * kBand - 2 + i (clamped) for every band boundary b >= 1.
+  RawBuffer<std::uint8_t> saved(std::size_t(std::max(0, bands - 1)) * 4 * n);
+  ParallelFor(bands - 1, 1, [&](int b0, int b1) {
+    for (int b = b0 + 1; b <= b1; ++b)
+      for (int i = 0; i < 4; ++i)
+        std::memcpy(&saved[(std::size_t(b - 1) * 4 + i) * n], bmp.Scanline(std::clamp(b * kBand - 2 + i, 0, h - 1)),
+                    std::size_t(n));
   });
   const float k = float(Intensity) / 100.f;
   const float invT = Rate > 0 ? float(1.0 / (Rate * 255.0 * 256.0)) : 1e9f;
-  auto srow = [&](int y) { return src.data() + std::size_t(std::clamp(y, 0, h - 1)) * rowLen; };
-  ParallelFor(h, 16, [&](int y0, int y1) {
+  ParallelFor(bands, 1, [&](int band0, int band1) {
     std::vector<std::uint16_t> vb(std::size_t(n) + 12);
-    std::vector<std::uint8_t> vmin(std::size_t(n) + 6), vmax(std::size_t(n) + 6);
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t *a = srow(y - 2), *b = srow(y - 1), *c = srow(y), *d = srow(y + 1), *e = srow(y + 2);
-      // Vertical passes, padded by two pixels (6 bytes) on each side with the edge pixel.
-      std::uint16_t* v = vb.data() + 6;
-      std::uint8_t* mn = vmin.data() + 3;
-      std::uint8_t* mx = vmax.data() + 3;
-      for (int i = 0; i < n; ++i) {
-        v[i] = std::uint16_t(a[i] + 4 * b[i] + 6 * c[i] + 4 * d[i] + e[i]);
-        mn[i] = std::min({b[i], c[i], d[i]});
-        mx[i] = std::max({b[i], c[i], d[i]});
-      }
-      for (int j = 0; j < 3; ++j) {
-        v[-6 + j] = v[-3 + j] = v[j];
-        v[n + j] = v[n + 3 + j] = v[n - 3 + j];
-        mn[-3 + j] = mn[j];
-        mx[-3 + j] = mx[j];
-        mn[n + j] = mn[n - 3 + j];
-        mx[n + j] = mx[n - 3 + j];
-      }
-      std::uint8_t* out = bmp.Scanline(y);
-      for (int i = 0; i < n; ++i) {
-        const int blur = v[i - 6] + 4 * v[i - 3] + 6 * v[i] + 4 * v[i + 3] + v[i + 6];  // x 256
-        const int lo = std::min({mn[i - 3], mn[i], mn[i + 3]});
-        const int hi = std::max({mx[i - 3], mx[i], mx[i + 3]});
-        const float diff = float(c[i] * 256 - blur);
-        const float wgt = std::min(1.f, std::fabs(diff) * invT);
-        float r = float(c[i]) + k * wgt * diff * (1.f / 256.f);
-        const float margin = float(hi - lo) * 0.25f;
-        r = std::clamp(r, float(lo) - margin, float(hi) + margin);
-        out[i] = Clamp8f(r);
+    std::vector<std::uint8_t> vmin(std::size_t(n) + 6), vmax(std::size_t(n) + 6), outRow(static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> keepA(static_cast<std::size_t>(n)), keepB(static_cast<std::size_t>(n));
+    for (int band = band0; band < band1; ++band) {
+      const int y0 = band * kBand, y1 = std::min(h, y0 + kBand);
+      std::uint8_t* prev1 = keepA.data();  // original of row y - 1 (when inside the band)
+      std::uint8_t* prev2 = keepB.data();  // original of row y - 2
+      for (int y = y0; y < y1; ++y) {
+        auto orig = [&](int r) -> const std::uint8_t* {
+          r = std::clamp(r, 0, h - 1);
+          if (r >= y) return r < y1 ? bmp.Scanline(r) : &saved[(std::size_t(band) * 4 + 2 + (r - y1)) * n];
+          if (r >= y0) return r == y - 1 ? prev1 : prev2;
+          return &saved[(std::size_t(band - 1) * 4 + (r - (y0 - 2))) * n];
+        };
+        const std::uint8_t *a = orig(y - 2), *b = orig(y - 1), *c = orig(y), *d = orig(y + 1), *e = orig(y + 2);
+        // Vertical passes, padded by two pixels (6 bytes) on each side with the edge pixel.
+        std::uint16_t* v = vb.data() + 6;
+        std::uint8_t* mn = vmin.data() + 3;
+        std::uint8_t* mx = vmax.data() + 3;
+        for (int i = 0; i < n; ++i) {
+          v[i] = std::uint16_t(a[i] + 4 * b[i] + 6 * c[i] + 4 * d[i] + e[i]);
+          mn[i] = std::min({b[i], c[i], d[i]});
+          mx[i] = std::max({b[i], c[i], d[i]});
+        }
+        for (int j = 0; j < 3; ++j) {
+          v[-6 + j] = v[-3 + j] = v[j];
+          v[n + j] = v[n + 3 + j] = v[n - 3 + j];
+          mn[-3 + j] = mn[j];
+          mx[-3 + j] = mx[j];
+          mn[n + j] = mn[n - 3 + j];
+          mx[n + j] = mx[n - 3 + j];
+        }
+        std::uint8_t* out = outRow.data();
+        for (int i = 0; i < n; ++i) {
+          const int blur = v[i - 6] + 4 * v[i - 3] + 6 * v[i] + 4 * v[i + 3] + v[i + 6];  // x 256
+          const int lo = std::min({mn[i - 3], mn[i], mn[i + 3]});
+          const int hi = std::max({mx[i - 3], mx[i], mx[i + 3]});
+          const float diff = float(c[i] * 256 - blur);
+          const float wgt = std::min(1.f, std::fabs(diff) * invT);
+          float r = float(c[i]) + k * wgt * diff * (1.f / 256.f);
+          const float margin = float(hi - lo) * 0.25f;
+          r = std::clamp(r, float(lo) - margin, float(hi) + margin);
+          out[i] = Clamp8f(r);
+        }
+        // Keep the original of row y, then write the result over it.
+        std::swap(prev1, prev2);
+        std::memcpy(prev1, bmp.Scanline(y), std::size_t(n));
+        std::memcpy(bmp.Scanline(y), out, std::size_t(n));
       }
     }
   });

@@ -37,12 +37,11 @@ inline float ratioGain(float Y, float Y2, float limit) {
 // Histogram of the integer luminance, counted over threads.
 std::array<std::int64_t, 256> lumaHistogram(const TIEBitmap& bmp) {
   const int threads = ThreadCount();
-  std::vector<std::array<std::int64_t, 256>> parts(std::size_t(threads) + 1);
+  std::vector<std::array<std::int64_t, 256>> parts(static_cast<std::size_t>(threads));
   for (auto& a : parts) a.fill(0);
-  std::atomic<int> slot{0};
   const int w = bmp.Width();
-  ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
-    auto& h = parts[std::size_t(slot++)];
+  ParallelForIndexed(bmp.Height(), 32, [&](int y0, int y1, int t) {
+    auto& h = parts[std::size_t(t)];
     // Four sub-histograms, so that runs of equal values do not wait on one counter.
     std::array<std::array<std::uint32_t, 256>, 4> local{};
     auto flush = [&] {
@@ -343,11 +342,10 @@ void AdjustGainOffset(TIEBitmap& bmp) {
   if (bmp.IsEmpty()) return;
   Rgb24Scope scope(bmp);
   const int w = bmp.Width();
-  std::vector<std::array<std::int64_t, 256>> parts(std::size_t(ThreadCount()) + 1);
+  std::vector<std::array<std::int64_t, 256>> parts(static_cast<std::size_t>(ThreadCount()));
   for (auto& a : parts) a.fill(0);
-  std::atomic<int> slot{0};
-  ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
-    auto& hh = parts[std::size_t(slot++)];
+  ParallelForIndexed(bmp.Height(), 32, [&](int y0, int y1, int t) {
+    auto& hh = parts[std::size_t(t)];
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* s = bmp.Scanline(y);
       for (int x = 0; x < 3 * w; ++x) ++hh[s[x]];

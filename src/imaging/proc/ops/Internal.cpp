@@ -27,32 +27,40 @@ int ThreadCount() {
 
 namespace ie::ops::detail {
 
-void ParallelFor(int count, int minPerThread, const std::function<void(int, int)>& body) {
+void ParallelForIndexed(int count, int minChunk, const std::function<void(int, int, int)>& body) {
   if (count <= 0) return;
-  int threads = std::min(ThreadCount(), std::max(1, count / std::max(1, minPerThread)));
+  minChunk = std::max(1, minChunk);
+  const int threads = std::min(ThreadCount(), std::max(1, count / minChunk));
   if (threads <= 1) {
-    body(0, count);
+    body(0, count, 0);
     return;
   }
+  // About eight chunks per thread: enough to even out, few enough to keep per-chunk set-up cheap.
+  const int chunk = std::max(minChunk, count / (threads * 8));
+  const int chunks = (count + chunk - 1) / chunk;
+  std::atomic<int> next{0};
   std::exception_ptr error;
   std::mutex errorMutex;
-  auto run = [&](int b, int e) {
+  auto run = [&](int t) {
     try {
-      body(b, e);
+      for (int c; (c = next.fetch_add(1)) < chunks;)
+        body(c * chunk, std::min(count, (c + 1) * chunk), t);
     } catch (...) {
       std::lock_guard<std::mutex> lock(errorMutex);
       if (!error) error = std::current_exception();
+      next = chunks;
     }
   };
   std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  for (int t = 0; t < threads - 1; ++t) {
-    const int b = int(std::int64_t(count) * t / threads), e = int(std::int64_t(count) * (t + 1) / threads);
-    pool.emplace_back(run, b, e);
-  }
-  run(int(std::int64_t(count) * (threads - 1) / threads), count);
+  pool.reserve(std::size_t(threads - 1));
+  for (int t = 1; t < threads; ++t) pool.emplace_back(run, t);
+  run(0);
   for (auto& th : pool) th.join();
   if (error) std::rethrow_exception(error);
+}
+
+void ParallelFor(int count, int minChunk, const std::function<void(int, int)>& body) {
+  ParallelForIndexed(count, minChunk, [&](int b, int e, int) { body(b, e); });
 }
 
 void ConvertFormat(TIEBitmap& bmp, TIEPixelFormat pf) {
@@ -195,73 +203,34 @@ void boxGaussian(Plane& p, double sigma) {
   const int wu = wl + 2;
   const double mIdeal = (12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0);
   const int m = int(std::lround(mIdeal));
-  Plane tmp(p.w, p.h);
-  for (int i = 0; i < n; ++i) {
-    const int r = ((i < m ? wl : wu) - 1) / 2;
+  int radii[n], reach = 0;
+  for (int i = 0; i < n; ++i) reach += radii[i] = std::max(0, ((i < m ? wl : wu) - 1) / 2);
+  if (reach == 0) return;
+  // Repeated boxes with clamped edges would each re-use their own blurred edge, which darkens or
+  // lightens corners; padding the plane once by the edge pixels over the blurs' whole reach
+  // gives the blur of the edge-extended image, as a Gaussian with clamped edges.
+  const int P = reach;
+  Plane q(p.w + 2 * P, p.h + 2 * P), tmp(q.w, q.h);
+  ParallelFor(q.h, 16, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const float* s = p.row(std::clamp(y - P, 0, p.h - 1));
+      float* d = q.row(y);
+      std::fill(d, d + P, s[0]);
+      std::copy(s, s + p.w, d + P);
+      std::fill(d + P + p.w, d + q.w, s[p.w - 1]);
+    }
+  });
+  for (int r : radii) {
     if (r <= 0) continue;
-    boxRows(p, tmp, r);
-    boxCols(tmp, p, r);
+    boxRows(q, tmp, r);
+    boxCols(tmp, q, r);
   }
+  ParallelFor(p.h, 16, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) std::copy(q.row(y + P) + P, q.row(y + P) + P + p.w, p.row(y));
+  });
 }
 
 }  // namespace
-
-void GaussianBlur(Plane& p, double sigma) {
-  if (sigma <= 0.3 || p.v.empty()) return;
-  const int k = sigma >= 12.0 ? std::min(16, int(sigma / 6.0)) : 1;
-  if (k < 2 || p.w < 4 * k || p.h < 4 * k) {
-    boxGaussian(p, sigma);
-    return;
-  }
-  // Reduce by k (area average), blur with the remaining variance, interpolate back.
-  const int sw = (p.w + k - 1) / k, sh = (p.h + k - 1) / k;
-  Plane small(sw, sh);
-  ParallelFor(sh, 4, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      float* d = small.row(y);
-      const int ya = y * k, yb = std::min(p.h, ya + k);
-      for (int x = 0; x < sw; ++x) {
-        const int xa = x * k, xb = std::min(p.w, xa + k);
-        double acc = 0;
-        for (int yy = ya; yy < yb; ++yy) {
-          const float* s = p.row(yy);
-          for (int xx = xa; xx < xb; ++xx) acc += s[xx];
-        }
-        d[x] = float(acc / double((yb - ya) * (xb - xa)));
-      }
-    }
-  });
-  const double rest = std::sqrt(std::max(0.25, sigma * sigma - (double(k) * k - 1.0) / 12.0)) / k;
-  boxGaussian(small, rest);
-  struct Pos { int i0, i1; float a; };
-  auto positions = [k](int n, int sn) {
-    std::vector<Pos> ps(static_cast<std::size_t>(n));
-    for (int x = 0; x < n; ++x) {
-      const float f = (float(x) + 0.5f) / float(k) - 0.5f;
-      int i0 = int(std::floor(f));
-      float a = f - float(i0);
-      if (i0 < 0) { i0 = 0; a = 0; }
-      if (i0 >= sn - 1) { i0 = sn - 1; a = 0; }
-      ps[std::size_t(x)] = Pos{i0, std::min(i0 + 1, sn - 1), a};
-    }
-    return ps;
-  };
-  const std::vector<Pos> px = positions(p.w, sw), py = positions(p.h, sh);
-  ParallelFor(p.h, 32, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const Pos& yp = py[std::size_t(y)];
-      const float* r0 = small.row(yp.i0);
-      const float* r1 = small.row(yp.i1);
-      float* d = p.row(y);
-      for (int x = 0; x < p.w; ++x) {
-        const Pos& xp = px[std::size_t(x)];
-        const float a = r0[xp.i0] + (r0[xp.i1] - r0[xp.i0]) * xp.a;
-        const float b = r1[xp.i0] + (r1[xp.i1] - r1[xp.i0]) * xp.a;
-        d[x] = a + (b - a) * yp.a;
-      }
-    }
-  });
-}
 
 Surround::Surround(const TIEBitmap& bmp, int channel, double sigma, bool logarithm)
     : w_(bmp.Width()), h_(bmp.Height()) {

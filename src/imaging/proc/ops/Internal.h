@@ -13,10 +13,14 @@
 
 namespace ie::ops::detail {
 
-// Runs body(begin, end) over [0, count) split into contiguous blocks, one per thread; small
-// ranges (fewer than minPerThread items per thread) use fewer threads. Exceptions from the
-// body are rethrown in the calling thread.
-void ParallelFor(int count, int minPerThread, const std::function<void(int, int)>& body);
+// Runs body(begin, end) over [0, count) split into contiguous chunks of at least minChunk
+// items that the threads take in turn (so a thread the system holds back does not hold up the
+// others); small ranges use fewer threads. Exceptions from the body are rethrown in the
+// calling thread. Bodies must not depend on how the range is cut.
+void ParallelFor(int count, int minChunk, const std::function<void(int, int)>& body);
+// The same, also passing the index of the running thread (0 .. ThreadCount() - 1), for
+// per-thread partial results.
+void ParallelForIndexed(int count, int minChunk, const std::function<void(int, int, int)>& body);
 
 inline std::uint8_t Clamp8(int v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 inline std::uint8_t Clamp8f(float v) { return std::uint8_t(v <= 0.f ? 0 : v >= 255.f ? 255 : int(v + 0.5f)); }
@@ -78,15 +82,11 @@ struct Plane {
 
 // Box blur of radius r (window 2r+1, edges clamped), in place.
 void BoxBlur(Plane& p, int r);
-// Gaussian blur approximated by three box blurs of matched variance; wide ones (sigma >= 12) are
-// computed on a plane reduced by up to 16 and interpolated back, which changes the result by
-// far less than a level while taking a fraction of the time.
-void GaussianBlur(Plane& p, double sigma);
-
 // A Gaussian-blurred copy of one channel of a 24-bit bitmap (0, 1, 2 = blue, green, red; -1 =
-// luminance), read back row by row at full size. Wide blurs are kept reduced (as GaussianBlur
-// does) and interpolated when a row is read, so no full-size plane is needed for them. With
-// logarithm the values kept (and read) are log(blurred + 1).
+// luminance), read back row by row at full size. The blur is three box blurs of matched
+// variance; wide ones (sigma >= 12) are computed on a plane reduced by up to 16 (area average)
+// and interpolated when a row is read, which needs no full-size plane; either way the result
+// stays within a few levels of a true Gaussian with clamped edges. With logarithm the values kept (and read) are log(blurred + 1).
 class Surround {
  public:
   Surround(const TIEBitmap& rgb24, int channel, double sigma, bool logarithm = false);
