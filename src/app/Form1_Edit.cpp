@@ -2,6 +2,7 @@
 #include <QToolButton>
 
 #include "app/Form1.h"
+#include "app/UndoButtons.h"
 #include "widgets/ImageView.h"
 #include "widgets/controls/ToggleSwitch.h"
 
@@ -11,18 +12,7 @@ using namespace ie;
 
 namespace {
 void refreshAfterUndoRedo(TForm1& f, TImageView* v) {
-  QToolButton* undo1 = f.Control("Undo1");
-  QToolButton* redo1 = f.Control("Redo1");
-  for (QToolButton* b : {undo1, f.Undo2}) {
-    if (!b) continue;
-    b->setToolTip(v->Proc().UndoCaptions(0));
-    b->setEnabled(v->Proc().CanUndo());
-  }
-  for (QToolButton* b : {redo1, f.Redo2}) {
-    if (!b) continue;
-    b->setToolTip(v->Proc().RedoCaptions(0));
-    b->setEnabled(v->Proc().CanRedo());
-  }
+  refreshUndoRedo(f, v);
   v->IEBitmap()->Modified = v->Proc().CanUndo();
   if (f.Fit1->State() == tssOn) v->Fit(true, 0.0);
   else v->SetZoom(100);

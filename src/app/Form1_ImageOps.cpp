@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/Form1.h"
+#include "app/UndoButtons.h"
 #include "platform/BusyCursor.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"
@@ -15,39 +16,6 @@ namespace daubery {
 using namespace ie;
 
 namespace {
-
-// The undo and redo buttons of the Edit tab and of the bottom bar.
-struct UndoButtons {
-  QToolButton* undo[2];
-  QToolButton* redo[2];
-};
-
-UndoButtons undoButtons(TForm1& f) { return {{f.Control("Undo1"), f.Undo2}, {f.Control("Redo1"), f.Redo2}}; }
-
-void setUndoHints(TForm1& f, TImageView* v) {
-  for (QToolButton* b : undoButtons(f).undo)
-    if (b) b->setToolTip(v->Proc().UndoCaptions(0));
-}
-
-void setUndoEnabled(TForm1& f, TImageView* v) {
-  for (QToolButton* b : undoButtons(f).undo)
-    if (b) b->setEnabled(v->Proc().CanUndo());
-}
-
-// All four buttons from the lists: hints and enabled states.
-void refreshUndoRedo(TForm1& f, TImageView* v) {
-  const UndoButtons u = undoButtons(f);
-  for (QToolButton* b : u.undo) {
-    if (!b) continue;
-    b->setToolTip(v->Proc().UndoCaptions(0));
-    b->setEnabled(v->Proc().CanUndo());
-  }
-  for (QToolButton* b : u.redo) {
-    if (!b) continue;
-    b->setToolTip(v->Proc().RedoCaptions(0));
-    b->setEnabled(v->Proc().CanRedo());
-  }
-}
 
 bool currentIsImageLayer(TImageView* v) {
   const TIELayer* l = v->CurrentLayer();
