@@ -10,6 +10,7 @@ PACKAGES=(
   libwebp-dev libopenjp2-7-dev libheif-dev libexif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core adwaita-icon-theme
+  at-spi2-core python3-pyatspi dbus-daemon dbus-x11  # end-to-end test through the accessibility bus
   liblz4-dev libxxhash-dev  # undo store: tile packing and tile hashes
   qt6-svg-dev libjpeg-turbo-progs python3-pil  # codecs: SVG reading; benchmark peers (djpeg, Pillow)
   dbus-daemon  # tests/platform: a private message bus for the notification test
