@@ -119,6 +119,18 @@ void BM_FullRecompose(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRecompose)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A one-click edit of the whole 6000 x 4000 document through the window: undo snapshot, the
+// operation, the frame, the texts and the repaint.
+void BM_FlipThroughTheWindow(benchmark::State& state) {
+  Document& d = doc();
+  d.view->LayersStack().SetLayersCurrent(0);
+  for (auto _ : state) {
+    d.form->RunHandler("FlipHorizontal1Click");
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_FlipThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(6);
+
 }  // namespace
 
 BENCHMARK_MAIN();
