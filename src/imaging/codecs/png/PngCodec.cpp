@@ -155,33 +155,50 @@ inline std::uint8_t paethPredict(int a, int b, int c) {
   return std::uint8_t((pa <= pb && pa <= pc) ? a : pb <= pc ? b : c);
 }
 
+// Sub, Average and Paeth for B bytes per pixel with the left pixel kept in registers (the
+// byte-wise loop waits on a store and reload per byte).
+template <int B>
+void unfilterPixels(int type, std::uint8_t* cur, const std::uint8_t* prev, std::size_t n) {
+  int a[B], c[B];
+  for (int k = 0; k < B; ++k) a[k] = c[k] = 0;
+  for (std::size_t i = 0; i + B <= n; i += B) {
+    for (int k = 0; k < B; ++k) {
+      const int b = prev ? prev[i + k] : 0;
+      int v = cur[i + k];
+      if (type == 1) v += a[k];
+      else if (type == 3) v += (a[k] + b) >> 1;
+      else v += paethPredict(a[k], b, c[k]);
+      v &= 255;
+      cur[i + k] = std::uint8_t(v);
+      a[k] = v;
+      c[k] = b;
+    }
+  }
+}
+
 void unfilterRow(int type, std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
-  switch (type) {
-    case 0: break;
-    case 1:
-      for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + cur[i - bpp]);
-      break;
-    case 2:
-      if (prev)
-        for (std::size_t i = 0; i < n; ++i) cur[i] = std::uint8_t(cur[i] + prev[i]);
-      break;
-    case 3:
-      if (prev) {
-        for (std::size_t i = 0; i < bpp && i < n; ++i) cur[i] = std::uint8_t(cur[i] + (prev[i] >> 1));
-        for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + ((cur[i - bpp] + prev[i]) >> 1));
-      } else {
-        for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + (cur[i - bpp] >> 1));
-      }
-      break;
-    case 4:
-      if (prev) {
-        for (std::size_t i = 0; i < bpp && i < n; ++i) cur[i] = std::uint8_t(cur[i] + prev[i]);
-        for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + paethPredict(cur[i - bpp], prev[i], prev[i - bpp]));
-      } else {
-        for (std::size_t i = bpp; i < n; ++i) cur[i] = std::uint8_t(cur[i] + cur[i - bpp]);
-      }
-      break;
-    default: fail(kFmt, "the image data is corrupt (unknown filter)");
+  if (type > 4) fail(kFmt, "the image data is corrupt (unknown filter)");
+  if (type == 0) return;
+  if (type == 2) {
+    if (prev)
+      for (std::size_t i = 0; i < n; ++i) cur[i] = std::uint8_t(cur[i] + prev[i]);
+    return;
+  }
+  if (n % bpp == 0) {
+    switch (bpp) {
+      case 1: unfilterPixels<1>(type, cur, prev, n); return;
+      case 2: unfilterPixels<2>(type, cur, prev, n); return;
+      case 3: unfilterPixels<3>(type, cur, prev, n); return;
+      case 4: unfilterPixels<4>(type, cur, prev, n); return;
+      case 6: unfilterPixels<6>(type, cur, prev, n); return;
+      case 8: unfilterPixels<8>(type, cur, prev, n); return;
+      default: break;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const int a = i >= bpp ? cur[i - bpp] : 0, b = prev ? prev[i] : 0, c = (prev && i >= bpp) ? prev[i - bpp] : 0;
+    const int pred = type == 1 ? a : type == 3 ? (a + b) >> 1 : paethPredict(a, b, c);
+    cur[i] = std::uint8_t(cur[i] + pred);
   }
 }
 
