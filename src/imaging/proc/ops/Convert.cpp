@@ -376,6 +376,27 @@ void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mod
 
 // ---- grey -----------------------------------------------------------------------------------
 
+namespace {
+
+// Grey rows of 3- or 4-byte pixels in place: two plain loops (compute, then spread) that the
+// compiler vectorises.
+template <int B>
+void greyRows(TIEBitmap& bmp, int y0, int y1) {
+  const int w = bmp.Width();
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(w));
+  std::uint8_t* __restrict g = grey.data();
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* __restrict row = bmp.Scanline(y);
+    // (N + 0.5) / 1000 in float truncates to exactly N / 1000 for every N up to 255500, so this
+    // is the engine's Luminance.
+    for (int x = 0; x < w; ++x)
+      g[x] = std::uint8_t(int((float(299 * row[B * x + 2] + 587 * row[B * x + 1] + 114 * row[B * x] + 500) + 0.5f) * 0.001f));
+    for (int x = 0; x < w; ++x) row[B * x] = row[B * x + 1] = row[B * x + 2] = g[x];
+  }
+}
+
+}  // namespace
+
 void ConvertToGray(TIEBitmap& bmp) {
   if (bmp.IsEmpty()) return;
   const TIEPixelFormat pf = bmp.PixelFormat();
@@ -388,25 +409,8 @@ void ConvertToGray(TIEBitmap& bmp) {
     return;
   }
   if (pf != ie24RGB && pf != ie32RGB) ConvertFormat(bmp, ie24RGB);
-  const int bpp = bmp.BitCount() / 8, w = bmp.Width();
-  // The division of the luminance by 1000 as a table over every numerator.
-  static const std::vector<std::uint8_t> byThousand = [] {
-    std::vector<std::uint8_t> t(255 * 1000 + 501);
-    for (std::size_t n = 0; n < t.size(); ++n) t[n] = std::uint8_t(n / 1000);
-    return t;
-  }();
-  ParallelFor(bmp.Height(), 32, [&](int y0, int y1) {
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(w));
-    for (int y = y0; y < y1; ++y) {
-      std::uint8_t* row = bmp.Scanline(y);
-      // Two simple loops (compute, then spread) that the compiler can vectorise.
-      const std::uint8_t* p = row;
-      for (int x = 0; x < w; ++x, p += bpp)
-        grey[std::size_t(x)] = byThousand[299u * p[2] + 587u * p[1] + 114u * p[0] + 500u];
-      std::uint8_t* q = row;
-      for (int x = 0; x < w; ++x, q += bpp) q[0] = q[1] = q[2] = grey[std::size_t(x)];
-    }
-  });
+  if (bmp.PixelFormat() == ie24RGB) ParallelFor(bmp.Height(), 32, [&](int y0, int y1) { greyRows<3>(bmp, y0, y1); });
+  else ParallelFor(bmp.Height(), 32, [&](int y0, int y1) { greyRows<4>(bmp, y0, y1); });
 }
 
 }  // namespace ie::ops

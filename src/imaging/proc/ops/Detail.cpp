@@ -19,6 +19,51 @@ using namespace detail;
 // The image is changed in place in bands of 64 rows, one band at a time per thread. A band
 // needs two original rows on either side: those of the neighbouring bands are saved before the
 // bands start, and a band keeps the originals of its own last two rows as it overwrites them.
+namespace {
+
+// Vertical part of the blur (5 rows, binomial weights) and of the 3 x 3 range (3 rows).
+void sharpVertical(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b, const std::uint8_t* __restrict c,
+                   const std::uint8_t* __restrict d, const std::uint8_t* __restrict e, std::uint16_t* __restrict v,
+                   std::uint8_t* __restrict mn, std::uint8_t* __restrict mx, int n) {
+  for (int i = 0; i < n; ++i) {
+    const int bi = b[i], ci = c[i], di = d[i];
+    v[i] = std::uint16_t(a[i] + 4 * bi + 6 * ci + 4 * di + e[i]);
+    const int lo1 = bi < ci ? bi : ci, hi1 = bi > ci ? bi : ci;
+    mn[i] = std::uint8_t(lo1 < di ? lo1 : di);
+    mx[i] = std::uint8_t(hi1 > di ? hi1 : di);
+  }
+}
+
+// Horizontal part and the boosted, range-limited result (v, mn, mx padded by one pixel more
+// than the row on each side). The comparisons raise no floating-point traps, which lets GCC
+// vectorise the loop (Clang assumes so anyway).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-trapping-math")))
+#endif
+void sharpRow(const std::uint16_t* __restrict v, const std::uint8_t* __restrict mn, const std::uint8_t* __restrict mx,
+              const std::uint8_t* __restrict c, std::uint8_t* __restrict out, int n, float k, float invT) {
+  for (int i = 0; i < n; ++i) {
+    const int blur = v[i - 6] + 4 * v[i - 3] + 6 * v[i] + 4 * v[i + 3] + v[i + 6];  // x 256
+    const int l0 = mn[i - 3], l1 = mn[i], l2 = mn[i + 3], h0 = mx[i - 3], h1 = mx[i], h2 = mx[i + 3];
+    const int l01 = l0 < l1 ? l0 : l1, h01 = h0 > h1 ? h0 : h1;
+    const float lo = float(l01 < l2 ? l01 : l2), hi = float(h01 > h2 ? h01 : h2);
+    const float diff = float(c[i] * 256 - blur);
+    const float ad = diff < 0.f ? -diff : diff;
+    const float t = ad * invT;
+    const float wgt = t < 1.f ? t : 1.f;
+    const float margin = (hi - lo) * 0.25f;
+    float r = float(c[i]) + k * wgt * diff * (1.f / 256.f);
+    const float top = hi + margin, bottom = lo - margin;
+    r = r > top ? top : r;
+    r = r < bottom ? bottom : r;
+    r = r > 255.f ? 255.f : r;
+    r = r < 0.f ? 0.f : r;
+    out[i] = std::uint8_t(int(r + 0.5f));
+  }
+}
+
+}  // namespace
+
 void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate) {
   if (Intensity < 0 || Intensity > 500) BadArgument("AutoSharp: Intensity must be between 0 and 500");
   if (!(Rate >= 0.0 && Rate <= 1.0)) BadArgument("AutoSharp: Rate must be between 0 and 1");
@@ -57,11 +102,7 @@ void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate) {
         std::uint16_t* v = vb.data() + 6;
         std::uint8_t* mn = vmin.data() + 3;
         std::uint8_t* mx = vmax.data() + 3;
-        for (int i = 0; i < n; ++i) {
-          v[i] = std::uint16_t(a[i] + 4 * b[i] + 6 * c[i] + 4 * d[i] + e[i]);
-          mn[i] = std::min({b[i], c[i], d[i]});
-          mx[i] = std::max({b[i], c[i], d[i]});
-        }
+        sharpVertical(a, b, c, d, e, v, mn, mx, n);
         for (int j = 0; j < 3; ++j) {
           v[-6 + j] = v[-3 + j] = v[j];
           v[n + j] = v[n + 3 + j] = v[n - 3 + j];
@@ -71,17 +112,7 @@ void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate) {
           mx[n + j] = mx[n - 3 + j];
         }
         std::uint8_t* out = outRow.data();
-        for (int i = 0; i < n; ++i) {
-          const int blur = v[i - 6] + 4 * v[i - 3] + 6 * v[i] + 4 * v[i + 3] + v[i + 6];  // x 256
-          const int lo = std::min({mn[i - 3], mn[i], mn[i + 3]});
-          const int hi = std::max({mx[i - 3], mx[i], mx[i + 3]});
-          const float diff = float(c[i] * 256 - blur);
-          const float wgt = std::min(1.f, std::fabs(diff) * invT);
-          float r = float(c[i]) + k * wgt * diff * (1.f / 256.f);
-          const float margin = float(hi - lo) * 0.25f;
-          r = std::clamp(r, float(lo) - margin, float(hi) + margin);
-          out[i] = Clamp8f(r);
-        }
+        sharpRow(v, mn, mx, c, out, n, k, invT);
         // Keep the original of row y, then write the result over it.
         std::swap(prev1, prev2);
         std::memcpy(prev1, bmp.Scanline(y), std::size_t(n));

@@ -643,28 +643,48 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
   const std::size_t coarseStepPts = std::max<std::size_t>(1, pts.size() / 120000);
   for (std::size_t i = 0; i < pts.size(); i += coarseStepPts) coarsePts.push_back(pts[i]);
   const int bins = int(std::ceil(std::hypot(double(w), double(h)))) + 4;
-  auto score = [&](const std::vector<std::pair<float, float>>& set, double deg) {
-    // Projection on the vertical axis after rotating by deg (counter-clockwise).
+  // Projection profile on the vertical axis after rotating by deg (counter-clockwise) of the
+  // points [p0, p1) of a set, added into prof.
+  auto project = [&](const std::vector<std::pair<float, float>>& set, std::size_t p0, std::size_t p1, double deg,
+                     std::uint32_t* prof) {
     const double rad = deg * M_PI / 180.0;
     const float s = float(std::sin(rad)), c = float(std::cos(rad));
-    std::vector<std::uint32_t> prof(static_cast<std::size_t>(bins), 0);
     const float off = bins / 2.f;
-    for (const auto& [x, y] : set) {
-      const int b = int(-x * s + y * c + off);
-      if (b >= 0 && b < bins) ++prof[std::size_t(b)];
+    for (std::size_t i = p0; i < p1; ++i) {
+      const int b = int(-set[i].first * s + set[i].second * c + off);
+      if (b >= 0 && b < bins) ++prof[b];
     }
-    double sc = 0;
-    for (int i = 1; i < bins; ++i) {
-      const double d = double(prof[std::size_t(i)]) - double(prof[std::size_t(i - 1)]);
-      sc += d * d;
-    }
-    return sc;
   };
   auto search = [&](const std::vector<std::pair<float, float>>& set, double from, double to, double step) {
     const int n = int(std::floor((to - from) / step + 1e-9)) + 1;
+    // Few angles over many points: each angle's points are cut into parts, so that every thread
+    // has work; the parts' profiles are added before scoring.
+    const int parts = std::max(1, std::min(16, (2 * ThreadCount() + n - 1) / n));
+    std::vector<std::uint32_t> profs(std::size_t(n) * parts * bins, 0);
+    ParallelFor(n * parts, 1, [&](int t0, int t1) {
+      for (int t = t0; t < t1; ++t) {
+        const int angle = t / parts, part = t % parts;
+        project(set, set.size() * part / parts, set.size() * (part + 1) / parts, from + angle * step,
+                &profs[std::size_t(t) * bins]);
+      }
+    });
     std::vector<double> scores(static_cast<std::size_t>(n));
     ParallelFor(n, 1, [&](int i0, int i1) {
-      for (int i = i0; i < i1; ++i) scores[std::size_t(i)] = score(set, from + i * step);
+      std::vector<std::uint32_t> prof(static_cast<std::size_t>(bins));
+      for (int i = i0; i < i1; ++i) {
+        std::fill(prof.begin(), prof.end(), 0);
+        for (int part = 0; part < parts; ++part) {
+          const std::uint32_t* p = &profs[(std::size_t(i) * parts + part) * bins];
+          for (int b = 0; b < bins; ++b) prof[std::size_t(b)] += p[b];
+        }
+        // The score: sum of squared differences of neighbouring bins.
+        double sc = 0;
+        for (int b = 1; b < bins; ++b) {
+          const double d = double(prof[std::size_t(b)]) - double(prof[std::size_t(b - 1)]);
+          sc += d * d;
+        }
+        scores[std::size_t(i)] = sc;
+      }
     });
     int best = 0;
     for (int i = 1; i < n; ++i) {

@@ -42,9 +42,10 @@ enum TIEThresholdMode { ietMean };
 // ---- enhancement --------------------------------------------------------------------------
 
 // Local contrast enhancement (contrast-limited adaptive equalisation of the luminance). The
-// image is cut into tiles of about SubsampledSize pixels; each tile's tone curve is the
-// equalised histogram of the (2 Neighbour + 1)^2 tiles around it, clipped to Slope times the
-// flat histogram; pixels interpolate the curves of the four nearest tiles. Cut is the percentage
+// image is cut into tiles of about SubsampledSize pixels (at most 128 tiles a side); each
+// tile's tone curve is the equalised histogram of the (2 Neighbour + 1)^2 tiles around it,
+// clipped to Slope times the flat histogram; pixels interpolate the curves of the four nearest
+// tiles. Cut is the percentage
 // of the original luminance kept in the result (0 = full effect). Colours keep their hue.
 void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double Cut, int Neighbour);
 
@@ -156,9 +157,9 @@ QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop);
 
 // Detects the skew of a document (lines of text or other straight dark structure) by maximising
 // the sharpness of the projection profile. ResampleWidth: width the image is reduced to before
-// the search (0 = automatic); AngleRange: degrees searched on either side; Precision: step of the
-// final search in degrees; EdgeDetect: profile of the edges instead of the dark pixels (for
-// pictures rather than text). Returns the angle, in Rotate's convention, that straightens it.
+// the search (0 = about 1280); AngleRange: degrees searched on either side (0..45); Precision:
+// step of the final search in degrees; EdgeDetect: profile of the edges instead of the dark
+// pixels (for pictures rather than text). Returns the angle, in Rotate's convention, that straightens it.
 double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, double Precision, bool EdgeDetect);
 
 // Rotates as Rotate (corners white) and then cuts as CropAlgorithm says; Rate is the border rate
