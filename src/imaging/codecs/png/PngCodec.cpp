@@ -282,7 +282,10 @@ bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<pn
   if (std::int64_t(total) + z.size() > DecodeLimit()) fail(kFmt, "the image is over the decoding memory limit");
   TScratch raw(total);
   png_bytepp rows = nullptr;
-  TWorker allocation([&] { rows = prepare(); });
+  // Small images are not worth a thread.
+  std::unique_ptr<TWorker> allocation;
+  if (total >= (std::size_t(4) << 20)) allocation = std::make_unique<TWorker>([&] { rows = prepare(); });
+  else rows = prepare();
   // Large images: a third thread maps the inflate buffer's pages ahead of the decompressor.
   std::atomic<bool> stop{false};
   std::unique_ptr<TWorker> toucher;
@@ -294,7 +297,7 @@ bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<pn
   if (dec) libdeflate_free_decompressor(dec);
   stop = true;
   if (toucher) toucher->join();
-  allocation.join();
+  if (allocation) allocation->join();
   if (!dec) fail(kFmt, "out of memory");
   if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) return false;  // more data than the image needs: let libpng judge
   if (rc == LIBDEFLATE_SHORT_OUTPUT || (rc == LIBDEFLATE_SUCCESS && got < total)) fail(kFmt, "not enough image data (the file is truncated)");
