@@ -38,6 +38,17 @@ TScratch::TScratch(std::size_t n) : size_(n) {
   data_ = new std::uint8_t[n ? n : 1];
 }
 
+void TScratch::populate(const std::atomic<bool>& stop) {
+#ifdef MADV_POPULATE_WRITE
+  if (!mapped_) return;
+  constexpr std::size_t kStep = std::size_t(4) << 20;
+  for (std::size_t at = 0; at < size_ && !stop.load(std::memory_order_relaxed); at += kStep)
+    if (madvise(data_ + at, std::min(kStep, size_ - at), MADV_POPULATE_WRITE) != 0) return;
+#else
+  (void)stop;
+#endif
+}
+
 TScratch::~TScratch() {
   if (mapped_) munmap(data_, size_);
   else delete[] data_;

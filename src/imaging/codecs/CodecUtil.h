@@ -3,6 +3,7 @@
 // over a bounded buffer, and conversions between bitmaps and the row layouts the formats use.
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -86,6 +87,10 @@ class TScratch {
   TScratch& operator=(const TScratch&) = delete;
   std::uint8_t* data() { return data_; }
   std::size_t size() const { return size_; }
+  bool mapped() const { return mapped_; }
+  // Maps the pages writable ahead of use, without changing what is written there, until done
+  // or stop is set (another thread may be writing the buffer meanwhile).
+  void populate(const std::atomic<bool>& stop);
 
  private:
   std::uint8_t* data_ = nullptr;

@@ -2,10 +2,15 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <utility>
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
@@ -204,7 +209,33 @@ void unfilterRow(int type, std::uint8_t* cur, const std::uint8_t* prev, std::siz
 
 // Returns false when the file should go through libpng instead (interlaced, or data the fast
 // path does not judge); throws on corrupt or truncated data.
-bool fastRows(const QByteArray& data, const PngHeader& h, png_bytepp rows, bool bgr) {
+// Runs f on a second thread until join(); an exception thrown there is rethrown by join().
+class TWorker {
+ public:
+  explicit TWorker(std::function<void()> f)
+      : thread_([this, f = std::move(f)] {
+          try {
+            f();
+          } catch (...) {
+            error_ = std::current_exception();
+          }
+        }) {}
+  ~TWorker() {
+    if (thread_.joinable()) thread_.join();
+  }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+ private:
+  std::exception_ptr error_;
+  std::thread thread_;
+};
+
+// prepare() allocates the destination and returns its row pointers; it runs beside the inflating
+// (both spend much of their time on fresh memory pages).
+bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<png_bytepp()>& prepare, bool bgr) {
   if (h.interlace != PNG_INTERLACE_NONE) return false;
   const int channels = h.colorType == PNG_COLOR_TYPE_RGB ? 3 : h.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
                        : h.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
@@ -250,11 +281,24 @@ bool fastRows(const QByteArray& data, const PngHeader& h, png_bytepp rows, bool 
   }
   if (std::int64_t(total) + z.size() > DecodeLimit()) fail(kFmt, "the image is over the decoding memory limit");
   TScratch raw(total);
+  png_bytepp rows = nullptr;
+  // Small images are not worth a thread.
+  std::unique_ptr<TWorker> allocation;
+  if (total >= (std::size_t(4) << 20)) allocation = std::make_unique<TWorker>([&] { rows = prepare(); });
+  else rows = prepare();
+  // Large images: a third thread maps the inflate buffer's pages ahead of the decompressor.
+  std::atomic<bool> stop{false};
+  std::unique_ptr<TWorker> toucher;
+  if (total >= (std::size_t(16) << 20) && raw.mapped())
+    toucher = std::make_unique<TWorker>([&] { raw.populate(stop); });
   libdeflate_decompressor* dec = libdeflate_alloc_decompressor();
-  if (!dec) fail(kFmt, "out of memory");
   std::size_t got = 0;
-  const libdeflate_result rc = libdeflate_zlib_decompress(dec, single, singleLen, raw.data(), total, &got);
-  libdeflate_free_decompressor(dec);
+  const libdeflate_result rc = dec ? libdeflate_zlib_decompress(dec, single, singleLen, raw.data(), total, &got) : LIBDEFLATE_BAD_DATA;
+  if (dec) libdeflate_free_decompressor(dec);
+  stop = true;
+  if (toucher) toucher->join();
+  if (allocation) allocation->join();
+  if (!dec) fail(kFmt, "out of memory");
   if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) return false;  // more data than the image needs: let libpng judge
   if (rc == LIBDEFLATE_SHORT_OUTPUT || (rc == LIBDEFLATE_SUCCESS && got < total)) fail(kFmt, "not enough image data (the file is truncated)");
   if (rc != LIBDEFLATE_SUCCESS) fail(kFmt, ended ? "the image data is corrupt" : "the file is truncated");
@@ -301,17 +345,23 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   const bool bgr = h.colorType == PNG_COLOR_TYPE_RGB || h.colorType == PNG_COLOR_TYPE_RGB_ALPHA;
   if (!pngSetup(r.png, r.info, &r.hdr, bgr && h.bitDepth == 8)) r.error();
 
-  bmp.Allocate(w, hh, pf);
   std::vector<std::uint8_t> tmp;
   std::vector<png_bytep> rows(static_cast<std::size_t>(hh));
-  if (direct) {
-    if (r.hdr.rowBytes > std::size_t(bmp.RowLen())) fail(kFmt, "unexpected row size");
-    for (int y = 0; y < hh; ++y) rows[std::size_t(y)] = bmp.Scanline(y);
-  } else {
-    tmp.resize(r.hdr.rowBytes * std::size_t(hh));
-    for (int y = 0; y < hh; ++y) rows[std::size_t(y)] = tmp.data() + r.hdr.rowBytes * std::size_t(y);
-  }
-  if (!fastRows(data, r.hdr, rows.data(), bgr && h.bitDepth == 8) && !pngRows(r.png, rows.data())) r.error();
+  bool prepared = false;
+  auto prepare = [&]() -> png_bytepp {
+    if (prepared) return rows.data();
+    prepared = true;
+    bmp.Allocate(w, hh, pf);
+    if (direct) {
+      if (r.hdr.rowBytes > std::size_t(bmp.RowLen())) fail(kFmt, "unexpected row size");
+      for (int y = 0; y < hh; ++y) rows[std::size_t(y)] = bmp.Scanline(y);
+    } else {
+      tmp.resize(r.hdr.rowBytes * std::size_t(hh));
+      for (int y = 0; y < hh; ++y) rows[std::size_t(y)] = tmp.data() + r.hdr.rowBytes * std::size_t(y);
+    }
+    return rows.data();
+  };
+  if (!fastRows(data, r.hdr, prepare, bgr && h.bitDepth == 8) && !pngRows(r.png, prepare())) r.error();
 
   if (pf == ie8p) {
     auto& pal = bmp.Palette();
