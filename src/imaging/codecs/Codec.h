@@ -1,5 +1,12 @@
 #pragma once
 // The codec registry: one descriptor per file format, detected by content.
+//
+// Depth in TIOParams: a read image reports BitsPerSample x SamplesPerPixel as the file holds it
+// (palette images: index bits x 1; grey x 1; grey + alpha x 2; RGB x 3; RGBA and CMYK x 4).
+// Writers produce the depth the params ask for, converting the bitmap: 1 x 1 bilevel, 2/4/8 x 1
+// palette (grey when the bitmap is grey), 16 x 1 grey, 8/16 x 2 grey + alpha, 8/16 x 3 RGB
+// (5 x 3: 15-bit BMP/TGA), 8/16 x 4 RGBA (CMYK for an ieCMYK bitmap without alpha); a format
+// that lacks a depth writes the nearest one it has.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
