@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libdeflate-dev libtiff-dev libgif-dev
   libwebp-dev libopenjp2-7-dev libheif-dev libexif-dev

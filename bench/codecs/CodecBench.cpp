@@ -35,7 +35,8 @@ TIEBitmap photo() {
       const int r = int(90 + 120 * fx + 40 * std::sin(fy * 7) + 60 * blob) + noise();
       const int g = int(70 + 100 * fy + 30 * std::sin(fx * 5 + fy * 3)) + noise();
       const int bl = int(160 - 80 * fx * fy + 50 * blob) + noise();
-      row[x] = TRGB{std::uint8_t(std::clamp(bl, 0, 255)), std::uint8_t(std::clamp(g, 0, 255)), std::uint8_t(std::clamp(r, 0, 255))};
+      row[x] = TRGB{std::uint8_t(std::clamp(bl, 0, 255)), std::uint8_t(std::clamp(g, 0, 255)),
+                    std::uint8_t(std::clamp(r, 0, 255))};
     }
   }
   return b;

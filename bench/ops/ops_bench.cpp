@@ -76,8 +76,12 @@ void runOnCopy(benchmark::State& state, const TIEBitmap& src, F f) {
   SetThreadCount(0);
 }
 
-void BM_HistAutoEqualize(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) { HistAutoEqualize(b); }); }
-void BM_AutoSharp(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) { AutoSharp(b, 68, 0.035); }); }
+void BM_HistAutoEqualize(benchmark::State& s) {
+  runOnCopy(s, photo(), [](TIEBitmap& b) { HistAutoEqualize(b); });
+}
+void BM_AutoSharp(benchmark::State& s) {
+  runOnCopy(s, photo(), [](TIEBitmap& b) { AutoSharp(b, 68, 0.035); });
+}
 void BM_AutoImageEnhance1(benchmark::State& s) {
   runOnCopy(s, photo(), [](TIEBitmap& b) { AutoImageEnhance1(b, 60, 20, 25, 2); });
 }
@@ -87,23 +91,34 @@ void BM_AutoImageEnhance2(benchmark::State& s) {
 void BM_AutoImageEnhance3(benchmark::State& s) {
   runOnCopy(s, photo(), [](TIEBitmap& b) { AutoImageEnhance3(b, 0.35, 80); });
 }
-void BM_AdjustGainOffset(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) { AdjustGainOffset(b); }); }
+void BM_AdjustGainOffset(benchmark::State& s) {
+  runOnCopy(s, photo(), [](TIEBitmap& b) { AdjustGainOffset(b); });
+}
 void BM_WhiteBalance_GrayWorld(benchmark::State& s) {
   runOnCopy(s, photo(), [](TIEBitmap& b) { WhiteBalance_GrayWorld(b); });
 }
 void BM_LocalThreshold(benchmark::State& s) {
   runOnCopy(s, photo(), [](TIEBitmap& b) { ConvertToBWLocalThreshold(b, 8, ietMean, 4); });
 }
-void BM_ConvertTo256(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) { ConvertTo(b, 256, ieOrdered); }); }
-void BM_PencilSketch(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { PencilSketch(b, 2, 2147483647, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, true); });
+void BM_ConvertTo256(benchmark::State& s) {
+  runOnCopy(s, photo(), [](TIEBitmap& b) { ConvertTo(b, 256, ieOrdered); });
 }
-void BM_Rotate90(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) { Rotate(b, 90, ierFast, -1); }); }
+void BM_PencilSketch(benchmark::State& s) {
+  runOnCopy(s, photo(),
+            [](TIEBitmap& b) { PencilSketch(b, 2, 2147483647, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, true); });
+}
+void BM_Rotate90(benchmark::State& s) {
+  runOnCopy(s, photo(), [](TIEBitmap& b) { Rotate(b, 90, ierFast, -1); });
+}
 void BM_RotateBilinear(benchmark::State& s) {
   runOnCopy(s, photo(), [](TIEBitmap& b) { Rotate(b, 3.5, ierBilinear, clWhite); });
 }
-void BM_Flip(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) { Flip(b, fdHorizontal); }); }
-void BM_ConvertToGray(benchmark::State& s) { runOnCopy(s, photo(), [](TIEBitmap& b) { ConvertToGray(b); }); }
+void BM_Flip(benchmark::State& s) {
+  runOnCopy(s, photo(), [](TIEBitmap& b) { Flip(b, fdHorizontal); });
+}
+void BM_ConvertToGray(benchmark::State& s) {
+  runOnCopy(s, photo(), [](TIEBitmap& b) { ConvertToGray(b); });
+}
 void BM_Brighten(benchmark::State& s) {
   runOnCopy(s, photo(), [](TIEBitmap& b) { AdjustBrightnessContrastSaturation(b, 10, 0, 0); });
 }

@@ -2,6 +2,7 @@
 // 6000 x 4000 frame) against rebuilding it in full and against scaling the whole image with Qt;
 // and painting a strip of 20 frames. Prints the ratios at the end.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
@@ -10,7 +11,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "widgets/ImageMView.h"
 
@@ -125,10 +125,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   static double unitNs(benchmark::TimeUnit u) {
     switch (u) {
-      case benchmark::kNanosecond: return 1;
-      case benchmark::kMicrosecond: return 1e3;
-      case benchmark::kMillisecond: return 1e6;
-      default: return 1e9;
+      case benchmark::kNanosecond:
+        return 1;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      case benchmark::kMillisecond:
+        return 1e6;
+      default:
+        return 1e9;
     }
   }
   std::map<std::string, double> times;
@@ -149,7 +153,8 @@ int main(int argc, char** argv) {
   };
   const double local = t("BM_UpdateImageRect64"), full = t("BM_UpdateImageFull"), qt = t("BM_QtScaledFull");
   if (local > 0 && full > 0) std::printf("UpdateImageRect(64x64) vs full UpdateImage: %.0fx faster\n", full / local);
-  if (local > 0 && qt > 0) std::printf("UpdateImageRect(64x64) vs Qt smooth scaling of the frame: %.0fx faster\n", qt / local);
+  if (local > 0 && qt > 0)
+    std::printf("UpdateImageRect(64x64) vs Qt smooth scaling of the frame: %.0fx faster\n", qt / local);
   if (full > 0 && qt > 0) std::printf("full UpdateImage vs Qt smooth scaling: %.2fx\n", qt / full);
   benchmark::Shutdown();
   return 0;

@@ -35,7 +35,8 @@ struct Document {
       for (int y = 0; y < b.Height(); ++y) {
         TRGB* row = reinterpret_cast<TRGB*>(b.Scanline(y));
         for (int x = 0; x < b.Width(); ++x)
-          row[x] = TRGB{std::uint8_t(x * 255 / b.Width()), std::uint8_t(y * 255 / b.Height()), std::uint8_t(rng() & 0xFF)};
+          row[x] =
+              TRGB{std::uint8_t(x * 255 / b.Width()), std::uint8_t(y * 255 / b.Height()), std::uint8_t(rng() & 0xFF)};
       }
     };
     layers.Background().Allocate(6000, 4000);

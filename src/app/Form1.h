@@ -42,9 +42,9 @@ class TForm1 : public QMainWindow {
 
   // ---- window fields ----
   QString AIniFilename;
-  QWidget* TabSheet = nullptr;         // the page created last by NewDocumentPage
+  QWidget* TabSheet = nullptr;          // the page created last by NewDocumentPage
   ie::TImageView* ImageView = nullptr;  // the active view, re-resolved by every command
-  QString AFilename;                   // file opened, added or saved last
+  QString AFilename;                    // file opened, added or saved last
   QStringList AMostRecentFiles;
   bool APolylineWidthChanging = false;
 
@@ -177,7 +177,6 @@ class TForm1 : public QMainWindow {
   void notifySaveError();
 
  public:
-
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----
   // Enhance tab (AutoEnhance1..3 run AutoEnhance2..4Click, Brighten1 runs Brightem1Click)
   void AutoEnhance2Click();
@@ -215,7 +214,6 @@ class TForm1 : public QMainWindow {
   void Rotate1Click();
   void AutoCrop1Click();
   void DeSkew1Click();
-
 
   // Runs the handler a control is bound to (as a click would); false when it has none yet.
   bool RunHandler(const QString& handlerName);

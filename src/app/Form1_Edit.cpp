@@ -14,8 +14,10 @@ namespace {
 void refreshAfterUndoRedo(TForm1& f, TImageView* v) {
   refreshUndoRedo(f, v);
   v->IEBitmap()->Modified = v->Proc().CanUndo();
-  if (f.Fit1->State() == tssOn) v->Fit(true, 0.0);
-  else v->SetZoom(100);
+  if (f.Fit1->State() == tssOn)
+    v->Fit(true, 0.0);
+  else
+    v->SetZoom(100);
   f.UpdatePageCaptions();
   f.UpdateSelectedFrameText();
   f.UpdateSelectedFrame();

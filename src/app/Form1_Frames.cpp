@@ -171,7 +171,8 @@ void TForm1::RemoveFrame1Click() {
     UpdateUndo();
     return;
   }
-  for (int i = 0; i < ImageMView1->ImageCount(); ++i) ImageMView1->SetImageTopText(i, "Frame " + QString::number(i + 1));
+  for (int i = 0; i < ImageMView1->ImageCount(); ++i)
+    ImageMView1->SetImageTopText(i, "Frame " + QString::number(i + 1));
   ImageView = nullptr;
   programmaticPageChange_ = true;
   delete page;

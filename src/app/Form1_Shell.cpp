@@ -218,13 +218,13 @@ void TForm1::setupFrames() {
           params.push_back(std::move(frame.Params));
         }
       });
-  ImageMView1->MIO().SetMultiImageSaver([](const QString& f, const std::vector<const TIEBitmap*>& bmps,
-                                           const std::vector<const TIOParams*>& params) {
-    std::vector<TIEFrame> frames;
-    frames.reserve(bmps.size());
-    for (std::size_t i = 0; i < bmps.size(); ++i) frames.push_back(TIEFrame{*bmps[i], *params[i]});
-    SaveAllImages(f, frames);
-  });
+  ImageMView1->MIO().SetMultiImageSaver(
+      [](const QString& f, const std::vector<const TIEBitmap*>& bmps, const std::vector<const TIOParams*>& params) {
+        std::vector<TIEFrame> frames;
+        frames.reserve(bmps.size());
+        for (std::size_t i = 0; i < bmps.size(); ++i) frames.push_back(TIEFrame{*bmps[i], *params[i]});
+        SaveAllImages(f, frames);
+      });
   lay->addWidget(ImageMView1);
   ImageMView1->SetThumbWidth(125);
   ImageMView1->SetThumbHeight(100);
@@ -276,9 +276,12 @@ void TForm1::setupBottomBar() {
         connect(t, &QAbstractButton::clicked, this, [this, handler] { RunHandler(handler); });
         row->addWidget(t);
         const QString name = def.name;
-        if (name == "Rulers1") Rulers1 = t;
-        else if (name == "DisplayGrid1") DisplayGrid1 = t;
-        else if (name == "Fit1") Fit1 = t;
+        if (name == "Rulers1")
+          Rulers1 = t;
+        else if (name == "DisplayGrid1")
+          DisplayGrid1 = t;
+        else if (name == "Fit1")
+          Fit1 = t;
         break;
       }
       case BarControlKind::TrackBar: {
@@ -316,9 +319,12 @@ void TForm1::setupBottomBar() {
         connect(b, &QToolButton::clicked, this, [this, handler] { RunHandler(handler); });
         row->addWidget(b);
         const QString name = def.name;
-        if (name == "Undo2") Undo2 = b;
-        else if (name == "Redo2") Redo2 = b;
-        else if (name == "Exit2") Exit2 = b;
+        if (name == "Undo2")
+          Undo2 = b;
+        else if (name == "Redo2")
+          Redo2 = b;
+        else if (name == "Exit2")
+          Exit2 = b;
         controls_[def.name] = b;
         break;
       }
@@ -523,8 +529,10 @@ void TForm1::PageControl1Change() {
   v->IEBitmap()->Modified = v->Proc().CanUndo();
   v->SetShowRulers(Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
   v->SetDisplayGridKind(DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone);
-  if (Fit1->State() == tssOn) v->Fit(true);
-  else v->SetZoom(100);
+  if (Fit1->State() == tssOn)
+    v->Fit(true);
+  else
+    v->SetZoom(100);
   QToolButton* brush = Control("BrushTool1");
   if (brush && brush->isChecked()) {
     v->MouseInteractGeneral = miBrushTool;
@@ -559,8 +567,10 @@ void TForm1::DisplayGrid1Click() {
 void TForm1::Fit1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  if (Fit1->State() == tssOn) v->Fit(true);
-  else v->SetZoom(100);
+  if (Fit1->State() == tssOn)
+    v->Fit(true);
+  else
+    v->SetZoom(100);
 }
 
 void TForm1::TrackBarZoom1Change() {

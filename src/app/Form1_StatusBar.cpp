@@ -87,7 +87,8 @@ void TForm1::UpdateStatusBar() {
   setPanel(1, shortName);
   const TIOParams& p = v->IO().Params;
   const int bits = p.SamplesPerPixel * p.BitsPerSample;
-  setPanel(2, bits == 32 ? "Color: RGBA" + QString::number(bits) + "-bit" : "Color: RGB" + QString::number(bits) + "-bit");
+  setPanel(2,
+           bits == 32 ? "Color: RGBA" + QString::number(bits) + "-bit" : "Color: RGB" + QString::number(bits) + "-bit");
   setPanel(3, "Zoom: " + QLocale().toString(v->Zoom(), 'f', 1) + "%");
   setPanel(4, "Layers: " + QString::number(v->LayersCount() - 1));
   setPanel(5, "Layer: " + QString::number(v->LayersCurrent()));

@@ -27,8 +27,8 @@ struct RibbonButtonDef {
 };
 
 struct RibbonTabDef {
-  const char* name;     // designed tab sheet name where known (e.g. "TabSheet3"), else our own
-  const char* caption;  // tab caption
+  const char* name;                      // designed tab sheet name where known (e.g. "TabSheet3"), else our own
+  const char* caption;                   // tab caption
   std::vector<RibbonButtonDef> buttons;  // left to right
 };
 
@@ -57,16 +57,16 @@ struct BarControlDef {
   const char* handler;  // "" when the control has no handler
   const char* icon;
   BarControlKind kind;
-  int minimum;          // track bar range and page size; 0 for other kinds
+  int minimum;  // track bar range and page size; 0 for other kinds
   int maximum;
   int pageSize;
-  int position;         // designed track bar position
-  bool on;              // designed state of a toggle switch
-  const char* text;     // designed text of an edit, "" otherwise
+  int position;      // designed track bar position
+  bool on;           // designed state of a toggle switch
+  const char* text;  // designed text of an edit, "" otherwise
 };
 
 const std::vector<BarControlDef>& bottomBar();  // Panel2, left to right
-const RibbonButtonDef& exitButton();             // Exit1, top right beside the ribbon
+const RibbonButtonDef& exitButton();            // Exit1, top right beside the ribbon
 
 // The ribbon button with this control name, or nullptr.
 const RibbonButtonDef* findRibbonButton(const char* name);

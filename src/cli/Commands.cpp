@@ -9,8 +9,10 @@ namespace cli {
 const std::vector<TCliCommand>& CliCommands() {
   static const std::vector<TCliCommand> table = {
       {"info", "[--json] FILE...", "prints the type, size and depth of image files", RunInfo},
-      {"convert", "[--all-frames] IN OUT", "writes IN in the format of OUT's extension at the depth IN has", RunConvert},
-      {"apply", "OPERATION[,OPERATION...] IN OUT | --list", "runs the editor's image operations on IN and writes OUT", RunApply},
+      {"convert", "[--all-frames] IN OUT", "writes IN in the format of OUT's extension at the depth IN has",
+       RunConvert},
+      {"apply", "OPERATION[,OPERATION...] IN OUT | --list", "runs the editor's image operations on IN and writes OUT",
+       RunApply},
   };
   return table;
 }
@@ -67,16 +69,32 @@ QString JsonString(const QString& s) {
   QString o = "\"";
   for (const QChar ch : s) {
     switch (ch.unicode()) {
-      case '"': o += "\\\""; break;
-      case '\\': o += "\\\\"; break;
-      case '\n': o += "\\n"; break;
-      case '\r': o += "\\r"; break;
-      case '\t': o += "\\t"; break;
-      case '\b': o += "\\b"; break;
-      case '\f': o += "\\f"; break;
+      case '"':
+        o += "\\\"";
+        break;
+      case '\\':
+        o += "\\\\";
+        break;
+      case '\n':
+        o += "\\n";
+        break;
+      case '\r':
+        o += "\\r";
+        break;
+      case '\t':
+        o += "\\t";
+        break;
+      case '\b':
+        o += "\\b";
+        break;
+      case '\f':
+        o += "\\f";
+        break;
       default:
-        if (ch.unicode() < 0x20) o += QString("\\u%1").arg(ch.unicode(), 4, 16, QChar('0'));
-        else o += ch;
+        if (ch.unicode() < 0x20)
+          o += QString("\\u%1").arg(ch.unicode(), 4, 16, QChar('0'));
+        else
+          o += ch;
     }
   }
   return o + "\"";

@@ -8,11 +8,13 @@ int RunConvert(const QStringList& args, QTextStream&, QTextStream& err) {
   bool all = false;
   QStringList files;
   for (const QString& a : args) {
-    if (a == "--all-frames") all = true;
+    if (a == "--all-frames")
+      all = true;
     else if (a.startsWith("--")) {
       err << "daubery-cli convert: unknown option " << a << "\n";
       return 2;
-    } else files << a;
+    } else
+      files << a;
   }
   if (files.size() != 2) {
     err << "Usage: daubery-cli convert [--all-frames] IN OUT\n";

@@ -8,11 +8,13 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
   bool json = false;
   QStringList files;
   for (const QString& a : args) {
-    if (a == "--json") json = true;
+    if (a == "--json")
+      json = true;
     else if (a.startsWith("--")) {
       err << "daubery-cli info: unknown option " << a << "\n";
       return 2;
-    } else files << a;
+    } else
+      files << a;
   }
   if (files.isEmpty()) {
     err << "Usage: daubery-cli info [--json] FILE...\n";
@@ -33,8 +35,8 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString type = c ? c->Name : QString("unknown");
     if (json) {
       out << "{\"file\":" << JsonString(file) << ",\"type\":" << JsonString(type) << ",\"width\":" << p.Width
-          << ",\"height\":" << p.Height << ",\"bitsPerSample\":" << p.BitsPerSample << ",\"samplesPerPixel\":"
-          << p.SamplesPerPixel << ",\"imageCount\":" << p.ImageCount << "}\n";
+          << ",\"height\":" << p.Height << ",\"bitsPerSample\":" << p.BitsPerSample
+          << ",\"samplesPerPixel\":" << p.SamplesPerPixel << ",\"imageCount\":" << p.ImageCount << "}\n";
     } else {
       out << file << ": " << type << ", " << p.Width << " x " << p.Height << ", " << p.BitsPerSample << " bits x "
           << p.SamplesPerPixel << (p.SamplesPerPixel == 1 ? " sample" : " samples");

@@ -25,8 +25,10 @@ QString shortenEnd(const QString& text, const QFontMetrics& fm, int maxWidth) {
   int lo = 0, hi = int(text.length());
   while (lo < hi) {  // longest prefix that fits with the ellipsis
     const int mid = (lo + hi + 1) / 2;
-    if (fm.horizontalAdvance(text.left(mid) + kEllipsis) <= maxWidth) lo = mid;
-    else hi = mid - 1;
+    if (fm.horizontalAdvance(text.left(mid) + kEllipsis) <= maxWidth)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   return text.left(lo) + kEllipsis;
 }
@@ -40,8 +42,10 @@ QString shortenPath(const QString& text, const QFontMetrics& fm, int maxWidth) {
   int lo = 0, hi = cut;
   while (lo < hi) {
     const int mid = (lo + hi + 1) / 2;
-    if (fm.horizontalAdvance(text.left(mid) + kEllipsis + tail) <= maxWidth) lo = mid;
-    else hi = mid - 1;
+    if (fm.horizontalAdvance(text.left(mid) + kEllipsis + tail) <= maxWidth)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   return text.left(lo) + kEllipsis + tail;
 }

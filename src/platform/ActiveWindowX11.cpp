@@ -1,7 +1,8 @@
 #include "platform/ActiveWindowX11.h"
 
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+
+#include <QGuiApplication>
 
 #ifdef DAUBERY_HAVE_XCB
 #include <xcb/xcb.h>
@@ -45,18 +46,16 @@ std::optional<ActiveWindowGeometry> activeWindowGeometryX11() {
 
   const xcb_atom_t activeAtom = atom(c, "_NET_ACTIVE_WINDOW");
   if (activeAtom == XCB_ATOM_NONE) return std::nullopt;
-  Reply<xcb_get_property_reply_t> active(xcb_get_property_reply(
-      c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr));
-  if (!active || active->format != 32 || xcb_get_property_value_length(active.p) < 4)
-    return std::nullopt;
+  Reply<xcb_get_property_reply_t> active(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  if (!active || active->format != 32 || xcb_get_property_value_length(active.p) < 4) return std::nullopt;
   const xcb_window_t window = *static_cast<xcb_window_t*>(xcb_get_property_value(active.p));
   if (window == XCB_WINDOW_NONE) return std::nullopt;
 
-  Reply<xcb_get_geometry_reply_t> geo(
-      xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  Reply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
   if (!geo) return std::nullopt;
-  Reply<xcb_translate_coordinates_reply_t> pos(xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+  Reply<xcb_translate_coordinates_reply_t> pos(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
   if (!pos) return std::nullopt;
 
   ActiveWindowGeometry g;
@@ -64,8 +63,8 @@ std::optional<ActiveWindowGeometry> activeWindowGeometryX11() {
   g.frame = g.client;
   const xcb_atom_t extentsAtom = atom(c, "_NET_FRAME_EXTENTS");
   if (extentsAtom != XCB_ATOM_NONE) {
-    Reply<xcb_get_property_reply_t> ext(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    Reply<xcb_get_property_reply_t> ext(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (ext && ext->format == 32 && xcb_get_property_value_length(ext.p) >= 16) {
       const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(ext.p));
       // left, right, top, bottom

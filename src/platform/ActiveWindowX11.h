@@ -1,7 +1,6 @@
 #pragma once
 // Where the desktop's active window is, as the window manager reports it on X11.
 #include <QRect>
-
 #include <optional>
 
 namespace daubery {

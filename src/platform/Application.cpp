@@ -1,7 +1,6 @@
 #include "platform/Application.h"
 
 #include <QMessageBox>
-
 #include <exception>
 
 #include "platform/Services.h"
@@ -25,8 +24,10 @@ void Application::reportException(const QString& message) {
   if (reporting_) return;  // an error inside the report itself: one box is enough
   reporting_ = true;
   try {
-    if (services_) services_->showException(message);
-    else QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
+    if (services_)
+      services_->showException(message);
+    else
+      QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
   } catch (...) {
   }
   reporting_ = false;

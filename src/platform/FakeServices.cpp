@@ -1,9 +1,7 @@
 #include "platform/FakeServices.h"
 
 #include <QDir>
-
 #include <algorithm>
-
 #include <stdexcept>
 
 namespace daubery {
@@ -73,8 +71,7 @@ QString FakeServices::openPictureDialog(const PictureDialogOptions& options) {
   record(QStringLiteral("openPictureDialog"), options.title);
   openOptions.push_back(options);
   QString name = takeFront(openAnswers, QString());
-  if (!name.isEmpty())
-    lastFilterIndex_ = openFilterIndex ? openFilterIndex : std::max(1, options.filterIndex);
+  if (!name.isEmpty()) lastFilterIndex_ = openFilterIndex ? openFilterIndex : std::max(1, options.filterIndex);
   return name;
 }
 
@@ -82,8 +79,7 @@ QStringList FakeServices::openPictureDialogMulti(const PictureDialogOptions& opt
   record(QStringLiteral("openPictureDialogMulti"), options.title);
   openOptions.push_back(options);
   QStringList names = takeFront(openMultiAnswers, QStringList());
-  if (!names.isEmpty())
-    lastFilterIndex_ = openFilterIndex ? openFilterIndex : std::max(1, options.filterIndex);
+  if (!names.isEmpty()) lastFilterIndex_ = openFilterIndex ? openFilterIndex : std::max(1, options.filterIndex);
   return names;
 }
 
@@ -97,8 +93,8 @@ SaveDialogResult FakeServices::savePictureDialog(const PictureDialogOptions& opt
   return r;
 }
 
-int FakeServices::messageDlg(const QString& text, MsgType type, MsgButtons buttons,
-                             DefaultButton defaultButton, const QString& caption) {
+int FakeServices::messageDlg(const QString& text, MsgType type, MsgButtons buttons, DefaultButton defaultButton,
+                             const QString& caption) {
   record(QStringLiteral("messageDlg"), text);
   messages.push_back({text, type, buttons, defaultButton, caption});
   return takeFront(messageAnswers, int(mrCancel));
@@ -113,8 +109,7 @@ TaskDialogResult FakeServices::taskDialog(const TaskDialogOptions& options) {
   return takeFront(taskAnswers, fallback);
 }
 
-std::optional<QString> FakeServices::inputQuery(const QString& title, const QString& prompt,
-                                                const QString& initial) {
+std::optional<QString> FakeServices::inputQuery(const QString& title, const QString& prompt, const QString& initial) {
   Q_UNUSED(prompt);
   Q_UNUSED(initial);
   record(QStringLiteral("inputQuery"), title);
@@ -122,8 +117,7 @@ std::optional<QString> FakeServices::inputQuery(const QString& title, const QStr
 }
 
 std::optional<ie::TColor> FakeServices::colorDialog(ie::TColor initial) {
-  record(QStringLiteral("colorDialog"),
-         QStringLiteral("%1").arg(quint32(initial), 8, 16, QLatin1Char('0')).toUpper());
+  record(QStringLiteral("colorDialog"), QStringLiteral("%1").arg(quint32(initial), 8, 16, QLatin1Char('0')).toUpper());
   return takeFront(colorAnswers, std::optional<ie::TColor>());
 }
 
@@ -153,8 +147,7 @@ QImage FakeServices::clipboardImage() {
 }
 
 void FakeServices::setClipboardImage(const QImage& image) {
-  record(QStringLiteral("setClipboardImage"),
-         QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+  record(QStringLiteral("setClipboardImage"), QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
   clipboard = image;
 }
 
@@ -196,8 +189,7 @@ QImage FakeServices::grabDesktop() {
 }
 
 QImage FakeServices::grabActiveWindow(bool clientAreaOnly) {
-  record(QStringLiteral("grabActiveWindow"),
-         clientAreaOnly ? QStringLiteral("client") : QStringLiteral("window"));
+  record(QStringLiteral("grabActiveWindow"), clientAreaOnly ? QStringLiteral("client") : QStringLiteral("window"));
   return clientAreaOnly ? clientImage : windowImage;
 }
 

@@ -20,7 +20,7 @@ class FakeServices : public Services {
   std::deque<QString> openAnswers;
   std::deque<QStringList> openMultiAnswers;
   std::deque<SaveDialogResult> saveAnswers;  // a result with filterIndex 0 keeps the options' index
-  int openFilterIndex = 0;  // the entry an accepted open dialog reports; 0 = the options' index
+  int openFilterIndex = 0;                   // the entry an accepted open dialog reports; 0 = the options' index
   std::deque<int> messageAnswers;
   std::deque<TaskDialogResult> taskAnswers;
   std::deque<std::optional<QString>> inputAnswers;
@@ -31,12 +31,12 @@ class FakeServices : public Services {
   QImage clipboard;  // null = no image on the clipboard
   QSize screen{1920, 1080};
   QRect available{0, 0, 1920, 1040};
-  QImage desktopImage;       // what grabDesktop returns
-  QImage windowImage;        // grabActiveWindow(false)
-  QImage clientImage;        // grabActiveWindow(true)
-  QString localAppData;      // with trailing '/'
-  QString desktop;           // with trailing '/'
-  QString pictures;          // with trailing '/'
+  QImage desktopImage;            // what grabDesktop returns
+  QImage windowImage;             // grabActiveWindow(false)
+  QImage clientImage;             // grabActiveWindow(true)
+  QString localAppData;           // with trailing '/'
+  QString desktop;                // with trailing '/'
+  QString pictures;               // with trailing '/'
   bool failLocalAppData = false;  // the folder lookups throw as the real ones do
   bool failDesktop = false;
 
@@ -71,11 +71,10 @@ class FakeServices : public Services {
   QStringList openPictureDialogMulti(const PictureDialogOptions& options) override;
   SaveDialogResult savePictureDialog(const PictureDialogOptions& options) override;
   int lastFilterIndex() const override { return lastFilterIndex_; }
-  int messageDlg(const QString& text, MsgType type, MsgButtons buttons,
-                 DefaultButton defaultButton = mbDefault, const QString& caption = {}) override;
+  int messageDlg(const QString& text, MsgType type, MsgButtons buttons, DefaultButton defaultButton = mbDefault,
+                 const QString& caption = {}) override;
   TaskDialogResult taskDialog(const TaskDialogOptions& options) override;
-  std::optional<QString> inputQuery(const QString& title, const QString& prompt,
-                                    const QString& initial) override;
+  std::optional<QString> inputQuery(const QString& title, const QString& prompt, const QString& initial) override;
   std::optional<ie::TColor> colorDialog(ie::TColor initial) override;
   std::optional<QFont> fontDialog(const QFont& initial) override;
   void notify(const Notification& n) override;

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <climits>
 #include <cstdio>
 #include <stdexcept>
@@ -14,9 +13,7 @@ namespace {
 // A settings file is a few kilobytes; anything far larger is not one of ours.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
-bool sameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Keys and values are single lines; a line break would split the entry when read back.
 QString oneLine(QString s) {
@@ -134,8 +131,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
   const QString sec = oneLine(section).trimmed();
   const QString k = oneLine(key).trimmed();
   if (k.isEmpty() || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')))
-    throw std::invalid_argument(
-        QStringLiteral("Invalid settings key \"%1\"").arg(key).toStdString());
+    throw std::invalid_argument(QStringLiteral("Invalid settings key \"%1\"").arg(key).toStdString());
   const QString v = oneLine(value).trimmed();
   Section* s = findSection(sec);
   if (!s) {
@@ -153,8 +149,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
   }
   // New keys go after the last entry, before trailing blank lines that separate sections.
   auto pos = s->lines.end();
-  while (pos != s->lines.begin() && !(pos - 1)->isEntry && (pos - 1)->raw.trimmed().isEmpty())
-    --pos;
+  while (pos != s->lines.begin() && !(pos - 1)->isEntry && (pos - 1)->raw.trimmed().isEmpty()) --pos;
   Line line;
   line.key = k;
   line.value = v;
@@ -220,8 +215,7 @@ QString IniFile::toText() const {
   QString out;
   for (const Section& s : sections_) {
     if (s.header) out += QLatin1Char('[') + s.name + QLatin1String("]\n");
-    for (const Line& l : s.lines)
-      out += (l.isEntry ? l.key + QLatin1Char('=') + l.value : l.raw) + QLatin1Char('\n');
+    for (const Line& l : s.lines) out += (l.isEntry ? l.key + QLatin1Char('=') + l.value : l.raw) + QLatin1Char('\n');
   }
   return out;
 }
@@ -232,8 +226,7 @@ void IniFile::UpdateFile() {
   const QByteArray data = toText().toUtf8();
   if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
     throw std::runtime_error(
-        QStringLiteral("Cannot write the settings file \"%1\": %2").arg(fileName_, f.errorString())
-            .toStdString());
+        QStringLiteral("Cannot write the settings file \"%1\": %2").arg(fileName_, f.errorString()).toStdString());
   }
   modified_ = false;
 }

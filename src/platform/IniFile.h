@@ -5,7 +5,6 @@
 // The destructor writes pending changes too.
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 namespace daubery {
@@ -48,9 +47,9 @@ class IniFile {
 
  private:
   struct Line {
-    QString key;    // empty for comments and blank lines
+    QString key;  // empty for comments and blank lines
     QString value;
-    QString raw;    // the line as read, for comments and blank lines
+    QString raw;  // the line as read, for comments and blank lines
     bool isEntry = false;
   };
   struct Section {

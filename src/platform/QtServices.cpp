@@ -1,7 +1,5 @@
 #include "platform/QtServices.h"
 
-#include "platform/ActiveWindowX11.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -32,8 +30,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <stdexcept>
+
+#include "platform/ActiveWindowX11.h"
 
 namespace daubery {
 
@@ -61,56 +60,63 @@ int depthOf(QImage::Format format) {
 
 QString sizeDepthText(QSize size, int depth) {
   const QLocale loc;
-  QString depthText = depth == 32 ? QStringLiteral("RGBA 32-Bit")
-                                  : QStringLiteral("RGB %1-Bit").arg(depth);
-  return loc.toString(size.width()) + QStringLiteral(" x ") + loc.toString(size.height()) +
-         QLatin1Char(' ') + depthText;
+  QString depthText = depth == 32 ? QStringLiteral("RGBA 32-Bit") : QStringLiteral("RGB %1-Bit").arg(depth);
+  return loc.toString(size.width()) + QStringLiteral(" x ") + loc.toString(size.height()) + QLatin1Char(' ') +
+         depthText;
 }
 
 QMessageBox::Icon iconOf(MsgType type) {
   switch (type) {
-    case MsgType::mtWarning: return QMessageBox::Warning;
-    case MsgType::mtError: return QMessageBox::Critical;
-    case MsgType::mtInformation: return QMessageBox::Information;
-    case MsgType::mtConfirmation: return QMessageBox::Question;
-    case MsgType::mtCustom: return QMessageBox::NoIcon;
+    case MsgType::mtWarning:
+      return QMessageBox::Warning;
+    case MsgType::mtError:
+      return QMessageBox::Critical;
+    case MsgType::mtInformation:
+      return QMessageBox::Information;
+    case MsgType::mtConfirmation:
+      return QMessageBox::Question;
+    case MsgType::mtCustom:
+      return QMessageBox::NoIcon;
   }
   return QMessageBox::NoIcon;
 }
 
 QString defaultCaption(MsgType type, const QString& appName) {
   switch (type) {
-    case MsgType::mtWarning: return QStringLiteral("Warning");
-    case MsgType::mtError: return QStringLiteral("Error");
-    case MsgType::mtInformation: return QStringLiteral("Information");
-    case MsgType::mtConfirmation: return QStringLiteral("Confirm");
-    case MsgType::mtCustom: return appName;
+    case MsgType::mtWarning:
+      return QStringLiteral("Warning");
+    case MsgType::mtError:
+      return QStringLiteral("Error");
+    case MsgType::mtInformation:
+      return QStringLiteral("Information");
+    case MsgType::mtConfirmation:
+      return QStringLiteral("Confirm");
+    case MsgType::mtCustom:
+      return appName;
   }
   return appName;
 }
 
 // Adds the buttons of `buttons` to the box in the usual order; returns the result of each.
-std::vector<std::pair<QAbstractButton*, int>> addCommonButtons(QMessageBox& box,
-                                                               MsgButtons buttons) {
+std::vector<std::pair<QAbstractButton*, int>> addCommonButtons(QMessageBox& box, MsgButtons buttons) {
   struct Map {
     MsgButton flag;
     QMessageBox::StandardButton standard;
     const char* caption;  // for buttons Qt has no standard one for
   };
   static const Map maps[] = {
-      {mbYes, QMessageBox::Yes, nullptr},       {mbNo, QMessageBox::No, nullptr},
-      {mbOK, QMessageBox::Ok, nullptr},         {mbCancel, QMessageBox::Cancel, nullptr},
-      {mbAbort, QMessageBox::Abort, nullptr},   {mbRetry, QMessageBox::Retry, nullptr},
-      {mbIgnore, QMessageBox::Ignore, nullptr}, {mbAll, QMessageBox::NoButton, "&All"},
+      {mbYes, QMessageBox::Yes, nullptr},         {mbNo, QMessageBox::No, nullptr},
+      {mbOK, QMessageBox::Ok, nullptr},           {mbCancel, QMessageBox::Cancel, nullptr},
+      {mbAbort, QMessageBox::Abort, nullptr},     {mbRetry, QMessageBox::Retry, nullptr},
+      {mbIgnore, QMessageBox::Ignore, nullptr},   {mbAll, QMessageBox::NoButton, "&All"},
       {mbNoToAll, QMessageBox::NoToAll, nullptr}, {mbYesToAll, QMessageBox::YesToAll, nullptr},
-      {mbHelp, QMessageBox::Help, nullptr},     {mbClose, QMessageBox::Close, nullptr},
+      {mbHelp, QMessageBox::Help, nullptr},       {mbClose, QMessageBox::Close, nullptr},
   };
   std::vector<std::pair<QAbstractButton*, int>> out;
   for (const Map& m : maps) {
     if (!(buttons & m.flag)) continue;
-    QAbstractButton* b = m.caption ? box.addButton(QString::fromUtf8(m.caption),
-                                                   QMessageBox::AcceptRole)
-                                   : box.addButton(m.standard);
+    QAbstractButton* b =
+        m.caption ? box.addButton(QString::fromUtf8(m.caption), QMessageBox::AcceptRole) : box.addButton(m.standard);
     out.emplace_back(b, modalResultOf(m.flag));
   }
   return out;
@@ -123,8 +129,7 @@ int resultOf(const QMessageBox& box, const std::vector<std::pair<QAbstractButton
   return mrCancel;
 }
 
-void setDefault(QMessageBox& box, const std::vector<std::pair<QAbstractButton*, int>>& map,
-                int result) {
+void setDefault(QMessageBox& box, const std::vector<std::pair<QAbstractButton*, int>>& map, int result) {
   for (const auto& [button, r] : map)
     if (r == result)
       if (auto* push = qobject_cast<QPushButton*>(button)) box.setDefaultButton(push);
@@ -149,17 +154,15 @@ QString pictureInfoText(const QString& fileName) {
   return sizeDepthText(size, depth);
 }
 
-PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions& options,
-                                     bool save, PreviewLoader loader)
+PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions& options, bool save,
+                                     PreviewLoader loader)
     : QFileDialog(parent), loader_(std::move(loader)) {
   setOption(QFileDialog::DontUseNativeDialog, true);
   setOption(QFileDialog::HideNameFilterDetails, true);
   setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
   setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  setWindowTitle(!options.title.isEmpty() ? options.title
-                                          : save ? QStringLiteral("Save As")
-                                                 : QStringLiteral("Open"));
+  setWindowTitle(!options.title.isEmpty() ? options.title : save ? QStringLiteral("Save As") : QStringLiteral("Open"));
 
   nameFilters_ = toQtNameFilters(options.filter);
   if (!nameFilters_.isEmpty()) {
@@ -170,8 +173,7 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions
 
   QString dir = options.initialDir;
   const QFileInfo proposed(options.fileName);
-  if (!options.fileName.isEmpty() && options.fileName.contains(QLatin1Char('/')))
-    dir = proposed.absolutePath();
+  if (!options.fileName.isEmpty() && options.fileName.contains(QLatin1Char('/'))) dir = proposed.absolutePath();
   if (!dir.isEmpty() && QFileInfo(dir).isDir()) setDirectory(dir);
   if (!options.fileName.isEmpty()) selectFile(proposed.fileName());
   QString ext = options.defaultExt;
@@ -205,8 +207,7 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions
 int PictureFileDialog::chosenFilterIndex() const {
   if (nameFilters_.isEmpty()) return 1;
   if (auto* combo = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-    if (combo->currentIndex() >= 0 && combo->currentIndex() < nameFilters_.size())
-      return combo->currentIndex() + 1;
+    if (combo->currentIndex() >= 0 && combo->currentIndex() < nameFilters_.size()) return combo->currentIndex() + 1;
   const qsizetype i = nameFilters_.indexOf(selectedNameFilter());
   return i < 0 ? 1 : int(i) + 1;
 }
@@ -239,8 +240,7 @@ void PictureFileDialog::showPreview(const QString& fileName) {
     const int h = img.text(QStringLiteral("Height")).toInt(&okH);
     const int d = img.text(QStringLiteral("BitsPerPixel")).toInt(&okD);
     const QSize size = okW && okH ? QSize(w, h) : img.size();
-    if (okD || (okW && okH) || text.isEmpty())
-      text = sizeDepthText(size, okD ? d : depthOf(img.format()));
+    if (okD || (okW && okH) || text.isEmpty()) text = sizeDepthText(size, okD ? d : depthOf(img.format()));
   }
   if (img.width() > kPreviewSize || img.height() > kPreviewSize)
     img = img.scaled(kPreviewSize, kPreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -293,8 +293,8 @@ SaveDialogResult QtServices::savePictureDialog(const PictureDialogOptions& optio
   return SaveDialogResult(dlg.selectedFiles().first(), lastFilterIndex_);
 }
 
-int QtServices::messageDlg(const QString& text, MsgType type, MsgButtons buttons,
-                           DefaultButton defaultButton, const QString& caption) {
+int QtServices::messageDlg(const QString& text, MsgType type, MsgButtons buttons, DefaultButton defaultButton,
+                           const QString& caption) {
   QMessageBox box(parentWidget());
   box.setIcon(iconOf(type));
   box.setWindowTitle(caption.isEmpty() ? defaultCaption(type, applicationName()) : caption);
@@ -325,9 +325,8 @@ TaskDialogResult QtServices::taskDialog(const TaskDialogOptions& options) {
   std::vector<std::pair<QAbstractButton*, int>> map;
   for (const TaskDialogButton& b : options.buttons)
     map.emplace_back(box.addButton(b.caption, QMessageBox::AcceptRole), b.id);
-  const auto common = addCommonButtons(box, options.commonButtons || !options.buttons.empty()
-                                                ? options.commonButtons
-                                                : MsgButtons(mbOK));
+  const auto common = addCommonButtons(
+      box, options.commonButtons || !options.buttons.empty() ? options.commonButtons : MsgButtons(mbOK));
   map.insert(map.end(), common.begin(), common.end());
   if (options.defaultButton != 0) setDefault(box, map, options.defaultButton);
 
@@ -352,8 +351,7 @@ TaskDialogResult QtServices::taskDialog(const TaskDialogOptions& options) {
   return r;
 }
 
-std::optional<QString> QtServices::inputQuery(const QString& title, const QString& prompt,
-                                              const QString& initial) {
+std::optional<QString> QtServices::inputQuery(const QString& title, const QString& prompt, const QString& initial) {
   QInputDialog dlg(parentWidget());
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setWindowTitle(title);
@@ -365,8 +363,7 @@ std::optional<QString> QtServices::inputQuery(const QString& title, const QStrin
 
 std::optional<ie::TColor> QtServices::colorDialog(ie::TColor initial) {
   const ie::TColor rgb = initial == ie::clNone ? ie::clBlack : ie::ColorToRGB(initial);
-  QColorDialog dlg(QColor(ie::GetRValue(rgb), ie::GetGValue(rgb), ie::GetBValue(rgb)),
-                   parentWidget());
+  QColorDialog dlg(QColor(ie::GetRValue(rgb), ie::GetGValue(rgb), ie::GetBValue(rgb)), parentWidget());
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   const QColor c = dlg.selectedColor();
   if (!c.isValid()) return std::nullopt;
@@ -391,8 +388,8 @@ bool QtServices::notificationServiceAvailable() const {
 void QtServices::notify(const Notification& n) {
   const bool isError = n.name.contains(QLatin1String("Error"), Qt::CaseInsensitive);
   auto showFallback = [this, n, isError] {
-    auto* box = new QMessageBox(isError ? QMessageBox::Warning : QMessageBox::Information,
-                                n.title, n.alertBody, QMessageBox::Ok, parentWidget());
+    auto* box = new QMessageBox(isError ? QMessageBox::Warning : QMessageBox::Information, n.title, n.alertBody,
+                                QMessageBox::Ok, parentWidget());
     box->setObjectName(QStringLiteral("NotificationFallback"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -407,21 +404,19 @@ void QtServices::notify(const Notification& n) {
     return;
   }
   QDBusMessage call =
-      QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService,
-                                     QStringLiteral("Notify"));
+      QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("Notify"));
   QVariantMap hints;
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
   if (!n.name.isEmpty()) hints.insert(QStringLiteral("x-daubery-name"), n.name);
   call << applicationName() << uint(0)
-       << (isError ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information"))
-       << n.title << n.alertBody << QStringList() << hints << int(-1);
+       << (isError ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information")) << n.title << n.alertBody
+       << QStringList() << hints << int(-1);
   // Sent without waiting; if the service turns out to fail, the message is shown in a box.
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call));
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                   [showFallback](QDBusPendingCallWatcher* w) {
-                     if (w->isError()) showFallback();
-                     w->deleteLater();
-                   });
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [showFallback](QDBusPendingCallWatcher* w) {
+    if (w->isError()) showFallback();
+    w->deleteLater();
+  });
 }
 
 void QtServices::showException(const QString& message) {
@@ -435,9 +430,7 @@ bool QtServices::clipboardHasImage() {
 
 QImage QtServices::clipboardImage() { return QGuiApplication::clipboard()->image(); }
 
-void QtServices::setClipboardImage(const QImage& image) {
-  QGuiApplication::clipboard()->setImage(image);
-}
+void QtServices::setClipboardImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
 
 void QtServices::clearClipboard() { QGuiApplication::clipboard()->clear(); }
 
@@ -528,8 +521,7 @@ QString xdgConfigFolder() {
 
 QString xdgDesktopFolder() {
   const QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (d.isEmpty() || !QDir::isAbsolutePath(d))
-    throw std::runtime_error("Could not find Desktop folder location.");
+  if (d.isEmpty() || !QDir::isAbsolutePath(d)) throw std::runtime_error("Could not find Desktop folder location.");
   return withSlash(QDir::cleanPath(d));
 }
 

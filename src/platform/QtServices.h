@@ -4,13 +4,11 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
-
 #include <functional>
 
 #include "platform/Services.h"
 
 class QLabel;
-
 
 namespace daubery {
 
@@ -24,8 +22,7 @@ using PreviewLoader = std::function<QImage(const QString& fileName)>;
 class PictureFileDialog : public QFileDialog {
   Q_OBJECT
  public:
-  PictureFileDialog(QWidget* parent, const PictureDialogOptions& options, bool save,
-                    PreviewLoader loader = {});
+  PictureFileDialog(QWidget* parent, const PictureDialogOptions& options, bool save, PreviewLoader loader = {});
 
   // The entry of the filter string chosen in the dialog, 1-based.
   int chosenFilterIndex() const;
@@ -51,8 +48,7 @@ class QtServices : public Services {
  public:
   // `owner` is the parent of the dialogs (the main window); the active window when null.
   // `bus` is where notifications go; by default the session bus.
-  explicit QtServices(QWidget* owner = nullptr,
-                      QDBusConnection bus = QDBusConnection::sessionBus());
+  explicit QtServices(QWidget* owner = nullptr, QDBusConnection bus = QDBusConnection::sessionBus());
   ~QtServices() override;
 
   void setOwner(QWidget* owner) { owner_ = owner; }
@@ -72,11 +68,10 @@ class QtServices : public Services {
   QStringList openPictureDialogMulti(const PictureDialogOptions& options) override;
   SaveDialogResult savePictureDialog(const PictureDialogOptions& options) override;
   int lastFilterIndex() const override { return lastFilterIndex_; }
-  int messageDlg(const QString& text, MsgType type, MsgButtons buttons,
-                 DefaultButton defaultButton = mbDefault, const QString& caption = {}) override;
+  int messageDlg(const QString& text, MsgType type, MsgButtons buttons, DefaultButton defaultButton = mbDefault,
+                 const QString& caption = {}) override;
   TaskDialogResult taskDialog(const TaskDialogOptions& options) override;
-  std::optional<QString> inputQuery(const QString& title, const QString& prompt,
-                                    const QString& initial) override;
+  std::optional<QString> inputQuery(const QString& title, const QString& prompt, const QString& initial) override;
   std::optional<ie::TColor> colorDialog(ie::TColor initial) override;
   std::optional<QFont> fontDialog(const QFont& initial) override;
   void notify(const Notification& n) override;

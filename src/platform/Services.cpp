@@ -15,8 +15,7 @@ std::vector<FilterEntry> parseFilter(const QString& filter) {
     }
     if (description.isEmpty() && patterns.isEmpty()) continue;  // trailing '|' or "||"
     if (patterns.isEmpty()) patterns << QStringLiteral("*");
-    entries.push_back({description.isEmpty() ? patterns.join(QLatin1Char(';')) : description,
-                       patterns});
+    entries.push_back({description.isEmpty() ? patterns.join(QLatin1Char(';')) : description, patterns});
   }
   return entries;
 }
@@ -24,25 +23,36 @@ std::vector<FilterEntry> parseFilter(const QString& filter) {
 QStringList toQtNameFilters(const QString& filter) {
   QStringList out;
   for (const FilterEntry& e : parseFilter(filter))
-    out << e.description + QStringLiteral(" (") + e.patterns.join(QLatin1Char(' ')) +
-               QLatin1Char(')');
+    out << e.description + QStringLiteral(" (") + e.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   return out;
 }
 
 int modalResultOf(MsgButton b) {
   switch (b) {
-    case mbYes: return mrYes;
-    case mbNo: return mrNo;
-    case mbOK: return mrOk;
-    case mbCancel: return mrCancel;
-    case mbAbort: return mrAbort;
-    case mbRetry: return mrRetry;
-    case mbIgnore: return mrIgnore;
-    case mbAll: return mrAll;
-    case mbNoToAll: return mrNoToAll;
-    case mbYesToAll: return mrYesToAll;
-    case mbHelp: return mrHelp;
-    case mbClose: return mrClose;
+    case mbYes:
+      return mrYes;
+    case mbNo:
+      return mrNo;
+    case mbOK:
+      return mrOk;
+    case mbCancel:
+      return mrCancel;
+    case mbAbort:
+      return mrAbort;
+    case mbRetry:
+      return mrRetry;
+    case mbIgnore:
+      return mrIgnore;
+    case mbAll:
+      return mrAll;
+    case mbNoToAll:
+      return mrNoToAll;
+    case mbYesToAll:
+      return mrYesToAll;
+    case mbHelp:
+      return mrHelp;
+    case mbClose:
+      return mrClose;
   }
   return mrNone;
 }

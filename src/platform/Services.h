@@ -8,7 +8,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,9 +23,9 @@ struct PictureDialogOptions {
   // The program's filter string: description and pattern alternate, separated by '|', patterns
   // of one entry separated by ';': "Bitmaps (*.bmp)|*.bmp|PNG Images (*.png)|*.png".
   QString filter;
-  int filterIndex = 1;  // 1-based entry of `filter` selected at first; 0 counts as 1
-  QString fileName;     // proposed file name (save dialog; may include a folder)
-  QString defaultExt;   // save dialog: extension added when the typed name has none ("png")
+  int filterIndex = 1;            // 1-based entry of `filter` selected at first; 0 counts as 1
+  QString fileName;               // proposed file name (save dialog; may include a folder)
+  QString defaultExt;             // save dialog: extension added when the typed name has none ("png")
   bool confirmOverwrite = false;  // save dialog: ask before replacing an existing file
 };
 
@@ -117,7 +116,7 @@ struct TaskDialogOptions {
   int defaultButton = 0;                  // a result value (mrYes or a custom id); 0 = first
   QString verificationText;               // empty = no check box
   bool verificationChecked = false;
-  bool allowCancel = false;  // Escape and the close button give mrCancel without a Cancel button
+  bool allowCancel = false;          // Escape and the close button give mrCancel without a Cancel button
   MsgType icon = MsgType::mtCustom;  // mtCustom = no icon
 };
 struct TaskDialogResult {
@@ -146,12 +145,11 @@ class Services {
 
   // A message box; returns the modal result of the pressed button (mrYes, mrNo, mrCancel, ...).
   // Closing the box without a button gives mrCancel. `caption` is the window title.
-  virtual int messageDlg(const QString& text, MsgType type, MsgButtons buttons,
-                         DefaultButton defaultButton = mbDefault, const QString& caption = {}) = 0;
+  virtual int messageDlg(const QString& text, MsgType type, MsgButtons buttons, DefaultButton defaultButton = mbDefault,
+                         const QString& caption = {}) = 0;
   virtual TaskDialogResult taskDialog(const TaskDialogOptions& options) = 0;
   // A one-line text prompt; nullopt when cancelled.
-  virtual std::optional<QString> inputQuery(const QString& title, const QString& prompt,
-                                            const QString& initial) = 0;
+  virtual std::optional<QString> inputQuery(const QString& title, const QString& prompt, const QString& initial) = 0;
 
   // Colour and font choosers; nullopt when cancelled. System colours are resolved first.
   virtual std::optional<ie::TColor> colorDialog(ie::TColor initial) = 0;

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -11,7 +12,6 @@
 #include <QScrollBar>
 #include <QStaticText>
 #include <QToolTip>
-#include <QHelpEvent>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -37,8 +37,7 @@ QSize thumbSizeFor(int w, int h, int bw, int bh) {
   bh = std::max(1, bh);
   if (w <= bw && h <= bh) return QSize(w, h);
   const double s = std::min(double(bw) / w, double(bh) / h);
-  return QSize(std::clamp(int(w * s + 0.5), 1, std::min(w, bw)),
-               std::clamp(int(h * s + 0.5), 1, std::min(h, bh)));
+  return QSize(std::clamp(int(w * s + 0.5), 1, std::min(w, bw)), std::clamp(int(h * s + 0.5), 1, std::min(h, bh)));
 }
 
 // Block boundaries: n blocks tiling [0, len).
@@ -49,8 +48,8 @@ std::vector<int> blockBounds(int len, int n) {
 }
 
 // Area average of the blocks [tx0, tx1) x [ty0, ty1) of img into out.
-void reduceBlocks(const TIEBitmap& img, const std::vector<int>& xb, const std::vector<int>& yb,
-                  QImage& out, int tx0, int tx1, int ty0, int ty1) {
+void reduceBlocks(const TIEBitmap& img, const std::vector<int>& xb, const std::vector<int>& yb, QImage& out, int tx0,
+                  int tx1, int ty0, int ty1) {
   const int nx = tx1 - tx0;
   if (nx <= 0 || ty1 <= ty0) return;
   std::vector<std::uint64_t> sums(std::size_t(nx) * 4);
@@ -108,8 +107,8 @@ void reduceBlocks(const TIEBitmap& img, const std::vector<int>& xb, const std::v
         dst[tx0 + k] = qRgba(0, 0, 0, 0);
       } else {
         const std::uint64_t sa = s[3];
-        dst[tx0 + k] = qRgba(int((s[2] + sa / 2) / sa), int((s[1] + sa / 2) / sa),
-                             int((s[0] + sa / 2) / sa), int((sa + n / 2) / n));
+        dst[tx0 + k] = qRgba(int((s[2] + sa / 2) / sa), int((s[1] + sa / 2) / sa), int((s[0] + sa / 2) / sa),
+                             int((sa + n / 2) / n));
       }
     }
   }
@@ -158,8 +157,7 @@ void outlineRect(QPainter& p, const QRect& r, int width, const QColor& c) {
 }
 
 QColor blend(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(float(a.redF() * t + b.redF() * (1 - t)),
-                          float(a.greenF() * t + b.greenF() * (1 - t)),
+  return QColor::fromRgbF(float(a.redF() * t + b.redF() * (1 - t)), float(a.greenF() * t + b.greenF() * (1 - t)),
                           float(a.blueF() * t + b.blueF() * (1 - t)));
 }
 }  // namespace
@@ -186,8 +184,7 @@ struct TImageMView::Frame {
 
 class TImageMViewItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  TImageMViewItemAccessible(TImageMView* view, const TImageMView::Frame* frame)
-      : view_(view), frame_(frame) {}
+  TImageMViewItemAccessible(TImageMView* view, const TImageMView::Frame* frame) : view_(view), frame_(frame) {}
 
   int index() const { return view_ ? view_->indexOfFrame(frame_) : -1; }
   bool isValid() const override { return index() >= 0; }
@@ -211,8 +208,10 @@ class TImageMViewItemAccessible : public QAccessibleInterface, public QAccessibl
         if (!bottom.isEmpty()) return bottom;
         if (!top.isEmpty()) return top;
         return QString::number(i + 1);
-      case QAccessible::Description: return top;
-      default: return QString();
+      case QAccessible::Description:
+        return top;
+      default:
+        return QString();
     }
   }
   void setText(QAccessible::Text, const QString&) override {}
@@ -325,8 +324,8 @@ void TImageMIO::LoadFromFile(const QString& fileName) {
     std::vector<TIOParams> params;
     loader_(fileName, bmps, params);
     if (bmps.size() != params.size())
-      throw std::runtime_error("Frame strip: the reader returned " + std::to_string(bmps.size()) +
-                               " images but " + std::to_string(params.size()) + " parameter sets");
+      throw std::runtime_error("Frame strip: the reader returned " + std::to_string(bmps.size()) + " images but " +
+                               std::to_string(params.size()) + " parameter sets");
     // make every frame first, so that a failure adds none
     std::vector<std::unique_ptr<TImageMView::Frame>> frames;
     frames.reserve(bmps.size());
@@ -385,9 +384,8 @@ TImageMView::~TImageMView() {
 
 void TImageMView::checkIndex(int idx, const char* what) const {
   if (idx < 0 || idx >= ImageCount())
-    throw std::out_of_range(std::string("Frame strip: ") + what + ": frame index " +
-                            std::to_string(idx) + " out of range (" + std::to_string(ImageCount()) +
-                            " frames)");
+    throw std::out_of_range(std::string("Frame strip: ") + what + ": frame index " + std::to_string(idx) +
+                            " out of range (" + std::to_string(ImageCount()) + " frames)");
 }
 
 TImageMView::Frame& TImageMView::frame(int idx) {
@@ -567,8 +565,8 @@ void TImageMView::UpdateImage(int idx) {
 void TImageMView::UpdateImageRect(int idx, const QRect& changed) {
   Frame& f = frame(idx);
   const TIEBitmap& img = f.image;
-  if (f.thumbStale || img.IsEmpty() || f.thumb.isNull() || f.srcWidth != img.Width() ||
-      f.srcHeight != img.Height() || f.thumb.hasAlphaChannel() != img.HasAlphaChannel() ||
+  if (f.thumbStale || img.IsEmpty() || f.thumb.isNull() || f.srcWidth != img.Width() || f.srcHeight != img.Height() ||
+      f.thumb.hasAlphaChannel() != img.HasAlphaChannel() ||
       f.thumb.size() != thumbSizeFor(img.Width(), img.Height(), thumbWidth_, thumbHeight_)) {
     UpdateImage(idx);
     return;
@@ -706,8 +704,8 @@ void TImageMView::SetThumbnailsBackgroundSelected(TColor c) {
   viewport()->update();
 }
 
-void TImageMView::SetModernStyling(bool autoGridWidth, int thumbWidth, int thumbHeight,
-                                   bool softShadow, bool lightColors) {
+void TImageMView::SetModernStyling(bool autoGridWidth, int thumbWidth, int thumbHeight, bool softShadow,
+                                   bool lightColors) {
   if (autoGridWidth) gridWidth_ = 0;
   if (thumbWidth > 0) SetThumbWidth(thumbWidth);
   if (thumbHeight > 0) SetThumbHeight(thumbHeight);
@@ -722,12 +720,18 @@ QColor TImageMView::resolve(TColor c) const {
     // follow this widget's palette (which follows the application's)
     const QPalette& pal = palette();
     switch (c & 0xFF) {
-      case 15: return pal.color(QPalette::Button);    // clBtnFace
-      case 5: return pal.color(QPalette::Base);       // clWindow
-      case 13: return pal.color(QPalette::Highlight);
-      case 14: return pal.color(QPalette::HighlightedText);
-      case 8: return pal.color(QPalette::Text);
-      default: break;
+      case 15:
+        return pal.color(QPalette::Button);  // clBtnFace
+      case 5:
+        return pal.color(QPalette::Base);  // clWindow
+      case 13:
+        return pal.color(QPalette::Highlight);
+      case 14:
+        return pal.color(QPalette::HighlightedText);
+      case 8:
+        return pal.color(QPalette::Text);
+      default:
+        break;
     }
   }
   const TColor rgb = ColorToRGB(c);
@@ -783,8 +787,7 @@ QRect TImageMView::ThumbnailRect(int idx) const {
   const QSize ts = thumbSizeFor(f.image.Width(), f.image.Height(), thumbWidth_, thumbHeight_);
   const int boxX = cell.left() + (cell.width() - thumbWidth_) / 2;
   const int boxY = cell.top() + kPad + fontMetrics().height() + textMargin_ + borderWidth_;
-  return QRect(boxX + (thumbWidth_ - ts.width()) / 2, boxY + (thumbHeight_ - ts.height()) / 2,
-               ts.width(), ts.height());
+  return QRect(boxX + (thumbWidth_ - ts.width()) / 2, boxY + (thumbHeight_ - ts.height()) / 2, ts.width(), ts.height());
 }
 
 int TImageMView::ImageAtPos(const QPoint& p) const {
@@ -829,9 +832,7 @@ QSize TImageMView::sizeHint() const {
   return QSize(w, 3 * (cellHeight() + kSpacing) + kSpacing + 2 * frameWidth());
 }
 
-QSize TImageMView::minimumSizeHint() const {
-  return QSize(baseCellWidth() / 2, cellHeight() / 2);
-}
+QSize TImageMView::minimumSizeHint() const { return QSize(baseCellWidth() / 2, cellHeight() / 2); }
 
 // ---- painting
 
@@ -924,7 +925,7 @@ void TImageMView::paintThumbnail(QPainter& p, Frame& f, const QRect& tr) {
   p.drawPixmap(tr.topLeft(), f.pixmap);
   if (borderWidth_ > 0)
     outlineRect(p, tr.adjusted(-borderWidth_, -borderWidth_, borderWidth_, borderWidth_), borderWidth_,
-              palette().color(QPalette::Mid));
+                palette().color(QPalette::Mid));
 }
 
 bool TImageMView::viewportEvent(QEvent* e) {
@@ -940,10 +941,14 @@ bool TImageMView::viewportEvent(QEvent* e) {
     const Frame& f = *frames_[std::size_t(idx)];
     QStringList lines;
     if (!f.topText.isEmpty()) lines << f.topText;
-    if (!f.params.FileName.isEmpty()) lines << f.params.FileName;
-    else if (!f.bottomText.isEmpty()) lines << f.bottomText;
-    if (lines.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(he->globalPos(), lines.join('\n'), viewport(), ImageRect(idx));
+    if (!f.params.FileName.isEmpty())
+      lines << f.params.FileName;
+    else if (!f.bottomText.isEmpty())
+      lines << f.bottomText;
+    if (lines.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(he->globalPos(), lines.join('\n'), viewport(), ImageRect(idx));
     return true;
   }
   return QAbstractScrollArea::viewportEvent(e);
@@ -959,8 +964,7 @@ void TImageMView::scrollContentsBy(int, int dy) { viewport()->scroll(0, dy); }
 
 void TImageMView::changeEvent(QEvent* e) {
   QAbstractScrollArea::changeEvent(e);
-  if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange ||
-      e->type() == QEvent::StyleChange) {
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
     for (auto& f : frames_) f->textWidth = -1;
     relayout();
     viewport()->update();
@@ -1012,13 +1016,27 @@ void TImageMView::keyPressEvent(QKeyEvent* e) {
   const int cur = selected_;
   int next = cur;
   switch (e->key()) {
-    case Qt::Key_Up: next = cur < 0 ? 0 : (cur - cols >= 0 ? cur - cols : cur); break;
-    case Qt::Key_Down: next = cur < 0 ? 0 : (cur + cols < n ? cur + cols : cur); break;
-    case Qt::Key_Left: next = cur < 0 ? 0 : std::max(0, cur - 1); break;
-    case Qt::Key_Right: next = cur < 0 ? 0 : std::min(n - 1, cur + 1); break;
-    case Qt::Key_Home: next = 0; break;
-    case Qt::Key_End: next = n - 1; break;
-    case Qt::Key_PageUp: next = cur < 0 ? 0 : std::max(cur % cols, cur - rowsPerPage * cols); break;
+    case Qt::Key_Up:
+      next = cur < 0 ? 0 : (cur - cols >= 0 ? cur - cols : cur);
+      break;
+    case Qt::Key_Down:
+      next = cur < 0 ? 0 : (cur + cols < n ? cur + cols : cur);
+      break;
+    case Qt::Key_Left:
+      next = cur < 0 ? 0 : std::max(0, cur - 1);
+      break;
+    case Qt::Key_Right:
+      next = cur < 0 ? 0 : std::min(n - 1, cur + 1);
+      break;
+    case Qt::Key_Home:
+      next = 0;
+      break;
+    case Qt::Key_End:
+      next = n - 1;
+      break;
+    case Qt::Key_PageUp:
+      next = cur < 0 ? 0 : std::max(cur % cols, cur - rowsPerPage * cols);
+      break;
     case Qt::Key_PageDown: {
       if (cur < 0) {
         next = 0;

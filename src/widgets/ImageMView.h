@@ -12,6 +12,8 @@
 // name is its bottom text (else its top text) and whose description is its top text.
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -23,9 +25,6 @@
 #include "imaging/core/Bitmap.h"
 #include "imaging/core/Color.h"
 #include "imaging/core/IOParams.h"
-
-#include <QMenu>
-#include <QPainter>
 
 namespace ie {
 
@@ -137,7 +136,7 @@ class TImageMView : public QAbstractScrollArea {
   // ---- look
   int ThumbWidth() const { return thumbWidth_; }
   int ThumbHeight() const { return thumbHeight_; }
-  void SetThumbWidth(int w);    // rebuilds the thumbnails
+  void SetThumbWidth(int w);  // rebuilds the thumbnails
   void SetThumbHeight(int h);
   int GridWidth() const { return gridWidth_; }
   void SetGridWidth(int columns);  // 0 or less: as many columns as fit
@@ -156,16 +155,16 @@ class TImageMView : public QAbstractScrollArea {
   // Modern look: autoGridWidth chooses the column count from the width; a thumbnail size of 0
   // keeps the current one; softShadow draws a soft shadow under each thumbnail; lightColors
   // uses light frame colours and a highlight tint for the selected frame.
-  void SetModernStyling(bool autoGridWidth = false, int thumbWidth = 0, int thumbHeight = 0,
-                        bool softShadow = true, bool lightColors = true);
+  void SetModernStyling(bool autoGridWidth = false, int thumbWidth = 0, int thumbHeight = 0, bool softShadow = true,
+                        bool lightColors = true);
 
   // Shown on right click (after the frame under the mouse is selected) and on the menu key.
   void setPopupMenu(QMenu* menu);
   QMenu* popupMenu() const;
 
   // ---- geometry (viewport coordinates)
-  QRect ImageRect(int idx) const;        // the whole cell of the frame
-  QRect ThumbnailRect(int idx) const;    // where the thumbnail is drawn
+  QRect ImageRect(int idx) const;                   // the whole cell of the frame
+  QRect ThumbnailRect(int idx) const;               // where the thumbnail is drawn
   int ImageAtPos(const QPoint& viewportPos) const;  // -1 when no frame is there
   void EnsureVisible(int idx);
 

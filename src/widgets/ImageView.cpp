@@ -43,16 +43,28 @@ class TViewRuler : public QWidget {
     const int length = o_ == Qt::Horizontal ? width() : height();
     // Choose a label step of at least 50 screen pixels from 1, 2, 5 x 10^n.
     double step = 1;
-    for (double base = 1; ; base *= 10) {
-      if (base * z >= 50) { step = base; break; }
-      if (2 * base * z >= 50) { step = 2 * base; break; }
-      if (5 * base * z >= 50) { step = 5 * base; break; }
-      if (base > 1e6) { step = base; break; }
+    for (double base = 1;; base *= 10) {
+      if (base * z >= 50) {
+        step = base;
+        break;
+      }
+      if (2 * base * z >= 50) {
+        step = 2 * base;
+        break;
+      }
+      if (5 * base * z >= 50) {
+        step = 5 * base;
+        break;
+      }
+      if (base > 1e6) {
+        step = base;
+        break;
+      }
     }
     const double minor = step / 10;
     const int shift = o_ == Qt::Horizontal ? kRulerSize : kRulerSize;  // viewport margin
     const double first = std::floor((-origin) / z / minor) * minor;
-    for (double v = first; ; v += minor) {
+    for (double v = first;; v += minor) {
       const double s = origin + v * z + shift;
       if (s > length) break;
       if (s < shift) continue;
@@ -80,7 +92,11 @@ class TViewRuler : public QWidget {
 };
 
 TImageView::TImageView(QWidget* parent)
-    : QAbstractScrollArea(parent), frameListener_(layers_.RegisterDirtyListener()), compositor_(layers_), proc_(layers_), io_(*this) {
+    : QAbstractScrollArea(parent),
+      frameListener_(layers_.RegisterDirtyListener()),
+      compositor_(layers_),
+      proc_(layers_),
+      io_(*this) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -116,9 +132,7 @@ void TImageView::UpdateRect(const QRect& r) {
   viewport()->update(s.toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
-void TImageView::SetZoom(double z) {
-  zoomAt(z, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
-}
+void TImageView::SetZoom(double z) { zoomAt(z, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0)); }
 
 void TImageView::zoomAt(double z, QPointF vp) {
   z = std::clamp(z, kMinZoom, kMaxZoom);
@@ -352,8 +366,10 @@ void TImageView::paintEvent(QPaintEvent* e) {
     QPen pen(QColor(0, 0, 0, 90));
     pen.setWidth(0);
     p.setPen(pen);
-    for (double x = sx0; x <= sx1; ++x) p.drawLine(QPointF(canvas.left() + x * f, dst.top()), QPointF(canvas.left() + x * f, dst.bottom()));
-    for (double y = sy0; y <= sy1; ++y) p.drawLine(QPointF(dst.left(), canvas.top() + y * f), QPointF(dst.right(), canvas.top() + y * f));
+    for (double x = sx0; x <= sx1; ++x)
+      p.drawLine(QPointF(canvas.left() + x * f, dst.top()), QPointF(canvas.left() + x * f, dst.bottom()));
+    for (double y = sy0; y <= sy1; ++y)
+      p.drawLine(QPointF(dst.left(), canvas.top() + y * f), QPointF(dst.right(), canvas.top() + y * f));
   }
   p.setClipping(false);
   // Box of the current layer above the background.
@@ -373,8 +389,8 @@ void TImageView::paintEvent(QPaintEvent* e) {
     }
   }
   if (Selected()) {
-    const QRectF s(canvas.left() + selection_.left() * f, canvas.top() + selection_.top() * f,
-                   selection_.width() * f, selection_.height() * f);
+    const QRectF s(canvas.left() + selection_.left() * f, canvas.top() + selection_.top() * f, selection_.width() * f,
+                   selection_.height() * f);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::white, 1));
     p.drawRect(s.adjusted(0, 0, -1, -1));
@@ -393,7 +409,10 @@ void TImageView::wheelEvent(QWheelEvent* e) {
     e->accept();
     return;
   }
-  const int steps = e->angleDelta().y() / 120 != 0 ? e->angleDelta().y() / 120 : (e->angleDelta().y() > 0 ? 1 : e->angleDelta().y() < 0 ? -1 : 0);
+  const int steps = e->angleDelta().y() / 120 != 0 ? e->angleDelta().y() / 120
+                                                   : (e->angleDelta().y() > 0   ? 1
+                                                      : e->angleDelta().y() < 0 ? -1
+                                                                                : 0);
   if (steps == 0) return;
   zoomAt(zoom_ * std::pow(1.25, steps), e->position());
   e->accept();

@@ -1,7 +1,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -14,15 +14,59 @@ using namespace daubery::test;
 using namespace ie;
 
 namespace {
-const char* const kListed[] = {
-    "Save1", "SaveAs1", "Close1", "PrintPreview1", "WindowsPriintWizard1", "AddFrame1", "RemoveFrame1",
-    "SaveLayers1", "CloseAll1", "AddLayer1", "AddImageLayer1", "AddTextLayer1", "AddShapeLayer1", "AddLineLayer1",
-    "AddPolylineLayer1", "RemoveLayer1", "MergeLayer1", "MergeAllLayers1", "SelectNone1", "SelectLayers1",
-    "Selection1", "SelectPolygon1", "SelectCircle1", "SelectMagicWand1", "SelectLasso1", "SelectRotation1",
-    "MeasureLength1", "NoTools1", "BrushTool1", "CloneTools1", "CropTools1", "FloodFillTool1", "FloodFillAlphaTool1",
-    "Undo1", "Redo1", "Resample1", "Resize1", "FlipHorizontal1", "FlipVertical1", "Rotate1", "Crop2", "AutoEnhance1",
-    "AutoEnhance2", "AutoEnhance3", "AdjustGainOffset1", "AutoSharp1", "HistAutoEqualize1", "WhiteBalanceAutoWhite1",
-    "WhiteBalanceGrayWorld1", "Brighten1", "Darken1", "RemoveRedEye1", "Tint1"};
+const char* const kListed[] = {"Save1",
+                               "SaveAs1",
+                               "Close1",
+                               "PrintPreview1",
+                               "WindowsPriintWizard1",
+                               "AddFrame1",
+                               "RemoveFrame1",
+                               "SaveLayers1",
+                               "CloseAll1",
+                               "AddLayer1",
+                               "AddImageLayer1",
+                               "AddTextLayer1",
+                               "AddShapeLayer1",
+                               "AddLineLayer1",
+                               "AddPolylineLayer1",
+                               "RemoveLayer1",
+                               "MergeLayer1",
+                               "MergeAllLayers1",
+                               "SelectNone1",
+                               "SelectLayers1",
+                               "Selection1",
+                               "SelectPolygon1",
+                               "SelectCircle1",
+                               "SelectMagicWand1",
+                               "SelectLasso1",
+                               "SelectRotation1",
+                               "MeasureLength1",
+                               "NoTools1",
+                               "BrushTool1",
+                               "CloneTools1",
+                               "CropTools1",
+                               "FloodFillTool1",
+                               "FloodFillAlphaTool1",
+                               "Undo1",
+                               "Redo1",
+                               "Resample1",
+                               "Resize1",
+                               "FlipHorizontal1",
+                               "FlipVertical1",
+                               "Rotate1",
+                               "Crop2",
+                               "AutoEnhance1",
+                               "AutoEnhance2",
+                               "AutoEnhance3",
+                               "AdjustGainOffset1",
+                               "AutoSharp1",
+                               "HistAutoEqualize1",
+                               "WhiteBalanceAutoWhite1",
+                               "WhiteBalanceGrayWorld1",
+                               "Brighten1",
+                               "Darken1",
+                               "RemoveRedEye1",
+                               "Tint1"};
 }
 
 TEST_F(AppTest, StartsEmptyWithTheDesignedLayout) {
@@ -31,7 +75,8 @@ TEST_F(AppTest, StartsEmptyWithTheDesignedLayout) {
   EXPECT_EQ(form->PageControl2->currentIndex(), 0);
   QStringList tabs;
   for (int i = 0; i < form->PageControl2->count(); ++i) tabs << form->PageControl2->tabText(i);
-  EXPECT_EQ(tabs, QStringList({"File", "Capture", "Frames", "Layers", "Selection", "Tools", "Edit", "Enhance", "Convert"}));
+  EXPECT_EQ(tabs,
+            QStringList({"File", "Capture", "Frames", "Layers", "Selection", "Tools", "Edit", "Enhance", "Convert"}));
   EXPECT_EQ(form->GroupBox8->title(), "Pixel Information");
   EXPECT_EQ(form->cxGroupBox5->title(), "Frames");
   EXPECT_EQ(form->ImageMView1->ImageCount(), 0);
@@ -126,7 +171,8 @@ TEST_F(AppTest, CommandStatesFollowThePage) {
   layer->Bitmap.Allocate(4, 4);
   view()->LayersStack().Add(std::move(layer));
   form->UpdateCommandStates();
-  for (const char* name : {"SaveLayers1", "RemoveLayer1", "MergeLayer1", "MergeAllLayers1"}) EXPECT_TRUE(enabled(name)) << name;
+  for (const char* name : {"SaveLayers1", "RemoveLayer1", "MergeLayer1", "MergeAllLayers1"})
+    EXPECT_TRUE(enabled(name)) << name;
   addFrame(writeImage("b.png", 8, 8));
   EXPECT_TRUE(enabled("CloseAll1"));
 }

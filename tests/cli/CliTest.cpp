@@ -118,7 +118,10 @@ TEST(Cli, ConvertFailuresGiveAMessageAndNonZeroExit) {
   const QString bmp = dir.filePath("x.bmp");
   TIOParams p;
   SaveImageFile(bmp, colourImage(3, 3, clBlue), p);
-  struct Case { QStringList args; const char* mentions; };
+  struct Case {
+    QStringList args;
+    const char* mentions;
+  };
   for (const Case& c : {Case{{"convert", bmp, dir.filePath("x.unknown")}, "x.unknown"},
                         Case{{"convert", bmp, dir.filePath("x.psd")}, "PSD"},
                         Case{{"convert", dir.filePath("none.png"), dir.filePath("y.png")}, "none.png"},
@@ -136,7 +139,9 @@ TEST(Cli, TheProgramRunsOnItsOwn) {
   const QString svg = dir.filePath("d.svg");
   QFile f(svg);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><rect width=\"30\" height=\"20\" fill=\"red\"/></svg>");
+  f.write(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><rect width=\"30\" height=\"20\" "
+      "fill=\"red\"/></svg>");
   f.close();
   QProcess proc;
   proc.start(DAUBERY_CLI_PATH, {"info", "--json", svg});

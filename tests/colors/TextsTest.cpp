@@ -10,7 +10,10 @@ using namespace daubery;
 using namespace ie;
 
 TEST(Texts, ThousandSeparators) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   for (Case c : {Case{"1234567", "1,234,567"}, Case{"1234", "1,234"}, Case{"123", "123"}, Case{"", ""},
                  Case{"1000000000", "1,000,000,000"}, Case{"-123", "-,123"}, Case{"-1234", "-1,234"}}) {
     EXPECT_EQ(InsertThousandSeparators(c.in, ","), c.out) << c.in;

@@ -3,7 +3,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <stdexcept>
 
 #include "TestApp.h"
@@ -44,7 +43,6 @@ TEST(Application, UncaughtErrorsAreShownAndTheProgramGoesOn) {
   EXPECT_TRUE(after);
 
   EXPECT_EQ(fake.exceptions, (std::vector<QString>{"Could not find LocalAppData folder location.",
-                                                   "An unknown error occurred.",
-                                                   "There was an error."}));
+                                                   "An unknown error occurred.", "There was an error."}));
   app->setServices(nullptr);
 }

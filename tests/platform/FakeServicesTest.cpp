@@ -76,8 +76,8 @@ TEST_F(FakeServicesTest, RecordsCallsWithTheirMainArgument) {
   fake.openPictureDialog(o);
   fake.notify({"ErrorNotification", "Error Opening Image",
                "There was an error opening the image.  The image can not be opened."});
-  fake.messageDlg("The clipboard contains an image.  Clear the clipboard?",
-                  MsgType::mtConfirmation, mbYesNo, mbNo, "The Clipboard Contains An Image");
+  fake.messageDlg("The clipboard contains an image.  Clear the clipboard?", MsgType::mtConfirmation, mbYesNo, mbNo,
+                  "The Clipboard Contains An Image");
   fake.clearClipboard();
   fake.pause(500);
 

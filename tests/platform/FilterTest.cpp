@@ -27,8 +27,7 @@ TEST(Filter, ConvertsToQtNameFilters) {
       // a pattern without description is named by its patterns
       {"|*.tif;*.tiff", {"*.tif;*.tiff (*.tif *.tiff)"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(toQtNameFilters(QString::fromUtf8(c.filter)), c.expected) << c.filter;
+  for (const Case& c : cases) EXPECT_EQ(toQtNameFilters(QString::fromUtf8(c.filter)), c.expected) << c.filter;
 }
 
 TEST(Filter, ParseKeepsEntryOrderForIndexes) {
@@ -39,10 +38,9 @@ TEST(Filter, ParseKeepsEntryOrderForIndexes) {
 }
 
 TEST(ModalResults, EachButtonGivesItsResult) {
-  const std::pair<MsgButton, int> table[] = {
-      {mbYes, mrYes},     {mbNo, mrNo},           {mbOK, mrOk},
-      {mbCancel, mrCancel}, {mbAbort, mrAbort},   {mbRetry, mrRetry},
-      {mbIgnore, mrIgnore}, {mbAll, mrAll},       {mbNoToAll, mrNoToAll},
-      {mbYesToAll, mrYesToAll}, {mbHelp, mrHelp}, {mbClose, mrClose}};
+  const std::pair<MsgButton, int> table[] = {{mbYes, mrYes},           {mbNo, mrNo},       {mbOK, mrOk},
+                                             {mbCancel, mrCancel},     {mbAbort, mrAbort}, {mbRetry, mrRetry},
+                                             {mbIgnore, mrIgnore},     {mbAll, mrAll},     {mbNoToAll, mrNoToAll},
+                                             {mbYesToAll, mrYesToAll}, {mbHelp, mrHelp},   {mbClose, mrClose}};
   for (auto [b, r] : table) EXPECT_EQ(modalResultOf(b), r) << b;
 }

@@ -105,12 +105,10 @@ TEST_F(IniFileTest, EraseSectionRemovesItAndItsKeys) {
 }
 
 TEST_F(IniFileTest, ReadIntegerAcceptsDecimalAndHexOnly) {
-  writeAll(path,
-           "[N]\na=42\nb=-7\nc=$1F\nd=0x10\ne=12px\nf=\ng=99999999999\nh= +5\ni=$\nj=1.5\n");
+  writeAll(path, "[N]\na=42\nb=-7\nc=$1F\nd=0x10\ne=12px\nf=\ng=99999999999\nh= +5\ni=$\nj=1.5\n");
   IniFile ini(path);
-  const std::pair<const char*, int> table[] = {{"a", 42}, {"b", -7}, {"c", 31}, {"d", 16},
-                                               {"e", -1}, {"f", -1}, {"g", -1}, {"h", 5},
-                                               {"i", -1}, {"j", -1}, {"missing", -1}};
+  const std::pair<const char*, int> table[] = {{"a", 42}, {"b", -7}, {"c", 31}, {"d", 16}, {"e", -1},      {"f", -1},
+                                               {"g", -1}, {"h", 5},  {"i", -1}, {"j", -1}, {"missing", -1}};
   for (auto [key, expected] : table) EXPECT_EQ(ini.ReadInteger("N", key, -1), expected) << key;
   EXPECT_TRUE(ini.ReadBool("N", "a", false));
   EXPECT_FALSE(ini.ReadBool("N", "missing", false));

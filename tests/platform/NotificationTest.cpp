@@ -7,8 +7,8 @@
 #include <QDBusMessage>
 #include <QFile>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,9 +48,8 @@ class FakeNotificationDaemon : public QObject, protected QDBusContext {
   std::vector<Received> received;
 
  public slots:
-  uint Notify(const QString& app, uint replacesId, const QString& icon, const QString& summary,
-              const QString& body, const QStringList& actions, const QVariantMap& hints,
-              int timeout) {
+  uint Notify(const QString& app, uint replacesId, const QString& icon, const QString& summary, const QString& body,
+              const QStringList& actions, const QVariantMap& hints, int timeout) {
     Q_UNUSED(replacesId);
     Q_UNUSED(actions);
     Q_UNUSED(hints);
@@ -68,19 +67,17 @@ class PrivateBus {
     if (daemon.isEmpty()) return;
     QFile conf(dir_.filePath("bus.conf"));
     if (!conf.open(QIODevice::WriteOnly)) return;
-    conf.write(QStringLiteral(
-                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                   "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                   "<auth>EXTERNAL</auth><policy context=\"default\">"
-                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                   "<allow own=\"*\"/></policy></busconfig>\n")
+    conf.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                              "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                              "<auth>EXTERNAL</auth><policy context=\"default\">"
+                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                              "<allow own=\"*\"/></policy></busconfig>\n")
                    .arg(dir_.path())
                    .toUtf8());
     conf.close();
-    process_.start(daemon, {QStringLiteral("--config-file=") + conf.fileName(),
-                            QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                            QStringLiteral("--print-address=1")});
+    process_.start(daemon, {QStringLiteral("--config-file=") + conf.fileName(), QStringLiteral("--nofork"),
+                            QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     if (!process_.waitForStarted(5000)) return;
     while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
     }
@@ -96,9 +93,7 @@ class PrivateBus {
     }
   }
   bool ok() const { return !address_.isEmpty(); }
-  QDBusConnection client() {
-    return QDBusConnection::connectToBus(address_, QStringLiteral("daubery-test-client"));
-  }
+  QDBusConnection client() { return QDBusConnection::connectToBus(address_, QStringLiteral("daubery-test-client")); }
   QDBusConnection daemonSide() {
     return QDBusConnection::connectToBus(address_, QStringLiteral("daubery-test-daemon"));
   }
@@ -113,9 +108,8 @@ class PrivateBus {
 
 TEST(Notification, WithoutBusAFallbackBoxShowsAndDoesNotBlock) {
   test::app();
-  QtServices services(nullptr, QDBusConnection::connectToBus(
-                                   QStringLiteral("unix:path=/nonexistent/daubery-bus"),
-                                   QStringLiteral("daubery-no-bus")));
+  QtServices services(nullptr, QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/daubery-bus"),
+                                                             QStringLiteral("daubery-no-bus")));
   services.setFallbackTimeout(200);
   EXPECT_FALSE(services.notificationServiceAvailable());
 
@@ -161,19 +155,17 @@ TEST(Notification, GoesToTheNotificationServiceOnTheBus) {
 
   FakeNotificationDaemon daemon;
   QDBusConnection side = bus.daemonSide();
-  ASSERT_TRUE(side.registerObject("/org/freedesktop/Notifications", &daemon,
-                                  QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(side.registerObject("/org/freedesktop/Notifications", &daemon, QDBusConnection::ExportAllSlots));
   ASSERT_TRUE(side.registerService("org.freedesktop.Notifications"));
   EXPECT_TRUE(services.notificationServiceAvailable());
 
-  services.notify({"ErrorNotification", "Error Saving Image",
-                   "There was an error saving the image.  The image was not be saved."});
+  services.notify(
+      {"ErrorNotification", "Error Saving Image", "There was an error saving the image.  The image was not be saved."});
   EXPECT_EQ(services.lastFallback(), nullptr);
   ASSERT_TRUE(waitFor([&] { return !daemon.received.empty(); }));
   EXPECT_EQ(daemon.received[0].app, "Daubery");
   EXPECT_EQ(daemon.received[0].summary, "Error Saving Image");
-  EXPECT_EQ(daemon.received[0].body,
-            "There was an error saving the image.  The image was not be saved.");
+  EXPECT_EQ(daemon.received[0].body, "There was an error saving the image.  The image was not be saved.");
   EXPECT_EQ(daemon.received[0].icon, "dialog-error");
   EXPECT_EQ(daemon.received[0].timeout, -1);
   QTest::qWait(50);
@@ -188,9 +180,8 @@ TEST(Notification, GoesToTheNotificationServiceOnTheBus) {
 
 TEST(Notification, DialogsOpenedMeanwhileDoNotBelongToTheFallbackBox) {
   test::app();
-  QtServices services(nullptr, QDBusConnection::connectToBus(
-                                   QStringLiteral("unix:path=/nonexistent/daubery-bus"),
-                                   QStringLiteral("daubery-no-bus")));
+  QtServices services(nullptr, QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/daubery-bus"),
+                                                             QStringLiteral("daubery-no-bus")));
   services.setFallbackTimeout(50);
   services.notify(kOpenError);
   QMessageBox* box = services.lastFallback();

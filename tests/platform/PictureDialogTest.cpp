@@ -18,8 +18,8 @@ using namespace daubery;
 
 namespace {
 
-const QString kFilter = QStringLiteral(
-    "All (*.png;*.bmp)|*.png;*.bmp|Portable Network Graphics (*.png)|*.png|Bitmaps (*.bmp)|*.bmp");
+const QString kFilter =
+    QStringLiteral("All (*.png;*.bmp)|*.png;*.bmp|Portable Network Graphics (*.png)|*.png|Bitmaps (*.bmp)|*.bmp");
 
 // Runs `answer` on the picture dialog once it is shown.
 void whenDialog(std::function<void(PictureFileDialog*)> answer) {
@@ -78,8 +78,8 @@ TEST_F(PictureDialog, PreviewShowsScaledPictureWithSizeAndDepth) {
     const char* file;
     const char* text;
   };
-  for (Case c : {Case{"alpha.png", "10 x 20 RGBA 32-Bit"}, Case{"gray.png", "8 x 8 RGB 8-Bit"},
-                 Case{"notes.png", ""}, Case{"missing.png", ""}}) {
+  for (Case c : {Case{"alpha.png", "10 x 20 RGBA 32-Bit"}, Case{"gray.png", "8 x 8 RGB 8-Bit"}, Case{"notes.png", ""},
+                 Case{"missing.png", ""}}) {
     dlg.showPreview(dir + "/" + c.file);
     EXPECT_EQ(dlg.previewText(), c.text) << c.file;
   }

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 #include "TestApp.h"
@@ -67,9 +66,8 @@ TEST_F(ServicesGui, QuestionShowsCaptionIconAndButtonsAndReturnsTheAnswer) {
     defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
     box->button(QMessageBox::No)->click();
   });
-  const int r = services.messageDlg(
-      "The image a.png has been modified and has not been saved.  Save the image?",
-      MsgType::mtConfirmation, mbYesNoCancel, mbNo, "Save Image");
+  const int r = services.messageDlg("The image a.png has been modified and has not been saved.  Save the image?",
+                                    MsgType::mtConfirmation, mbYesNoCancel, mbNo, "Save Image");
   EXPECT_EQ(r, mrNo);
   EXPECT_EQ(title, "Save Image");
   EXPECT_EQ(icon, QMessageBox::Question);
@@ -133,8 +131,7 @@ TEST_F(ServicesGui, InputQueryReturnsTextOrNothing) {
     dlg->setTextValue("Warm");
     dlg->accept();
   });
-  EXPECT_EQ(services.inputQuery("Add Curve", "Preset name", "Preset 1"),
-            std::optional<QString>("Warm"));
+  EXPECT_EQ(services.inputQuery("Add Curve", "Preset name", "Preset 1"), std::optional<QString>("Warm"));
   whenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   EXPECT_EQ(services.inputQuery("Add Curve", "Preset name", "Preset 1"), std::nullopt);
 }
@@ -148,8 +145,7 @@ TEST_F(ServicesGui, ColorDialogKeepsTheByteOrderOfColours) {
     dlg->setCurrentColor(QColor(10, 20, 30));
     dlg->accept();
   });
-  EXPECT_EQ(services.colorDialog(ie::RGBColor(200, 100, 50)),
-            std::optional<ie::TColor>(ie::RGBColor(10, 20, 30)));
+  EXPECT_EQ(services.colorDialog(ie::RGBColor(200, 100, 50)), std::optional<ie::TColor>(ie::RGBColor(10, 20, 30)));
   EXPECT_EQ(shown, QColor(200, 100, 50));
 
   whenModal([&](QWidget* w) {
@@ -212,7 +208,8 @@ TEST_F(ServicesGui, ActiveWindowGrabShowsThatWindow) {
 
 TEST_F(ServicesGui, PauseWaitsAndLetsQueuedWorkRun) {
   bool ran = false;
-  QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [&] { ran = true; }, Qt::QueuedConnection);
   QElapsedTimer t;
   t.start();
   services.pause(120);

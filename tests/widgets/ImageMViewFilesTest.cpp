@@ -33,12 +33,12 @@ class StripFilesTest : public ::testing::Test {
         ps.push_back(std::move(frame.Params));
       }
     });
-    strip.MIO().SetMultiImageSaver([](const QString& f, const std::vector<const TIEBitmap*>& bmps,
-                                      const std::vector<const TIOParams*>& ps) {
-      std::vector<TIEFrame> frames;
-      for (std::size_t i = 0; i < bmps.size(); ++i) frames.push_back(TIEFrame{*bmps[i], *ps[i]});
-      SaveAllImages(f, frames);
-    });
+    strip.MIO().SetMultiImageSaver(
+        [](const QString& f, const std::vector<const TIEBitmap*>& bmps, const std::vector<const TIOParams*>& ps) {
+          std::vector<TIEFrame> frames;
+          for (std::size_t i = 0; i < bmps.size(); ++i) frames.push_back(TIEFrame{*bmps[i], *ps[i]});
+          SaveAllImages(f, frames);
+        });
   }
   QString writeImages(const QString& name, int n) {
     std::vector<TIEFrame> frames;

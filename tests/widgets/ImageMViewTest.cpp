@@ -264,8 +264,8 @@ TEST_F(StripTest, KeyboardAndWheelScrollLongStrip) {
 
   const int before = view.verticalScrollBar()->value();
   const QPointF pos(view.viewport()->rect().center());
-  QWheelEvent wheel(pos, view.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(pos, view.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
   QApplication::sendEvent(view.viewport(), &wheel);
   EXPECT_LT(view.verticalScrollBar()->value(), before);
 }
@@ -356,15 +356,15 @@ TEST_F(StripTest, MultiImageReadIsAllOrNothing) {
 TEST_F(StripTest, MultiImageWriteGetsAllFramesInOrder) {
   addFrames(3);
   QStringList written;
-  view.MIO().SetMultiImageSaver([&](const QString& name, const std::vector<const TIEBitmap*>& bmps,
-                                    const std::vector<const TIOParams*>& ps) {
-    ASSERT_EQ(bmps.size(), ps.size());
-    written << name;
-    for (std::size_t i = 0; i < ps.size(); ++i) {
-      EXPECT_EQ(bmps[i], &view.IEBitmap(int(i)));
-      written << ps[i]->FileName;
-    }
-  });
+  view.MIO().SetMultiImageSaver(
+      [&](const QString& name, const std::vector<const TIEBitmap*>& bmps, const std::vector<const TIOParams*>& ps) {
+        ASSERT_EQ(bmps.size(), ps.size());
+        written << name;
+        for (std::size_t i = 0; i < ps.size(); ++i) {
+          EXPECT_EQ(bmps[i], &view.IEBitmap(int(i)));
+          written << ps[i]->FileName;
+        }
+      });
   view.MIO().SaveToFile("/out/all.tif");
   EXPECT_FALSE(view.MIO().Aborting);
   EXPECT_EQ(written, (QStringList{"/out/all.tif", "/img/f0.png", "/img/f1.png", "/img/f2.png"}));

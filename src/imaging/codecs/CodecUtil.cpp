@@ -8,12 +8,9 @@
 
 namespace ie::codec {
 
-void fail(const QString& format, const QString& what) {
-  throw TCodecError((format + ": " + what).toStdString());
-}
+void fail(const QString& format, const QString& what) { throw TCodecError((format + ": " + what).toStdString()); }
 
-void checkSize(const QString& format, std::int64_t w, std::int64_t h, TIEPixelFormat pf,
-               std::int64_t extraBytes) {
+void checkSize(const QString& format, std::int64_t w, std::int64_t h, TIEPixelFormat pf, std::int64_t extraBytes) {
   if (w <= 0 || h <= 0) fail(format, QString("invalid image size %1 x %2").arg(w).arg(h));
   if (w > kMaxBitmapSide || h > kMaxBitmapSide || !TIEBitmap::SizeAllowed(int(w), int(h), pf))
     fail(format, QString("image size %1 x %2 is too large").arg(w).arg(h));
@@ -50,13 +47,13 @@ void TScratch::populate(const std::atomic<bool>& stop) {
 }
 
 TScratch::~TScratch() {
-  if (mapped_) munmap(data_, size_);
-  else delete[] data_;
+  if (mapped_)
+    munmap(data_, size_);
+  else
+    delete[] data_;
 }
 
-static bool isGreyFormat(TIEPixelFormat pf) {
-  return pf == ie8g || pf == ie16g || pf == ie1g || pf == ie32f;
-}
+static bool isGreyFormat(TIEPixelFormat pf) { return pf == ie8g || pf == ie16g || pf == ie1g || pf == ie32f; }
 
 TTarget requestedTarget(const TIEBitmap& bmp, const TIOParams& p) {
   const int bps = p.BitsPerSample, spp = p.SamplesPerPixel;
@@ -79,13 +76,31 @@ TTarget requestedTarget(const TIEBitmap& bmp, const TIOParams& p) {
 
 void setDepth(TIOParams& p, TLayout layout, int bits) {
   switch (layout) {
-    case TLayout::Bilevel: p.BitsPerSample = 1; p.SamplesPerPixel = 1; break;
+    case TLayout::Bilevel:
+      p.BitsPerSample = 1;
+      p.SamplesPerPixel = 1;
+      break;
     case TLayout::Palette:
-    case TLayout::Grey: p.BitsPerSample = bits; p.SamplesPerPixel = 1; break;
-    case TLayout::GreyAlpha: p.BitsPerSample = bits; p.SamplesPerPixel = 2; break;
-    case TLayout::RGB: p.BitsPerSample = bits; p.SamplesPerPixel = 3; break;
-    case TLayout::RGBA: p.BitsPerSample = bits; p.SamplesPerPixel = 4; break;
-    case TLayout::CMYK: p.BitsPerSample = 8; p.SamplesPerPixel = 4; break;
+    case TLayout::Grey:
+      p.BitsPerSample = bits;
+      p.SamplesPerPixel = 1;
+      break;
+    case TLayout::GreyAlpha:
+      p.BitsPerSample = bits;
+      p.SamplesPerPixel = 2;
+      break;
+    case TLayout::RGB:
+      p.BitsPerSample = bits;
+      p.SamplesPerPixel = 3;
+      break;
+    case TLayout::RGBA:
+      p.BitsPerSample = bits;
+      p.SamplesPerPixel = 4;
+      break;
+    case TLayout::CMYK:
+      p.BitsPerSample = 8;
+      p.SamplesPerPixel = 4;
+      break;
   }
 }
 
@@ -109,7 +124,9 @@ void medianCut(const TIEBitmap& bmp, int maxColours, TIEBitmap& out) {
   auto key = [](TRGB c) { return (unsigned(c.r >> 3) << 10) | (unsigned(c.g >> 3) << 5) | unsigned(c.b >> 3); };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) ++hist[key(bmp.GetPixel(x, y))];
-  struct Box { std::vector<std::uint16_t> keys; };
+  struct Box {
+    std::vector<std::uint16_t> keys;
+  };
   std::vector<Box> boxes(1);
   for (unsigned k = 0; k < 32768; ++k)
     if (hist[k]) boxes[0].keys.push_back(std::uint16_t(k));
@@ -120,13 +137,21 @@ void medianCut(const TIEBitmap& bmp, int maxColours, TIEBitmap& out) {
       if (boxes[std::size_t(i)].keys.size() < 2) continue;
       for (int c = 0; c < 3; ++c) {
         int lo = 31, hi = 0;
-        for (std::uint16_t k : boxes[std::size_t(i)].keys) { lo = std::min(lo, channel(k, c)); hi = std::max(hi, channel(k, c)); }
-        if (hi - lo > bestRange) { bestRange = hi - lo; best = i; bestChannel = c; }
+        for (std::uint16_t k : boxes[std::size_t(i)].keys) {
+          lo = std::min(lo, channel(k, c));
+          hi = std::max(hi, channel(k, c));
+        }
+        if (hi - lo > bestRange) {
+          bestRange = hi - lo;
+          best = i;
+          bestChannel = c;
+        }
       }
     }
     if (best < 0) break;
     auto& keys = boxes[std::size_t(best)].keys;
-    std::sort(keys.begin(), keys.end(), [&](std::uint16_t a, std::uint16_t b) { return channel(a, bestChannel) < channel(b, bestChannel); });
+    std::sort(keys.begin(), keys.end(),
+              [&](std::uint16_t a, std::uint16_t b) { return channel(a, bestChannel) < channel(b, bestChannel); });
     // Split where half of the pixels lie on each side.
     std::uint64_t total = 0, run = 0;
     for (std::uint16_t k : keys) total += hist[k];
@@ -214,10 +239,18 @@ void rowRGB8(const TIEBitmap& b, int y, std::uint8_t* d) {
   const std::uint8_t* s = b.Scanline(y);
   switch (b.PixelFormat()) {
     case ie24RGB:
-      for (int x = 0; x < w; ++x, s += 3, d += 3) { d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; }
+      for (int x = 0; x < w; ++x, s += 3, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+      }
       return;
     case ie32RGB:
-      for (int x = 0; x < w; ++x, s += 4, d += 3) { d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; }
+      for (int x = 0; x < w; ++x, s += 4, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+      }
       return;
     case ie8g:
       for (int x = 0; x < w; ++x, d += 3) d[0] = d[1] = d[2] = s[x];
@@ -226,21 +259,27 @@ void rowRGB8(const TIEBitmap& b, int y, std::uint8_t* d) {
       const auto& pal = b.Palette();
       for (int x = 0; x < w; ++x, d += 3) {
         const TRGB c = s[x] < pal.size() ? pal[s[x]] : TRGB{};
-        d[0] = c.r; d[1] = c.g; d[2] = c.b;
+        d[0] = c.r;
+        d[1] = c.g;
+        d[2] = c.b;
       }
       return;
     }
     default:
       for (int x = 0; x < w; ++x, d += 3) {
         const TRGB c = b.GetPixel(x, y);
-        d[0] = c.r; d[1] = c.g; d[2] = c.b;
+        d[0] = c.r;
+        d[1] = c.g;
+        d[2] = c.b;
       }
   }
 }
 
 void rowAlpha8(const TIEBitmap& b, int y, std::uint8_t* a) {
-  if (const TIEBitmap* al = b.AlphaChannelPtr()) std::memcpy(a, al->Scanline(y), std::size_t(b.Width()));
-  else std::memset(a, 255, std::size_t(b.Width()));
+  if (const TIEBitmap* al = b.AlphaChannelPtr())
+    std::memcpy(a, al->Scanline(y), std::size_t(b.Width()));
+  else
+    std::memset(a, 255, std::size_t(b.Width()));
 }
 
 void rowRGBA8(const TIEBitmap& b, int y, std::uint8_t* d) {
@@ -249,19 +288,28 @@ void rowRGBA8(const TIEBitmap& b, int y, std::uint8_t* d) {
   if (b.PixelFormat() == ie24RGB) {
     const std::uint8_t* s = b.Scanline(y);
     for (int x = 0; x < w; ++x, s += 3, d += 4) {
-      d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; d[3] = a ? a[x] : 255;
+      d[0] = s[2];
+      d[1] = s[1];
+      d[2] = s[0];
+      d[3] = a ? a[x] : 255;
     }
     return;
   }
   for (int x = 0; x < w; ++x, d += 4) {
     const TRGB c = b.GetPixel(x, y);
-    d[0] = c.r; d[1] = c.g; d[2] = c.b; d[3] = a ? a[x] : 255;
+    d[0] = c.r;
+    d[1] = c.g;
+    d[2] = c.b;
+    d[3] = a ? a[x] : 255;
   }
 }
 
 void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g) {
   const int w = b.Width();
-  if (b.PixelFormat() == ie8g) { std::memcpy(g, b.Scanline(y), std::size_t(w)); return; }
+  if (b.PixelFormat() == ie8g) {
+    std::memcpy(g, b.Scanline(y), std::size_t(w));
+    return;
+  }
   if (b.PixelFormat() == ie16g) {
     const auto* s = reinterpret_cast<const std::uint16_t*>(b.Scanline(y));
     for (int x = 0; x < w; ++x) g[x] = std::uint8_t((s[x] + 128) / 257);
@@ -272,7 +320,10 @@ void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g) {
 
 void rowGrey16(const TIEBitmap& b, int y, std::uint16_t* g) {
   const int w = b.Width();
-  if (b.PixelFormat() == ie16g) { std::memcpy(g, b.Scanline(y), std::size_t(w) * 2); return; }
+  if (b.PixelFormat() == ie16g) {
+    std::memcpy(g, b.Scanline(y), std::size_t(w) * 2);
+    return;
+  }
   if (b.PixelFormat() == ie48RGB) {
     const auto* s = reinterpret_cast<const std::uint16_t*>(b.Scanline(y));
     for (int x = 0; x < w; ++x, s += 3) g[x] = std::uint16_t((299 * s[0] + 587 * s[1] + 114 * s[2] + 500) / 1000);
@@ -290,7 +341,10 @@ void rowGrey16(const TIEBitmap& b, int y, std::uint16_t* g) {
 
 void rowRGB16(const TIEBitmap& b, int y, std::uint16_t* d) {
   const int w = b.Width();
-  if (b.PixelFormat() == ie48RGB) { std::memcpy(d, b.Scanline(y), std::size_t(w) * 6); return; }
+  if (b.PixelFormat() == ie48RGB) {
+    std::memcpy(d, b.Scanline(y), std::size_t(w) * 6);
+    return;
+  }
   if (b.PixelFormat() == ie16g) {
     const auto* s = reinterpret_cast<const std::uint16_t*>(b.Scanline(y));
     for (int x = 0; x < w; ++x, d += 3) d[0] = d[1] = d[2] = s[x];
@@ -303,26 +357,42 @@ void rowRGB16(const TIEBitmap& b, int y, std::uint16_t* d) {
 
 void storeRGB8(TIEBitmap& b, int y, const std::uint8_t* s, int step) {
   std::uint8_t* d = b.Scanline(y);
-  for (int x = 0; x < b.Width(); ++x, s += step, d += 3) { d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; }
+  for (int x = 0; x < b.Width(); ++x, s += step, d += 3) {
+    d[0] = s[2];
+    d[1] = s[1];
+    d[2] = s[0];
+  }
 }
 
 void storeBGR8(TIEBitmap& b, int y, const std::uint8_t* s, int step) {
   std::uint8_t* d = b.Scanline(y);
-  if (step == 3) { std::memcpy(d, s, std::size_t(b.Width()) * 3); return; }
-  for (int x = 0; x < b.Width(); ++x, s += step, d += 3) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; }
+  if (step == 3) {
+    std::memcpy(d, s, std::size_t(b.Width()) * 3);
+    return;
+  }
+  for (int x = 0; x < b.Width(); ++x, s += step, d += 3) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+  }
 }
 
 void packBits(const std::uint8_t* in, int n, int bits, std::uint8_t* out) {
-  if (bits == 8) { std::memcpy(out, in, std::size_t(n)); return; }
+  if (bits == 8) {
+    std::memcpy(out, in, std::size_t(n));
+    return;
+  }
   const int per = 8 / bits, mask = (1 << bits) - 1;
   const int bytes = (n * bits + 7) / 8;
   std::memset(out, 0, std::size_t(bytes));
-  for (int i = 0; i < n; ++i)
-    out[i / per] |= std::uint8_t((in[i] & mask) << (8 - bits - (i % per) * bits));
+  for (int i = 0; i < n; ++i) out[i / per] |= std::uint8_t((in[i] & mask) << (8 - bits - (i % per) * bits));
 }
 
 void unpackBits(const std::uint8_t* in, int n, int bits, std::uint8_t* out) {
-  if (bits == 8) { std::memcpy(out, in, std::size_t(n)); return; }
+  if (bits == 8) {
+    std::memcpy(out, in, std::size_t(n));
+    return;
+  }
   const int per = 8 / bits, mask = (1 << bits) - 1;
   for (int i = 0; i < n; ++i) out[i] = std::uint8_t((in[i / per] >> (8 - bits - (i % per) * bits)) & mask);
 }
@@ -332,13 +402,34 @@ static void orientPlane(const TIEBitmap& src, TIEBitmap& dst, int o) {
   const int bpp = src.BitCount();
   auto map = [&](int x, int y, int& sx, int& sy) {
     switch (o) {
-      case 2: sx = w - 1 - x; sy = y; break;
-      case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-      case 4: sx = x; sy = h - 1 - y; break;
-      case 5: sx = y; sy = x; break;
-      case 6: sx = y; sy = h - 1 - x; break;
-      case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-      default: sx = w - 1 - y; sy = x; break;  // 8
+      case 2:
+        sx = w - 1 - x;
+        sy = y;
+        break;
+      case 3:
+        sx = w - 1 - x;
+        sy = h - 1 - y;
+        break;
+      case 4:
+        sx = x;
+        sy = h - 1 - y;
+        break;
+      case 5:
+        sx = y;
+        sy = x;
+        break;
+      case 6:
+        sx = y;
+        sy = h - 1 - x;
+        break;
+      case 7:
+        sx = w - 1 - y;
+        sy = h - 1 - x;
+        break;
+      default:
+        sx = w - 1 - y;
+        sy = x;
+        break;  // 8
     }
   };
   if (bpp % 8 == 0) {

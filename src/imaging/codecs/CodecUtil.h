@@ -16,8 +16,7 @@ namespace ie::codec {
 
 // Throws when a w x h bitmap of pf cannot be allocated or would exceed the decode limit
 // (extraBytes counts working buffers the reader needs beside the bitmap).
-void checkSize(const QString& format, std::int64_t w, std::int64_t h, TIEPixelFormat pf,
-               std::int64_t extraBytes = 0);
+void checkSize(const QString& format, std::int64_t w, std::int64_t h, TIEPixelFormat pf, std::int64_t extraBytes = 0);
 
 // A bounded reader over bytes; every read past the end throws "file is truncated".
 class TByteReader {
@@ -46,10 +45,22 @@ class TByteReader {
   }
   const std::uint8_t* data() const { return data_; }
   std::uint8_t u8() { return *take(1); }
-  std::uint16_t u16le() { const auto* p = take(2); return std::uint16_t(p[0] | (p[1] << 8)); }
-  std::uint16_t u16be() { const auto* p = take(2); return std::uint16_t((p[0] << 8) | p[1]); }
-  std::uint32_t u32le() { const auto* p = take(4); return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-  std::uint32_t u32be() { const auto* p = take(4); return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+  std::uint16_t u16le() {
+    const auto* p = take(2);
+    return std::uint16_t(p[0] | (p[1] << 8));
+  }
+  std::uint16_t u16be() {
+    const auto* p = take(2);
+    return std::uint16_t((p[0] << 8) | p[1]);
+  }
+  std::uint32_t u32le() {
+    const auto* p = take(4);
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+  }
+  std::uint32_t u32be() {
+    const auto* p = take(4);
+    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+  }
   std::int32_t i32le() { return std::int32_t(u32le()); }
   [[noreturn]] void truncated() const { fail(format_, "the file is truncated"); }
 
@@ -64,10 +75,22 @@ class TByteReader {
 class TByteWriter {
  public:
   void u8(unsigned v) { buf.append(char(v)); }
-  void u16le(unsigned v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); }
-  void u16be(unsigned v) { u8((v >> 8) & 0xFF); u8(v & 0xFF); }
-  void u32le(std::uint32_t v) { u16le(v & 0xFFFF); u16le(v >> 16); }
-  void u32be(std::uint32_t v) { u16be(v >> 16); u16be(v & 0xFFFF); }
+  void u16le(unsigned v) {
+    u8(v & 0xFF);
+    u8((v >> 8) & 0xFF);
+  }
+  void u16be(unsigned v) {
+    u8((v >> 8) & 0xFF);
+    u8(v & 0xFF);
+  }
+  void u32le(std::uint32_t v) {
+    u16le(v & 0xFFFF);
+    u16le(v >> 16);
+  }
+  void u32be(std::uint32_t v) {
+    u16be(v >> 16);
+    u16be(v & 0xFFFF);
+  }
   void bytes(const void* p, std::size_t n) { buf.append(static_cast<const char*>(p), qsizetype(n)); }
   void zeros(std::size_t n) { buf.append(qsizetype(n), '\0'); }
   qsizetype size() const { return buf.size(); }
@@ -116,11 +139,11 @@ TIEBitmap toPalette(const TIEBitmap& bmp, int maxColours);
 int usedPaletteEntries(const TIEBitmap& bmp);
 
 // Row fetchers (x from 0 to width-1) in the byte order the formats use.
-void rowRGB8(const TIEBitmap& b, int y, std::uint8_t* rgb);      // R, G, B
-void rowRGBA8(const TIEBitmap& b, int y, std::uint8_t* rgba);    // R, G, B, A
+void rowRGB8(const TIEBitmap& b, int y, std::uint8_t* rgb);    // R, G, B
+void rowRGBA8(const TIEBitmap& b, int y, std::uint8_t* rgba);  // R, G, B, A
 void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g);
-void rowGrey16(const TIEBitmap& b, int y, std::uint16_t* g);     // native values
-void rowRGB16(const TIEBitmap& b, int y, std::uint16_t* rgb);    // R, G, B native values
+void rowGrey16(const TIEBitmap& b, int y, std::uint16_t* g);   // native values
+void rowRGB16(const TIEBitmap& b, int y, std::uint16_t* rgb);  // R, G, B native values
 void rowAlpha8(const TIEBitmap& b, int y, std::uint8_t* a);
 // Row stores into a bitmap of the matching format.
 void storeRGB8(TIEBitmap& b, int y, const std::uint8_t* rgb, int step = 3);  // ie24RGB from R,G,B(,...)

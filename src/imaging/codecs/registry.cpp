@@ -15,17 +15,16 @@ std::atomic<std::int64_t> gDecodeLimit{std::int64_t(1) << 30};
 std::vector<TCodec> makeAll() {
   using namespace codec;
   // Detection order: formats with a strong signature first; TGA (no signature) last.
-  return {makePngCodec(),  makeJpegCodec(), makeBmpCodec(), makeGifCodec(), makeTiffCodec(), makeWebpCodec(),
-          makeJp2Codec(),  makeJ2kCodec(),  makeHeifCodec(), makePsdCodec(), makeIcoCodec(),  makeCurCodec(),
-          makePcxCodec(),  makePnmCodec(),  makeSvgCodec(),  makeWbmpCodec(), makeTgaCodec()};
+  return {makePngCodec(), makeJpegCodec(), makeBmpCodec(),  makeGifCodec(),  makeTiffCodec(), makeWebpCodec(),
+          makeJp2Codec(), makeJ2kCodec(),  makeHeifCodec(), makePsdCodec(),  makeIcoCodec(),  makeCurCodec(),
+          makePcxCodec(), makePnmCodec(),  makeSvgCodec(),  makeWbmpCodec(), makeTgaCodec()};
 }
 
 QByteArray readWholeFile(const QString& fileName) {
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly))
     throw TCodecError(QString("Cannot open \"%1\": %2").arg(fileName, f.errorString()).toStdString());
-  if (f.size() > DecodeLimit())
-    throw TCodecError(QString("\"%1\" is too large to read").arg(fileName).toStdString());
+  if (f.size() > DecodeLimit()) throw TCodecError(QString("\"%1\" is too large to read").arg(fileName).toStdString());
   QByteArray data = f.readAll();
   if (f.error() != QFileDevice::NoError)
     throw TCodecError(QString("Cannot read \"%1\": %2").arg(fileName, f.errorString()).toStdString());
@@ -67,8 +66,7 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes) {
     f.cancelWriting();
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, err).toStdString());
   }
-  if (!f.commit())
-    throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, f.errorString()).toStdString());
+  if (!f.commit()) throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, f.errorString()).toStdString());
 }
 
 // Library failures other than ours (allocation, length) become codec errors.
@@ -121,7 +119,10 @@ void LoadImageData(const QByteArray& data, TIEBitmap& bmp, TIOParams& params) {
   const TCodec& c = codecForData(data, QString());
   TIOParams p = params;
   TIEBitmap b;
-  guarded(c, [&] { c.Read(data, b, p); return 0; });
+  guarded(c, [&] {
+    c.Read(data, b, p);
+    return 0;
+  });
   p.FileType = c.FileType;
   bmp = std::move(b);
   params = p;
@@ -140,7 +141,10 @@ void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params) {
   TIOParams p = params;
   TIEBitmap b;
   try {
-    guarded(c, [&] { c.Read(data, b, p); return 0; });
+    guarded(c, [&] {
+      c.Read(data, b, p);
+      return 0;
+    });
   } catch (const TCodecError& e) {
     throw TCodecError(QString("Cannot read \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
   }
@@ -155,7 +159,10 @@ void LoadImageInfo(const QString& fileName, TIOParams& params) {
   const TCodec& c = codecForData(data, fileName);
   TIOParams p = params;
   try {
-    guarded(c, [&] { c.ReadHeader(data, p); return 0; });
+    guarded(c, [&] {
+      c.ReadHeader(data, p);
+      return 0;
+    });
   } catch (const TCodecError& e) {
     throw TCodecError(QString("Cannot read \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
   }
@@ -193,7 +200,10 @@ std::vector<TIEFrame> LoadAllImages(const QString& fileName) {
       frames = guarded(c, [&] { return c.ReadAll(data); });
     } else {
       TIEFrame f;
-      guarded(c, [&] { c.Read(data, f.Bitmap, f.Params); return 0; });
+      guarded(c, [&] {
+        c.Read(data, f.Bitmap, f.Params);
+        return 0;
+      });
       frames.push_back(std::move(f));
     }
   } catch (const TCodecError& e) {
@@ -215,8 +225,10 @@ void SaveAllImages(const QString& fileName, const std::vector<TIEFrame>& frames)
     if (f.Bitmap.IsEmpty()) throw TCodecError("There is no image to write");
   QByteArray bytes;
   try {
-    if (c.WriteAll) bytes = guarded(c, [&] { return c.WriteAll(frames); });
-    else bytes = guarded(c, [&] { return c.Write(frames.front().Bitmap, frames.front().Params); });
+    if (c.WriteAll)
+      bytes = guarded(c, [&] { return c.WriteAll(frames); });
+    else
+      bytes = guarded(c, [&] { return c.Write(frames.front().Bitmap, frames.front().Params); });
   } catch (const TCodecError& e) {
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
   }

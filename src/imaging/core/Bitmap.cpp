@@ -12,17 +12,24 @@ namespace ie {
 
 int BitsPerPixel(TIEPixelFormat pf) {
   switch (pf) {
-    case ieNull: return 0;
-    case ie1g: return 1;
+    case ieNull:
+      return 0;
+    case ie1g:
+      return 1;
     case ie8p:
-    case ie8g: return 8;
-    case ie16g: return 16;
+    case ie8g:
+      return 8;
+    case ie16g:
+      return 16;
     case ie24RGB:
-    case ieCIELab: return 24;
+    case ieCIELab:
+      return 24;
     case ie32f:
     case ieCMYK:
-    case ie32RGB: return 32;
-    case ie48RGB: return 48;
+    case ie32RGB:
+      return 32;
+    case ie48RGB:
+      return 48;
   }
   return 0;
 }
@@ -40,9 +47,7 @@ void adviseHugePages(void* p, std::size_t n) {
 #endif
 }
 
-int rowLenFor(int w, TIEPixelFormat pf) {
-  return int(((std::int64_t(w) * BitsPerPixel(pf) + 31) / 32) * 4);
-}
+int rowLenFor(int w, TIEPixelFormat pf) { return int(((std::int64_t(w) * BitsPerPixel(pf) + 31) / 32) * 4); }
 }  // namespace
 
 bool TIEBitmap::SizeAllowed(int width, int height, TIEPixelFormat pf) {
@@ -54,8 +59,14 @@ bool TIEBitmap::SizeAllowed(int width, int height, TIEPixelFormat pf) {
 TIEBitmap::TIEBitmap(int width, int height, TIEPixelFormat pf) { Allocate(width, height, pf); }
 
 TIEBitmap::TIEBitmap(const TIEBitmap& o)
-    : Modified(o.Modified), Full(o.Full), width_(o.width_), height_(o.height_), format_(o.format_),
-      rowLen_(o.rowLen_), data_(o.data_), palette_(o.palette_),
+    : Modified(o.Modified),
+      Full(o.Full),
+      width_(o.width_),
+      height_(o.height_),
+      format_(o.format_),
+      rowLen_(o.rowLen_),
+      data_(o.data_),
+      palette_(o.palette_),
       alpha_(o.alpha_ ? std::make_unique<TIEBitmap>(*o.alpha_) : nullptr) {}
 
 TIEBitmap& TIEBitmap::operator=(const TIEBitmap& o) {
@@ -67,8 +78,7 @@ TIEBitmap& TIEBitmap::operator=(const TIEBitmap& o) {
 }
 
 void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
-  if (!SizeAllowed(width, height, pf))
-    throw std::length_error("Image dimensions are too large");
+  if (!SizeAllowed(width, height, pf)) throw std::length_error("Image dimensions are too large");
   if (width == 0 || height == 0 || pf == ieNull) {
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -85,8 +95,10 @@ void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
     adviseHugePages(data_.data(), bytes);
   }
   data_.assign(bytes, 0);
-  if (pf == ie1g) palette_ = {TRGB{0, 0, 0}, TRGB{255, 255, 255}};
-  else if (pf != ie8p) palette_.clear();
+  if (pf == ie1g)
+    palette_ = {TRGB{0, 0, 0}, TRGB{255, 255, 255}};
+  else if (pf != ie8p)
+    palette_.clear();
   alpha_.reset();
 }
 
@@ -122,9 +134,12 @@ static inline std::uint8_t clamp8(int v) { return std::uint8_t(v < 0 ? 0 : v > 2
 TRGB TIEBitmap::GetPixel(int x, int y) const {
   const std::uint8_t* row = Scanline(y);
   switch (format_) {
-    case ie24RGB: return reinterpret_cast<const TRGB*>(row)[x];
-    case ie32RGB: return TRGB{row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
-    case ie8g: return TRGB{row[x], row[x], row[x]};
+    case ie24RGB:
+      return reinterpret_cast<const TRGB*>(row)[x];
+    case ie32RGB:
+      return TRGB{row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
+    case ie8g:
+      return TRGB{row[x], row[x], row[x]};
     case ie8p: {
       const int i = row[x];
       return i < int(palette_.size()) ? palette_[i] : TRGB{};
@@ -167,7 +182,8 @@ TRGB TIEBitmap::GetPixel(int x, int y) const {
       return TRGB{gam(0.0557 * X - 0.2040 * Y + 1.0570 * Z), gam(-0.9689 * X + 1.8758 * Y + 0.0415 * Z),
                   gam(3.2406 * X - 1.5372 * Y - 0.4986 * Z)};
     }
-    case ieNull: break;
+    case ieNull:
+      break;
   }
   return TRGB{};
 }
@@ -189,16 +205,32 @@ static int nearestPaletteIndex(const std::vector<TRGB>& pal, TRGB c) {
 void TIEBitmap::SetPixel(int x, int y, TRGB c) {
   std::uint8_t* row = Scanline(y);
   switch (format_) {
-    case ie24RGB: reinterpret_cast<TRGB*>(row)[x] = c; break;
-    case ie32RGB: row[x * 4] = c.b; row[x * 4 + 1] = c.g; row[x * 4 + 2] = c.r; break;
-    case ie8g: row[x] = Luminance(c); break;
-    case ie8p: row[x] = std::uint8_t(nearestPaletteIndex(palette_, c)); break;
-    case ie1g:
-      if (Luminance(c) >= 128) row[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
-      else row[x >> 3] &= std::uint8_t(~(0x80 >> (x & 7)));
+    case ie24RGB:
+      reinterpret_cast<TRGB*>(row)[x] = c;
       break;
-    case ie16g: reinterpret_cast<std::uint16_t*>(row)[x] = std::uint16_t(Luminance(c) * 257); break;
-    case ie32f: reinterpret_cast<float*>(row)[x] = Luminance(c) / 255.0f; break;
+    case ie32RGB:
+      row[x * 4] = c.b;
+      row[x * 4 + 1] = c.g;
+      row[x * 4 + 2] = c.r;
+      break;
+    case ie8g:
+      row[x] = Luminance(c);
+      break;
+    case ie8p:
+      row[x] = std::uint8_t(nearestPaletteIndex(palette_, c));
+      break;
+    case ie1g:
+      if (Luminance(c) >= 128)
+        row[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+      else
+        row[x >> 3] &= std::uint8_t(~(0x80 >> (x & 7)));
+      break;
+    case ie16g:
+      reinterpret_cast<std::uint16_t*>(row)[x] = std::uint16_t(Luminance(c) * 257);
+      break;
+    case ie32f:
+      reinterpret_cast<float*>(row)[x] = Luminance(c) / 255.0f;
+      break;
     case ieCMYK: {
       std::uint8_t* p = row + x * 4;
       const int k = 255 - std::max({c.r, c.g, c.b});
@@ -211,11 +243,16 @@ void TIEBitmap::SetPixel(int x, int y, TRGB c) {
     }
     case ie48RGB: {
       std::uint16_t* p = reinterpret_cast<std::uint16_t*>(row) + x * 3;
-      p[0] = std::uint16_t(c.r * 257); p[1] = std::uint16_t(c.g * 257); p[2] = std::uint16_t(c.b * 257);
+      p[0] = std::uint16_t(c.r * 257);
+      p[1] = std::uint16_t(c.g * 257);
+      p[2] = std::uint16_t(c.b * 257);
       break;
     }
     case ieCIELab: {
-      auto lin = [](int v) { double c = v / 255.0; return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+      auto lin = [](int v) {
+        double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      };
       const double r = lin(c.r), g = lin(c.g), b = lin(c.b);
       const double X = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
       const double Y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
@@ -227,7 +264,8 @@ void TIEBitmap::SetPixel(int x, int y, TRGB c) {
       p[2] = std::uint8_t(std::int8_t(std::clamp(int(std::lround(200 * (f(Y) - f(Z)))), -128, 127)));
       break;
     }
-    case ieNull: break;
+    case ieNull:
+      break;
   }
 }
 
@@ -265,7 +303,10 @@ TIEBitmap TIEBitmap::ConvertedTo(TIEPixelFormat pf) const {
         const TRGB c = GetPixel(x, y);
         const std::uint32_t k = (c.r << 16) | (c.g << 8) | c.b;
         if (!seen.count(k)) {
-          if (seen.size() == 256) { fits = false; break; }
+          if (seen.size() == 256) {
+            fits = false;
+            break;
+          }
           seen.emplace(k, int(seen.size()));
         }
       }
@@ -333,8 +374,10 @@ void TIEBitmap::CopyRectFrom(const TIEBitmap& src, const QRect& srcRect, int dx,
       std::uint8_t* d = Scanline(dclip.top() + y);
       for (int x = 0; x < r.width(); ++x) {
         const int sx = r.left() + x, ddx = dclip.left() + x;
-        if (s[sx >> 3] & (0x80 >> (sx & 7))) d[ddx >> 3] |= std::uint8_t(0x80 >> (ddx & 7));
-        else d[ddx >> 3] &= std::uint8_t(~(0x80 >> (ddx & 7)));
+        if (s[sx >> 3] & (0x80 >> (sx & 7)))
+          d[ddx >> 3] |= std::uint8_t(0x80 >> (ddx & 7));
+        else
+          d[ddx >> 3] &= std::uint8_t(~(0x80 >> (ddx & 7)));
       }
     }
   } else {
@@ -342,8 +385,10 @@ void TIEBitmap::CopyRectFrom(const TIEBitmap& src, const QRect& srcRect, int dx,
       for (int x = 0; x < r.width(); ++x)
         SetPixel(dclip.left() + x, dclip.top() + y, src.GetPixel(r.left() + x, r.top() + y));
   }
-  if (src.alpha_) AlphaChannel()->CopyRectFrom(*src.alpha_, r, dclip.left(), dclip.top());
-  else if (alpha_) alpha_->FillRect(dclip, clWhite);
+  if (src.alpha_)
+    AlphaChannel()->CopyRectFrom(*src.alpha_, r, dclip.left(), dclip.top());
+  else if (alpha_)
+    alpha_->FillRect(dclip, clWhite);
 }
 
 bool TIEBitmap::SamePixels(const TIEBitmap& o) const {
@@ -398,7 +443,8 @@ TIEBitmap TIEBitmap::FromQImage(const QImage& src) {
     out.Allocate(w, h, ie8p);
     const auto ct = src.colorTable();
     out.palette_.clear();
-    for (QRgb c : ct) out.palette_.push_back(TRGB{std::uint8_t(qBlue(c)), std::uint8_t(qGreen(c)), std::uint8_t(qRed(c))});
+    for (QRgb c : ct)
+      out.palette_.push_back(TRGB{std::uint8_t(qBlue(c)), std::uint8_t(qGreen(c)), std::uint8_t(qRed(c))});
     for (int y = 0; y < h; ++y) std::memcpy(out.Scanline(y), src.constScanLine(y), std::size_t(w));
     return out;
   }

@@ -128,8 +128,6 @@ class TIEBitmap {
 };
 
 // Luminance used by grey conversions: (299 R + 587 G + 114 B) / 1000, rounded.
-inline std::uint8_t Luminance(TRGB c) {
-  return std::uint8_t((299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000);
-}
+inline std::uint8_t Luminance(TRGB c) { return std::uint8_t((299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000); }
 
 }  // namespace ie

@@ -47,18 +47,18 @@ struct TIOParams {
   int DpiY = 96;
 
   // Writers' options
-  int JPEG_Quality = 80;       // 1..100; set from the file where it can be estimated
+  int JPEG_Quality = 80;  // 1..100; set from the file where it can be estimated
   bool JPEG_Progressive = false;
-  int PNG_Compression = 6;     // deflate level 0..9 (libdeflate 0..12 accepted)
+  int PNG_Compression = 6;  // deflate level 0..9 (libdeflate 0..12 accepted)
   bool PNG_Interlaced = false;
-  int TIFF_Compression = 0;    // codec specific code; 0 = default
+  int TIFF_Compression = 0;  // codec specific code; 0 = default
   int WEBP_Quality = 90;
   bool WEBP_Lossless = false;
-  int HEIF_Quality = 90;       // 0..100
-  int J2000_Rate = 0;          // 0 = lossless
+  int HEIF_Quality = 90;  // 0..100
+  int J2000_Rate = 0;     // 0 = lossless
   bool BMP_HandleTransparency = true;
   bool BMP_RLE = false;
-  int GIF_DelayTime = 0;       // hundredths of a second
+  int GIF_DelayTime = 0;  // hundredths of a second
   int GIF_Disposal = 0;
 
   // Layer file

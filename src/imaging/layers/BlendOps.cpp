@@ -27,9 +27,9 @@ int average(int s, int d) { return (s + d) / 2; }
 }  // namespace
 
 BlendChannelFn BlendFunction(TIERenderOperation op) {
-  static constexpr BlendChannelFn table[ielCount] = {normal,     add,       sub,        multiply,  screen,
-                                                     overlay,    darken,    lighten,    difference, exclusion,
-                                                     colorDodge, colorBurn, hardLight,  softLight, average};
+  static constexpr BlendChannelFn table[ielCount] = {normal,     add,       sub,       multiply,   screen,
+                                                     overlay,    darken,    lighten,   difference, exclusion,
+                                                     colorDodge, colorBurn, hardLight, softLight,  average};
   return op < ielCount ? table[op] : normal;
 }
 

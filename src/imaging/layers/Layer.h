@@ -41,7 +41,7 @@ class TIELayer {
   int Transparency = 255;  // 0 (invisible) .. 255 (opaque)
   double Opacity = 1.0;    // 0 .. 1
   TIERenderOperation Operation = ielNormal;
-  double Rotate = 0.0;     // degrees, counter-clockwise
+  double Rotate = 0.0;  // degrees, counter-clockwise
   bool Modified = false;
   std::uint64_t Guid = 0;
 
@@ -67,8 +67,16 @@ class TIEImageLayer : public TIELayer {
   // An image layer shows its bitmap at the bitmap's size unless a size was set explicitly.
   int Width() const override { return sizeSet_ ? width_ : Bitmap.Width(); }
   int Height() const override { return sizeSet_ ? height_ : Bitmap.Height(); }
-  void SetWidth(int w) override { width_ = w; if (!sizeSet_) height_ = Bitmap.Height(); sizeSet_ = true; }
-  void SetHeight(int h) override { height_ = h; if (!sizeSet_) width_ = Bitmap.Width(); sizeSet_ = true; }
+  void SetWidth(int w) override {
+    width_ = w;
+    if (!sizeSet_) height_ = Bitmap.Height();
+    sizeSet_ = true;
+  }
+  void SetHeight(int h) override {
+    height_ = h;
+    if (!sizeSet_) width_ = Bitmap.Width();
+    sizeSet_ = true;
+  }
   void ResetSize() { sizeSet_ = false; }
   bool Stretched() const { return sizeSet_ && (width_ != Bitmap.Width() || height_ != Bitmap.Height()); }
 

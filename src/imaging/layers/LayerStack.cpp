@@ -164,7 +164,12 @@ void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY) 
   for (int y = 0; y < r.height(); ++y)
     std::memset(reinterpret_cast<QRgb*>(dst.scanLine(dstY + y)) + dstX, 0, std::size_t(r.width()) * 4);
   // Render non-image layers first (they cache their bitmaps), outside the parallel section.
-  struct Item { TIELayer* layer; const TIEBitmap* bmp; QRect area; int alpha; };
+  struct Item {
+    TIELayer* layer;
+    const TIEBitmap* bmp;
+    QRect area;
+    int alpha;
+  };
   std::vector<Item> items;
   for (auto& l : layers_) {
     if (!l->Visible || l->Width() <= 0 || l->Height() <= 0) continue;
@@ -178,18 +183,21 @@ void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY) 
   }
   if (items.empty()) return;
   const int pixels = r.width() * r.height();
-  ParallelFor(r.top(), r.bottom() + 1, [&](int y0, int y1) {
-    std::vector<TRGBA> buf(std::size_t(r.width()));
-    for (int y = y0; y < y1; ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(dst.scanLine(dstY + (y - r.top()))) + dstX;
-      for (const Item& it : items) {
-        if (y < it.area.top() || y > it.area.bottom()) continue;
-        const int lx0 = it.area.left() - it.layer->PosX, lx1 = it.area.right() + 1 - it.layer->PosX;
-        fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, lx0, lx1, buf.data());
-        blendRow(row + (it.area.left() - r.left()), buf.data(), lx1 - lx0, it.alpha, it.layer->Operation);
-      }
-    }
-  }, pixels < 65536 ? 1 << 30 : 8);
+  ParallelFor(
+      r.top(), r.bottom() + 1,
+      [&](int y0, int y1) {
+        std::vector<TRGBA> buf(std::size_t(r.width()));
+        for (int y = y0; y < y1; ++y) {
+          QRgb* row = reinterpret_cast<QRgb*>(dst.scanLine(dstY + (y - r.top()))) + dstX;
+          for (const Item& it : items) {
+            if (y < it.area.top() || y > it.area.bottom()) continue;
+            const int lx0 = it.area.left() - it.layer->PosX, lx1 = it.area.right() + 1 - it.layer->PosX;
+            fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, lx0, lx1, buf.data());
+            blendRow(row + (it.area.left() - r.left()), buf.data(), lx1 - lx0, it.alpha, it.layer->Operation);
+          }
+        }
+      },
+      pixels < 65536 ? 1 << 30 : 8);
 }
 
 TIEBitmap TIELayerStack::Merged() {
@@ -215,22 +223,28 @@ void CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, cons
     for (int y = y0; y < y1 && opaque.load(std::memory_order_relaxed); ++y) {
       const QRgb* s = reinterpret_cast<const QRgb*>(comp.constScanLine(oy + y)) + ox;
       for (int x = 0; x < r.width(); ++x)
-        if (qAlpha(s[x]) != 255) { opaque = false; break; }
+        if (qAlpha(s[x]) != 255) {
+          opaque = false;
+          break;
+        }
     }
   });
   TIEBitmap* alpha = (!opaque || dst.HasAlphaChannel()) ? dst.AlphaChannel() : nullptr;
-  ParallelFor(0, r.height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const QRgb* s = reinterpret_cast<const QRgb*>(comp.constScanLine(oy + y)) + ox;
-      TRGB* d = reinterpret_cast<TRGB*>(dst.Scanline(r.top() + y)) + r.left();
-      std::uint8_t* a = alpha ? alpha->Scanline(r.top() + y) + r.left() : nullptr;
-      for (int x = 0; x < r.width(); ++x) {
-        const QRgb p = qAlpha(s[x]) == 255 ? s[x] : qUnpremultiply(s[x]);
-        d[x] = TRGB{std::uint8_t(qBlue(p)), std::uint8_t(qGreen(p)), std::uint8_t(qRed(p))};
-        if (a) a[x] = std::uint8_t(qAlpha(p));
-      }
-    }
-  }, r.width() * r.height() < 65536 ? 1 << 30 : 8);
+  ParallelFor(
+      0, r.height(),
+      [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          const QRgb* s = reinterpret_cast<const QRgb*>(comp.constScanLine(oy + y)) + ox;
+          TRGB* d = reinterpret_cast<TRGB*>(dst.Scanline(r.top() + y)) + r.left();
+          std::uint8_t* a = alpha ? alpha->Scanline(r.top() + y) + r.left() : nullptr;
+          for (int x = 0; x < r.width(); ++x) {
+            const QRgb p = qAlpha(s[x]) == 255 ? s[x] : qUnpremultiply(s[x]);
+            d[x] = TRGB{std::uint8_t(qBlue(p)), std::uint8_t(qGreen(p)), std::uint8_t(qRed(p))};
+            if (a) a[x] = std::uint8_t(qAlpha(p));
+          }
+        }
+      },
+      r.width() * r.height() < 65536 ? 1 << 30 : 8);
   if (alpha && opaque && r == dst.Rect()) dst.RemoveAlphaChannel();
 }
 

@@ -32,23 +32,29 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
   TIEImageLayer* target = layers_.ImageLayer(layer);
   if (!target) {
     // The layer was removed since: nothing to restore into.
-    if (fromUndo) store_.DropUndo();
-    else store_.DropRedo();
+    if (fromUndo)
+      store_.DropUndo();
+    else
+      store_.DropRedo();
     return false;
   }
   const QString caption = fromUndo ? store_.UndoCaption(0) : store_.RedoCaption(0);
   // The state being replaced goes onto the other list first, so that its tiles are shared with
   // the entry that is restored; the entry is then unpacked straight into the layer's bitmap.
   if (autoUndoRedo) {
-    if (fromUndo) store_.PushRedo(target->Bitmap, layer, caption);
-    else store_.PushUndo(target->Bitmap, layer, caption);
+    if (fromUndo)
+      store_.PushRedo(target->Bitmap, layer, caption);
+    else
+      store_.PushUndo(target->Bitmap, layer, caption);
   }
   const QRect before = target->Rect();
   const bool modified = target->Bitmap.Modified;
   int restoredLayer = layer;
   QString restoredCaption;
-  if (fromUndo) store_.PopUndo(target->Bitmap, restoredLayer, restoredCaption);
-  else store_.PopRedo(target->Bitmap, restoredLayer, restoredCaption);
+  if (fromUndo)
+    store_.PopUndo(target->Bitmap, restoredLayer, restoredCaption);
+  else
+    store_.PopRedo(target->Bitmap, restoredLayer, restoredCaption);
   target->Bitmap.Modified = modified;
   target->Modified = true;
   layers_.Invalidate(before);

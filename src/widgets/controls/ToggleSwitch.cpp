@@ -20,7 +20,11 @@ TToggleSwitch::TToggleSwitch(const QString& caption, QWidget* parent) : QAbstrac
   setAccessibleName(caption);
   connect(this, &QAbstractButton::toggled, this, [this](bool on) {
     setAccessibleDescription(on ? "On" : "Off");
-    QAccessibleStateChangeEvent ev(this, [] { QAccessible::State s; s.checked = true; return s; }());
+    QAccessibleStateChangeEvent ev(this, [] {
+      QAccessible::State s;
+      s.checked = true;
+      return s;
+    }());
     QAccessible::updateAccessibility(&ev);
   });
   setAccessibleDescription("Off");

@@ -93,13 +93,19 @@ TEST(CodecBadInput, AbsurdSizesAreRefusedBeforeAllocating) {
     // Patch IHDR width and height, and fix its CRC so the header itself is valid.
     QByteArray ihdr = good.mid(12, 17);
     for (int i = 0; i < 2; ++i) {
-      ihdr[4 + 4 * i] = 0; ihdr[5 + 4 * i] = 0; ihdr[6 + 4 * i] = char(0xEA); ihdr[7 + 4 * i] = 0x60;
+      ihdr[4 + 4 * i] = 0;
+      ihdr[5 + 4 * i] = 0;
+      ihdr[6 + 4 * i] = char(0xEA);
+      ihdr[7 + 4 * i] = 0x60;
     }
     good.replace(12, 17, ihdr);
     return good;
   }();
   QByteArray bmp = SaveImageData(ioBMP, sampleFor(8, 3, 4, 4), depthParams(8, 3));
-  bmp[18] = char(0x60); bmp[19] = char(0xEA); bmp[22] = char(0x60); bmp[23] = char(0xEA);
+  bmp[18] = char(0x60);
+  bmp[19] = char(0xEA);
+  bmp[22] = char(0x60);
+  bmp[23] = char(0xEA);
   auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); };
   const QByteArray gif = QByteArray("GIF89a") + le16(60000) + le16(60000) + QByteArray("\x00\x00\x00,\0\0\0\0", 8) +
                          le16(60000) + le16(60000) + QByteArray("\x00\x08\x02\x4c\x01\x00;", 7);
@@ -107,14 +113,29 @@ TEST(CodecBadInput, AbsurdSizesAreRefusedBeforeAllocating) {
   const QByteArray pnmShort = "P6\n10000 10000\n255\n0123456789";  // allowed size, data missing
   const QByteArray wbmp = QByteArray("\0\0", 2) + QByteArray("\x83\xd4\x60\x83\xd4\x60", 6) + QByteArray(16, '\0');
   QByteArray tga(18, '\0');
-  tga[2] = 2; tga[12] = char(0x60); tga[13] = char(0xEA); tga[14] = char(0x60); tga[15] = char(0xEA); tga[16] = 24;
+  tga[2] = 2;
+  tga[12] = char(0x60);
+  tga[13] = char(0xEA);
+  tga[14] = char(0x60);
+  tga[15] = char(0xEA);
+  tga[16] = 24;
   tga.append(QByteArray(64, '\0'));
   QByteArray psd = psdSample(4, 4);
-  psd[14] = 0; psd[15] = 0; psd[16] = char(0xEA); psd[17] = 0x60;  // height
-  psd[18] = 0; psd[19] = 0; psd[20] = char(0xEA); psd[21] = 0x60;  // width
+  psd[14] = 0;
+  psd[15] = 0;
+  psd[16] = char(0xEA);
+  psd[17] = 0x60;  // height
+  psd[18] = 0;
+  psd[19] = 0;
+  psd[20] = char(0xEA);
+  psd[21] = 0x60;  // width
   QByteArray pcx = SaveImageData(ioPCX, sampleFor(8, 3, 4, 4), depthParams(8, 3));
-  pcx[8] = char(0x5F); pcx[9] = char(0xEA); pcx[10] = char(0x5F); pcx[11] = char(0xEA);
-  pcx[66] = char(0x60); pcx[67] = char(0xEA);
+  pcx[8] = char(0x5F);
+  pcx[9] = char(0xEA);
+  pcx[10] = char(0x5F);
+  pcx[11] = char(0xEA);
+  pcx[66] = char(0x60);
+  pcx[67] = char(0xEA);
   for (const QByteArray& data : {png, bmp, gif, pnm, pnmShort, wbmp, tga, psd, pcx}) {
     TIEBitmap b;
     TIOParams p;

@@ -10,13 +10,23 @@ namespace {
 QByteArray withOrientation(const QByteArray& jpeg, int orientation, bool bigEndian) {
   QByteArray tiff = bigEndian ? QByteArray("MM\0*\0\0\0\x08", 8) : QByteArray("II*\0\x08\0\0\0", 8);
   auto u16 = [&](int v) {
-    if (bigEndian) { tiff.append(char(v >> 8)); tiff.append(char(v & 0xFF)); }
-    else { tiff.append(char(v & 0xFF)); tiff.append(char(v >> 8)); }
+    if (bigEndian) {
+      tiff.append(char(v >> 8));
+      tiff.append(char(v & 0xFF));
+    } else {
+      tiff.append(char(v & 0xFF));
+      tiff.append(char(v >> 8));
+    }
   };
-  u16(1);                          // one entry
-  u16(0x0112); u16(3);             // orientation, SHORT
-  if (bigEndian) tiff.append(QByteArray("\0\0\0\x01", 4)); else tiff.append(QByteArray("\x01\0\0\0", 4));
-  u16(orientation); u16(0);
+  u16(1);  // one entry
+  u16(0x0112);
+  u16(3);  // orientation, SHORT
+  if (bigEndian)
+    tiff.append(QByteArray("\0\0\0\x01", 4));
+  else
+    tiff.append(QByteArray("\x01\0\0\0", 4));
+  u16(orientation);
+  u16(0);
   tiff.append(QByteArray(4, '\0'));  // no next directory
   const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
   QByteArray app1("\xFF\xE1", 2);
@@ -38,11 +48,15 @@ TEST(Jpeg, OrientationIsAppliedOnReading) {
   TIOParams wp;
   wp.JPEG_Quality = 95;
   const QByteArray jpeg = SaveImageData(ioJPEG, src, wp);
-  struct Case { int o; int w, h; QPoint redAt, blueAt; };
+  struct Case {
+    int o;
+    int w, h;
+    QPoint redAt, blueAt;
+  };
   for (bool be : {false, true})
-    for (const Case c : {Case{1, 32, 16, {4, 8}, {28, 8}}, Case{3, 32, 16, {28, 8}, {4, 8}},
-                         Case{6, 16, 32, {8, 4}, {8, 28}}, Case{8, 16, 32, {8, 28}, {8, 4}},
-                         Case{2, 32, 16, {28, 8}, {4, 8}}}) {
+    for (const Case c :
+         {Case{1, 32, 16, {4, 8}, {28, 8}}, Case{3, 32, 16, {28, 8}, {4, 8}}, Case{6, 16, 32, {8, 4}, {8, 28}},
+          Case{8, 16, 32, {8, 28}, {8, 4}}, Case{2, 32, 16, {28, 8}, {4, 8}}}) {
       TIEBitmap b;
       TIOParams p;
       LoadImageData(withOrientation(jpeg, c.o, be), b, p);

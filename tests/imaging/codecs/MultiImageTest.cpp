@@ -1,8 +1,8 @@
 // Files holding several images: GIF frames and TIFF pages through LoadAllImages / SaveAllImages,
 // and GIF frames composed with their disposal and transparency.
 #include <gif_lib.h>
-#include <tiffio.h>
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <QTemporaryDir>
 
@@ -115,7 +115,10 @@ TEST(MultiImage, GifFramesAreComposedAsShown) {
 
 TEST(MultiImage, TiffCompressionsRoundTrip) {
   const TIEBitmap src = sampleFor(8, 3);
-  struct C { int code; int tol; };
+  struct C {
+    int code;
+    int tol;
+  };
   for (C c : {C{1, 0}, C{5, 0}, C{8, 0}, C{32773, 0}, C{7, 24}}) {
     TIOParams wp = depthParams(8, 3);
     wp.TIFF_Compression = c.code;

@@ -14,13 +14,14 @@ extern "C" void appendToArray(png_structp png, png_bytep data, png_size_t n) {
 extern "C" void noFlush(png_structp) {}
 
 // rows: w * channels samples of depth bits (big-endian for 16) per row.
-QByteArray libpngFile(int w, int h, int colorType, int depth, int filter, const std::vector<std::vector<std::uint8_t>>& rows) {
+QByteArray libpngFile(int w, int h, int colorType, int depth, int filter,
+                      const std::vector<std::vector<std::uint8_t>>& rows) {
   QByteArray out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, appendToArray, noFlush);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colorType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, 0, filter);
   png_write_info(png, info);
   for (const auto& r : rows) png_write_row(png, r.data());
@@ -32,10 +33,13 @@ QByteArray libpngFile(int w, int h, int colorType, int depth, int filter, const 
 
 TEST(PngFilters, EveryFilterAndPixelSize) {
   const int w = 29, h = 7;
-  struct Layout { int colorType, depth, channels; };
-  for (const Layout l : {Layout{PNG_COLOR_TYPE_GRAY, 8, 1}, Layout{PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2}, Layout{PNG_COLOR_TYPE_RGB, 8, 3},
-                         Layout{PNG_COLOR_TYPE_RGB_ALPHA, 8, 4}, Layout{PNG_COLOR_TYPE_RGB, 16, 3},
-                         Layout{PNG_COLOR_TYPE_RGB_ALPHA, 16, 4}, Layout{PNG_COLOR_TYPE_GRAY, 4, 1}}) {
+  struct Layout {
+    int colorType, depth, channels;
+  };
+  for (const Layout l :
+       {Layout{PNG_COLOR_TYPE_GRAY, 8, 1}, Layout{PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2}, Layout{PNG_COLOR_TYPE_RGB, 8, 3},
+        Layout{PNG_COLOR_TYPE_RGB_ALPHA, 8, 4}, Layout{PNG_COLOR_TYPE_RGB, 16, 3},
+        Layout{PNG_COLOR_TYPE_RGB_ALPHA, 16, 4}, Layout{PNG_COLOR_TYPE_GRAY, 4, 1}}) {
     const int bytesPerRow = (w * l.channels * l.depth + 7) / 8;
     std::vector<std::vector<std::uint8_t>> rows(h, std::vector<std::uint8_t>(std::size_t(bytesPerRow)));
     std::uint32_t s = 99;
@@ -44,7 +48,8 @@ TEST(PngFilters, EveryFilterAndPixelSize) {
         s = s * 1103515245u + 12345u;
         b = std::uint8_t(s >> 16);
       }
-    for (int filter : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH, PNG_ALL_FILTERS}) {
+    for (int filter :
+         {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH, PNG_ALL_FILTERS}) {
       SCOPED_TRACE(QString("type %1 depth %2 filter %3").arg(l.colorType).arg(l.depth).arg(filter).toStdString());
       TIEBitmap b;
       TIOParams p;

@@ -44,8 +44,11 @@ TEST(ReadOnlyFormats, PsdCompositeInEveryMode) {
     EXPECT_EQ(b.PixelFormat(), ie1g);
     EXPECT_EQ(b.GetPixel(2, 0), (TRGB{0, 0, 0}));
     EXPECT_EQ(b.GetPixel(3, 0), (TRGB{255, 255, 255}));
-    LoadImageData(psdFile(w, h, 8, 4, {plane([](int, int) { return 255; }), plane([](int, int) { return 0; }),
-                                       plane([](int, int) { return 255; }), plane([](int, int) { return 255; })}, rle), b, p);
+    LoadImageData(psdFile(w, h, 8, 4,
+                          {plane([](int, int) { return 255; }), plane([](int, int) { return 0; }),
+                           plane([](int, int) { return 255; }), plane([](int, int) { return 255; })},
+                          rle),
+                  b, p);
     EXPECT_EQ(b.PixelFormat(), ieCMYK);
     EXPECT_EQ(b.GetPixel(0, 0), (TRGB{255, 0, 255}));  // full magenta ink
   }
@@ -65,8 +68,9 @@ TEST(ReadOnlyFormats, SvgIsRasterisedAtItsSize) {
   EXPECT_EQ(b.Alpha(15, 4), 0);
   // A drawing claiming a huge canvas is refused before rendering.
   TIEBitmap big;
-  EXPECT_THROW(LoadImageData("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60000\" height=\"60000\"></svg>", big, p),
-               TCodecError);
+  EXPECT_THROW(
+      LoadImageData("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60000\" height=\"60000\"></svg>", big, p),
+      TCodecError);
 }
 
 TEST(ReadOnlyFormats, IconsHoldEverySize) {

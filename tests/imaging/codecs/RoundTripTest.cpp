@@ -161,7 +161,10 @@ TEST(CodecRoundTrip, DepthIsConvertedToWhatTheParamsAsk) {
   // A colour image written at 8 bits with one sample becomes a palette image, at 1 bit bilevel,
   // at 32 bits RGBA; a grey image at 8 x 1 stays grey.
   const TIEBitmap colour = sampleFor(8, 3);
-  struct Want { int bits, samples; TIEPixelFormat pf; };
+  struct Want {
+    int bits, samples;
+    TIEPixelFormat pf;
+  };
   for (const Want w : {Want{8, 1, ie8p}, Want{1, 1, ie1g}, Want{8, 4, ie24RGB}, Want{16, 3, ie48RGB}}) {
     TIEBitmap back;
     TIOParams rp;
@@ -208,7 +211,8 @@ TEST(CodecRoundTrip, BmpRleRunsAndLiteralsMix) {
   for (int y = 0; y < src.Height(); ++y) {
     int x = 0, len = 1 + y, v = y;
     while (x < src.Width()) {
-      for (int k = 0; k < len && x < src.Width(); ++k) src.Scanline(y)[x++] = std::uint8_t((v + (len < 3 ? k : 0)) % 16);
+      for (int k = 0; k < len && x < src.Width(); ++k)
+        src.Scanline(y)[x++] = std::uint8_t((v + (len < 3 ? k : 0)) % 16);
       v += 5;
       len = len * 3 % 301 + 1;
     }
@@ -254,8 +258,12 @@ TEST(CodecRoundTrip, ManyColoursAreReducedToAFittingPalette) {
   // 16-colour BMP: the palette follows the image, so the mean error stays small.
   TIEBitmap src(96, 64, ie24RGB);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 96; ++x) src.Pixels(x, y) = TRGB{std::uint8_t(40 + x), std::uint8_t(90 + y * 2), std::uint8_t(200 - x)};
-  struct Case { int fileType, bits; double meanLimit; };
+    for (int x = 0; x < 96; ++x)
+      src.Pixels(x, y) = TRGB{std::uint8_t(40 + x), std::uint8_t(90 + y * 2), std::uint8_t(200 - x)};
+  struct Case {
+    int fileType, bits;
+    double meanLimit;
+  };
   for (const Case c : {Case{ioGIF, 8, 3.0}, Case{ioBMP, 4, 12.0}}) {
     TIEBitmap back;
     TIOParams rp;

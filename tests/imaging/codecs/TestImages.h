@@ -20,7 +20,10 @@ inline TIEBitmap sampleFor(int bits, int samples, int w = 37, int h = 23, bool c
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         std::uint8_t* p = b.Scanline(y) + 4 * x;
-        p[0] = std::uint8_t(x * 7); p[1] = std::uint8_t(y * 11); p[2] = std::uint8_t((x + y) * 3); p[3] = std::uint8_t(x * y % 64);
+        p[0] = std::uint8_t(x * 7);
+        p[1] = std::uint8_t(y * 11);
+        p[2] = std::uint8_t((x + y) * 3);
+        p[3] = std::uint8_t(x * y % 64);
       }
     return b;
   }
@@ -45,7 +48,8 @@ inline TIEBitmap sampleFor(int bits, int samples, int w = 37, int h = 23, bool c
   if (samples == 1 && bits == 16) {
     b.Allocate(w, h, ie16g);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) reinterpret_cast<std::uint16_t*>(b.Scanline(y))[x] = std::uint16_t(x * 1777 + y * 313);
+      for (int x = 0; x < w; ++x)
+        reinterpret_cast<std::uint16_t*>(b.Scanline(y))[x] = std::uint16_t(x * 1777 + y * 313);
     return b;
   }
   if (samples == 3 && bits == 16) {
@@ -53,7 +57,9 @@ inline TIEBitmap sampleFor(int bits, int samples, int w = 37, int h = 23, bool c
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         auto* p = reinterpret_cast<std::uint16_t*>(b.Scanline(y)) + 3 * x;
-        p[0] = std::uint16_t(x * 1777); p[1] = std::uint16_t(y * 2851); p[2] = std::uint16_t(x * y * 31);
+        p[0] = std::uint16_t(x * 1777);
+        p[1] = std::uint16_t(y * 2851);
+        p[2] = std::uint16_t(x * y * 31);
       }
     return b;
   }
@@ -67,7 +73,8 @@ inline TIEBitmap sampleFor(int bits, int samples, int w = 37, int h = 23, bool c
   b.Allocate(w, h, ie24RGB);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      b.Pixels(x, y) = TRGB{std::uint8_t(x * 255 / std::max(1, w - 1)), std::uint8_t(y * 255 / std::max(1, h - 1)), std::uint8_t(128 + (x - y) * 2)};
+      b.Pixels(x, y) = TRGB{std::uint8_t(x * 255 / std::max(1, w - 1)), std::uint8_t(y * 255 / std::max(1, h - 1)),
+                            std::uint8_t(128 + (x - y) * 2)};
   if (samples == 4 || samples == 2)
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) b.SetAlpha(x, y, std::uint8_t(255 - (y * 255) / std::max(1, h - 1)));
@@ -135,8 +142,14 @@ inline QByteArray svgFile() {
 inline QByteArray psdFile(int w, int h, int depth, int mode, const std::vector<std::vector<std::uint16_t>>& planes,
                           bool rle, const QByteArray& palette = QByteArray()) {
   QByteArray o;
-  auto u16 = [&](unsigned v) { o.append(char(v >> 8)); o.append(char(v & 0xFF)); };
-  auto u32 = [&](std::uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); };
+  auto u16 = [&](unsigned v) {
+    o.append(char(v >> 8));
+    o.append(char(v & 0xFF));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v >> 16);
+    u16(v & 0xFFFF);
+  };
   o.append("8BPS");
   u16(1);
   o.append(QByteArray(6, '\0'));

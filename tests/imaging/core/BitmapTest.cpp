@@ -5,9 +5,13 @@
 using namespace ie;
 
 TEST(Bitmap, RowsArePaddedTo32Bits) {
-  struct Case { TIEPixelFormat pf; int w; int rowLen; };
-  for (Case c : {Case{ie1g, 1, 4}, Case{ie1g, 33, 8}, Case{ie8g, 5, 8}, Case{ie24RGB, 3, 12},
-                 Case{ie24RGB, 5, 16}, Case{ie48RGB, 1, 8}, Case{ie32RGB, 2, 8}}) {
+  struct Case {
+    TIEPixelFormat pf;
+    int w;
+    int rowLen;
+  };
+  for (Case c : {Case{ie1g, 1, 4}, Case{ie1g, 33, 8}, Case{ie8g, 5, 8}, Case{ie24RGB, 3, 12}, Case{ie24RGB, 5, 16},
+                 Case{ie48RGB, 1, 8}, Case{ie32RGB, 2, 8}}) {
     TIEBitmap b(c.w, 2, c.pf);
     EXPECT_EQ(b.RowLen(), c.rowLen) << int(c.pf) << " " << c.w;
   }

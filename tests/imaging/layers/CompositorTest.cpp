@@ -36,9 +36,14 @@ TEST(Compositor, PlacesLayersAndClipsToCanvas) {
 
 TEST(Compositor, TransparencyOpacityAndAlphaMultiply) {
   // Red over white: green and blue show the white through by (1 - effective alpha).
-  struct Case { int transparency; double opacity; int alpha; int expectGreen; };
-  for (Case c : {Case{255, 1.0, 255, 0}, Case{128, 1.0, 255, 127}, Case{255, 0.5, 255, 127},
-                 Case{255, 1.0, 0, 255}, Case{0, 1.0, 255, 255}, Case{255, 1.0, 64, 191}}) {
+  struct Case {
+    int transparency;
+    double opacity;
+    int alpha;
+    int expectGreen;
+  };
+  for (Case c : {Case{255, 1.0, 255, 0}, Case{128, 1.0, 255, 127}, Case{255, 0.5, 255, 127}, Case{255, 1.0, 0, 255},
+                 Case{0, 1.0, 255, 255}, Case{255, 1.0, 64, 191}}) {
     auto s = makeStack(2, 2, clWhite);
     auto l = solidLayer(2, 2, clRed);
     l->Transparency = c.transparency;

@@ -30,8 +30,12 @@ double blockError(const TIEBitmap& a, const TIEBitmap& b, int n) {
       for (int y = by; y < by + n; ++y)
         for (int x = bx; x < bx + n; ++x) {
           const TRGB p = a.GetPixel(x, y), q = b.GetPixel(x, y);
-          sa[0] += p.r; sa[1] += p.g; sa[2] += p.b;
-          sb[0] += q.r; sb[1] += q.g; sb[2] += q.b;
+          sa[0] += p.r;
+          sa[1] += p.g;
+          sa[2] += p.b;
+          sb[0] += q.r;
+          sb[1] += q.g;
+          sb[2] += q.b;
         }
       for (int c = 0; c < 3; ++c) err += std::fabs(sa[c] - sb[c]) / (n * n);
       count += 3;
@@ -138,8 +142,13 @@ TEST(Convert, LocalThresholdFindsTextOnAShadedPage) {
       const bool ink = x % 20 == 10 || x % 20 == 11;
       const bool near = x % 20 >= 6 && x % 20 <= 15;
       const bool black = b.GetPixel(x, y).r == 0;
-      if (ink) { ++inkAll; inkBlack += black; }
-      else if (!near) { ++bgAll; bgWhite += !black; }
+      if (ink) {
+        ++inkAll;
+        inkBlack += black;
+      } else if (!near) {
+        ++bgAll;
+        bgWhite += !black;
+      }
     }
   EXPECT_EQ(inkBlack, inkAll);
   EXPECT_EQ(bgWhite, bgAll);

@@ -9,7 +9,10 @@ using ie::testing::darkPhoto;
 using ie::testing::stats;
 
 TEST(Enhance, AutomaticEnhancementsBrightenADarkPhoto) {
-  struct Case { const char* name; void (*run)(TIEBitmap&); };
+  struct Case {
+    const char* name;
+    void (*run)(TIEBitmap&);
+  };
   const Case cases[] = {
       {"AutoImageEnhance1", [](TIEBitmap& b) { AutoImageEnhance1(b, 60, 20, 25, 2); }},
       {"AutoImageEnhance2", [](TIEBitmap& b) { AutoImageEnhance2(b, 3, 2, 1.8, 200, true); }},
@@ -165,7 +168,10 @@ TEST(Enhance, PencilSketchDrawsHatchingInDarkAreasOnly) {
 
 TEST(Enhance, ResultsDoNotDependOnTheThreadCount) {
   const TIEBitmap src = ie::testing::darkPhoto(301, 203);
-  struct Case { const char* name; void (*run)(TIEBitmap&); };
+  struct Case {
+    const char* name;
+    void (*run)(TIEBitmap&);
+  };
   const Case cases[] = {
       {"AutoImageEnhance1", [](TIEBitmap& b) { AutoImageEnhance1(b, 60, 20, 25, 2); }},
       {"AutoImageEnhance2", [](TIEBitmap& b) { AutoImageEnhance2(b, 3, 2, 1.8, 200, false); }},

@@ -20,7 +20,11 @@ inline TIEBitmap darkPhoto(int w = 320, int h = 240) {
       double g = 0.5 + 0.5 * std::sin(5.0 * v + 2.0 * u);
       double bl = 0.5 + 0.5 * std::cos(7.0 * u * v + 0.5);
       const double tex = ((x * 7 + y * 13) % 17) / 17.0 * 0.15;
-      if ((x / 40 + y / 40) % 2) { r *= 0.6; g *= 0.6; bl *= 0.6; }
+      if ((x / 40 + y / 40) % 2) {
+        r *= 0.6;
+        g *= 0.6;
+        bl *= 0.6;
+      }
       auto lvl = [&](double c) { return std::uint8_t(4 + std::clamp(c + tex, 0.0, 1.0) * 56); };
       b.Pixels(x, y) = TRGB{lvl(bl), lvl(g), lvl(r)};
     }
@@ -59,7 +63,10 @@ inline Stats stats(const TIEBitmap& b) {
   for (int i = 0; i < 256; ++i) {
     acc += hist[std::size_t(i)];
     if (s.p1 < 0 && acc >= n * 0.01) s.p1 = i;
-    if (acc >= n * 0.99) { s.p99 = i; break; }
+    if (acc >= n * 0.99) {
+      s.p99 = i;
+      break;
+    }
   }
   return s;
 }
@@ -69,7 +76,10 @@ inline TIEBitmap textPage(int w = 1000, int h = 1300) {
   TIEBitmap b(w, h, ie24RGB);
   b.Fill(clWhite);
   std::uint32_t seed = 12345;
-  auto rnd = [&] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+  auto rnd = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
   for (int line = 0; 100 + line * 28 + 12 < h - 100; ++line) {
     const int y0 = 100 + line * 28;
     int x = 100;

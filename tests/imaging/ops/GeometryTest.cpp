@@ -12,7 +12,8 @@ namespace {
 TIEBitmap numbered(int w, int h, TIEPixelFormat pf = ie24RGB, bool alpha = false) {
   TIEBitmap b(w, h, ie24RGB);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.Pixels(x, y) = TRGB{std::uint8_t(x * 37 + y), std::uint8_t(y * 11), std::uint8_t(x * 5 + y * 3)};
+    for (int x = 0; x < w; ++x)
+      b.Pixels(x, y) = TRGB{std::uint8_t(x * 37 + y), std::uint8_t(y * 11), std::uint8_t(x * 5 + y * 3)};
   if (alpha)
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) b.SetAlpha(x, y, std::uint8_t((x + 2 * y) * 7));

@@ -18,10 +18,11 @@ TEST(Registry, NamesAreUniqueAndDescribed) {
     EXPECT_TRUE(op.apply) << op.name;
     EXPECT_EQ(findOperation(op.name), &op);
   }
-  for (const char* n : {"auto-enhance-1", "auto-enhance-2", "auto-enhance-3", "gain-offset", "auto-sharp", "equalize",
-                        "auto-white", "gray-world", "brighten", "darken", "red-eye", "tint", "pencil-sketch",
-                        "convert-32bit", "convert-24bit", "convert-8bit", "convert-4bit", "convert-1bit", "gray",
-                        "flip-h", "flip-v", "rotate", "auto-crop", "deskew"})
+  for (const char* n :
+       {"auto-enhance-1", "auto-enhance-2", "auto-enhance-3", "gain-offset",  "auto-sharp",   "equalize",
+        "auto-white",     "gray-world",     "brighten",       "darken",       "red-eye",      "tint",
+        "pencil-sketch",  "convert-32bit",  "convert-24bit",  "convert-8bit", "convert-4bit", "convert-1bit",
+        "gray",           "flip-h",         "flip-v",         "rotate",       "auto-crop",    "deskew"})
     EXPECT_NE(findOperation(n), nullptr) << n;
   EXPECT_EQ(findOperation("no-such-operation"), nullptr);
 }

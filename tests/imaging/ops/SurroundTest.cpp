@@ -34,7 +34,8 @@ TEST(Surround, WideBlurIsCloseToAGaussian) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         double a = 0;
-        for (int i = -r; i <= r; ++i) a += k[std::size_t(i + r)] * tmp[std::size_t(std::clamp(y + i, 0, h - 1)) * w + x];
+        for (int i = -r; i <= r; ++i)
+          a += k[std::size_t(i + r)] * tmp[std::size_t(std::clamp(y + i, 0, h - 1)) * w + x];
         ref[std::size_t(y) * w + x] = a;
       }
     const ie::ops::detail::Surround s(b, 1, sigma);

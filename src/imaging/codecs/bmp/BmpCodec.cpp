@@ -65,7 +65,8 @@ BmpHeader parseHeader(TByteReader& r) {
   if (!(h.bpp == 1 || h.bpp == 4 || h.bpp == 8 || h.bpp == 16 || h.bpp == 24 || h.bpp == 32))
     fail(kFmt, QString("unsupported bit count %1").arg(h.bpp));
   if (h.compression > 3 && h.compression != 6) fail(kFmt, "unsupported compression");
-  if ((h.compression == 1 && h.bpp != 8) || (h.compression == 2 && h.bpp != 4)) fail(kFmt, "invalid compression for the bit count");
+  if ((h.compression == 1 && h.bpp != 8) || (h.compression == 2 && h.bpp != 4))
+    fail(kFmt, "invalid compression for the bit count");
   if (h.bpp <= 8) {
     std::uint32_t n = h.coloursUsed ? h.coloursUsed : (1u << h.bpp);
     n = std::min<std::uint32_t>(n, 1u << h.bpp);
@@ -89,9 +90,12 @@ void fillParams(const BmpHeader& h, TIOParams& p, bool alpha) {
   p.DpiX = h.dpiX;
   p.DpiY = h.dpiY;
   p.BMP_RLE = h.compression == 1 || h.compression == 2;
-  if (h.bpp <= 8) setDepth(p, TLayout::Palette, h.bpp);
-  else if (h.bpp == 16) setDepth(p, TLayout::RGB, 5);
-  else setDepth(p, alpha ? TLayout::RGBA : TLayout::RGB, 8);
+  if (h.bpp <= 8)
+    setDepth(p, TLayout::Palette, h.bpp);
+  else if (h.bpp == 16)
+    setDepth(p, TLayout::RGB, 5);
+  else
+    setDepth(p, alpha ? TLayout::RGBA : TLayout::RGB, 8);
 }
 
 bool isGreyRamp(const std::vector<TRGB>& pal) {
@@ -132,13 +136,19 @@ void decodeRle(TByteReader& r, int bits, int w, int h, TIEBitmap& bmp, bool topD
 
 int maskShift(std::uint32_t m) {
   int s = 0;
-  while (m && !(m & 1)) { m >>= 1; ++s; }
+  while (m && !(m & 1)) {
+    m >>= 1;
+    ++s;
+  }
   return s;
 }
 int maskBits(std::uint32_t m) {
   m >>= maskShift(m);
   int n = 0;
-  while (m & 1) { m >>= 1; ++n; }
+  while (m & 1) {
+    m >>= 1;
+    ++n;
+  }
   return n;
 }
 std::uint8_t maskValue(std::uint32_t v, std::uint32_t m) {
@@ -153,13 +163,16 @@ std::uint8_t maskValue(std::uint32_t v, std::uint32_t m) {
 void readBmp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   TByteReader r(kFmt, data);
   BmpHeader h = parseHeader(r);
-  const int w = int(std::min<std::int64_t>(h.width, kMaxBitmapSide + 1)), hh = int(std::min<std::int64_t>(h.height, kMaxBitmapSide + 1));
+  const int w = int(std::min<std::int64_t>(h.width, kMaxBitmapSide + 1)),
+            hh = int(std::min<std::int64_t>(h.height, kMaxBitmapSide + 1));
   TIEPixelFormat pf = h.bpp <= 8 ? ie8p : ie24RGB;
-  if (h.bpp == 1 && h.palette.size() == 2 && h.palette[0] == TRGB{0, 0, 0} && h.palette[1] == TRGB{255, 255, 255}) pf = ie1g;
+  if (h.bpp == 1 && h.palette.size() == 2 && h.palette[0] == TRGB{0, 0, 0} && h.palette[1] == TRGB{255, 255, 255})
+    pf = ie1g;
   if (h.bpp == 8 && isGreyRamp(h.palette)) pf = ie8g;
   checkSize(kFmt, w, hh, pf, h.bpp == 32 ? std::int64_t(w) * hh : 0);
   const std::size_t stride = ((std::size_t(w) * std::size_t(h.bpp) + 31) / 32) * 4;
-  if (h.compression != 1 && h.compression != 2 && (data.size() - std::int64_t(h.dataOffset)) < std::int64_t(stride) * hh)
+  if (h.compression != 1 && h.compression != 2 &&
+      (data.size() - std::int64_t(h.dataOffset)) < std::int64_t(stride) * hh)
     fail(kFmt, "the file is truncated");
   bmp.Allocate(w, hh, pf);
   if (pf == ie8p) bmp.Palette() = h.palette;
@@ -171,8 +184,18 @@ void readBmp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
     std::uint32_t masks[4] = {h.masks[0], h.masks[1], h.masks[2], h.masks[3]};
     const bool fields = h.compression == 3 || h.compression == 6;
     if (!fields) {
-      if (h.bpp == 16) { masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F; masks[3] = 0; }
-      if (h.bpp == 32) { masks[0] = 0xFF0000; masks[1] = 0xFF00; masks[2] = 0xFF; masks[3] = 0xFF000000; }
+      if (h.bpp == 16) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+        masks[3] = 0;
+      }
+      if (h.bpp == 32) {
+        masks[0] = 0xFF0000;
+        masks[1] = 0xFF00;
+        masks[2] = 0xFF;
+        masks[3] = 0xFF000000;
+      }
     }
     TIEBitmap* a = (h.bpp == 32 && masks[3]) ? bmp.AlphaChannel() : nullptr;
     bool anyAlpha = false;
@@ -182,18 +205,27 @@ void readBmp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
       std::uint8_t* d = bmp.Scanline(dy);
       switch (h.bpp) {
         case 1:
-          if (pf == ie1g) std::memcpy(d, s, std::size_t((w + 7) / 8));
-          else unpackBits(s, w, 1, d);
+          if (pf == ie1g)
+            std::memcpy(d, s, std::size_t((w + 7) / 8));
+          else
+            unpackBits(s, w, 1, d);
           break;
-        case 4: unpackBits(s, w, 4, d); break;
-        case 8: std::memcpy(d, s, std::size_t(w)); break;
-        case 24: std::memcpy(d, s, std::size_t(w) * 3); break;
+        case 4:
+          unpackBits(s, w, 4, d);
+          break;
+        case 8:
+          std::memcpy(d, s, std::size_t(w));
+          break;
+        case 24:
+          std::memcpy(d, s, std::size_t(w) * 3);
+          break;
         case 16:
         case 32: {
           std::uint8_t* al = a ? a->Scanline(dy) : nullptr;
           for (int x = 0; x < w; ++x) {
             const std::uint32_t v = h.bpp == 16 ? std::uint32_t(s[2 * x] | (s[2 * x + 1] << 8))
-                                                : std::uint32_t(s[4 * x] | (s[4 * x + 1] << 8) | (s[4 * x + 2] << 16) | (std::uint32_t(s[4 * x + 3]) << 24));
+                                                : std::uint32_t(s[4 * x] | (s[4 * x + 1] << 8) | (s[4 * x + 2] << 16) |
+                                                                (std::uint32_t(s[4 * x + 3]) << 24));
             d[3 * x] = maskValue(v, masks[2]);
             d[3 * x + 1] = maskValue(v, masks[1]);
             d[3 * x + 2] = maskValue(v, masks[0]);
@@ -204,7 +236,8 @@ void readBmp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
           }
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
     // A 32-bit file whose fourth bytes are all zero stores no alpha.
@@ -246,7 +279,10 @@ void encodeRle4(const std::uint8_t* s, int w, TByteWriter& o) {
       ++n;
     }
     if (n < 3) {
-      for (int i = 0; i < n; ++i) { o.u8(1); o.u8(unsigned(s[x + i] << 4)); }
+      for (int i = 0; i < n; ++i) {
+        o.u8(1);
+        o.u8(unsigned(s[x + i] << 4));
+      }
     } else {
       o.u8(0);
       o.u8(unsigned(n));
@@ -281,7 +317,10 @@ void encodeRle8(const std::uint8_t* s, int w, TByteWriter& o) {
       ++n;
     }
     if (n < 3) {
-      for (int i = 0; i < n; ++i) { o.u8(1); o.u8(s[x + i]); }
+      for (int i = 0; i < n; ++i) {
+        o.u8(1);
+        o.u8(s[x + i]);
+      }
     } else {
       o.u8(0);
       o.u8(unsigned(n));
@@ -333,9 +372,16 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
       }
       break;
     }
-    case TLayout::RGB: bpp = p.BitsPerSample == 5 ? 16 : 24; break;
-    case TLayout::RGBA: bpp = 32; alpha = true; break;
-    case TLayout::CMYK: bpp = 24; break;
+    case TLayout::RGB:
+      bpp = p.BitsPerSample == 5 ? 16 : 24;
+      break;
+    case TLayout::RGBA:
+      bpp = 32;
+      alpha = true;
+      break;
+    case TLayout::CMYK:
+      bpp = 24;
+      break;
   }
   const bool rle = p.BMP_RLE && (bpp == 8 || bpp == 4);
   const std::uint32_t headerSize = alpha ? 108 : 40;
@@ -347,13 +393,21 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   for (int y = h - 1; y >= 0; --y) {
     std::fill(row.begin(), row.end(), 0);
     switch (bpp) {
-      case 1: packBits(pal.Scanline(y), w, bpp, row.data()); break;
+      case 1:
+        packBits(pal.Scanline(y), w, bpp, row.data());
+        break;
       case 4:
-        if (rle) { encodeRle4(pal.Scanline(y), w, px); continue; }
+        if (rle) {
+          encodeRle4(pal.Scanline(y), w, px);
+          continue;
+        }
         packBits(pal.Scanline(y), w, bpp, row.data());
         break;
       case 8:
-        if (rle) { encodeRle8(pal.Scanline(y), w, px); continue; }
+        if (rle) {
+          encodeRle8(pal.Scanline(y), w, px);
+          continue;
+        }
         std::memcpy(row.data(), pal.Scanline(y), std::size_t(w));
         break;
       case 16:
@@ -365,27 +419,40 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
         }
         break;
       case 24:
-        if (src.PixelFormat() == ie24RGB) std::memcpy(row.data(), src.Scanline(y), std::size_t(w) * 3);
+        if (src.PixelFormat() == ie24RGB)
+          std::memcpy(row.data(), src.Scanline(y), std::size_t(w) * 3);
         else {
           rowRGB8(src, y, tmp.data());
-          for (int x = 0; x < w; ++x) { row[3 * x] = tmp[3 * x + 2]; row[3 * x + 1] = tmp[3 * x + 1]; row[3 * x + 2] = tmp[3 * x]; }
+          for (int x = 0; x < w; ++x) {
+            row[3 * x] = tmp[3 * x + 2];
+            row[3 * x + 1] = tmp[3 * x + 1];
+            row[3 * x + 2] = tmp[3 * x];
+          }
         }
         break;
       case 32:
         rowRGBA8(src, y, tmp.data());
         for (int x = 0; x < w; ++x) {
-          row[4 * x] = tmp[4 * x + 2]; row[4 * x + 1] = tmp[4 * x + 1]; row[4 * x + 2] = tmp[4 * x]; row[4 * x + 3] = tmp[4 * x + 3];
+          row[4 * x] = tmp[4 * x + 2];
+          row[4 * x + 1] = tmp[4 * x + 1];
+          row[4 * x + 2] = tmp[4 * x];
+          row[4 * x + 3] = tmp[4 * x + 3];
         }
         break;
-      default: break;
+      default:
+        break;
     }
     px.bytes(row.data(), stride);
   }
-  if (rle) { px.u8(0); px.u8(1); }
+  if (rle) {
+    px.u8(0);
+    px.u8(1);
+  }
 
   TByteWriter o;
   const std::uint32_t offset = 14 + headerSize + palBytes;
-  o.u8('B'); o.u8('M');
+  o.u8('B');
+  o.u8('M');
   o.u32le(offset + std::uint32_t(px.size()));
   o.u32le(0);
   o.u32le(offset);
@@ -401,11 +468,20 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   o.u32le(bpp <= 8 ? std::uint32_t(pal.Palette().size()) : 0);
   o.u32le(0);
   if (alpha) {
-    o.u32le(0x00FF0000); o.u32le(0x0000FF00); o.u32le(0x000000FF); o.u32le(0xFF000000);
+    o.u32le(0x00FF0000);
+    o.u32le(0x0000FF00);
+    o.u32le(0x000000FF);
+    o.u32le(0xFF000000);
     o.u32le(0x73524742);  // 'sRGB'
     o.zeros(36 + 12);
   }
-  for (const TRGB& c : pal.Palette()) { if (bpp > 8) break; o.u8(c.b); o.u8(c.g); o.u8(c.r); o.u8(0); }
+  for (const TRGB& c : pal.Palette()) {
+    if (bpp > 8) break;
+    o.u8(c.b);
+    o.u8(c.g);
+    o.u8(c.r);
+    o.u8(0);
+  }
   o.buf.append(px.buf);
   return o.buf;
 }

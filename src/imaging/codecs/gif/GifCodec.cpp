@@ -143,7 +143,8 @@ std::vector<TIEFrame> decodeGif(const QByteArray& data, int stopAfter, bool coun
       if (prevInfo.disposal == DISPOSE_BACKGROUND) {
         const QRect r = prevRect.intersected(QRect(0, 0, sw, sh));
         for (int y = r.top(); y <= r.bottom(); ++y)
-          std::fill(canvas.begin() + std::ptrdiff_t(y) * sw + r.left(), canvas.begin() + std::ptrdiff_t(y) * sw + r.right() + 1, TRGBA{0, 0, 0, 0});
+          std::fill(canvas.begin() + std::ptrdiff_t(y) * sw + r.left(),
+                    canvas.begin() + std::ptrdiff_t(y) * sw + r.right() + 1, TRGBA{0, 0, 0, 0});
       } else if (prevInfo.disposal == DISPOSE_PREVIOUS && !saved.empty()) {
         canvas = saved;
       }
@@ -169,7 +170,10 @@ std::vector<TIEFrame> decodeGif(const QByteArray& data, int stopAfter, bool coun
       for (int x = 0; x < id.Width; ++x) {
         const int cx = id.Left + x;
         if (cx < 0 || cx >= sw) continue;
-        if (s[x] == next.transparent) { anyTransparent = true; continue; }
+        if (s[x] == next.transparent) {
+          anyTransparent = true;
+          continue;
+        }
         const GifColorType c = s[x] < cmap->ColorCount ? cmap->Colors[s[x]] : GifColorType{0, 0, 0};
         canvas[std::size_t(y) * sw + cx] = TRGBA{c.Blue, c.Green, c.Red, 255};
       }
@@ -181,7 +185,8 @@ std::vector<TIEFrame> decodeGif(const QByteArray& data, int stopAfter, bool coun
       f.Bitmap.Allocate(sw, sh, ie8p);
       auto& pal = f.Bitmap.Palette();
       pal.clear();
-      for (int i = 0; i < cmap->ColorCount; ++i) pal.push_back(TRGB{cmap->Colors[i].Blue, cmap->Colors[i].Green, cmap->Colors[i].Red});
+      for (int i = 0; i < cmap->ColorCount; ++i)
+        pal.push_back(TRGB{cmap->Colors[i].Blue, cmap->Colors[i].Green, cmap->Colors[i].Red});
       for (int k = 0; k < sh; ++k) {
         const GifPixelType* s = pixels.data() + std::size_t(k) * sw;
         std::uint8_t* dst = f.Bitmap.Scanline(rowOf[std::size_t(k)]);
@@ -199,7 +204,10 @@ std::vector<TIEFrame> decodeGif(const QByteArray& data, int stopAfter, bool coun
     }
     bool transparentHere = false;
     for (const TRGBA& c : canvas)
-      if (c.a == 0) { transparentHere = true; break; }
+      if (c.a == 0) {
+        transparentHere = true;
+        break;
+      }
     if (transparentHere) {
       TIEBitmap* a = f.Bitmap.AlphaChannel();
       for (int y = 0; y < sh; ++y)
@@ -297,7 +305,8 @@ PreparedFrame prepare(const TIEBitmap& src, const TIOParams& p) {
     std::vector<std::uint8_t> g(static_cast<std::size_t>(src.Width()));
     for (int y = 0; y < src.Height(); ++y) {
       rowGrey8(src, y, g.data());
-      for (int x = 0; x < src.Width(); ++x) f.indices.Scanline(y)[x] = std::uint8_t((g[std::size_t(x)] * (levels - 1) + 127) / 255);
+      for (int x = 0; x < src.Width(); ++x)
+        f.indices.Scanline(y)[x] = std::uint8_t((g[std::size_t(x)] * (levels - 1) + 127) / 255);
     }
   } else {
     f.indices = toPalette(src, std::max(2, maxColours));
@@ -336,7 +345,8 @@ QByteArray writeGifFrames(const std::vector<TIEFrame>& frames) {
   auto makeMap = [](const PreparedFrame& f) {
     std::vector<GifColorType> cols(std::size_t(1) << f.bits, GifColorType{0, 0, 0});
     const auto& pal = f.indices.Palette();
-    for (std::size_t i = 0; i < pal.size() && i < cols.size(); ++i) cols[i] = GifColorType{pal[i].r, pal[i].g, pal[i].b};
+    for (std::size_t i = 0; i < pal.size() && i < cols.size(); ++i)
+      cols[i] = GifColorType{pal[i].r, pal[i].g, pal[i].b};
     return GifMakeMapObject(int(cols.size()), cols.data());
   };
   ColorMapObject* global = makeMap(prepared.front());

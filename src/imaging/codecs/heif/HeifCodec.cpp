@@ -38,7 +38,8 @@ void check(const heif_error& e, const char* what) {
 // Opens the file and the image ImageIndex; returns the number of top-level images.
 int openImage(Ctx& c, const QByteArray& data, int index) {
   if (!isHeif(data)) fail(kFmt, "not a HEIF file");
-  check(heif_context_read_from_memory_without_copy(c.ctx, data.constData(), std::size_t(data.size()), nullptr), "cannot read the file");
+  check(heif_context_read_from_memory_without_copy(c.ctx, data.constData(), std::size_t(data.size()), nullptr),
+        "cannot read the file");
   const int n = heif_context_get_number_of_top_level_images(c.ctx);
   if (n <= 0) fail(kFmt, "the file holds no image");
   if (index < 0 || index >= n) fail(kFmt, QString("the file has no image %1").arg(index));
@@ -71,11 +72,13 @@ void readHeif(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   const int w = heif_image_handle_get_width(c.handle), h = heif_image_handle_get_height(c.handle);
   const bool alpha = heif_image_handle_has_alpha_channel(c.handle);
   checkSize(kFmt, w, h, ie24RGB, std::int64_t(w) * h * 8);
-  check(heif_decode_image(c.handle, &c.image, heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr),
+  check(heif_decode_image(c.handle, &c.image, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr),
         "cannot decode the image");
   int stride = 0;
   const std::uint8_t* plane = heif_image_get_plane_readonly(c.image, heif_channel_interleaved, &stride);
-  if (!plane || heif_image_get_width(c.image, heif_channel_interleaved) < w || heif_image_get_height(c.image, heif_channel_interleaved) < h)
+  if (!plane || heif_image_get_width(c.image, heif_channel_interleaved) < w ||
+      heif_image_get_height(c.image, heif_channel_interleaved) < h)
     fail(kFmt, "the decoded image is incomplete");
   bmp.Allocate(w, h, ie24RGB);
   TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
@@ -103,16 +106,22 @@ QByteArray writeHeif(const TIEBitmap& src, const TIOParams& p) {
   Ctx c;
   heif_encoder* enc = nullptr;
   check(heif_context_get_encoder_for_format(c.ctx, heif_compression_HEVC, &enc), "no encoder");
-  struct EncGuard { heif_encoder* e; ~EncGuard() { heif_encoder_release(e); } } eg{enc};
+  struct EncGuard {
+    heif_encoder* e;
+    ~EncGuard() { heif_encoder_release(e); }
+  } eg{enc};
   heif_encoder_set_lossy_quality(enc, std::clamp(p.HEIF_Quality, 0, 100));
-  check(heif_image_create(w, h, heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &c.image),
+  check(heif_image_create(w, h, heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                          &c.image),
         "out of memory");
   check(heif_image_add_plane(c.image, heif_channel_interleaved, w, h, 8), "out of memory");
   int stride = 0;
   std::uint8_t* plane = heif_image_get_plane(c.image, heif_channel_interleaved, &stride);
   for (int y = 0; y < h; ++y) {
-    if (alpha) rowRGBA8(src, y, plane + std::size_t(y) * stride);
-    else rowRGB8(src, y, plane + std::size_t(y) * stride);
+    if (alpha)
+      rowRGBA8(src, y, plane + std::size_t(y) * stride);
+    else
+      rowRGB8(src, y, plane + std::size_t(y) * stride);
   }
   check(heif_context_encode_image(c.ctx, c.image, enc, nullptr, &c.handle), "encoding failed");
   QByteArray out;

@@ -107,8 +107,10 @@ void fillParams(int fileType, const Directory& d, int index, const TIEBitmap* bm
   p.ImageIndex = index;
   if (!bmp) {
     if (fileType == ioICO && e.bpp > 0) {
-      if (e.bpp <= 8) setDepth(p, TLayout::Palette, e.bpp);
-      else setDepth(p, e.bpp == 32 ? TLayout::RGBA : TLayout::RGB, 8);
+      if (e.bpp <= 8)
+        setDepth(p, TLayout::Palette, e.bpp);
+      else
+        setDepth(p, e.bpp == 32 ? TLayout::RGBA : TLayout::RGB, 8);
     }
   }
 }
@@ -177,7 +179,10 @@ QByteArray iconImage(const TIEBitmap& src, const TIOParams& p) {
   if (palette)
     for (int i = 0; i < (1 << bpp); ++i) {
       const TRGB c = i < int(pal.Palette().size()) ? pal.Palette()[std::size_t(i)] : TRGB{};
-      o.u8(c.b); o.u8(c.g); o.u8(c.r); o.u8(0);
+      o.u8(c.b);
+      o.u8(c.g);
+      o.u8(c.r);
+      o.u8(0);
     }
   std::vector<std::uint8_t> row(stride + 4), tmp(static_cast<std::size_t>(w) * 4);
   for (int y = h - 1; y >= 0; --y) {
@@ -189,7 +194,9 @@ QByteArray iconImage(const TIEBitmap& src, const TIOParams& p) {
       const int n = bpp / 8;
       for (int x = 0; x < w; ++x) {
         std::uint8_t* d = row.data() + std::size_t(x) * n;
-        d[0] = tmp[4 * x + 2]; d[1] = tmp[4 * x + 1]; d[2] = tmp[4 * x];
+        d[0] = tmp[4 * x + 2];
+        d[1] = tmp[4 * x + 1];
+        d[2] = tmp[4 * x];
         if (n == 4) d[3] = tmp[4 * x + 3];
       }
     }

@@ -81,7 +81,9 @@ struct Decoder {
     if (stream) opj_stream_destroy(stream);
     if (codec) opj_destroy_codec(codec);
   }
-  [[noreturn]] void error(const char* fallback) { fail(fmt, msg.err[0] ? QString::fromUtf8(msg.err) : QString(fallback)); }
+  [[noreturn]] void error(const char* fallback) {
+    fail(fmt, msg.err[0] ? QString::fromUtf8(msg.err) : QString(fallback));
+  }
   void open(const QByteArray& data, bool jp2) {
     if (jp2 ? !isJp2(data) : !isJ2k(data)) fail(fmt, QString("not a %1 file").arg(fmt));
     ms.in = reinterpret_cast<const std::uint8_t*>(data.constData());
@@ -136,7 +138,8 @@ void read(const QString& fmt, bool jp2, int fileType, const QByteArray& data, TI
   if (!opj_decode(d.codec, d.stream, d.image) || !opj_end_decompress(d.codec, d.stream))
     d.error("the file is corrupt or truncated");
   for (int c = 0; c < nc; ++c)
-    if (!d.image->comps[c].data || d.image->comps[c].w == 0 || d.image->comps[c].h == 0) d.error("the file is truncated");
+    if (!d.image->comps[c].data || d.image->comps[c].w == 0 || d.image->comps[c].h == 0)
+      d.error("the file is truncated");
   bmp.Allocate(w, h, pf);
   TIEBitmap* a = (nc == 2 || nc == 4) ? bmp.AlphaChannel() : nullptr;
   const bool ycc = d.image->color_space == OPJ_CLRSPC_SYCC && nc >= 3;
@@ -148,8 +151,10 @@ void read(const QString& fmt, bool jp2, int fileType, const QByteArray& data, TI
     if (k.sgnd) v += 1 << (k.prec - 1);
     const int prec = int(k.prec);
     const int target = deep ? 16 : 8;
-    if (prec > target) v >>= (prec - target);
-    else if (prec < target) v = v * ((1 << target) - 1) / std::max(1, (1 << prec) - 1);
+    if (prec > target)
+      v >>= (prec - target);
+    else if (prec < target)
+      v = v * ((1 << target) - 1) / std::max(1, (1 << prec) - 1);
     return std::clamp(v, 0, (1 << target) - 1);
   };
   for (int y = 0; y < h; ++y) {
@@ -166,9 +171,13 @@ void read(const QString& fmt, bool jp2, int fileType, const QByteArray& data, TI
         }
         if (deep) {
           auto* d16 = reinterpret_cast<std::uint16_t*>(row) + 3 * x;
-          d16[0] = std::uint16_t(r); d16[1] = std::uint16_t(g); d16[2] = std::uint16_t(b);
+          d16[0] = std::uint16_t(r);
+          d16[1] = std::uint16_t(g);
+          d16[2] = std::uint16_t(b);
         } else {
-          row[3 * x] = std::uint8_t(b); row[3 * x + 1] = std::uint8_t(g); row[3 * x + 2] = std::uint8_t(r);
+          row[3 * x] = std::uint8_t(b);
+          row[3 * x + 1] = std::uint8_t(g);
+          row[3 * x + 2] = std::uint8_t(r);
         }
       } else if (deep) {
         reinterpret_cast<std::uint16_t*>(row)[x] = std::uint16_t(sample(0, x, y));
@@ -193,10 +202,18 @@ QByteArray write(const QString& fmt, bool jp2, const TIEBitmap& src, const TIOPa
     case TLayout::Palette:
       nc = (t.layout == TLayout::Palette && src.PixelFormat() != ie8g && src.PixelFormat() != ie1g) ? 3 : 1;
       break;
-    case TLayout::Grey: nc = 1; break;
-    case TLayout::GreyAlpha: nc = 2; break;
-    case TLayout::RGBA: nc = 4; break;
-    default: nc = 3; break;
+    case TLayout::Grey:
+      nc = 1;
+      break;
+    case TLayout::GreyAlpha:
+      nc = 2;
+      break;
+    case TLayout::RGBA:
+      nc = 4;
+      break;
+    default:
+      nc = 3;
+      break;
   }
   const bool deep = t.bits == 16 && t.layout != TLayout::Palette && t.layout != TLayout::Bilevel;
   const int prec = deep ? 16 : 8;
@@ -212,7 +229,10 @@ QByteArray write(const QString& fmt, bool jp2, const TIEBitmap& src, const TIOPa
   }
   opj_image_t* img = opj_image_create(OPJ_UINT32(nc), cp, nc >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
   if (!img) fail(fmt, "out of memory");
-  struct ImageGuard { opj_image_t* i; ~ImageGuard() { opj_image_destroy(i); } } ig{img};
+  struct ImageGuard {
+    opj_image_t* i;
+    ~ImageGuard() { opj_image_destroy(i); }
+  } ig{img};
   img->x0 = img->y0 = 0;
   img->x1 = OPJ_UINT32(w);
   img->y1 = OPJ_UINT32(h);
@@ -240,7 +260,8 @@ QByteArray write(const QString& fmt, bool jp2, const TIEBitmap& src, const TIOPa
       for (int x = 0; x < w; ++x) img->comps[0].data[at + x] = t8[std::size_t(x)];
     }
     if (nc == 2 || nc == 4)
-      for (int x = 0; x < w; ++x) img->comps[nc - 1].data[at + x] = deep ? a8[std::size_t(x)] * 257 : a8[std::size_t(x)];
+      for (int x = 0; x < w; ++x)
+        img->comps[nc - 1].data[at + x] = deep ? a8[std::size_t(x)] * 257 : a8[std::size_t(x)];
   }
   opj_cparameters_t params;
   opj_set_default_encoder_parameters(&params);
@@ -259,16 +280,23 @@ QByteArray write(const QString& fmt, bool jp2, const TIEBitmap& src, const TIOPa
   params.numresolution = res;
   Messages msg;
   opj_codec_t* codec = opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
-  struct CodecGuard { opj_codec_t* c; ~CodecGuard() { opj_destroy_codec(c); } } cg{codec};
+  struct CodecGuard {
+    opj_codec_t* c;
+    ~CodecGuard() { opj_destroy_codec(c); }
+  } cg{codec};
   opj_set_error_handler(codec, jError, &msg);
   opj_set_warning_handler(codec, jQuiet, nullptr);
   opj_set_info_handler(codec, jQuiet, nullptr);
-  if (!opj_setup_encoder(codec, &params, img)) fail(fmt, msg.err[0] ? QString::fromUtf8(msg.err) : QString("the encoder cannot start"));
+  if (!opj_setup_encoder(codec, &params, img))
+    fail(fmt, msg.err[0] ? QString::fromUtf8(msg.err) : QString("the encoder cannot start"));
   QByteArray out;
   MemStream ms;
   ms.out = &out;
   opj_stream_t* stream = opj_stream_default_create(OPJ_FALSE);
-  struct StreamGuard { opj_stream_t* s; ~StreamGuard() { opj_stream_destroy(s); } } sg{stream};
+  struct StreamGuard {
+    opj_stream_t* s;
+    ~StreamGuard() { opj_stream_destroy(s); }
+  } sg{stream};
   opj_stream_set_user_data(stream, &ms, nullptr);
   opj_stream_set_write_function(stream, jWrite);
   opj_stream_set_skip_function(stream, jSkip);

@@ -1,9 +1,9 @@
 // JPEG through libjpeg-turbo: grey, RGB and CMYK, baseline and progressive. The orientation of
 // the photo metadata is applied on reading; the quality is estimated from the quantisation tables.
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <csetjmp>
 #include <cstring>
 // clang-format off
 #include <jpeglib.h>
@@ -84,8 +84,8 @@ struct JpegEnc {
   unsigned long outSize;
 };
 
-int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, int quality,
-               int progressive, int dpiX, int dpiY, unsigned char** rows) {
+int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, int quality, int progressive, int dpiX,
+               int dpiY, unsigned char** rows) {
   e->cinfo.err = jpeg_std_error(&e->err.mgr);
   e->err.mgr.error_exit = jpegErrorExit;
   e->err.msg[0] = 0;
@@ -104,7 +104,8 @@ int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, 
   e->cinfo.X_density = UINT16(dpiX);
   e->cinfo.Y_density = UINT16(dpiY);
   jpeg_start_compress(&e->cinfo, TRUE);
-  while (e->cinfo.next_scanline < h) jpeg_write_scanlines(&e->cinfo, rows + e->cinfo.next_scanline, h - e->cinfo.next_scanline);
+  while (e->cinfo.next_scanline < h)
+    jpeg_write_scanlines(&e->cinfo, rows + e->cinfo.next_scanline, h - e->cinfo.next_scanline);
   jpeg_finish_compress(&e->cinfo);
   return 1;
 }
@@ -138,9 +139,9 @@ int exifOrientation(const std::uint8_t* p, std::size_t n) {
   return 1;
 }
 
-const unsigned kStdLuminance[64] = {16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55,
-                                    14, 13, 16, 24, 40, 57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62,
-                                    18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104, 113, 92,
+const unsigned kStdLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                    14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                    18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
                                     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
 
 // The quality whose scaled standard luminance table is nearest the file's first table.
@@ -173,11 +174,15 @@ struct Decoder {
   ~Decoder() {
     if (d.created) jpeg_destroy_decompress(&d.cinfo);
   }
-  [[noreturn]] void error() { fail(kFmt, d.err.msg[0] ? QString::fromUtf8(d.err.msg) : QString("the file is corrupt")); }
+  [[noreturn]] void error() {
+    fail(kFmt, d.err.msg[0] ? QString::fromUtf8(d.err.msg) : QString("the file is corrupt"));
+  }
   void begin() {
-    if (data.size() < 3 || std::uint8_t(data[0]) != 0xFF || std::uint8_t(data[1]) != 0xD8) fail(kFmt, "not a JPEG file");
+    if (data.size() < 3 || std::uint8_t(data[0]) != 0xFF || std::uint8_t(data[1]) != 0xD8)
+      fail(kFmt, "not a JPEG file");
     d.memoryLimit = long(std::min<std::int64_t>(DecodeLimit(), std::int64_t(1) << 40));
-    if (!jpegBegin(&d, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size())))
+    if (!jpegBegin(&d, reinterpret_cast<const unsigned char*>(data.constData()),
+                   static_cast<unsigned long>(data.size())))
       error();
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next)
       if (m->marker == JPEG_APP0 + 1) {
@@ -228,8 +233,11 @@ void readJpeg(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
     out = JCS_CMYK;
   }
   // Orientation needs a second bitmap of the same size; progressive files keep every coefficient.
-  const std::int64_t coefficients = dec.d.cinfo.progressive_mode ? std::int64_t(w) * h * dec.d.cinfo.num_components * 2 : 0;
-  checkSize(kFmt, w, h, pf, (dec.orientation > 1 ? std::int64_t(w) * h * (BitsPerPixel(pf) / 8) : 0) + std::int64_t(h) * 8 + coefficients);
+  const std::int64_t coefficients =
+      dec.d.cinfo.progressive_mode ? std::int64_t(w) * h * dec.d.cinfo.num_components * 2 : 0;
+  checkSize(
+      kFmt, w, h, pf,
+      (dec.orientation > 1 ? std::int64_t(w) * h * (BitsPerPixel(pf) / 8) : 0) + std::int64_t(h) * 8 + coefficients);
   bmp.Allocate(w, h, pf);
   std::vector<unsigned char*> rows(static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) rows[std::size_t(y)] = bmp.Scanline(y);
@@ -258,7 +266,10 @@ QByteArray writeJpeg(const TIEBitmap& src, const TIOParams& p) {
   if (grey) {
     in = JCS_GRAYSCALE;
     comps = 1;
-    if (src.PixelFormat() != ie8g) { conv = src.ConvertedTo(ie8g); b = &conv; }
+    if (src.PixelFormat() != ie8g) {
+      conv = src.ConvertedTo(ie8g);
+      b = &conv;
+    }
   } else if (cmyk) {
     in = JCS_CMYK;
     comps = 4;

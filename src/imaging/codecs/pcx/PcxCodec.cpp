@@ -52,9 +52,12 @@ void fillParams(const PcxHeader& h, TIOParams& p) {
   p.DpiX = h.dpiX;
   p.DpiY = h.dpiY;
   const int bits = h.bpp * h.planes;
-  if (h.bpp == 8 && h.planes >= 3) setDepth(p, h.planes == 4 ? TLayout::RGBA : TLayout::RGB, 8);
-  else if (bits == 1) setDepth(p, TLayout::Bilevel, 1);
-  else setDepth(p, TLayout::Palette, bits);
+  if (h.bpp == 8 && h.planes >= 3)
+    setDepth(p, h.planes == 4 ? TLayout::RGBA : TLayout::RGB, 8);
+  else if (bits == 1)
+    setDepth(p, TLayout::Bilevel, 1);
+  else
+    setDepth(p, TLayout::Palette, bits);
 }
 
 void readPcxHeader(const QByteArray& data, TIOParams& p) {
@@ -81,13 +84,19 @@ void readPcx(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   for (int y = 0; y < h.h; ++y) {
     // Runs may cross line ends in files of some writers.
     for (std::size_t i = 0; i < lineBytes; ++i) {
-      if (h.encoding == 0) { line[i] = r.u8(); continue; }
+      if (h.encoding == 0) {
+        line[i] = r.u8();
+        continue;
+      }
       if (runLeft == 0) {
         const std::uint8_t b = r.u8();
         if ((b & 0xC0) == 0xC0) {
           runLeft = b & 0x3F;
           runValue = r.u8();
-          if (runLeft == 0) { --i; continue; }
+          if (runLeft == 0) {
+            --i;
+            continue;
+          }
         } else {
           runLeft = 1;
           runValue = b;
@@ -159,20 +168,42 @@ QByteArray writePcx(const TIEBitmap& src, const TIOParams& p) {
   int bpp = 8, planes = 3;
   TIEBitmap pal;
   switch (t.layout) {
-    case TLayout::Bilevel: bpp = 1; planes = 1; break;
+    case TLayout::Bilevel:
+      bpp = 1;
+      planes = 1;
+      break;
     case TLayout::Palette:
     case TLayout::Grey:
-      if (t.bits <= 1) { bpp = 1; planes = 1; pal = toPalette(src, 2); }
-      else if (t.bits <= 4) { bpp = 1; planes = 4; pal = toPalette(src, 16); }
-      else { bpp = 8; planes = 1; pal = toPalette(src, 256); }
+      if (t.bits <= 1) {
+        bpp = 1;
+        planes = 1;
+        pal = toPalette(src, 2);
+      } else if (t.bits <= 4) {
+        bpp = 1;
+        planes = 4;
+        pal = toPalette(src, 16);
+      } else {
+        bpp = 8;
+        planes = 1;
+        pal = toPalette(src, 256);
+      }
       break;
-    case TLayout::RGBA: planes = 4; break;
-    default: break;
+    case TLayout::RGBA:
+      planes = 4;
+      break;
+    default:
+      break;
   }
   const int bytesPerLine = ((w * bpp + 7) / 8 + 1) & ~1;
   QByteArray out(128, '\0');
-  out[0] = 0x0A; out[1] = 5; out[2] = 1; out[3] = char(bpp);
-  auto put16 = [&](int at, int v) { out[at] = char(v & 0xFF); out[at + 1] = char((v >> 8) & 0xFF); };
+  out[0] = 0x0A;
+  out[1] = 5;
+  out[2] = 1;
+  out[3] = char(bpp);
+  auto put16 = [&](int at, int v) {
+    out[at] = char(v & 0xFF);
+    out[at + 1] = char((v >> 8) & 0xFF);
+  };
   put16(8, w - 1);
   put16(10, h - 1);
   put16(12, std::clamp(p.DpiX, 1, 65535));
@@ -213,7 +244,9 @@ QByteArray writePcx(const TIEBitmap& src, const TIOParams& p) {
     out.append(char(0x0C));
     for (int i = 0; i < 256; ++i) {
       const TRGB c = i < int(pal.Palette().size()) ? pal.Palette()[std::size_t(i)] : TRGB{};
-      out.append(char(c.r)); out.append(char(c.g)); out.append(char(c.b));
+      out.append(char(c.r));
+      out.append(char(c.g));
+      out.append(char(c.b));
     }
   }
   return out;

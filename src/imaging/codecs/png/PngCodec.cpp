@@ -138,11 +138,21 @@ struct PngReader {
     p.PNG_Interlaced = hdr.interlace != PNG_INTERLACE_NONE;
     const bool trns = hdr.numTrns > 0;
     switch (hdr.colorType) {
-      case PNG_COLOR_TYPE_PALETTE: setDepth(p, TLayout::Palette, hdr.bitDepth); break;
-      case PNG_COLOR_TYPE_GRAY: setDepth(p, trns ? TLayout::GreyAlpha : TLayout::Grey, hdr.bitDepth); break;
-      case PNG_COLOR_TYPE_GRAY_ALPHA: setDepth(p, TLayout::GreyAlpha, hdr.bitDepth); break;
-      case PNG_COLOR_TYPE_RGB: setDepth(p, trns ? TLayout::RGBA : TLayout::RGB, hdr.bitDepth); break;
-      default: setDepth(p, TLayout::RGBA, hdr.bitDepth); break;
+      case PNG_COLOR_TYPE_PALETTE:
+        setDepth(p, TLayout::Palette, hdr.bitDepth);
+        break;
+      case PNG_COLOR_TYPE_GRAY:
+        setDepth(p, trns ? TLayout::GreyAlpha : TLayout::Grey, hdr.bitDepth);
+        break;
+      case PNG_COLOR_TYPE_GRAY_ALPHA:
+        setDepth(p, TLayout::GreyAlpha, hdr.bitDepth);
+        break;
+      case PNG_COLOR_TYPE_RGB:
+        setDepth(p, trns ? TLayout::RGBA : TLayout::RGB, hdr.bitDepth);
+        break;
+      default:
+        setDepth(p, TLayout::RGBA, hdr.bitDepth);
+        break;
     }
     if (hdr.colorType == PNG_COLOR_TYPE_GRAY && hdr.bitDepth == 1 && !trns) setDepth(p, TLayout::Bilevel, 1);
     if (hdr.hasPhys && hdr.physUnit == PNG_RESOLUTION_METER && hdr.physX > 0 && hdr.physY > 0) {
@@ -170,9 +180,12 @@ void unfilterPixels(int type, std::uint8_t* cur, const std::uint8_t* prev, std::
     for (int k = 0; k < B; ++k) {
       const int b = prev ? prev[i + k] : 0;
       int v = cur[i + k];
-      if (type == 1) v += a[k];
-      else if (type == 3) v += (a[k] + b) >> 1;
-      else v += paethPredict(a[k], b, c[k]);
+      if (type == 1)
+        v += a[k];
+      else if (type == 3)
+        v += (a[k] + b) >> 1;
+      else
+        v += paethPredict(a[k], b, c[k]);
       v &= 255;
       cur[i + k] = std::uint8_t(v);
       a[k] = v;
@@ -191,13 +204,26 @@ void unfilterRow(int type, std::uint8_t* cur, const std::uint8_t* prev, std::siz
   }
   if (n % bpp == 0) {
     switch (bpp) {
-      case 1: unfilterPixels<1>(type, cur, prev, n); return;
-      case 2: unfilterPixels<2>(type, cur, prev, n); return;
-      case 3: unfilterPixels<3>(type, cur, prev, n); return;
-      case 4: unfilterPixels<4>(type, cur, prev, n); return;
-      case 6: unfilterPixels<6>(type, cur, prev, n); return;
-      case 8: unfilterPixels<8>(type, cur, prev, n); return;
-      default: break;
+      case 1:
+        unfilterPixels<1>(type, cur, prev, n);
+        return;
+      case 2:
+        unfilterPixels<2>(type, cur, prev, n);
+        return;
+      case 3:
+        unfilterPixels<3>(type, cur, prev, n);
+        return;
+      case 4:
+        unfilterPixels<4>(type, cur, prev, n);
+        return;
+      case 6:
+        unfilterPixels<6>(type, cur, prev, n);
+        return;
+      case 8:
+        unfilterPixels<8>(type, cur, prev, n);
+        return;
+      default:
+        break;
     }
   }
   for (std::size_t i = 0; i < n; ++i) {
@@ -237,8 +263,10 @@ class TWorker {
 // (both spend much of their time on fresh memory pages).
 bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<png_bytepp()>& prepare, bool bgr) {
   if (h.interlace != PNG_INTERLACE_NONE) return false;
-  const int channels = h.colorType == PNG_COLOR_TYPE_RGB ? 3 : h.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
-                       : h.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+  const int channels = h.colorType == PNG_COLOR_TYPE_RGB          ? 3
+                       : h.colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                       : h.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                  : 1;
   const std::size_t bitsPerPixel = std::size_t(channels) * h.bitDepth;
   const std::size_t rowBytes = (std::size_t(h.w) * bitsPerPixel + 7) / 8;
   const std::size_t bpp = std::max<std::size_t>(1, bitsPerPixel / 8);
@@ -259,7 +287,8 @@ bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<pn
     const std::uint32_t crc = r.u32be();
     const bool idat = std::memcmp(type, "IDAT", 4) == 0;
     if (idat) {
-      if (libdeflate_crc32(libdeflate_crc32(0, type, 4), payload, len) != crc) fail(kFmt, "the image data is corrupt (CRC error)");
+      if (libdeflate_crc32(libdeflate_crc32(0, type, 4), payload, len) != crc)
+        fail(kFmt, "the image data is corrupt (CRC error)");
       if (ended) return false;
       if (++idats == 1) {
         single = payload;
@@ -284,8 +313,10 @@ bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<pn
   png_bytepp rows = nullptr;
   // Small images are not worth a thread.
   std::unique_ptr<TWorker> allocation;
-  if (total >= (std::size_t(4) << 20)) allocation = std::make_unique<TWorker>([&] { rows = prepare(); });
-  else rows = prepare();
+  if (total >= (std::size_t(4) << 20))
+    allocation = std::make_unique<TWorker>([&] { rows = prepare(); });
+  else
+    rows = prepare();
   // Large images: a third thread maps the inflate buffer's pages ahead of the decompressor.
   std::atomic<bool> stop{false};
   std::unique_ptr<TWorker> toucher;
@@ -293,14 +324,16 @@ bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<pn
     toucher = std::make_unique<TWorker>([&] { raw.populate(stop); });
   libdeflate_decompressor* dec = libdeflate_alloc_decompressor();
   std::size_t got = 0;
-  const libdeflate_result rc = dec ? libdeflate_zlib_decompress(dec, single, singleLen, raw.data(), total, &got) : LIBDEFLATE_BAD_DATA;
+  const libdeflate_result rc =
+      dec ? libdeflate_zlib_decompress(dec, single, singleLen, raw.data(), total, &got) : LIBDEFLATE_BAD_DATA;
   if (dec) libdeflate_free_decompressor(dec);
   stop = true;
   if (toucher) toucher->join();
   if (allocation) allocation->join();
   if (!dec) fail(kFmt, "out of memory");
   if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) return false;  // more data than the image needs: let libpng judge
-  if (rc == LIBDEFLATE_SHORT_OUTPUT || (rc == LIBDEFLATE_SUCCESS && got < total)) fail(kFmt, "not enough image data (the file is truncated)");
+  if (rc == LIBDEFLATE_SHORT_OUTPUT || (rc == LIBDEFLATE_SUCCESS && got < total))
+    fail(kFmt, "not enough image data (the file is truncated)");
   if (rc != LIBDEFLATE_SUCCESS) fail(kFmt, ended ? "the image data is corrupt" : "the file is truncated");
   const bool unpack = h.bitDepth < 8 && !(h.colorType == PNG_COLOR_TYPE_GRAY && h.bitDepth == 1);
   for (std::uint32_t y = 0; y < h.h; ++y) {
@@ -309,12 +342,17 @@ bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<pn
     const std::uint8_t* s = line + 1;
     std::uint8_t* d = rows[y];
     if (h.bitDepth == 16) {
-      for (std::size_t i = 0; i + 1 < rowBytes; i += 2) { d[i] = s[i + 1]; d[i + 1] = s[i]; }
+      for (std::size_t i = 0; i + 1 < rowBytes; i += 2) {
+        d[i] = s[i + 1];
+        d[i + 1] = s[i];
+      }
     } else if (unpack) {
       unpackBits(s, int(h.w) * channels, h.bitDepth, d);
     } else if (bgr && channels >= 3) {
       for (std::uint32_t x = 0; x < h.w; ++x, s += channels, d += channels) {
-        d[0] = s[2]; d[1] = s[1]; d[2] = s[0];
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
         if (channels == 4) d[3] = s[3];
       }
     } else {
@@ -332,11 +370,23 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   TIEPixelFormat pf = ie24RGB;
   bool direct = true;  // rows decode straight into the bitmap
   switch (h.colorType) {
-    case PNG_COLOR_TYPE_PALETTE: pf = ie8p; break;
-    case PNG_COLOR_TYPE_GRAY: pf = h.bitDepth == 1 ? ie1g : h.bitDepth == 16 ? ie16g : ie8g; break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: pf = h.bitDepth == 16 ? ie16g : ie8g; direct = false; break;
-    case PNG_COLOR_TYPE_RGB: pf = h.bitDepth == 16 ? ie48RGB : ie24RGB; break;
-    default: pf = h.bitDepth == 16 ? ie48RGB : ie24RGB; direct = false; break;
+    case PNG_COLOR_TYPE_PALETTE:
+      pf = ie8p;
+      break;
+    case PNG_COLOR_TYPE_GRAY:
+      pf = h.bitDepth == 1 ? ie1g : h.bitDepth == 16 ? ie16g : ie8g;
+      break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      pf = h.bitDepth == 16 ? ie16g : ie8g;
+      direct = false;
+      break;
+    case PNG_COLOR_TYPE_RGB:
+      pf = h.bitDepth == 16 ? ie48RGB : ie24RGB;
+      break;
+    default:
+      pf = h.bitDepth == 16 ? ie48RGB : ie24RGB;
+      direct = false;
+      break;
   }
   const int channels = png_get_channels(r.png, r.info);
   const std::int64_t tmpBytes = direct ? 0 : std::int64_t(w) * hh * channels * (h.bitDepth == 16 ? 2 : 1);
@@ -366,7 +416,8 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   if (pf == ie8p) {
     auto& pal = bmp.Palette();
     pal.assign(std::size_t(std::max(h.numPalette, 1)), TRGB{});
-    for (int i = 0; i < h.numPalette; ++i) pal[std::size_t(i)] = TRGB{h.palette[i].blue, h.palette[i].green, h.palette[i].red};
+    for (int i = 0; i < h.numPalette; ++i)
+      pal[std::size_t(i)] = TRGB{h.palette[i].blue, h.palette[i].green, h.palette[i].red};
     // Indices past the palette are shown black.
     int maxIdx = 0;
     for (int y = 0; y < hh; ++y)
@@ -389,9 +440,12 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
         std::uint8_t* d = a->Scanline(y);
         for (int x = 0; x < w; ++x) {
           int v;
-          if (h.bitDepth == 1) v = (bmp.Scanline(y)[x >> 3] >> (7 - (x & 7))) & 1;
-          else if (h.bitDepth == 16) v = reinterpret_cast<const std::uint16_t*>(bmp.Scanline(y))[x];
-          else v = bmp.Scanline(y)[x];
+          if (h.bitDepth == 1)
+            v = (bmp.Scanline(y)[x >> 3] >> (7 - (x & 7))) & 1;
+          else if (h.bitDepth == 16)
+            v = reinterpret_cast<const std::uint16_t*>(bmp.Scanline(y))[x];
+          else
+            v = bmp.Scanline(y)[x];
           d[x] = v == key ? 0 : 255;
         }
       }
@@ -426,11 +480,17 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
       if (h.bitDepth == 16) {
         const auto* s = reinterpret_cast<const std::uint16_t*>(rows[std::size_t(y)]);
         auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
-        for (int x = 0; x < w; ++x) { d[x] = s[2 * x]; al[x] = std::uint8_t(s[2 * x + 1] >> 8); }
+        for (int x = 0; x < w; ++x) {
+          d[x] = s[2 * x];
+          al[x] = std::uint8_t(s[2 * x + 1] >> 8);
+        }
       } else {
         const std::uint8_t* s = rows[std::size_t(y)];
         std::uint8_t* d = bmp.Scanline(y);
-        for (int x = 0; x < w; ++x) { d[x] = s[2 * x]; al[x] = s[2 * x + 1]; }
+        for (int x = 0; x < w; ++x) {
+          d[x] = s[2 * x];
+          al[x] = s[2 * x + 1];
+        }
       }
     }
   } else {  // RGBA
@@ -440,11 +500,21 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
       if (h.bitDepth == 16) {
         const auto* s = reinterpret_cast<const std::uint16_t*>(rows[std::size_t(y)]);
         auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
-        for (int x = 0; x < w; ++x, s += 4, d += 3) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; al[x] = std::uint8_t(s[3] >> 8); }
+        for (int x = 0; x < w; ++x, s += 4, d += 3) {
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+          al[x] = std::uint8_t(s[3] >> 8);
+        }
       } else {
         const std::uint8_t* s = rows[std::size_t(y)];
         std::uint8_t* d = bmp.Scanline(y);
-        for (int x = 0; x < w; ++x, s += 4, d += 3) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; al[x] = s[3]; }
+        for (int x = 0; x < w; ++x, s += 4, d += 3) {
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+          al[x] = s[3];
+        }
       }
     }
   }
@@ -500,7 +570,10 @@ void filterRow(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n,
     const int c = (prev && i >= std::size_t(bpp)) ? prev[i - bpp] : 0;
     const std::uint8_t v1 = std::uint8_t(x - a), v2 = std::uint8_t(x - b), v3 = std::uint8_t(x - ((a + b) >> 1)),
                        v4 = std::uint8_t(x - paeth(a, b, c));
-    f[0][i] = v1; f[1][i] = v2; f[2][i] = v3; f[3][i] = v4;
+    f[0][i] = v1;
+    f[1][i] = v2;
+    f[2][i] = v3;
+    f[3][i] = v4;
     sum[0] += std::uint8_t(x) < 128 ? x : 256 - x;
     sum[1] += v1 < 128 ? v1 : 256 - v1;
     sum[2] += v2 < 128 ? v2 : 256 - v2;
@@ -525,11 +598,25 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
   int colorType = 0, bitDepth = t.bits, channels = 1;
   int transparentIndex = -1;
   switch (t.layout) {
-    case TLayout::Bilevel: colorType = 0; bitDepth = 1; break;
-    case TLayout::Grey: colorType = 0; break;
-    case TLayout::GreyAlpha: colorType = 4; channels = 2; break;
-    case TLayout::RGB: colorType = 2; channels = 3; break;
-    case TLayout::RGBA: colorType = 6; channels = 4; break;
+    case TLayout::Bilevel:
+      colorType = 0;
+      bitDepth = 1;
+      break;
+    case TLayout::Grey:
+      colorType = 0;
+      break;
+    case TLayout::GreyAlpha:
+      colorType = 4;
+      channels = 2;
+      break;
+    case TLayout::RGB:
+      colorType = 2;
+      channels = 3;
+      break;
+    case TLayout::RGBA:
+      colorType = 6;
+      channels = 4;
+      break;
     case TLayout::Palette: {
       colorType = 3;
       const int maxColours = 1 << t.bits;
@@ -544,7 +631,8 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   const int bitsPerPixel = bitDepth * channels;
   const std::size_t rowBytes = (std::size_t(w) * bitsPerPixel + 7) / 8;
@@ -568,11 +656,16 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
             packBits(t8.data(), w, 1, d);
           }
           break;
-        case TLayout::Palette: packBits(pal.Scanline(y), w, bitDepth, d); break;
+        case TLayout::Palette:
+          packBits(pal.Scanline(y), w, bitDepth, d);
+          break;
         case TLayout::Grey:
           if (bitDepth == 16) {
             rowGrey16(src, y, t16.data());
-            for (int x = 0; x < w; ++x) { d[2 * x] = std::uint8_t(t16[x] >> 8); d[2 * x + 1] = std::uint8_t(t16[x]); }
+            for (int x = 0; x < w; ++x) {
+              d[2 * x] = std::uint8_t(t16[x] >> 8);
+              d[2 * x + 1] = std::uint8_t(t16[x]);
+            }
           } else {
             rowGrey8(src, y, t8.data());
             if (bitDepth < 8) {
@@ -587,18 +680,26 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
           if (bitDepth == 16) {
             rowGrey16(src, y, t16.data());
             for (int x = 0; x < w; ++x) {
-              d[4 * x] = std::uint8_t(t16[x] >> 8); d[4 * x + 1] = std::uint8_t(t16[x]);
-              d[4 * x + 2] = a8[x]; d[4 * x + 3] = a8[x];
+              d[4 * x] = std::uint8_t(t16[x] >> 8);
+              d[4 * x + 1] = std::uint8_t(t16[x]);
+              d[4 * x + 2] = a8[x];
+              d[4 * x + 3] = a8[x];
             }
           } else {
             rowGrey8(src, y, t8.data());
-            for (int x = 0; x < w; ++x) { d[2 * x] = t8[x]; d[2 * x + 1] = a8[x]; }
+            for (int x = 0; x < w; ++x) {
+              d[2 * x] = t8[x];
+              d[2 * x + 1] = a8[x];
+            }
           }
           break;
         case TLayout::RGB:
           if (bitDepth == 16) {
             rowRGB16(src, y, t16.data());
-            for (int i = 0; i < 3 * w; ++i) { d[2 * i] = std::uint8_t(t16[i] >> 8); d[2 * i + 1] = std::uint8_t(t16[i]); }
+            for (int i = 0; i < 3 * w; ++i) {
+              d[2 * i] = std::uint8_t(t16[i] >> 8);
+              d[2 * i + 1] = std::uint8_t(t16[i]);
+            }
           } else {
             rowRGB8(src, y, d);
           }
@@ -609,14 +710,19 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
             rowAlpha8(src, y, a8.data());
             for (int x = 0; x < w; ++x) {
               std::uint8_t* q = d + 8 * x;
-              for (int c = 0; c < 3; ++c) { q[2 * c] = std::uint8_t(t16[3 * x + c] >> 8); q[2 * c + 1] = std::uint8_t(t16[3 * x + c]); }
-              q[6] = a8[x]; q[7] = a8[x];
+              for (int c = 0; c < 3; ++c) {
+                q[2 * c] = std::uint8_t(t16[3 * x + c] >> 8);
+                q[2 * c + 1] = std::uint8_t(t16[3 * x + c]);
+              }
+              q[6] = a8[x];
+              q[7] = a8[x];
             }
           } else {
             rowRGBA8(src, y, d);
           }
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -646,7 +752,8 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
         const std::uint8_t* row = raw.data() + rowBytes * std::size_t(sy[pass] + py * dy[pass]);
         if (bitsPerPixel >= 8) {
           for (int px = 0; px < pw; ++px)
-            std::memcpy(cur.data() + std::size_t(px) * bpp, row + std::size_t(sx[pass] + px * dx[pass]) * bpp, std::size_t(bpp));
+            std::memcpy(cur.data() + std::size_t(px) * bpp, row + std::size_t(sx[pass] + px * dx[pass]) * bpp,
+                        std::size_t(bpp));
         } else {
           unpackBits(row, w, bitsPerPixel, un.data());
           for (int px = 0; px < pw; ++px) un[std::size_t(px)] = un[std::size_t(sx[pass] + px * dx[pass])];
@@ -669,7 +776,8 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
   std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compGuard(comp, libdeflate_free_compressor);
   QByteArray z;
   z.resize(qsizetype(libdeflate_zlib_compress_bound(comp, filtered.size())));
-  const std::size_t zn = libdeflate_zlib_compress(comp, filtered.data(), filtered.size(), z.data(), std::size_t(z.size()));
+  const std::size_t zn =
+      libdeflate_zlib_compress(comp, filtered.data(), filtered.size(), z.data(), std::size_t(z.size()));
   if (zn == 0) fail(kFmt, "compression failed");
   z.truncate(qsizetype(zn));
 
@@ -709,7 +817,8 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
   // One IDAT chunk (up to the chunk size limit) lets readers inflate the data where it lies.
   constexpr qsizetype kIdat = 0x7FFFF000;
   for (qsizetype at = 0; at < z.size(); at += kIdat)
-    c.chunk("IDAT", reinterpret_cast<const std::uint8_t*>(z.constData()) + at, std::size_t(std::min(kIdat, z.size() - at)));
+    c.chunk("IDAT", reinterpret_cast<const std::uint8_t*>(z.constData()) + at,
+            std::size_t(std::min(kIdat, z.size() - at)));
   c.chunk("IEND", nullptr, 0);
   return c.out;
 }

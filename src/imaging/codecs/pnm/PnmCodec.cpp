@@ -50,7 +50,8 @@ struct PnmHeader {
 
 PnmHeader parse(PnmReader& pr) {
   PnmHeader h;
-  if (pr.r.size() < 2 || pr.r.data()[0] != 'P' || pr.r.data()[1] < '1' || pr.r.data()[1] > '6') fail(kFmt, "not a PNM file");
+  if (pr.r.size() < 2 || pr.r.data()[0] != 'P' || pr.r.data()[1] < '1' || pr.r.data()[1] > '6')
+    fail(kFmt, "not a PNM file");
   h.kind = pr.r.data()[1] - '0';
   pr.r.skip(2);
   h.w = pr.number();
@@ -69,9 +70,12 @@ void fillParams(const PnmHeader& h, TIOParams& p) {
   p.Height = p.OriginalHeight = int(std::min<std::int64_t>(h.h, kMaxBitmapSide + 1));
   p.ImageCount = 1;
   const int bits = h.maxval > 255 ? 16 : 8;
-  if (h.kind == 1 || h.kind == 4) setDepth(p, TLayout::Bilevel, 1);
-  else if (h.kind == 2 || h.kind == 5) setDepth(p, TLayout::Grey, bits);
-  else setDepth(p, TLayout::RGB, bits);
+  if (h.kind == 1 || h.kind == 4)
+    setDepth(p, TLayout::Bilevel, 1);
+  else if (h.kind == 2 || h.kind == 5)
+    setDepth(p, TLayout::Grey, bits);
+  else
+    setDepth(p, TLayout::RGB, bits);
 }
 
 void readPnmHeader(const QByteArray& data, TIOParams& p) {
@@ -90,7 +94,8 @@ void readPnm(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   const int samples = bilevel || grey ? 1 : 3;
   // Binary forms: check the size before allocating.
   if (h.kind >= 4) {
-    const std::int64_t need = bilevel ? std::int64_t((w + 7) / 8) * hh : std::int64_t(w) * hh * samples * (deep ? 2 : 1);
+    const std::int64_t need =
+        bilevel ? std::int64_t((w + 7) / 8) * hh : std::int64_t(w) * hh * samples * (deep ? 2 : 1);
     if (std::int64_t(pr.r.left()) < need) pr.r.truncated();
   } else if (std::int64_t(pr.r.left()) < std::int64_t(w) * hh * samples) {
     pr.r.truncated();  // a text sample takes at least one digit and a separator... at least one byte
@@ -138,7 +143,9 @@ void readPnm(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
         } else if (samples == 1) {
           d[x] = std::uint8_t(v[0]);
         } else {
-          d[3 * x] = std::uint8_t(v[2]); d[3 * x + 1] = std::uint8_t(v[1]); d[3 * x + 2] = std::uint8_t(v[0]);
+          d[3 * x] = std::uint8_t(v[2]);
+          d[3 * x + 1] = std::uint8_t(v[1]);
+          d[3 * x + 2] = std::uint8_t(v[0]);
         }
       }
     }
@@ -168,7 +175,10 @@ QByteArray writePnm(const TIEBitmap& src, const TIOParams& p) {
     } else if (grey) {
       if (deep) {
         rowGrey16(src, y, r16.data());
-        for (int x = 0; x < w; ++x) { row[2 * x] = std::uint8_t(r16[x] >> 8); row[2 * x + 1] = std::uint8_t(r16[x]); }
+        for (int x = 0; x < w; ++x) {
+          row[2 * x] = std::uint8_t(r16[x] >> 8);
+          row[2 * x + 1] = std::uint8_t(r16[x]);
+        }
         n = std::size_t(w) * 2;
       } else {
         rowGrey8(src, y, row.data());
@@ -176,7 +186,10 @@ QByteArray writePnm(const TIEBitmap& src, const TIOParams& p) {
       }
     } else if (deep) {
       rowRGB16(src, y, r16.data());
-      for (int i = 0; i < 3 * w; ++i) { row[2 * i] = std::uint8_t(r16[i] >> 8); row[2 * i + 1] = std::uint8_t(r16[i]); }
+      for (int i = 0; i < 3 * w; ++i) {
+        row[2 * i] = std::uint8_t(r16[i] >> 8);
+        row[2 * i + 1] = std::uint8_t(r16[i]);
+      }
       n = std::size_t(w) * 6;
     } else {
       rowRGB8(src, y, row.data());

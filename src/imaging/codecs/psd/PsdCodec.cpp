@@ -35,9 +35,9 @@ PsdHeader parse(TByteReader& r) {
   if (h.channels < 1 || h.channels > 56) fail(kFmt, "invalid channel count");
   if (h.w <= 0 || h.h <= 0) fail(kFmt, "invalid image size");
   if (!(h.depth == 1 || h.depth == 8 || h.depth == 16)) fail(kFmt, QString("unsupported depth %1").arg(h.depth));
-  const bool ok = (h.mode == Bitmap && h.depth == 1) || h.mode == Grey || h.mode == Duotone || (h.mode == Indexed && h.depth == 8) ||
-                  (h.mode == RGB && h.channels >= 3) || (h.mode == CMYK && h.channels >= 4) || (h.mode == Lab && h.channels >= 3) ||
-                  h.mode == Multichannel;
+  const bool ok = (h.mode == Bitmap && h.depth == 1) || h.mode == Grey || h.mode == Duotone ||
+                  (h.mode == Indexed && h.depth == 8) || (h.mode == RGB && h.channels >= 3) ||
+                  (h.mode == CMYK && h.channels >= 4) || (h.mode == Lab && h.channels >= 3) || h.mode == Multichannel;
   if (!ok || (h.depth == 1 && h.mode != Bitmap)) fail(kFmt, "unsupported colour mode");
   // Colour mode data (the palette of indexed images).
   const std::uint32_t cmLen = r.u32be();
@@ -57,9 +57,12 @@ PsdHeader parse(TByteReader& r) {
 int colourChannels(const PsdHeader& h) {
   switch (h.mode) {
     case RGB:
-    case Lab: return 3;
-    case CMYK: return 4;
-    default: return 1;
+    case Lab:
+      return 3;
+    case CMYK:
+      return 4;
+    default:
+      return 1;
   }
 }
 
@@ -109,12 +112,24 @@ void readPsd(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   const bool deep = h.depth == 16;
   TIEPixelFormat pf = ie8g;
   switch (h.mode) {
-    case Bitmap: pf = ie1g; break;
-    case Indexed: pf = ie8p; break;
-    case RGB: pf = deep ? ie48RGB : ie24RGB; break;
-    case CMYK: pf = ieCMYK; break;
-    case Lab: pf = ieCIELab; break;
-    default: pf = deep ? ie16g : ie8g; break;
+    case Bitmap:
+      pf = ie1g;
+      break;
+    case Indexed:
+      pf = ie8p;
+      break;
+    case RGB:
+      pf = deep ? ie48RGB : ie24RGB;
+      break;
+    case CMYK:
+      pf = ieCMYK;
+      break;
+    case Lab:
+      pf = ieCIELab;
+      break;
+    default:
+      pf = deep ? ie16g : ie8g;
+      break;
   }
   const std::int64_t w = h.w, hh = h.h;
   const std::size_t rowBytes = std::size_t((w * h.depth + 7) / 8);
@@ -138,8 +153,10 @@ void readPsd(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   std::vector<std::uint8_t> row(rowBytes);
   for (int c = 0; c < used; ++c) {
     for (int y = 0; y < int(hh); ++y) {
-      if (compression == 1) unpackBitsRow(r, counts[std::size_t(c) * hh + y], row.data(), rowBytes);
-      else std::memcpy(row.data(), r.take(rowBytes), rowBytes);
+      if (compression == 1)
+        unpackBitsRow(r, counts[std::size_t(c) * hh + y], row.data(), rowBytes);
+      else
+        std::memcpy(row.data(), r.take(rowBytes), rowBytes);
       std::uint8_t* d = bmp.Scanline(y);
       const bool isAlpha = alpha && c == cc;
       if (isAlpha) {
@@ -152,15 +169,19 @@ void readPsd(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
           for (std::size_t k = 0; k < rowBytes; ++k) d[k] = std::uint8_t(~row[k]);  // 1 is black here
           break;
         case ie8g:
-        case ie8p: std::memcpy(d, row.data(), std::size_t(w)); break;
+        case ie8p:
+          std::memcpy(d, row.data(), std::size_t(w));
+          break;
         case ie16g:
-          for (int x = 0; x < int(w); ++x) reinterpret_cast<std::uint16_t*>(d)[x] = std::uint16_t((row[2 * x] << 8) | row[2 * x + 1]);
+          for (int x = 0; x < int(w); ++x)
+            reinterpret_cast<std::uint16_t*>(d)[x] = std::uint16_t((row[2 * x] << 8) | row[2 * x + 1]);
           break;
         case ie24RGB:
           for (int x = 0; x < int(w); ++x) d[3 * x + (2 - c)] = row[std::size_t(x)];
           break;
         case ie48RGB:
-          for (int x = 0; x < int(w); ++x) reinterpret_cast<std::uint16_t*>(d)[3 * x + c] = std::uint16_t((row[2 * x] << 8) | row[2 * x + 1]);
+          for (int x = 0; x < int(w); ++x)
+            reinterpret_cast<std::uint16_t*>(d)[3 * x + c] = std::uint16_t((row[2 * x] << 8) | row[2 * x + 1]);
           break;
         case ieCMYK:
           for (int x = 0; x < int(w); ++x) d[4 * x + c] = std::uint8_t(255 - (deep ? row[2 * x] : row[std::size_t(x)]));
@@ -171,7 +192,8 @@ void readPsd(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
             d[3 * x + c] = std::uint8_t(c == 0 ? v : std::uint8_t(std::int8_t(v - 128)));
           }
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -185,7 +207,9 @@ TCodec makePsdCodec() {
   c.FileType = ioPSD;
   c.Name = "PSD";
   c.Extensions = {"psd", "psb"};
-  c.Probe = [](const QByteArray& h) { return h.startsWith("8BPS") && h.size() >= 6 && h[4] == 0 && (h[5] == 1 || h[5] == 2); };
+  c.Probe = [](const QByteArray& h) {
+    return h.startsWith("8BPS") && h.size() >= 6 && h[4] == 0 && (h[5] == 1 || h[5] == 2);
+  };
   c.ReadHeader = readPsdHeader;
   c.Read = readPsd;
   return c;

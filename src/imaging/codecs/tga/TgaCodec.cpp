@@ -22,7 +22,8 @@ bool plausible(const TgaHeader& h) {
   if (h.cmapType == 1 && !(h.cmapBits == 15 || h.cmapBits == 16 || h.cmapBits == 24 || h.cmapBits == 32)) return false;
   if (!(h.type == 1 || h.type == 2 || h.type == 3 || h.type == 9 || h.type == 10 || h.type == 11)) return false;
   if (h.w <= 0 || h.h <= 0) return false;
-  if (h.base() == 1 && (h.cmapType != 1 || h.depth != 8 || h.cmapLength == 0 || !(h.cmapBits == 15 || h.cmapBits == 16 || h.cmapBits == 24 || h.cmapBits == 32)))
+  if (h.base() == 1 && (h.cmapType != 1 || h.depth != 8 || h.cmapLength == 0 ||
+                        !(h.cmapBits == 15 || h.cmapBits == 16 || h.cmapBits == 24 || h.cmapBits == 32)))
     return false;
   if (h.base() == 2 && !(h.depth == 15 || h.depth == 16 || h.depth == 24 || h.depth == 32)) return false;
   if (h.base() == 3 && !(h.depth == 8 || h.depth == 16)) return false;
@@ -61,10 +62,14 @@ void fillParams(const TgaHeader& h, TIOParams& p) {
   p.Width = p.OriginalWidth = h.w;
   p.Height = p.OriginalHeight = h.h;
   p.ImageCount = 1;
-  if (h.base() == 1) setDepth(p, TLayout::Palette, 8);
-  else if (h.base() == 3) setDepth(p, h.depth == 16 ? TLayout::GreyAlpha : TLayout::Grey, 8);
-  else if (h.depth <= 16) setDepth(p, TLayout::RGB, 5);
-  else setDepth(p, hasAlpha(h) ? TLayout::RGBA : TLayout::RGB, 8);
+  if (h.base() == 1)
+    setDepth(p, TLayout::Palette, 8);
+  else if (h.base() == 3)
+    setDepth(p, h.depth == 16 ? TLayout::GreyAlpha : TLayout::Grey, 8);
+  else if (h.depth <= 16)
+    setDepth(p, TLayout::RGB, 5);
+  else
+    setDepth(p, hasAlpha(h) ? TLayout::RGBA : TLayout::RGB, 8);
 }
 
 void readTgaHeader(const QByteArray& data, TIOParams& p) {
@@ -85,8 +90,10 @@ void readTga(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
     const int eb = (h.cmapBits + 7) / 8;
     for (int i = 0; i < h.cmapLength; ++i) {
       const std::uint8_t* e = r.take(std::size_t(eb));
-      if (eb == 2) cmap.push_back(colour16(unsigned(e[0] | (e[1] << 8))));
-      else cmap.push_back(TRGBA{e[0], e[1], e[2], eb == 4 ? e[3] : std::uint8_t(255)});
+      if (eb == 2)
+        cmap.push_back(colour16(unsigned(e[0] | (e[1] << 8))));
+      else
+        cmap.push_back(TRGBA{e[0], e[1], e[2], eb == 4 ? e[3] : std::uint8_t(255)});
     }
   }
   const bool alpha = hasAlpha(h);
@@ -101,7 +108,8 @@ void readTga(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
     bmp.Palette().assign(256, TRGB{});
     for (int i = 0; i < 256; ++i) {
       const int k = i - h.cmapFirst;
-      if (k >= 0 && k < int(cmap.size())) bmp.Palette()[std::size_t(i)] = TRGB{cmap[std::size_t(k)].b, cmap[std::size_t(k)].g, cmap[std::size_t(k)].r};
+      if (k >= 0 && k < int(cmap.size()))
+        bmp.Palette()[std::size_t(i)] = TRGB{cmap[std::size_t(k)].b, cmap[std::size_t(k)].g, cmap[std::size_t(k)].r};
     }
   }
   TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
@@ -140,9 +148,13 @@ void readTga(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
       default:
         if (bpp == 2) {
           const TRGBA c = colour16(unsigned(pixel[0] | (pixel[1] << 8)));
-          d[3 * x] = c.b; d[3 * x + 1] = c.g; d[3 * x + 2] = c.r;
+          d[3 * x] = c.b;
+          d[3 * x + 1] = c.g;
+          d[3 * x + 2] = c.r;
         } else {
-          d[3 * x] = pixel[0]; d[3 * x + 1] = pixel[1]; d[3 * x + 2] = pixel[2];
+          d[3 * x] = pixel[0];
+          d[3 * x + 1] = pixel[1];
+          d[3 * x + 2] = pixel[2];
           if (a) a->Scanline(y)[x] = pixel[3];
         }
     }
@@ -159,12 +171,28 @@ QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
   int type = 2, depth = 24, alphaBits = 0;
   TIEBitmap pal;
   switch (t.layout) {
-    case TLayout::Palette: type = 1; depth = 8; pal = toPalette(src, 256); break;
+    case TLayout::Palette:
+      type = 1;
+      depth = 8;
+      pal = toPalette(src, 256);
+      break;
     case TLayout::Bilevel:
-    case TLayout::Grey: type = 3; depth = 8; break;
-    case TLayout::GreyAlpha: type = 3; depth = 16; alphaBits = 8; break;
-    case TLayout::RGBA: depth = 32; alphaBits = 8; break;
-    default: depth = p.BitsPerSample == 5 ? 16 : 24; break;
+    case TLayout::Grey:
+      type = 3;
+      depth = 8;
+      break;
+    case TLayout::GreyAlpha:
+      type = 3;
+      depth = 16;
+      alphaBits = 8;
+      break;
+    case TLayout::RGBA:
+      depth = 32;
+      alphaBits = 8;
+      break;
+    default:
+      depth = p.BitsPerSample == 5 ? 16 : 24;
+      break;
   }
   TByteWriter o;
   o.u8(0);
@@ -180,18 +208,29 @@ QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
   o.u8(unsigned(depth));
   o.u8(unsigned(alphaBits | 0x20));  // top-left origin
   if (type == 1)
-    for (const TRGB& c : pal.Palette()) { o.u8(c.b); o.u8(c.g); o.u8(c.r); }
+    for (const TRGB& c : pal.Palette()) {
+      o.u8(c.b);
+      o.u8(c.g);
+      o.u8(c.r);
+    }
   const int bpp = depth / 8;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4), tmp(static_cast<std::size_t>(w) * 4);
   for (int y = 0; y < h; ++y) {
     switch (t.layout) {
-      case TLayout::Palette: std::memcpy(row.data(), pal.Scanline(y), std::size_t(w)); break;
+      case TLayout::Palette:
+        std::memcpy(row.data(), pal.Scanline(y), std::size_t(w));
+        break;
       case TLayout::Bilevel:
-      case TLayout::Grey: rowGrey8(src, y, row.data()); break;
+      case TLayout::Grey:
+        rowGrey8(src, y, row.data());
+        break;
       case TLayout::GreyAlpha:
         rowGrey8(src, y, tmp.data());
         rowAlpha8(src, y, tmp.data() + w);
-        for (int x = 0; x < w; ++x) { row[2 * x] = tmp[std::size_t(x)]; row[2 * x + 1] = tmp[std::size_t(w + x)]; }
+        for (int x = 0; x < w; ++x) {
+          row[2 * x] = tmp[std::size_t(x)];
+          row[2 * x + 1] = tmp[std::size_t(w + x)];
+        }
         break;
       default:
         rowRGBA8(src, y, tmp.data());
@@ -199,10 +238,13 @@ QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
           const std::uint8_t* s = tmp.data() + 4 * x;
           if (bpp == 2) {
             const unsigned v = ((s[0] >> 3) << 10) | ((s[1] >> 3) << 5) | (s[2] >> 3);
-            row[2 * x] = std::uint8_t(v); row[2 * x + 1] = std::uint8_t(v >> 8);
+            row[2 * x] = std::uint8_t(v);
+            row[2 * x + 1] = std::uint8_t(v >> 8);
           } else {
             std::uint8_t* d = row.data() + std::size_t(x) * bpp;
-            d[0] = s[2]; d[1] = s[1]; d[2] = s[0];
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
             if (bpp == 4) d[3] = s[3];
           }
         }
@@ -211,7 +253,9 @@ QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
     int x = 0;
     while (x < w) {
       int run = 1;
-      while (x + run < w && run < 128 && std::memcmp(&row[std::size_t(x) * bpp], &row[std::size_t(x + run) * bpp], std::size_t(bpp)) == 0) ++run;
+      while (x + run < w && run < 128 &&
+             std::memcmp(&row[std::size_t(x) * bpp], &row[std::size_t(x + run) * bpp], std::size_t(bpp)) == 0)
+        ++run;
       if (run > 1) {
         o.u8(unsigned(0x80 | (run - 1)));
         o.bytes(&row[std::size_t(x) * bpp], std::size_t(bpp));
@@ -220,7 +264,8 @@ QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
       }
       int n = 1;
       while (x + n < w && n < 128 &&
-             !(x + n + 1 < w && std::memcmp(&row[std::size_t(x + n) * bpp], &row[std::size_t(x + n + 1) * bpp], std::size_t(bpp)) == 0))
+             !(x + n + 1 < w &&
+               std::memcmp(&row[std::size_t(x + n) * bpp], &row[std::size_t(x + n + 1) * bpp], std::size_t(bpp)) == 0))
         ++n;
       o.u8(unsigned(n - 1));
       o.bytes(&row[std::size_t(x) * bpp], std::size_t(n) * bpp);

@@ -17,8 +17,8 @@ namespace {
 const QString kFmt = "TIFF";
 
 struct MemFile {
-  QByteArray* buf;          // writing
-  const std::uint8_t* in;   // reading
+  QByteArray* buf;         // writing
+  const std::uint8_t* in;  // reading
   std::size_t size;
   std::size_t pos;
   char err[512];
@@ -112,7 +112,8 @@ PageInfo pageInfo(TIFF* t) {
   TIFFGetField(t, TIFFTAG_IMAGELENGTH, &i.h);
   TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &i.bps);
   TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &i.spp);
-  if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &i.photometric)) i.photometric = i.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+  if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &i.photometric))
+    i.photometric = i.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &i.planar);
   TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &i.compression);
   TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &i.sampleFormat);
@@ -142,8 +143,9 @@ void fillParams(const PageInfo& i, TIOParams& p, int count, int index) {
 }
 
 bool hasAlphaSample(const PageInfo& i) {
-  return i.extraCount > 0 && i.extra && (i.extra[0] == EXTRASAMPLE_ASSOCALPHA || i.extra[0] == EXTRASAMPLE_UNASSALPHA ||
-                                         (i.extra[0] == EXTRASAMPLE_UNSPECIFIED && (i.spp == 2 || i.spp == 4)));
+  return i.extraCount > 0 && i.extra &&
+         (i.extra[0] == EXTRASAMPLE_ASSOCALPHA || i.extra[0] == EXTRASAMPLE_UNASSALPHA ||
+          (i.extra[0] == EXTRASAMPLE_UNSPECIFIED && (i.spp == 2 || i.spp == 4)));
 }
 
 // Reads the current directory into bmp.
@@ -154,13 +156,14 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
   const bool alpha = hasAlphaSample(i);
   const int colourSamples = i.spp - i.extraCount;
   const bool simple = !i.tiled && i.planar == PLANARCONFIG_CONTIG && i.sampleFormat == SAMPLEFORMAT_UINT &&
-                      (((i.photometric == PHOTOMETRIC_MINISBLACK || i.photometric == PHOTOMETRIC_MINISWHITE) && colourSamples == 1 &&
-                        (i.bps == 1 || i.bps == 2 || i.bps == 4 || i.bps == 8 || i.bps == 16)) ||
+                      (((i.photometric == PHOTOMETRIC_MINISBLACK || i.photometric == PHOTOMETRIC_MINISWHITE) &&
+                        colourSamples == 1 && (i.bps == 1 || i.bps == 2 || i.bps == 4 || i.bps == 8 || i.bps == 16)) ||
                        (i.photometric == PHOTOMETRIC_PALETTE && colourSamples == 1 && i.bps <= 8 && i.spp == 1) ||
                        (i.photometric == PHOTOMETRIC_RGB && colourSamples == 3 && (i.bps == 8 || i.bps == 16)) ||
-                       (i.photometric == PHOTOMETRIC_SEPARATED && i.inkSet == INKSET_CMYK && colourSamples == 4 && i.bps == 8 && i.spp == 4));
-  if (!i.tiled && i.planar == PLANARCONFIG_CONTIG && i.sampleFormat == SAMPLEFORMAT_IEEEFP && i.bps == 32 && i.spp == 1 &&
-      (i.photometric == PHOTOMETRIC_MINISBLACK || i.photometric == PHOTOMETRIC_MINISWHITE)) {
+                       (i.photometric == PHOTOMETRIC_SEPARATED && i.inkSet == INKSET_CMYK && colourSamples == 4 &&
+                        i.bps == 8 && i.spp == 4));
+  if (!i.tiled && i.planar == PLANARCONFIG_CONTIG && i.sampleFormat == SAMPLEFORMAT_IEEEFP && i.bps == 32 &&
+      i.spp == 1 && (i.photometric == PHOTOMETRIC_MINISBLACK || i.photometric == PHOTOMETRIC_MINISWHITE)) {
     // Floating-point grey, 0 black to 1 white.
     const tmsize_t line = TIFFScanlineSize(t);
     if (line < tmsize_t(w) * 4) h.error();
@@ -195,10 +198,14 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
     return;
   }
   TIEPixelFormat pf = ie24RGB;
-  if (i.photometric == PHOTOMETRIC_PALETTE) pf = ie8p;
-  else if (i.photometric == PHOTOMETRIC_SEPARATED) pf = ieCMYK;
-  else if (i.photometric == PHOTOMETRIC_RGB) pf = i.bps == 16 ? ie48RGB : ie24RGB;
-  else pf = i.bps == 1 ? ie1g : i.bps == 16 ? ie16g : ie8g;
+  if (i.photometric == PHOTOMETRIC_PALETTE)
+    pf = ie8p;
+  else if (i.photometric == PHOTOMETRIC_SEPARATED)
+    pf = ieCMYK;
+  else if (i.photometric == PHOTOMETRIC_RGB)
+    pf = i.bps == 16 ? ie48RGB : ie24RGB;
+  else
+    pf = i.bps == 1 ? ie1g : i.bps == 16 ? ie16g : ie8g;
   const tmsize_t line = TIFFScanlineSize(t);
   if (line <= 0) h.error();
   checkSize(kFmt, w, hh, pf, std::int64_t(line) * 2);
@@ -212,7 +219,10 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
     // Colour maps are 16-bit; old writers stored 8-bit values.
     bool eight = true;
     for (int k = 0; k < n; ++k)
-      if (r[k] > 255 || g[k] > 255 || b[k] > 255) { eight = false; break; }
+      if (r[k] > 255 || g[k] > 255 || b[k] > 255) {
+        eight = false;
+        break;
+      }
     bmp.Palette().clear();
     for (int k = 0; k < n; ++k)
       bmp.Palette().push_back(eight ? TRGB{std::uint8_t(b[k]), std::uint8_t(g[k]), std::uint8_t(r[k])}
@@ -278,13 +288,18 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
             d[3 * x + 1] = std::uint8_t(std::min(255, q[1] * 255 / av));
             d[3 * x + 2] = std::uint8_t(std::min(255, q[0] * 255 / av));
           } else {
-            d[3 * x] = q[2]; d[3 * x + 1] = q[1]; d[3 * x + 2] = q[0];
+            d[3 * x] = q[2];
+            d[3 * x + 1] = q[1];
+            d[3 * x + 2] = q[0];
           }
           if (al) al[x] = std::uint8_t(av);
         }
         break;
-      case ieCMYK: std::memcpy(d, s, std::size_t(w) * 4); break;
-      default: break;
+      case ieCMYK:
+        std::memcpy(d, s, std::size_t(w) * 4);
+        break;
+      default:
+        break;
     }
   }
   if (pf == ie8p) {
@@ -354,23 +369,41 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
   std::uint16_t bps = std::uint16_t(tg.bits), spp = 1, photometric = PHOTOMETRIC_MINISBLACK, extra = 0;
   TIEBitmap pal;
   switch (tg.layout) {
-    case TLayout::Bilevel: bps = 1; break;
-    case TLayout::Grey: break;
-    case TLayout::GreyAlpha: spp = 2; extra = 1; break;
+    case TLayout::Bilevel:
+      bps = 1;
+      break;
+    case TLayout::Grey:
+      break;
+    case TLayout::GreyAlpha:
+      spp = 2;
+      extra = 1;
+      break;
     case TLayout::Palette:
       photometric = PHOTOMETRIC_PALETTE;
       bps = std::uint16_t(tg.bits == 2 ? 2 : tg.bits);
       pal = toPalette(src, 1 << bps);
       break;
-    case TLayout::RGB: photometric = PHOTOMETRIC_RGB; spp = 3; break;
-    case TLayout::RGBA: photometric = PHOTOMETRIC_RGB; spp = 4; extra = 1; break;
-    case TLayout::CMYK: photometric = PHOTOMETRIC_SEPARATED; spp = 4; bps = 8; break;
+    case TLayout::RGB:
+      photometric = PHOTOMETRIC_RGB;
+      spp = 3;
+      break;
+    case TLayout::RGBA:
+      photometric = PHOTOMETRIC_RGB;
+      spp = 4;
+      extra = 1;
+      break;
+    case TLayout::CMYK:
+      photometric = PHOTOMETRIC_SEPARATED;
+      spp = 4;
+      bps = 8;
+      break;
   }
   int compression = p.TIFF_Compression > 0 ? p.TIFF_Compression : COMPRESSION_LZW;
   if (!(compression == COMPRESSION_NONE || compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
         compression == COMPRESSION_DEFLATE || compression == COMPRESSION_PACKBITS || compression == COMPRESSION_JPEG))
     compression = COMPRESSION_LZW;
-  if (compression == COMPRESSION_JPEG && !(bps == 8 && (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK) && !extra))
+  if (compression == COMPRESSION_JPEG &&
+      !(bps == 8 && (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK) && !extra))
     compression = COMPRESSION_LZW;
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(hh));
@@ -411,7 +444,8 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
     std::fill(row.begin(), row.end(), 0);
     switch (tg.layout) {
       case TLayout::Bilevel:
-        if (src.PixelFormat() == ie1g) std::memcpy(row.data(), src.Scanline(y), line);
+        if (src.PixelFormat() == ie1g)
+          std::memcpy(row.data(), src.Scanline(y), line);
         else {
           rowGrey8(src, y, t8.data());
           for (int x = 0; x < w; ++x) t8[std::size_t(x)] = t8[std::size_t(x)] >= 128;
@@ -443,7 +477,9 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
           }
         }
         break;
-      case TLayout::Palette: packBits(pal.Scanline(y), w, bps, row.data()); break;
+      case TLayout::Palette:
+        packBits(pal.Scanline(y), w, bps, row.data());
+        break;
       case TLayout::RGB:
       case TLayout::RGBA:
         if (bps == 16) {
@@ -460,7 +496,9 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
           rowRGB8(src, y, row.data());
         }
         break;
-      case TLayout::CMYK: std::memcpy(row.data(), src.Scanline(y), std::size_t(w) * 4); break;
+      case TLayout::CMYK:
+        std::memcpy(row.data(), src.Scanline(y), std::size_t(w) * 4);
+        break;
     }
     if (TIFFWriteScanline(t, row.data(), std::uint32_t(y), 0) < 0) h.error("cannot write the image");
   }

@@ -22,11 +22,16 @@ std::int64_t multiByte(TByteReader& r) {
 void putMultiByte(TByteWriter& w, std::uint32_t v) {
   std::uint8_t tmp[5];
   int n = 0;
-  do { tmp[n++] = std::uint8_t(v & 0x7F); v >>= 7; } while (v);
+  do {
+    tmp[n++] = std::uint8_t(v & 0x7F);
+    v >>= 7;
+  } while (v);
   for (int i = n - 1; i >= 0; --i) w.u8(tmp[i] | (i ? 0x80 : 0));
 }
 
-struct WbmpHeader { std::int64_t w, h; };
+struct WbmpHeader {
+  std::int64_t w, h;
+};
 
 WbmpHeader parse(TByteReader& r) {
   if (r.size() < 4) r.truncated();
@@ -99,8 +104,7 @@ TCodec makeWbmpCodec() {
     try {
       TByteReader r(kFmt, h);
       const WbmpHeader wh = parse(r);
-      return wh.w <= kMaxBitmapSide && wh.h <= kMaxBitmapSide &&
-             std::int64_t(r.left()) == ((wh.w + 7) / 8) * wh.h;
+      return wh.w <= kMaxBitmapSide && wh.h <= kMaxBitmapSide && std::int64_t(r.left()) == ((wh.w + 7) / 8) * wh.h;
     } catch (const TCodecError&) {
       return false;
     }

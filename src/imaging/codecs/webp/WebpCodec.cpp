@@ -22,7 +22,8 @@ WebPData webpData(const QByteArray& a) {
 WebPBitstreamFeatures features(const QByteArray& data) {
   if (data.size() < 12 || !data.startsWith("RIFF") || data.mid(8, 4) != "WEBP") fail(kFmt, "not a WebP file");
   WebPBitstreamFeatures f;
-  const VP8StatusCode rc = WebPGetFeatures(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()), &f);
+  const VP8StatusCode rc =
+      WebPGetFeatures(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()), &f);
   if (rc == VP8_STATUS_NOT_ENOUGH_DATA) fail(kFmt, "the file is truncated");
   if (rc != VP8_STATUS_OK) fail(kFmt, "the file is corrupt");
   return f;
@@ -43,7 +44,8 @@ void readStill(const QByteArray& data, const WebPBitstreamFeatures& f, TIEBitmap
   const auto* in = reinterpret_cast<const std::uint8_t*>(data.constData());
   if (f.has_alpha) {
     std::vector<std::uint8_t> buf(std::size_t(f.width) * std::size_t(f.height) * 4);
-    if (!WebPDecodeBGRAInto(in, std::size_t(data.size()), buf.data(), buf.size(), f.width * 4)) fail(kFmt, "the file is corrupt or truncated");
+    if (!WebPDecodeBGRAInto(in, std::size_t(data.size()), buf.data(), buf.size(), f.width * 4))
+      fail(kFmt, "the file is corrupt or truncated");
     TIEBitmap* a = bmp.AlphaChannel();
     for (int y = 0; y < f.height; ++y) {
       const std::uint8_t* s = buf.data() + std::size_t(y) * f.width * 4;
@@ -75,7 +77,10 @@ std::vector<TIEFrame> decodeAnimation(const QByteArray& data, int last) {
   o.use_threads = 0;
   WebPAnimDecoder* dec = WebPAnimDecoderNew(&d, &o);
   if (!dec) fail(kFmt, "the animation is corrupt or truncated");
-  struct Guard { WebPAnimDecoder* d; ~Guard() { WebPAnimDecoderDelete(d); } } guard{dec};
+  struct Guard {
+    WebPAnimDecoder* d;
+    ~Guard() { WebPAnimDecoderDelete(d); }
+  } guard{dec};
   WebPAnimInfo info{};
   if (!WebPAnimDecoderGetInfo(dec, &info) || info.frame_count == 0) fail(kFmt, "the animation holds no frame");
   const int w = int(info.canvas_width), h = int(info.canvas_height);
@@ -161,8 +166,10 @@ std::vector<std::uint8_t> encoderPixels(const TIEBitmap& src, bool alpha) {
   std::vector<std::uint8_t> buf(std::size_t(w) * std::size_t(h) * (alpha ? 4 : 3));
   for (int y = 0; y < h; ++y) {
     std::uint8_t* d = buf.data() + std::size_t(y) * w * (alpha ? 4 : 3);
-    if (alpha) rowRGBA8(src, y, d);
-    else rowRGB8(src, y, d);
+    if (alpha)
+      rowRGBA8(src, y, d);
+    else
+      rowRGB8(src, y, d);
   }
   return buf;
 }
@@ -174,15 +181,19 @@ bool wantsAlpha(const TIEBitmap& src, const TIOParams& p) {
 
 QByteArray writeWebp(const TIEBitmap& src, const TIOParams& p) {
   if (src.IsEmpty()) fail(kFmt, "the image is empty");
-  if (src.Width() > WEBP_MAX_DIMENSION || src.Height() > WEBP_MAX_DIMENSION) fail(kFmt, "the image is too large for the format");
+  if (src.Width() > WEBP_MAX_DIMENSION || src.Height() > WEBP_MAX_DIMENSION)
+    fail(kFmt, "the image is too large for the format");
   const bool alpha = wantsAlpha(src, p);
   const int w = src.Width(), h = src.Height();
   const std::vector<std::uint8_t> buf = encoderPixels(src, alpha);
   std::uint8_t* out = nullptr;
   std::size_t n = 0;
   const float q = float(std::clamp(p.WEBP_Quality, 0, 100));
-  if (p.WEBP_Lossless) n = alpha ? WebPEncodeLosslessRGBA(buf.data(), w, h, w * 4, &out) : WebPEncodeLosslessRGB(buf.data(), w, h, w * 3, &out);
-  else n = alpha ? WebPEncodeRGBA(buf.data(), w, h, w * 4, q, &out) : WebPEncodeRGB(buf.data(), w, h, w * 3, q, &out);
+  if (p.WEBP_Lossless)
+    n = alpha ? WebPEncodeLosslessRGBA(buf.data(), w, h, w * 4, &out)
+              : WebPEncodeLosslessRGB(buf.data(), w, h, w * 3, &out);
+  else
+    n = alpha ? WebPEncodeRGBA(buf.data(), w, h, w * 4, q, &out) : WebPEncodeRGB(buf.data(), w, h, w * 3, q, &out);
   if (!n || !out) {
     WebPFree(out);
     fail(kFmt, "encoding failed");
@@ -206,7 +217,10 @@ QByteArray writeWebpFrames(const std::vector<TIEFrame>& frames) {
   if (!WebPAnimEncoderOptionsInit(&eo)) fail(kFmt, "the encoder cannot start");
   WebPAnimEncoder* enc = WebPAnimEncoderNew(w, h, &eo);
   if (!enc) fail(kFmt, "the encoder cannot start");
-  struct Guard { WebPAnimEncoder* e; ~Guard() { WebPAnimEncoderDelete(e); } } guard{enc};
+  struct Guard {
+    WebPAnimEncoder* e;
+    ~Guard() { WebPAnimEncoderDelete(e); }
+  } guard{enc};
   int timestamp = 0;
   for (const TIEFrame& f : frames) {
     WebPConfig config;
@@ -219,8 +233,8 @@ QByteArray writeWebpFrames(const std::vector<TIEFrame>& frames) {
     pic.width = f.Bitmap.Width();
     pic.height = f.Bitmap.Height();
     const std::vector<std::uint8_t> buf = encoderPixels(f.Bitmap, true);
-    const bool ok = WebPPictureImportRGBA(&pic, buf.data(), pic.width * 4) &&
-                    WebPAnimEncoderAdd(enc, &pic, timestamp, &config);
+    const bool ok =
+        WebPPictureImportRGBA(&pic, buf.data(), pic.width * 4) && WebPAnimEncoderAdd(enc, &pic, timestamp, &config);
     WebPPictureFree(&pic);
     if (!ok) fail(kFmt, QString("encoding failed: %1").arg(QString::fromUtf8(WebPAnimEncoderGetError(enc))));
     timestamp += (f.Params.GIF_DelayTime > 0 ? f.Params.GIF_DelayTime : 10) * 10;

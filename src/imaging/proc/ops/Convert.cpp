@@ -27,8 +27,8 @@ void SetTransparentColors(TIEBitmap& bmp, TRGB MinColor, TRGB MaxColor, int Alph
       const TRGB* row = rgb24 ? reinterpret_cast<const TRGB*>(bmp.Scanline(y)) : nullptr;
       for (int x = 0; x < w; ++x) {
         const TRGB c = row ? row[x] : bmp.GetPixel(x, y);
-        if (c.r >= MinColor.r && c.r <= MaxColor.r && c.g >= MinColor.g && c.g <= MaxColor.g &&
-            c.b >= MinColor.b && c.b <= MaxColor.b)
+        if (c.r >= MinColor.r && c.r <= MaxColor.r && c.g >= MinColor.g && c.g <= MaxColor.g && c.b >= MinColor.b &&
+            c.b <= MaxColor.b)
           a[x] = std::uint8_t(Alpha);
       }
     }
@@ -86,7 +86,10 @@ struct Box {
 inline int cellComp(std::uint32_t idx, int axis) { return int(idx >> (10 - 5 * axis)) & 31; }
 
 void shrink(Box& b, const std::vector<Cell>& cells) {
-  for (int a = 0; a < 3; ++a) { b.lo[a] = 31; b.hi[a] = 0; }
+  for (int a = 0; a < 3; ++a) {
+    b.lo[a] = 31;
+    b.hi[a] = 0;
+  }
   b.count = 0;
   for (std::size_t i = b.begin; i < b.end; ++i) {
     for (int a = 0; a < 3; ++a) {
@@ -111,7 +114,10 @@ std::vector<TRGB> medianCut(std::vector<Cell>& cells, int numColors) {
       if (b.end - b.begin < 2) continue;
       const int ext = std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
       const double score = double(ext) * std::sqrt(double(b.count));
-      if (ext > 0 && score > bestScore) { bestScore = score; best = i; }
+      if (ext > 0 && score > bestScore) {
+        bestScore = score;
+        best = i;
+      }
     }
     if (best < 0) break;
     Box b = boxes[std::size_t(best)];
@@ -154,20 +160,23 @@ std::vector<TRGB> medianCut(std::vector<Cell>& cells, int numColors) {
 }
 
 constexpr std::array<std::array<int, 8>, 8> kBayer8 = {{{0, 32, 8, 40, 2, 34, 10, 42},
-                                                       {48, 16, 56, 24, 50, 18, 58, 26},
-                                                       {12, 44, 4, 36, 14, 46, 6, 38},
-                                                       {60, 28, 52, 20, 62, 30, 54, 22},
-                                                       {3, 35, 11, 43, 1, 33, 9, 41},
-                                                       {51, 19, 59, 27, 49, 17, 57, 25},
-                                                       {15, 47, 7, 39, 13, 45, 5, 37},
-                                                       {63, 31, 55, 23, 61, 29, 53, 21}}};
+                                                        {48, 16, 56, 24, 50, 18, 58, 26},
+                                                        {12, 44, 4, 36, 14, 46, 6, 38},
+                                                        {60, 28, 52, 20, 62, 30, 54, 22},
+                                                        {3, 35, 11, 43, 1, 33, 9, 41},
+                                                        {51, 19, 59, 27, 49, 17, 57, 25},
+                                                        {15, 47, 7, 39, 13, 45, 5, 37},
+                                                        {63, 31, 55, 23, 61, 29, 53, 21}}};
 
 int nearest(const std::vector<TRGB>& pal, int r, int g, int b) {
   int best = 0, bestD = 1 << 30;
   for (int i = 0; i < int(pal.size()); ++i) {
     const int dr = pal[std::size_t(i)].r - r, dg = pal[std::size_t(i)].g - g, db = pal[std::size_t(i)].b - b;
     const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
-    if (d < bestD) { bestD = d; best = i; }
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+    }
   }
   return best;
 }
@@ -193,7 +202,10 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
     const std::uint8_t* p = bmp.Scanline(y);
     for (int x = 0; x < w; ++x, p += 3) {
       exact.insert(std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0]);
-      if (int(exact.size()) > NumColors) { fits = false; break; }
+      if (int(exact.size()) > NumColors) {
+        fits = false;
+        break;
+      }
     }
   }
   std::vector<TRGB> pal;
@@ -246,7 +258,8 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
     std::vector<std::uint8_t> lut(32768);
     ParallelFor(32768, 1024, [&](int i0, int i1) {
       for (int i = i0; i < i1; ++i)
-        lut[std::size_t(i)] = std::uint8_t(nearest(pal, ((i >> 10) & 31) * 8 + 4, ((i >> 5) & 31) * 8 + 4, (i & 31) * 8 + 4));
+        lut[std::size_t(i)] =
+            std::uint8_t(nearest(pal, ((i >> 10) & 31) * 8 + 4, ((i >> 5) & 31) * 8 + 4, (i & 31) * 8 + 4));
     });
     auto cellOf = [](int r, int g, int b) {
       return std::size_t((Clamp8(r) >> 3) << 10 | (Clamp8(g) >> 3) << 5 | (Clamp8(b) >> 3));
@@ -390,7 +403,8 @@ void greyRows(TIEBitmap& bmp, int y0, int y1) {
     // (N + 0.5) / 1000 in float truncates to exactly N / 1000 for every N up to 255500, so this
     // is the engine's Luminance.
     for (int x = 0; x < w; ++x)
-      g[x] = std::uint8_t(int((float(299 * row[B * x + 2] + 587 * row[B * x + 1] + 114 * row[B * x] + 500) + 0.5f) * 0.001f));
+      g[x] = std::uint8_t(
+          int((float(299 * row[B * x + 2] + 587 * row[B * x + 1] + 114 * row[B * x] + 500) + 0.5f) * 0.001f));
     for (int x = 0; x < w; ++x) row[B * x] = row[B * x + 1] = row[B * x + 2] = g[x];
   }
 }
@@ -409,8 +423,10 @@ void ConvertToGray(TIEBitmap& bmp) {
     return;
   }
   if (pf != ie24RGB && pf != ie32RGB) ConvertFormat(bmp, ie24RGB);
-  if (bmp.PixelFormat() == ie24RGB) ParallelFor(bmp.Height(), 32, [&](int y0, int y1) { greyRows<3>(bmp, y0, y1); });
-  else ParallelFor(bmp.Height(), 32, [&](int y0, int y1) { greyRows<4>(bmp, y0, y1); });
+  if (bmp.PixelFormat() == ie24RGB)
+    ParallelFor(bmp.Height(), 32, [&](int y0, int y1) { greyRows<3>(bmp, y0, y1); });
+  else
+    ParallelFor(bmp.Height(), 32, [&](int y0, int y1) { greyRows<4>(bmp, y0, y1); });
 }
 
 }  // namespace ie::ops

@@ -136,7 +136,8 @@ void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate) {
 // Coloured pencil multiplies the grey by the pixel's colour relative to its luminance.
 namespace {
 inline std::uint32_t hash3(std::int32_t a, std::int32_t b, std::int32_t c) {
-  std::uint32_t h = std::uint32_t(a) * 0x9E3779B1u ^ (std::uint32_t(b) * 0x85EBCA77u) ^ (std::uint32_t(c) * 0xC2B2AE3Du);
+  std::uint32_t h =
+      std::uint32_t(a) * 0x9E3779B1u ^ (std::uint32_t(b) * 0x85EBCA77u) ^ (std::uint32_t(c) * 0xC2B2AE3Du);
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
@@ -148,16 +149,19 @@ inline float unit(std::uint32_t h) { return float(h >> 8) * (1.f / 16777216.f); 
 }  // namespace
 
 void PencilSketch(TIEBitmap& bmp, int LevelSteps, int MaxTextures, int EdgeBlurAmount, double EdgeAmount,
-                  double LineThickness, double DarkeningFactor, double LineAlpha, double LineDensity,
-                  double Lightness, bool AntialiasedLines, bool GrayScale) {
+                  double LineThickness, double DarkeningFactor, double LineAlpha, double LineDensity, double Lightness,
+                  bool AntialiasedLines, bool GrayScale) {
   if (LevelSteps < 1 || LevelSteps > 16) BadArgument("PencilSketch: LevelSteps must be between 1 and 16");
   if (MaxTextures < 0) BadArgument("PencilSketch: MaxTextures must not be negative");
   if (EdgeBlurAmount < 0 || EdgeBlurAmount > 100) BadArgument("PencilSketch: EdgeBlurAmount must be between 0 and 100");
   if (!(EdgeAmount >= 0.0 && EdgeAmount <= 10.0)) BadArgument("PencilSketch: EdgeAmount must be between 0 and 10");
-  if (!(LineThickness > 0.0 && LineThickness <= 20.0)) BadArgument("PencilSketch: LineThickness must be above 0 and at most 20");
-  if (!(DarkeningFactor >= 0.0 && DarkeningFactor <= 1.0)) BadArgument("PencilSketch: DarkeningFactor must be between 0 and 1");
+  if (!(LineThickness > 0.0 && LineThickness <= 20.0))
+    BadArgument("PencilSketch: LineThickness must be above 0 and at most 20");
+  if (!(DarkeningFactor >= 0.0 && DarkeningFactor <= 1.0))
+    BadArgument("PencilSketch: DarkeningFactor must be between 0 and 1");
   if (!(LineAlpha >= 0.0 && LineAlpha <= 1.0)) BadArgument("PencilSketch: LineAlpha must be between 0 and 1");
-  if (!(LineDensity > 0.0 && LineDensity <= 1.0)) BadArgument("PencilSketch: LineDensity must be above 0 and at most 1");
+  if (!(LineDensity > 0.0 && LineDensity <= 1.0))
+    BadArgument("PencilSketch: LineDensity must be above 0 and at most 1");
   if (!(Lightness > 0.0 && Lightness <= 100.0)) BadArgument("PencilSketch: Lightness must be above 0 and at most 100");
   if (bmp.IsEmpty()) return;
   Rgb24Scope scope(bmp);

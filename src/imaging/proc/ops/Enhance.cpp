@@ -1,9 +1,9 @@
 // Tone and colour enhancements: adaptive equalisation, retinex, adaptive gamma, levels,
 // equalisation, white balance, brightness/contrast/saturation, tint and red-eye removal.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <algorithm>
 #include <numeric>
 
 #include "imaging/proc/ops/Internal.h"
@@ -30,9 +30,7 @@ inline void remapLuma(std::uint8_t* p, float Y, float Y2, float chromaGain) {
 
 // Chroma gain that keeps a pixel's hue and saturation when its luminance goes from Y to Y2,
 // limited so that the noise of nearly black pixels is not blown up.
-inline float ratioGain(float Y, float Y2, float limit) {
-  return std::min(limit, (Y2 + 1.f) / (Y + 1.f));
-}
+inline float ratioGain(float Y, float Y2, float limit) { return std::min(limit, (Y2 + 1.f) / (Y + 1.f)); }
 
 // Histogram of the integer luminance, counted over threads.
 std::array<std::int64_t, 256> lumaHistogram(const TIEBitmap& bmp) {
@@ -175,15 +173,24 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
     }
   });
   // Bilinear blend of the four nearest tile curves per pixel.
-  struct Pos { int i0, i1; float a; };
+  struct Pos {
+    int i0, i1;
+    float a;
+  };
   auto positions = [](int n, int tiles) {
     std::vector<Pos> p(static_cast<std::size_t>(n));
     for (int x = 0; x < n; ++x) {
       const float f = (x + 0.5f) * tiles / float(n) - 0.5f;
       int i0 = int(std::floor(f));
       float a = f - float(i0);
-      if (i0 < 0) { i0 = 0; a = 0; }
-      if (i0 >= tiles - 1) { i0 = tiles - 1; a = 0; }
+      if (i0 < 0) {
+        i0 = 0;
+        a = 0;
+      }
+      if (i0 >= tiles - 1) {
+        i0 = tiles - 1;
+        a = 0;
+      }
       p[std::size_t(x)] = Pos{i0, std::min(i0 + 1, tiles - 1), a};
     }
     return p;
@@ -207,8 +214,7 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
 
 // ---- AutoImageEnhance2: multi-scale retinex with colour restoration --------------------------
 
-void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh,
-                       bool Luminance) {
+void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh, bool Luminance) {
   if (ScaleCount < 1 || ScaleCount > 16) BadArgument("AutoImageEnhance2: ScaleCount must be between 1 and 16");
   if (ScaleCurve < 0 || ScaleCurve > 8) BadArgument("AutoImageEnhance2: ScaleCurve must be between 0 and 8");
   if (!(Variance > 0.0 && Variance <= 100.0)) BadArgument("AutoImageEnhance2: Variance must be above 0");
@@ -267,7 +273,10 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
     for (int y = i0; y < i1; ++y) {
       retinexRow(y * rowStep, rows, out);
       double a = 0, b = 0;
-      for (float v : out) { a += v; b += double(v) * v; }
+      for (float v : out) {
+        a += v;
+        b += double(v) * v;
+      }
       s1[std::size_t(y)] = a;
       s2[std::size_t(y)] = b;
     }
@@ -373,7 +382,10 @@ void HistAutoEqualize(TIEBitmap& bmp) {
   std::int64_t total = 0, cdfMin = 0;
   for (int v = 0; v < 256; ++v) total += hist[v];
   for (int v = 0; v < 256; ++v)
-    if (hist[v]) { cdfMin = hist[v]; break; }
+    if (hist[v]) {
+      cdfMin = hist[v];
+      break;
+    }
   std::array<int, 256> delta{};
   std::int64_t cdf = 0;
   for (int v = 0; v < 256; ++v) {
@@ -485,9 +497,8 @@ void AdjustTint(TIEBitmap& bmp, int Amount) {
 // ---- red eyes -------------------------------------------------------------------------------
 
 void RemoveRedEyes(TIEBitmap& bmp, const TIEBitmap* selectionMask) {
-  if (selectionMask &&
-      (selectionMask->PixelFormat() != ie8g || selectionMask->Width() != bmp.Width() ||
-       selectionMask->Height() != bmp.Height()))
+  if (selectionMask && (selectionMask->PixelFormat() != ie8g || selectionMask->Width() != bmp.Width() ||
+                        selectionMask->Height() != bmp.Height()))
     BadArgument("RemoveRedEyes: the selection mask must be an 8-bit grey bitmap of the image's size");
   if (bmp.IsEmpty()) return;
   Rgb24Scope scope(bmp);

@@ -19,14 +19,19 @@ void checkMask(const TIEBitmap& bmp, const TIEBitmap* mask, const char* op) {
 
 inline bool getBit(const std::uint8_t* row, int x) { return row[x >> 3] & (0x80 >> (x & 7)); }
 inline void putBit(std::uint8_t* row, int x, bool on) {
-  if (on) row[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
-  else row[x >> 3] &= std::uint8_t(~(0x80 >> (x & 7)));
+  if (on)
+    row[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+  else
+    row[x >> 3] &= std::uint8_t(~(0x80 >> (x & 7)));
 }
 
 // Copies pixel (sx, sy) of src to (dx, dy) of dst; both of the same format.
 inline void copyPixel(const TIEBitmap& src, int sx, int sy, TIEBitmap& dst, int dx, int dy, int bytes) {
-  if (bytes == 0) putBit(dst.Scanline(dy), dx, getBit(src.Scanline(sy), sx));
-  else std::memcpy(dst.Scanline(dy) + std::size_t(dx) * bytes, src.Scanline(sy) + std::size_t(sx) * bytes, std::size_t(bytes));
+  if (bytes == 0)
+    putBit(dst.Scanline(dy), dx, getBit(src.Scanline(sy), sx));
+  else
+    std::memcpy(dst.Scanline(dy) + std::size_t(dx) * bytes, src.Scanline(sy) + std::size_t(sx) * bytes,
+                std::size_t(bytes));
 }
 
 // A bitmap of the same format, palette and flags, with size w x h.
@@ -71,8 +76,10 @@ void remapTiles(const TIEBitmap& src, TIEBitmap& out, int bytes, Map map) {
           for (int x = x0; x < std::min(w, x0 + 64); ++x) {
             const auto [sx, sy] = map(x, y);
             if constexpr (Bytes == 0) {
-              if (bytes == 0) putBit(d, x, getBit(src.Scanline(sy), sx));
-              else std::memcpy(d + std::size_t(x) * bytes, src.Scanline(sy) + std::size_t(sx) * bytes, std::size_t(bytes));
+              if (bytes == 0)
+                putBit(d, x, getBit(src.Scanline(sy), sx));
+              else
+                std::memcpy(d + std::size_t(x) * bytes, src.Scanline(sy) + std::size_t(sx) * bytes, std::size_t(bytes));
             } else {
               std::memcpy(d + std::size_t(x) * Bytes, src.Scanline(sy) + std::size_t(sx) * Bytes, Bytes);
             }
@@ -86,10 +93,18 @@ TIEBitmap remapExact(const TIEBitmap& src, int w, int h, Map map) {
   TIEBitmap out = sameKind(src, w, h);
   const int bytes = src.BitCount() % 8 == 0 ? src.BitCount() / 8 : 0;
   switch (bytes) {
-    case 1: remapTiles<1>(src, out, bytes, map); break;
-    case 3: remapTiles<3>(src, out, bytes, map); break;
-    case 4: remapTiles<4>(src, out, bytes, map); break;
-    default: remapTiles<0>(src, out, bytes, map); break;
+    case 1:
+      remapTiles<1>(src, out, bytes, map);
+      break;
+    case 3:
+      remapTiles<3>(src, out, bytes, map);
+      break;
+    case 4:
+      remapTiles<4>(src, out, bytes, map);
+      break;
+    default:
+      remapTiles<0>(src, out, bytes, map);
+      break;
   }
   if (src.HasAlphaChannel()) *out.AlphaChannel() = remapExact(*src.AlphaChannelPtr(), w, h, map);
   return out;
@@ -160,9 +175,15 @@ void Flip(TIEBitmap& bmp, TFlipDir dir) {
       for (int y = y0; y < y1; ++y) {
         std::uint8_t* row = bmp.Scanline(y);
         switch (bytes) {
-          case 1: std::reverse(row, row + w); break;
-          case 3: std::reverse(reinterpret_cast<TRGB*>(row), reinterpret_cast<TRGB*>(row) + w); break;
-          case 4: std::reverse(reinterpret_cast<std::uint32_t*>(row), reinterpret_cast<std::uint32_t*>(row) + w); break;
+          case 1:
+            std::reverse(row, row + w);
+            break;
+          case 3:
+            std::reverse(reinterpret_cast<TRGB*>(row), reinterpret_cast<TRGB*>(row) + w);
+            break;
+          case 4:
+            std::reverse(reinterpret_cast<std::uint32_t*>(row), reinterpret_cast<std::uint32_t*>(row) + w);
+            break;
           default: {
             std::uint8_t t[8];
             for (int x = 0; x < w / 2; ++x) {
@@ -229,9 +250,12 @@ void rotateQuarter(TIEBitmap& bmp, int quarters) {
   const int bytes = bmp.BitCount() % 8 == 0 ? bmp.BitCount() / 8 : 0;
   if (bytes == 1 || bytes == 3 || bytes == 4) {
     TIEBitmap out = quarters == 2 ? sameKind(bmp, w, h) : sameKind(bmp, h, w);
-    if (bytes == 1) quarterBytes<1>(bmp, out, quarters);
-    else if (bytes == 3) quarterBytes<3>(bmp, out, quarters);
-    else quarterBytes<4>(bmp, out, quarters);
+    if (bytes == 1)
+      quarterBytes<1>(bmp, out, quarters);
+    else if (bytes == 3)
+      quarterBytes<3>(bmp, out, quarters);
+    else
+      quarterBytes<4>(bmp, out, quarters);
     if (bmp.HasAlphaChannel()) {
       TIEBitmap a = *bmp.AlphaChannelPtr();
       rotateQuarter(a, quarters);
@@ -265,17 +289,23 @@ inline Taps taps(float f, TIEAntialiasMode mode) {
     const int i = int(std::floor(f));
     const float a = f - float(i);
     t.n = 2;
-    t.pos[0] = i; t.wgt[0] = 1.f - a;
-    t.pos[1] = i + 1; t.wgt[1] = a;
+    t.pos[0] = i;
+    t.wgt[0] = 1.f - a;
+    t.pos[1] = i + 1;
+    t.wgt[1] = a;
   } else {
     // Catmull-Rom.
     const int i = int(std::floor(f));
     const float a = f - float(i), a2 = a * a, a3 = a2 * a;
     t.n = 4;
-    t.pos[0] = i - 1; t.wgt[0] = 0.5f * (-a3 + 2 * a2 - a);
-    t.pos[1] = i;     t.wgt[1] = 0.5f * (3 * a3 - 5 * a2 + 2);
-    t.pos[2] = i + 1; t.wgt[2] = 0.5f * (-3 * a3 + 4 * a2 + a);
-    t.pos[3] = i + 2; t.wgt[3] = 0.5f * (a3 - a2);
+    t.pos[0] = i - 1;
+    t.wgt[0] = 0.5f * (-a3 + 2 * a2 - a);
+    t.pos[1] = i;
+    t.wgt[1] = 0.5f * (3 * a3 - 5 * a2 + 2);
+    t.pos[2] = i + 1;
+    t.wgt[2] = 0.5f * (-3 * a3 + 4 * a2 + a);
+    t.pos[3] = i + 2;
+    t.wgt[3] = 0.5f * (a3 - a2);
   }
   return t;
 }
@@ -469,8 +499,10 @@ void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor
     BadArgument("Rotate: unknown anti-alias mode");
   if (bmp.IsEmpty()) return;
   const auto [a, quarters] = normalAngle(Angle);
-  if (quarters >= 0) rotateQuarter(bmp, quarters);
-  else rotateFree(bmp, a, AntiAliasMode, BackgroundColor, nullptr);
+  if (quarters >= 0)
+    rotateQuarter(bmp, quarters);
+  else
+    rotateFree(bmp, a, AntiAliasMode, BackgroundColor, nullptr);
 }
 
 // ---- automatic crop -------------------------------------------------------------------------
@@ -498,7 +530,10 @@ QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
   for (int i = 0; i < 4; ++i) {
     int votes = 0;
     for (int j = 0; j < 4; ++j) votes += !differs(corners[std::size_t(i)], corners[std::size_t(j)]);
-    if (votes > bestVotes) { bestVotes = votes; bestCorner = i; }
+    if (votes > bestVotes) {
+      bestVotes = votes;
+      bestCorner = i;
+    }
   }
   const TRGB border = corners[std::size_t(bestCorner)];
   auto rowIsBorder = [&](int y, int x0, int x1) {
@@ -540,7 +575,10 @@ namespace {
 int otsu(const std::array<std::int64_t, 256>& hist) {
   std::int64_t total = 0;
   double sumAll = 0;
-  for (int i = 0; i < 256; ++i) { total += hist[std::size_t(i)]; sumAll += double(i) * double(hist[std::size_t(i)]); }
+  for (int i = 0; i < 256; ++i) {
+    total += hist[std::size_t(i)];
+    sumAll += double(i) * double(hist[std::size_t(i)]);
+  }
   double sumB = 0, best = -1;
   std::int64_t wB = 0;
   int thr = 128;
@@ -552,7 +590,10 @@ int otsu(const std::array<std::int64_t, 256>& hist) {
     sumB += double(t) * double(hist[std::size_t(t)]);
     const double mB = sumB / double(wB), mF = (sumAll - sumB) / double(wF);
     const double between = double(wB) * double(wF) * (mB - mF) * (mB - mF);
-    if (between > best) { best = between; thr = t; }
+    if (between > best) {
+      best = between;
+      thr = t;
+    }
   }
   return thr;
 }
@@ -580,9 +621,12 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
         const std::uint8_t* s = bmp.Scanline(sy);
         for (int x = 0; x < w * f; ++x) {
           int v;
-          if (pf == ie24RGB) v = Luma(s + 3 * x);
-          else if (pf == ie8g) v = s[x];
-          else v = Luminance(bmp.GetPixel(x, sy));
+          if (pf == ie24RGB)
+            v = Luma(s + 3 * x);
+          else if (pf == ie8g)
+            v = s[x];
+          else
+            v = Luminance(bmp.GetPixel(x, sy));
           acc[std::size_t(x / f)] += v;
         }
       }
@@ -602,9 +646,12 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
         const std::uint8_t* g = &grey[std::size_t(y) * w];
         for (int x = 0; x < w; ++x) {
           std::uint8_t v;
-          if (!EdgeDetect) v = std::uint8_t(255 - g[x]);
-          else if (x == 0 || y == 0 || x == w - 1 || y == h - 1) v = 0;
-          else v = Clamp8(std::abs(g[x + 1] - g[x - 1]) + std::abs(g[x + w] - g[x - w]));
+          if (!EdgeDetect)
+            v = std::uint8_t(255 - g[x]);
+          else if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+            v = 0;
+          else
+            v = Clamp8(std::abs(g[x + 1] - g[x - 1]) + std::abs(g[x + w] - g[x - w]));
           fr[x] = v;
           ++hh[v];
         }
@@ -730,8 +777,10 @@ void RotateAndCrop(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode,
     rotateFree(bmp, a, AntiAliasMode, clWhite, &window);
     return;
   }
-  if (quarters > 0) rotateQuarter(bmp, quarters);
-  else if (quarters < 0) rotateFree(bmp, a, AntiAliasMode, clWhite, nullptr);
+  if (quarters > 0)
+    rotateQuarter(bmp, quarters);
+  else if (quarters < 0)
+    rotateFree(bmp, a, AntiAliasMode, clWhite, nullptr);
   if (CropAlgorithm == iecaAutoCrop) AutoCrop2(bmp, Rate, true);
 }
 

@@ -43,8 +43,7 @@ void ParallelForIndexed(int count, int minChunk, const std::function<void(int, i
   std::mutex errorMutex;
   auto run = [&](int t) {
     try {
-      for (int c; (c = next.fetch_add(1)) < chunks;)
-        body(c * chunk, std::min(count, (c + 1) * chunk), t);
+      for (int c; (c = next.fetch_add(1)) < chunks;) body(c * chunk, std::min(count, (c + 1) * chunk), t);
     } catch (...) {
       std::lock_guard<std::mutex> lock(errorMutex);
       if (!error) error = std::current_exception();
@@ -289,8 +288,14 @@ Surround::Surround(const TIEBitmap& bmp, int channel, double sigma, bool logarit
       const float f = (float(x) + 0.5f) / float(k) - 0.5f;
       int i0 = int(std::floor(f));
       float a = f - float(i0);
-      if (i0 < 0) { i0 = 0; a = 0; }
-      if (i0 >= sn - 1) { i0 = sn - 1; a = 0; }
+      if (i0 < 0) {
+        i0 = 0;
+        a = 0;
+      }
+      if (i0 >= sn - 1) {
+        i0 = sn - 1;
+        a = 0;
+      }
       ps[std::size_t(x)] = Pos{i0, std::min(i0 + 1, sn - 1), a};
     }
     return ps;
@@ -321,7 +326,8 @@ Plane LumaPlane(const TIEBitmap& bmp) {
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* s = bmp.Scanline(y);
       float* d = p.row(y);
-      for (int x = 0; x < bmp.Width(); ++x) d[x] = float(117 * s[3 * x] + 601 * s[3 * x + 1] + 306 * s[3 * x + 2]) / 1024.f;
+      for (int x = 0; x < bmp.Width(); ++x)
+        d[x] = float(117 * s[3 * x] + 601 * s[3 * x + 1] + 306 * s[3 * x + 2]) / 1024.f;
     }
   });
   return p;

@@ -52,14 +52,20 @@ void ConvertFormat(TIEBitmap& bmp, TIEPixelFormat pf);
 template <class T>
 struct UninitAllocator : std::allocator<T> {
   template <class U>
-  struct rebind { using other = UninitAllocator<U>; };
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
   UninitAllocator() = default;
   template <class U>
   UninitAllocator(const UninitAllocator<U>&) noexcept {}
   template <class U>
-  void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
   template <class U, class... A>
-  void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
 };
 template <class T>
 using RawBuffer = std::vector<T, UninitAllocator<T>>;
@@ -86,14 +92,18 @@ void BoxBlur(Plane& p, int r);
 // luminance), read back row by row at full size. The blur is three box blurs of matched
 // variance; wide ones (sigma >= 12) are computed on a plane reduced by up to 16 (area average)
 // and interpolated when a row is read, which needs no full-size plane; either way the result
-// stays within a few levels of a true Gaussian with clamped edges. With logarithm the values kept (and read) are log(blurred + 1).
+// stays within a few levels of a true Gaussian with clamped edges. With logarithm the values kept (and read) are
+// log(blurred + 1).
 class Surround {
  public:
   Surround(const TIEBitmap& rgb24, int channel, double sigma, bool logarithm = false);
   void Row(int y, float* out) const;  // Width() values
 
  private:
-  struct Pos { int i0, i1; float a; };
+  struct Pos {
+    int i0, i1;
+    float a;
+  };
   int w_ = 0, h_ = 0, k_ = 1;
   Plane plane_;
   std::vector<Pos> px_, py_;

@@ -54,8 +54,7 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
 // the retinex output is stretched over mean +- Variance standard deviations. With Luminance
 // the retinex runs on the intensity and the colours are scaled with it; otherwise per channel
 // with colour restoration.
-void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh,
-                       bool Luminance);
+void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh, bool Luminance);
 
 // Adaptive gamma with weighting distribution: each luminance level l gets its own exponent
 // 1 - c(l), c the cumulative histogram after its probabilities are flattened by the power Gamma
@@ -102,8 +101,8 @@ void AdjustTint(TIEBitmap& bmp, int Amount);
 // darkness against a box blur of radius EdgeBlurAmount, scaled by EdgeAmount. AntialiasedLines
 // draws the strokes with soft edges. GrayScale gives a grey drawing, otherwise coloured pencil.
 void PencilSketch(TIEBitmap& bmp, int LevelSteps, int MaxTextures, int EdgeBlurAmount, double EdgeAmount,
-                  double LineThickness, double DarkeningFactor, double LineAlpha, double LineDensity,
-                  double Lightness, bool AntialiasedLines, bool GrayScale);
+                  double LineThickness, double DarkeningFactor, double LineAlpha, double LineDensity, double Lightness,
+                  bool AntialiasedLines, bool GrayScale);
 
 // ---- alpha and colour depth ---------------------------------------------------------------
 

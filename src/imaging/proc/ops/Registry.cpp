@@ -8,9 +8,7 @@ namespace ie::ops {
 
 namespace {
 
-void pencil(TIEBitmap& b, bool grey) {
-  PencilSketch(b, 2, INT_MAX, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, grey);
-}
+void pencil(TIEBitmap& b, bool grey) { PencilSketch(b, 2, INT_MAX, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, grey); }
 
 // The 32-bit conversion: an alpha channel, and the colour of the bottom-left pixel transparent.
 void convert32(TIEBitmap& b) {
