@@ -10,61 +10,10 @@ namespace daubery {
 using namespace ie;
 
 namespace {
-// Every command whose state follows the active document.
-const char* const kStateControls[] = {"Save1",
-                                      "SaveAs1",
-                                      "Close1",
-                                      "PrintPreview1",
-                                      "WindowsPriintWizard1",
-                                      "AddFrame1",
-                                      "RemoveFrame1",
-                                      "OpenLayers1",
-                                      "SaveLayers1",
-                                      "CloseAll1",
-                                      "AddLayer1",
-                                      "AddImageLayer1",
-                                      "AddTextLayer1",
-                                      "AddShapeLayer1",
-                                      "AddLineLayer1",
-                                      "AddPolylineLayer1",
-                                      "RemoveLayer1",
-                                      "MergeLayer1",
-                                      "MergeAllLayers1",
-                                      "SelectNone1",
-                                      "SelectLayers1",
-                                      "Selection1",
-                                      "SelectPolygon1",
-                                      "SelectCircle1",
-                                      "SelectMagicWand1",
-                                      "SelectLasso1",
-                                      "SelectRotation1",
-                                      "MeasureLength1",
-                                      "NoTools1",
-                                      "BrushTool1",
-                                      "CloneTools1",
-                                      "CropTools1",
-                                      "FloodFillTool1",
-                                      "FloodFillAlphaTool1",
-                                      "Undo1",
-                                      "Redo1",
-                                      "Resample1",
-                                      "Resize1",
-                                      "FlipHorizontal1",
-                                      "FlipVertical1",
-                                      "Rotate1",
-                                      "Crop2",
-                                      "AutoEnhance1",
-                                      "AutoEnhance2",
-                                      "AutoEnhance3",
-                                      "AdjustGainOffset1",
-                                      "AutoSharp1",
-                                      "HistAutoEqualize1",
-                                      "WhiteBalanceAutoWhite1",
-                                      "WhiteBalanceGrayWorld1",
-                                      "Brighten1",
-                                      "Darken1",
-                                      "RemoveRedEye1",
-                                      "Tint1"};
+// Commands whose state depends on more than whether a page exists.
+const char* const kConditionalControls[] = {"Save1",        "OpenLayers1", "SaveLayers1",     "CloseAll1",
+                                            "RemoveLayer1", "MergeLayer1", "MergeAllLayers1", "Undo1",
+                                            "Redo1",        "Crop2"};
 
 // Commands enabled whenever a page exists.
 const char* const kPageControls[] = {"SaveAs1",
@@ -119,7 +68,8 @@ void TForm1::UpdateCommandStates() {
   };
   const int n = PageCount();
   if (PageControl1->currentIndex() < 0) {
-    for (const char* name : kStateControls) set(name, false);
+    for (const char* name : kPageControls) set(name, false);
+    for (const char* name : kConditionalControls) set(name, false);
     set("OpenLayers1", true);
     return;
   }
