@@ -139,7 +139,24 @@ void TImageProc::CropSel(const QRect& Selection, bool TransparencyOnly, TColor F
   // selection has no mask, so an empty one is an error here.
   if (r.intersected(bmp.Rect()).isEmpty())
     throw std::invalid_argument("CropSel: the selection is empty or lies outside the image");
+  // A layer above the background keeps what remains of it where it was on the canvas.
+  TIEImageLayer* layer = layers_.LayersCurrent() > 0 ? layers_.ImageLayer(layers_.LayersCurrent()) : nullptr;
+  const QRect kept = r.intersected(bmp.Rect());
+  const double sx = layer ? double(layer->Width()) / bmp.Width() : 1.0;
+  const double sy = layer ? double(layer->Height()) / bmp.Height() : 1.0;
+  const bool stretched = layer && layer->Stretched();
   ops::CropSel(bmp, r, nullptr, TransparencyOnly, FillColor);
+  if (layer && !TransparencyOnly) {
+    layers_.Invalidate(layer->Rect());
+    layer->PosX += int(std::lround(kept.left() * sx));
+    layer->PosY += int(std::lround(kept.top() * sy));
+    if (stretched) {
+      layer->SetWidth(int(std::lround(kept.width() * sx)));
+      layer->SetHeight(int(std::lround(kept.height() * sy)));
+    } else {
+      layer->ResetSize();
+    }
+  }
   ImageChanged();
 }
 

@@ -71,3 +71,22 @@ TEST(ImageProcUndo, AnEntryOfARemovedLayerIsDroppedWithoutHarm) {
   EXPECT_FALSE(d.proc.CanUndo());
   EXPECT_EQ(d.layers.LayersCount(), 1);
 }
+
+TEST(ImageProcCrop, ALayerAboveTheBackgroundKeepsItsPlace) {
+  TIELayerStack layers;
+  TImageProc proc(layers);
+  layers.Background().Allocate(100, 100);
+  auto l = std::make_unique<TIEImageLayer>();
+  l->Bitmap.Allocate(40, 40);
+  l->Bitmap.Fill(clBlue);
+  l->Bitmap.FillRect(QRect(20, 10, 1, 1), clRed);
+  l->PosX = 30;
+  l->PosY = 20;
+  layers.Add(std::move(l));
+  // Canvas selection (45, 25)-(64, 44) is layer (15, 5)-(34, 24).
+  proc.CropSel(QRect(45, 25, 20, 20), false, clNone);
+  TIEImageLayer* top = layers.ImageLayer(1);
+  EXPECT_EQ(top->Rect(), QRect(45, 25, 20, 20));
+  // The red pixel was at canvas (50, 30) and is still there.
+  EXPECT_EQ(top->Bitmap.GetColor(50 - top->PosX, 30 - top->PosY), clRed);
+}
