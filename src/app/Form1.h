@@ -42,9 +42,9 @@ class TForm1 : public QMainWindow {
 
   // ---- window fields ----
   QString AIniFilename;
-  QWidget* TabSheet = nullptr;          // the page created last by NewDocumentPage
-  ie::TImageView* ImageView = nullptr;  // the active view, re-resolved by every command
-  QString AFilename;                    // file opened, added or saved last
+  QPointer<QWidget> TabSheet;          // the page created last by NewDocumentPage
+  QPointer<ie::TImageView> ImageView;  // the active view, re-resolved by every command
+  QString AFilename;                   // file opened, added or saved last
   QStringList AMostRecentFiles;
   bool APolylineWidthChanging = false;
 
@@ -225,6 +225,7 @@ class TForm1 : public QMainWindow {
   void moveEvent(QMoveEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void setupShell();
@@ -250,6 +251,8 @@ class TForm1 : public QMainWindow {
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;
+  bool activatedOnce_ = false;    // FormActivate ran at start
+  bool lostToOwnWindow_ = false;  // a dialog or popup of the program took the focus
 };
 
 }  // namespace daubery

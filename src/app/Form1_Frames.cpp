@@ -159,28 +159,25 @@ void TForm1::AddFrame1Click() {
 void TForm1::RemoveFrame1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  const int sel = ImageMView1->SelectedImage();
-  if (sel >= 0) ImageMView1->DeleteImage(sel);
+  // The selected frame is the frame of the page shown; removing both keeps frame i on page i.
+  const int page = PageControl1->currentIndex();
+  const int sel = ImageMView1->SelectedImage() >= 0 ? ImageMView1->SelectedImage() : page;
+  if (sel >= 0 && sel < ImageMView1->ImageCount()) ImageMView1->DeleteImage(sel);
   ImageMView1->update();
-  QWidget* page = PageControl1->currentWidget();
-  if (ImageMView1->ImageCount() == 0) {
-    ImageView = nullptr;
-    delete page;
-    ResetMainCaption();
-    UpdateCommandStates();
-    UpdateUndo();
-    return;
-  }
-  for (int i = 0; i < ImageMView1->ImageCount(); ++i)
-    ImageMView1->SetImageTopText(i, "Frame " + QString::number(i + 1));
   ImageView = nullptr;
   programmaticPageChange_ = true;
-  delete page;
+  delete PageControl1->widget(page);
   programmaticPageChange_ = false;
-  // Keep the strip on the frame of the page now shown, so that the texts go to the right frame.
-  ImageMView1->SetSelectedImage(PageControl1->currentIndex());
-  UpdateSelectedFrameText();
-  UpdateStatusBar();
+  if (ImageMView1->ImageCount() == 0) {
+    ResetMainCaption();
+  } else {
+    for (int i = 0; i < ImageMView1->ImageCount(); ++i)
+      ImageMView1->SetImageTopText(i, "Frame " + QString::number(i + 1));
+    // Keep the strip on the frame of the page now shown, so that the texts go to the right frame.
+    ImageMView1->SetSelectedImage(PageControl1->currentIndex());
+    UpdateSelectedFrameText();
+    UpdateStatusBar();
+  }
   UpdateCommandStates();
   UpdateUndo();
 }

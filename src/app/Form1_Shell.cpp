@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,7 +35,12 @@ using namespace ie;
 
 TForm1::TForm1(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
   setupShell();
-  FormCreate();
+  try {
+    FormCreate();
+  } catch (const std::exception& e) {
+    // As at any other start-up error the message is shown; the rest of FormCreate does not run.
+    services_.showException(QString::fromUtf8(e.what()));
+  }
   created_ = true;
 }
 
@@ -399,9 +405,30 @@ void TForm1::FormDestroy() {
   AMostRecentFiles.clear();
 }
 
+// FormActivate runs when the window becomes the program's active window: at start and when one of
+// the program's own dialogs or menus gives the focus back, not when the user returns from another
+// program.
 bool TForm1::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && created_) FormActivate();
+  if (e->type() == QEvent::WindowActivate && created_ && (!activatedOnce_ || lostToOwnWindow_)) {
+    activatedOnce_ = true;
+    lostToOwnWindow_ = false;
+    FormActivate();
+  } else if (e->type() == QEvent::WindowDeactivate) {
+    QTimer::singleShot(0, this, [this] {
+      QWidget* now = QApplication::activeWindow();
+      lostToOwnWindow_ = now != nullptr && now != this;
+    });
+  }
   return QMainWindow::event(e);
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // Also where the window manager does not activate the window at start.
+  if (!activatedOnce_ && created_) {
+    activatedOnce_ = true;
+    FormActivate();
+  }
 }
 
 void TForm1::closeEvent(QCloseEvent* e) { e->accept(); }
@@ -496,7 +523,9 @@ void TForm1::NewDocumentPage() {
     bg->Selectable = true;
     bg->Locked = false;
   }
-  // The layer list, the layer options and the brush stamp are attached here with their panels.
+  // Set here with the subsystems that use them: the layer list and the layer options, selection
+  // options, layer rotation filter, fast layer drawing and layer grips, the brush stamp, and
+  // pinch-zoom gestures.
   wireView(view);
 }
 
@@ -514,7 +543,8 @@ void TForm1::wireView(TImageView* view) {
     canvas->setPen(QPen(Qt::green, 1, Qt::SolidLine));
     canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
     canvas->setBrush(Qt::NoBrush);
-    canvas->drawRect(box.adjusted(-1, -1, 1, 1));
+    // One pixel outside the layer on every side.
+    canvas->drawRect(QRect(QPoint(box.left() - 1, box.top() - 1), QPoint(box.right() + 1, box.bottom() + 1)));
   });
   connect(view, &TImageView::OnUserInteraction, this,
           [this](int event, TColor c) { DocViewUserInteraction(event, c); });
@@ -522,7 +552,7 @@ void TForm1::wireView(TImageView* view) {
 
 void TForm1::PageControl1Change() {
   const int idx = PageControl1->currentIndex();
-  ImageMView1->SetSelectedImage(idx);
+  if (idx < ImageMView1->ImageCount()) ImageMView1->SetSelectedImage(idx);
   if (idx < 0) return;
   TImageView* v = ActiveView();
   if (!v) return;
@@ -574,10 +604,10 @@ void TForm1::Fit1Click() {
 }
 
 void TForm1::TrackBarZoom1Change() {
-  EditZoom1->setText(QString::number(TrackBarZoom1->value()));
   TImageView* v = ActiveView();
   if (!v) return;
   v->SetZoom(TrackBarZoom1->value());
+  EditZoom1->setText(QString::number(TrackBarZoom1->value()));
 }
 
 // ---- document-view events ----
@@ -586,7 +616,9 @@ void TForm1::DocViewViewChange() {
   TImageView* v = ImageView;
   if (!v) return;
   const QSignalBlocker block(TrackBarZoom1);
-  TrackBarZoom1->setValue(int(std::lround(v->Zoom())));
+  // Rounded half to even. The track bar's own handler does not run, so the view keeps a zoom
+  // between whole percents.
+  TrackBarZoom1->setValue(int(std::nearbyint(v->Zoom())));
   EditZoom1->setText(QString::number(TrackBarZoom1->value()));
 }
 

@@ -89,7 +89,9 @@ void TForm1::UpdateStatusBar() {
   const int bits = p.SamplesPerPixel * p.BitsPerSample;
   setPanel(2,
            bits == 32 ? "Color: RGBA" + QString::number(bits) + "-bit" : "Color: RGB" + QString::number(bits) + "-bit");
-  setPanel(3, "Zoom: " + QLocale().toString(v->Zoom(), 'f', 1) + "%");
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  setPanel(3, "Zoom: " + locale.toString(v->Zoom(), 'f', 1) + "%");
   setPanel(4, "Layers: " + QString::number(v->LayersCount() - 1));
   setPanel(5, "Layer: " + QString::number(v->LayersCurrent()));
   setPanel(6, "Layer Name: " + (v->CurrentLayer() ? v->CurrentLayer()->Name : QString()));

@@ -384,7 +384,7 @@ void TImageView::paintEvent(QPaintEvent* e) {
       } else {
         p.setPen(QPen(Qt::green, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(box.adjusted(-1, -1, 1, 1));
+        p.drawRect(QRect(QPoint(box.left() - 1, box.top() - 1), QPoint(box.right() + 1, box.bottom() + 1)));
       }
     }
   }

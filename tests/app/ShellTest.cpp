@@ -260,6 +260,19 @@ TEST_F(AppTest, ZoomTrackBarAndViewStayInStep) {
   view()->SetZoom(100);
   form->UpdateStatusBar();
   EXPECT_EQ(form->PanelText(3), "Zoom: 100.0%");
+  view()->SetZoom(1234.5);  // no thousand separator in the zoom
+  form->UpdateStatusBar();
+  EXPECT_EQ(form->PanelText(3), "Zoom: 1234.5%");
+}
+
+TEST_F(AppTest, AMissingSettingsFolderIsReportedAndTheWindowStillStarts) {
+  FakeServices broken(dir.filePath("other"));
+  broken.failLocalAppData = true;
+  TForm1 f(broken);
+  ASSERT_EQ(broken.exceptions.size(), 1u);
+  EXPECT_EQ(broken.exceptions[0], "Could not find LocalAppData folder location.");
+  EXPECT_TRUE(f.AIniFilename.isEmpty());
+  EXPECT_EQ(f.windowTitle(), "Daubery");
 }
 
 TEST_F(AppTest, StatusTextsShowDepthSizeAndModified) {
