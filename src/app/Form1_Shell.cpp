@@ -515,6 +515,7 @@ void TForm1::NewDocumentPage() {
   connect(view, &QWidget::customContextMenuRequested, this,
           [this, view](const QPoint& p) { ImagePopupMenu1->popup(view->mapToGlobal(p)); });
   view->MouseInteractGeneral = 0;
+  view->SetGestures(false, true);
   view->SetCenter(true);
   view->SetZoomFilter(rfNone);
   view->DelayZoomFilter = false;
@@ -524,8 +525,7 @@ void TForm1::NewDocumentPage() {
     bg->Locked = false;
   }
   // Set here with the subsystems that use them: the layer list and the layer options, selection
-  // options, layer rotation filter, fast layer drawing and layer grips, the brush stamp, and
-  // pinch-zoom gestures.
+  // options, layer rotation filter, fast layer drawing and layer grips, and the brush stamp.
   wireView(view);
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/ImageView.h"
 
 #include <QAccessible>
+#include <QGestureEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -452,6 +453,37 @@ void TImageView::keyReleaseEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && Selected()) Deselect();
   emit OnKeyUp(e->key(), e->modifiers());
   QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+void TImageView::SetGestures(bool pan, bool zoom) {
+  gesturePan_ = pan;
+  gestureZoom_ = zoom;
+  if (pan)
+    grabGesture(Qt::PanGesture);
+  else
+    ungrabGesture(Qt::PanGesture);
+  if (zoom)
+    grabGesture(Qt::PinchGesture);
+  else
+    ungrabGesture(Qt::PinchGesture);
+}
+
+bool TImageView::event(QEvent* e) {
+  if (e->type() == QEvent::Gesture) {
+    auto* g = static_cast<QGestureEvent*>(e);
+    if (auto* pinch = static_cast<QPinchGesture*>(g->gesture(Qt::PinchGesture)); pinch && gestureZoom_) {
+      if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)
+        zoomAt(zoom_ * pinch->scaleFactor(), viewport()->mapFromGlobal(pinch->centerPoint().toPoint()));
+      g->accept(pinch);
+    }
+    if (auto* pan = static_cast<QPanGesture*>(g->gesture(Qt::PanGesture)); pan && gesturePan_) {
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() - int(pan->delta().x()));
+      verticalScrollBar()->setValue(verticalScrollBar()->value() - int(pan->delta().y()));
+      g->accept(pan);
+    }
+    return true;
+  }
+  return QAbstractScrollArea::event(e);
 }
 
 bool TImageView::viewportEvent(QEvent* e) {

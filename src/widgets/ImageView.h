@@ -153,6 +153,8 @@ class TImageView : public QAbstractScrollArea {
   TIEToolSettings CloneTool;
   TIEToolSettings CropTool;
   bool AutoCursors = true;
+  // Touch gestures: pinch to zoom, two-finger pan.
+  void SetGestures(bool pan, bool zoom);
 
  signals:
   void OnNewLayer(int layerIndex, int kind);
@@ -179,6 +181,7 @@ class TImageView : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   bool viewportEvent(QEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   friend class TViewRuler;
@@ -208,6 +211,8 @@ class TImageView : public QAbstractScrollArea {
   TResampleFilter zoomFilter_ = rfNone;
   QRect selection_;
   bool mouseCapture_ = false;
+  bool gesturePan_ = false;
+  bool gestureZoom_ = false;
   bool selecting_ = false;
   QPoint selectStart_;
   bool updatingScrollBars_ = false;
