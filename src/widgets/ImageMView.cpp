@@ -627,10 +627,10 @@ QString TImageMView::ImageTopText(int idx) const { return frame(idx).topText; }
 QString TImageMView::ImageBottomText(int idx) const { return frame(idx).bottomText; }
 QString TImageMView::ImageFileName(int idx) const { return frame(idx).params.FileName; }
 
-void TImageMView::SetImageTopText(int idx, const QString& text) {
+void TImageMView::setFrameText(int idx, QString Frame::*which, const QString& text) {
   Frame& f = frame(idx);
-  if (f.topText == text) return;
-  f.topText = text;
+  if (f.*which == text) return;
+  f.*which = text;
   f.textWidth = -1;
   updateFrame(idx);
   if (QAccessible::isActive()) {
@@ -640,18 +640,9 @@ void TImageMView::SetImageTopText(int idx, const QString& text) {
   }
 }
 
-void TImageMView::SetImageBottomText(int idx, const QString& text) {
-  Frame& f = frame(idx);
-  if (f.bottomText == text) return;
-  f.bottomText = text;
-  f.textWidth = -1;
-  updateFrame(idx);
-  if (QAccessible::isActive()) {
-    QAccessibleEvent ev(this, QAccessible::NameChanged);
-    ev.setChild(idx);
-    QAccessible::updateAccessibility(&ev);
-  }
-}
+void TImageMView::SetImageTopText(int idx, const QString& text) { setFrameText(idx, &Frame::topText, text); }
+
+void TImageMView::SetImageBottomText(int idx, const QString& text) { setFrameText(idx, &Frame::bottomText, text); }
 
 // ---- look
 

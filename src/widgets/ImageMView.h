@@ -210,6 +210,7 @@ class TImageMView : public QAbstractScrollArea {
   int contentHeight() const;
   int gridLeft() const;
   void updateFrame(int idx);
+  void setFrameText(int idx, QString Frame::*which, const QString& text);
   void userSelect(int idx);
   void selectInternal(int idx, bool byUser);
   void showPopup(const QPoint& globalPos);
