@@ -307,5 +307,6 @@ struct TIEGuid {
   static TIEGuid Create();
   friend bool operator==(const TIEGuid&, const TIEGuid&) = default;
 };
+static_assert(sizeof(TIEGuid) == 16);
 
 }  // namespace ie
