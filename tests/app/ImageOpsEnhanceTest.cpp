@@ -10,18 +10,13 @@ using namespace ie;
 
 namespace {
 
-// A layer that is not an image layer, as text, shape and line layers are.
-class NonImageLayer : public TIELayer {
- public:
-  NonImageLayer() : TIELayer(ielkText) {
-    width_ = 8;
-    height_ = 8;
-  }
-  const TIEBitmap& Rendered() override { return rendered_; }
-
- private:
-  TIEBitmap rendered_{8, 8, ie24RGB};
-};
+// A layer that is not an image layer.
+std::unique_ptr<TIETextLayer> nonImageLayer() {
+  auto l = std::make_unique<TIETextLayer>();
+  l->SetWidth(8);
+  l->SetHeight(8);
+  return l;
+}
 
 struct EnhancementCase {
   const char* button;  // the control, or the handler's own control for the ones not designed
@@ -143,7 +138,7 @@ TEST_F(EnhanceTest, BrightenAndDarkenStepByTenAndEachClickIsAnEntry) {
 
 TEST_F(EnhanceTest, ANonImageLayerIsNeverProcessed) {
   TImageView* v = openPicture();
-  v->LayersStack().Add(std::make_unique<NonImageLayer>());
+  v->LayersStack().Add(nonImageLayer());
   ASSERT_EQ(v->CurrentLayer()->Kind(), ielkText);
   const TIEBitmap background = v->LayersStack().Background();
   form->UpdateUndo();

@@ -31,4 +31,7 @@ enum TIEDisplayGridKind { iedgNone = 0, iedgPixelGrid };
 
 enum TRulerDir { rdHorizontal = 1, rdVertical = 2 };
 
+// A mirror direction: of an image operation, or the flip a layer is shown with (fdNone: none).
+enum TFlipDir { fdHorizontal = 0, fdVertical, fdNone };
+
 }  // namespace ie

@@ -1,26 +1,36 @@
 #pragma once
-// The layers of a document: TIELayer is the common part, TIEImageLayer holds a bitmap. Other
-// kinds (shape, line, polyline, text, angle) render themselves into a cached bitmap so that the
-// compositor treats every layer alike.
+// The layers of a document. TIELayer is what every layer has: placement, look, blending, mask,
+// shadows and identity. Each kind is a class of its own: TIEImageLayer (here) holds a bitmap;
+// shape, line, polyline, text and angle layers (LayerKinds.h) describe vector content and render
+// it into a bitmap of their size, so that the compositor treats every layer alike.
+#include <QByteArray>
+#include <QDateTime>
 #include <QRect>
 #include <QString>
 #include <memory>
 
 #include "imaging/core/Bitmap.h"
+#include "imaging/core/Types.h"
 #include "imaging/layers/BlendOps.h"
+#include "imaging/layers/LayerTypes.h"
 
 namespace ie {
 
 enum TIELayerKind : std::uint8_t { ielkImage = 0, ielkShape, ielkLine, ielkPolyline, ielkText, ielkAngle };
+constexpr int kLayerKindCount = ielkAngle + 1;
 
 class TIELayer {
  public:
-  explicit TIELayer(TIELayerKind kind) : kind_(kind) {}
   virtual ~TIELayer() = default;
-  TIELayer(const TIELayer&) = delete;
-  TIELayer& operator=(const TIELayer&) = delete;
 
   TIELayerKind Kind() const { return kind_; }
+
+  // A deep copy of the layer, of the same class, with every property and content. The copy
+  // keeps the identities (Guid, LayerGuid); a caller that adds it as a new layer gives it new ones.
+  virtual std::unique_ptr<TIELayer> Clone() const = 0;
+  // Takes every property and the content of src, which must be of the same kind
+  // (std::invalid_argument otherwise).
+  void Assign(const TIELayer& src);
 
   // Placement in canvas (layer 0) coordinates; Width and Height are the displayed size.
   int PosX = 0;
@@ -31,35 +41,113 @@ class TIELayer {
   virtual void SetHeight(int h) { height_ = h; }
   QRect Rect() const { return QRect(PosX, PosY, Width(), Height()); }
 
+  // Texts: the name in the layer list, a hint shown over the layer, a link it stands for.
   QString Name;
+  QString Hint;
+  QString URL;
+
+  // State and interaction.
   bool Visible = true;
-  bool VisibleBox = true;
+  bool VisibleBox = true;  // the frame around the layer is shown while it is selected
   bool Selectable = true;
-  bool Locked = false;
+  bool Locked = false;  // its position cannot be changed with the mouse
   bool Selected = false;
-  bool Cropped = false;
-  int Transparency = 255;  // 0 (invisible) .. 255 (opaque)
-  double Opacity = 1.0;    // 0 .. 1
+  bool Cropped = false;  // clipped to the background layer
+  bool AspectRatioLocked = false;
+  double ReferenceAspectRatio = 1.0;  // width / height that resizing keeps while AspectRatioLocked
+  bool ScaleLocking = false;          // resizing scales the content instead of reflowing it
+  int GroupIndex = 0;                 // layers of one group (> 0) move and resize together
+
+  // Blending: Transparency 0 (invisible) .. 255 (opaque) times Opacity 0 .. 1; FillOpacity
+  // applies to the fill of vector layers only.
+  int Transparency = 255;
+  double Opacity = 1.0;
+  double FillOpacity = 1.0;
   TIERenderOperation Operation = ielNormal;
-  double Rotate = 0.0;  // degrees, counter-clockwise
-  bool Modified = false;
+  int AlphaEdgeFeathering = 0;  // pixels of soft edge at the transparent borders
+  bool AntiAlias = true;
+
+  // Geometry of the content within the layer.
+  double Rotate = 0.0;         // degrees, counter-clockwise
+  double RotateCenterX = 0.5;  // centre of rotation as a fraction of the layer's width
+  double RotateCenterY = 0.5;  // and height
+  TFlipDir Flip = fdNone;      // mirror applied when shown
+  QRect ClientAreaBox;         // the content area within the layer, layer coordinates; empty: all of it
+  bool DrawOuter = false;      // content may be drawn outside the layer's rectangle
+
+  // Masks: a mask layer's grey values set the alpha of the layer above it.
+  bool IsMask = false;
+  bool MaskInverted = false;
+
+  // Look of vector layers (for a line layer these are the line colour, width and fill).
+  TColor BorderColor = clBlack;
+  int BorderWidth = 1;
+  TColor FillColor = clWhite;
+  TColor FillColor2 = clNone;
+  TIEGDIPlusGradient FillGradient = gpgNone;
+  TIEVSoftShadow SoftShadow;
+  TIEVSoftShadow InnerGlow;
+  TIECanvasTextStyling TextStyling;
+
+  // Measuring display of line and angle layers.
+  TIERulerMode RulerMode = iermNone;
+  TIEUnits RulerUnits = ieuPixels;
+
+  // The program's own: a number and bytes kept with the layer.
+  int Tag = 0;
+  QByteArray UserData;
+
+  // Identity and change: Guid names the layer within its stack, LayerGuid is the identity stored
+  // in layer files (a new random one for each new layer). Modified is set by changes since the
+  // layer was loaded; ModifiedDate is the time of the last change (UTC).
   std::uint64_t Guid = 0;
+  TIEGuid LayerGuid = TIEGuid::Create();
+  bool Modified = false;
+  QDateTime ModifiedDate = QDateTime::currentDateTimeUtc();
+  // Sets Modified and ModifiedDate (now).
+  void MarkModified();
 
   // The layer's content at its own (unstretched) resolution, alpha included.
   virtual const TIEBitmap& Rendered() = 0;
 
  protected:
+  explicit TIELayer(TIELayerKind kind) : kind_(kind) {}
+  TIELayer(const TIELayer&) = default;
+  TIELayer& operator=(const TIELayer&) = default;
+  // Copies every property of src (same kind) into this layer.
+  virtual void assignFrom(const TIELayer& src) = 0;
+  // A fully transparent bitmap of the layer's displayed size (empty when that is not a valid
+  // bitmap size), kept between calls.
+  const TIEBitmap& transparentRendering();
+
   int width_ = 0;
   int height_ = 0;
 
  private:
+  // A render cache that copies as empty: a copy renders itself again.
+  struct RenderCache {
+    TIEBitmap bitmap;
+    RenderCache() = default;
+    RenderCache(const RenderCache&) {}
+    RenderCache& operator=(const RenderCache&) {
+      bitmap.FreeImage();
+      return *this;
+    }
+  };
+
   TIELayerKind kind_;
+  RenderCache cache_;
 };
 
 class TIEImageLayer : public TIELayer {
  public:
-  TIEImageLayer() : TIELayer(ielkImage) {}
-  explicit TIEImageLayer(const TIEBitmap& bmp) : TIELayer(ielkImage), Bitmap(bmp) { ResetSize(); }
+  TIEImageLayer() : TIELayer(ielkImage) { BorderWidth = 0; }
+  explicit TIEImageLayer(const TIEBitmap& bmp) : TIEImageLayer() {
+    Bitmap = bmp;
+    ResetSize();
+  }
+
+  std::unique_ptr<TIELayer> Clone() const override { return std::make_unique<TIEImageLayer>(*this); }
 
   // The layer's image. When its size changes, call ResetSize() to display it 1:1 again.
   TIEBitmap Bitmap;
@@ -78,12 +166,30 @@ class TIEImageLayer : public TIELayer {
     sizeSet_ = true;
   }
   void ResetSize() { sizeSet_ = false; }
+  // Whether a size was set explicitly (layer files store 0 x 0 for a layer shown at its bitmap's size).
+  bool SizeSet() const { return sizeSet_; }
   bool Stretched() const { return sizeSet_ && (width_ != Bitmap.Width() || height_ != Bitmap.Height()); }
 
+  // Magnifier: the layer shows what lies beneath it, enlarged.
+  TIELayerMagnification Magnify;
+  // The filter the layer is stretched and rotated with, when UseResampleFilter is set (otherwise
+  // the view's own).
+  TResampleFilter ResampleFilter = rfFastLinear;
+  bool UseResampleFilter = false;
+
   const TIEBitmap& Rendered() override { return Bitmap; }
+
+ protected:
+  void assignFrom(const TIELayer& src) override { *this = static_cast<const TIEImageLayer&>(src); }
 
  private:
   bool sizeSet_ = false;
 };
 
+// A new layer of the given kind with the default properties and no content;
+// std::invalid_argument for a value that names no kind.
+std::unique_ptr<TIELayer> CreateLayer(TIELayerKind kind);
+
 }  // namespace ie
+
+#include "imaging/layers/LayerKinds.h"  // IWYU pragma: export

@@ -16,12 +16,15 @@
 
 #include "imaging/core/Bitmap.h"
 #include "imaging/core/Color.h"
+#include "imaging/core/Types.h"
 
 namespace ie::ops {
 
 // ---- enumerations -------------------------------------------------------------------------
 
-enum TFlipDir { fdHorizontal, fdVertical };
+// Flip takes fdHorizontal or fdVertical.
+using ::ie::TFlipDir;
+using enum ::ie::TFlipDir;
 
 // Interpolation used by rotations: nearest pixel, bilinear, bicubic (Catmull-Rom).
 enum TIEAntialiasMode { ierFast, ierBilinear, ierBicubic };

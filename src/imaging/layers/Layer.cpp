@@ -1,0 +1,104 @@
+#include "imaging/layers/Layer.h"
+
+#include <QUuid>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace ie {
+
+namespace {
+
+// Display names of the shapes, in the order of TIEShape.
+constexpr const char* kShapeNames[] = {
+    // Basic figures
+    "Ellipse", "Rounded Rectangle", "Triangle", "Right Triangle", "Rectangle", "Diamond", "Pentagon", "Hexagon",
+    "Heptagon", "Octagon", "Decagon", "Dodecagon", "Parallelogram", "Trapezoid", "Kite", "Cross", "Plus", "Frame",
+    "Donut", "Semicircle",
+    // Stars
+    "4-Point Star", "5-Point Star", "6-Point Star", "7-Point Star", "8-Point Star", "10-Point Star", "12-Point Star",
+    "16-Point Star", "24-Point Star", "Seal",
+    // Arrows
+    "Right Arrow", "Left Arrow", "Up Arrow", "Down Arrow", "Left-Right Arrow", "Up-Down Arrow", "Four-Way Arrow",
+    "Chevron", "Pentagon Arrow", "U-Turn Arrow",
+    // Symbols
+    "Heart", "Lightning", "Moon", "Sun", "Cloud", "Drop", "Leaf", "Spade", "Club", "Card Diamond", "Smiley",
+    "No Symbol", "Check Mark", "Cross Mark", "Music Note", "Key", "Padlock", "Bell", "Flag", "Map Pin",
+    // Balloons, banners and solids
+    "Balloon", "Round Balloon", "Thought Bubble", "Left Callout", "Right Callout", "Up Callout", "Down Callout",
+    "Ribbon", "Wave Banner", "Scroll", "Plaque", "Tag", "Bevel", "Cube", "Cylinder", "Cone", "Pyramid", "Folded Corner",
+    "Document", "Folder",
+    // Objects
+    "House", "Tree", "Car", "Aeroplane", "Boat", "Person", "Hand", "Eye", "Camera", "Telephone", "Envelope",
+    "Magnifying Glass", "Clock", "Hourglass", "Trophy", "Crown", "Light Bulb", "Puzzle Piece", "Shield", "Rosette",
+    // Shapes shaped by the modifier
+    "Ellipse Segment", "Arc", "Chord", "Ring", "Custom Polygon", "Custom Star", "Custom Explosion", "Custom Cog",
+    "Custom Asterisk", "Custom Flower", "Custom Radiance", "Custom Radiance 2", "Custom Wave", "Custom Spiral",
+    "Custom Zigzag", "Custom Scallop", "Custom Rounded Rectangle", "Custom Cross", "Custom Arrow", "Custom Donut",
+    "Custom Frame", "Custom Trapezoid", "Custom Parallelogram", "Pan"};
+
+static_assert(std::size(kShapeNames) == kShapeCount, "one name per shape");
+// Ordinals that the shape lists and layer files depend on.
+static_assert(iesRectangle == 4 && iesHeart == 40 && iesEllipseSegment == 100 && iesPan == 123 && kShapeCount == 124);
+
+}  // namespace
+
+QString ShapeName(TIEShape shape) {
+  return int(shape) < kShapeCount ? QString::fromLatin1(kShapeNames[shape]) : QString();
+}
+
+TIEGuid TIEGuid::Create() {
+  const QUuid u = QUuid::createUuid();
+  TIEGuid g;
+  g.D1 = u.data1;
+  g.D2 = u.data2;
+  g.D3 = u.data3;
+  std::memcpy(g.D4.data(), u.data4, 8);
+  return g;
+}
+
+void TIELayer::Assign(const TIELayer& src) {
+  if (&src == this) return;
+  if (src.Kind() != Kind()) throw std::invalid_argument("A layer can only take the properties of a layer of its kind");
+  assignFrom(src);
+}
+
+void TIELayer::MarkModified() {
+  Modified = true;
+  ModifiedDate = QDateTime::currentDateTimeUtc();
+}
+
+const TIEBitmap& TIELayer::transparentRendering() {
+  TIEBitmap& bmp = cache_.bitmap;
+  const int w = Width(), h = Height();
+  if (w <= 0 || h <= 0 || !TIEBitmap::SizeAllowed(w, h, ie24RGB)) {
+    bmp.FreeImage();
+    return bmp;
+  }
+  if (bmp.Width() != w || bmp.Height() != h || bmp.PixelFormat() != ie24RGB || !bmp.HasAlphaChannel()) {
+    bmp.Allocate(w, h, ie24RGB);
+    bmp.AlphaChannel()->Fill(RGBColor(0, 0, 0));
+  }
+  return bmp;
+}
+
+std::unique_ptr<TIELayer> CreateLayer(TIELayerKind kind) {
+  switch (kind) {
+    case ielkImage:
+      return std::make_unique<TIEImageLayer>();
+    case ielkShape:
+      return std::make_unique<TIEShapeLayer>();
+    case ielkLine:
+      return std::make_unique<TIELineLayer>();
+    case ielkPolyline:
+      return std::make_unique<TIEPolylineLayer>();
+    case ielkText:
+      return std::make_unique<TIETextLayer>();
+    case ielkAngle:
+      return std::make_unique<TIEAngleLayer>();
+  }
+  throw std::invalid_argument("Unknown layer kind " + std::to_string(int(kind)));
+}
+
+}  // namespace ie
