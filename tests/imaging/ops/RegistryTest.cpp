@@ -15,7 +15,7 @@ TEST(Registry, NamesAreUniqueAndDescribed) {
     EXPECT_TRUE(names.insert(op.name).second) << op.name;
     EXPECT_FALSE(op.description.empty()) << op.name;
     EXPECT_EQ(op.description.find('\n'), std::string::npos) << op.name;
-    EXPECT_TRUE(op.apply) << op.name;
+    EXPECT_TRUE(op.run) << op.name;
     EXPECT_EQ(findOperation(op.name), &op);
   }
   for (const char* n :
