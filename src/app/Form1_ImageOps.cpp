@@ -1,12 +1,13 @@
 // Image operations: the Enhance, Convert and Edit tabs. Every command saves an undo snapshot of
-// the current layer's image with a numbered caption, runs one operation of the view's processor
-// with fixed arguments and refreshes the undo buttons, the frame strip and the status bar.
+// the current layer's image with a numbered caption, runs one operation of the registry
+// (imaging/proc/ops/Registry.h) with the defaults of its parameters, which are the arguments of
+// the button, and refreshes the undo buttons, the frame strip and the status bar.
 #include <QToolButton>
-#include <climits>
-#include <functional>
+#include <optional>
 
 #include "app/Form1.h"
 #include "app/UndoButtons.h"
+#include "imaging/proc/ops/Registry.h"
 #include "platform/BusyCursor.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"
@@ -31,6 +32,13 @@ QString conversionCaption(TImageView* v, const char* prefix) {
   return QString::fromUtf8(prefix) + QString::number(v->Proc().UndoCount());
 }
 
+// Runs the registry's operation of that name with its defaults on the view's current layer,
+// inside the view's selection where the operation uses one.
+void runOperation(TImageView* v, const char* name) {
+  const ops::TOperation& op = ops::operation(name);
+  v->Proc().RunOperation(op, op.defaults(), v->Selected() ? std::optional<QRect>(v->SelectedRect()) : std::nullopt);
+}
+
 // How an enhancement refreshes the undo buttons after its snapshot.
 enum class UndoRefresh {
   Full,      // UpdateUndo: undo and redo buttons
@@ -38,10 +46,10 @@ enum class UndoRefresh {
 };
 
 struct Enhancement {
+  const char* operation;  // registry name
   const char* prefix;
   bool setsModified;
   UndoRefresh refresh;
-  std::function<void(TImageProc&, TImageView&)> run;
 };
 
 void runEnhancement(TForm1& f, const Enhancement& e) {
@@ -54,7 +62,7 @@ void runEnhancement(TForm1& f, const Enhancement& e) {
     f.UpdateUndo();
   else
     setUndoEnabled(f, v);
-  e.run(v->Proc(), *v);
+  runOperation(v, e.operation);
   v->Update();
   if (e.setsModified) v->IEBitmap()->Modified = true;
   f.UpdateSelectedFrame();
@@ -64,11 +72,11 @@ void runEnhancement(TForm1& f, const Enhancement& e) {
 
 // Crop, flips and rotate: snapshot, the operation, no selection afterwards, and the strip
 // re-labelled from its images.
-void runGeometry(TForm1& f, TImageView* v, const char* prefix, const std::function<void(TImageProc&)>& run) {
+void runGeometry(TForm1& f, TImageView* v, const char* prefix, const char* operation) {
   v->Proc().SaveUndo(nextCaption(v, prefix), ieuImage, false, 0, nullptr);
   setUndoHints(f, v);
   f.UpdateUndo();
-  run(v->Proc());
+  runOperation(v, operation);
   v->Update();
   v->Deselect();
   f.UpdateSelectedFrame();
@@ -77,29 +85,25 @@ void runGeometry(TForm1& f, TImageView* v, const char* prefix, const std::functi
   f.UpdateStatusBar();
 }
 
-// Depth conversions. bitsPerSample 0 leaves the parameters as they are (grayscale).
-void runConversion(TForm1& f, const char* prefix, int bitsPerSample, int samplesPerPixel, TIEBackgroundStyle background,
-                   const std::function<void(TImageProc&, TImageView&)>& run) {
+// Depth conversions: the page's parameters and its frame's take the depth the operation gives
+// (an operation that keeps the depth leaves them as they are); an image with alpha shows the
+// chessboard behind it.
+void runConversion(TForm1& f, const char* prefix, const char* operation) {
   TImageView* v = f.ActiveView();
   if (!v) return;
+  const ops::TOpDepth depth = ops::operation(operation).depth;
   v->Proc().SaveUndo(conversionCaption(v, prefix), ieuImage, false, 0, nullptr);
   refreshUndoRedo(f, v);
-  run(v->Proc(), *v);
-  if (bitsPerSample > 0) {
-    v->IO().Params.BitsPerSample = bitsPerSample;
-    v->IO().Params.SamplesPerPixel = samplesPerPixel;
-  }
-  v->SetBackgroundStyle(background);
+  runOperation(v, operation);
+  depth.ApplyTo(v->IO().Params);
+  v->SetBackgroundStyle(depth.HasAlpha() ? iebsChessboard : iebsSolid);
   v->IEBitmap()->Modified = true;
   v->Update();
   TImageMView* strip = f.ImageMView1;
   const int idx = strip->SelectedImage();
   if (idx >= 0 && idx < strip->ImageCount()) {
     strip->SetIEBitmapEx(idx, *v->IEBitmap());
-    if (bitsPerSample > 0) {
-      strip->MIO().Params(idx).BitsPerSample = bitsPerSample;
-      strip->MIO().Params(idx).SamplesPerPixel = samplesPerPixel;
-    }
+    depth.ApplyTo(strip->MIO().Params(idx));
     strip->UpdateImage(idx);
   }
   strip->update();
@@ -107,131 +111,55 @@ void runConversion(TForm1& f, const char* prefix, int bitsPerSample, int samples
   f.UpdateStatusBar();
 }
 
-// Both pencil commands draw with the same pencil.
-void pencil(TImageProc& p, bool grey) { p.PencilSketch(2, INT_MAX, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, grey); }
-
 }  // namespace
 
 // ---- Enhance tab ----
 
 void TForm1::AutoEnhance2Click() {
-  runEnhancement(*this, {"Auto Enhance 1 ", true, UndoRefresh::Full,
-                         [](TImageProc& p, TImageView&) { p.AutoImageEnhance1(60, 20, 25, 2); }});
+  runEnhancement(*this, {"auto-enhance-1", "Auto Enhance 1 ", true, UndoRefresh::Full});
 }
-
 void TForm1::AutoEnhance3Click() {
-  runEnhancement(*this, {"Auto Enhance 2 ", true, UndoRefresh::Full,
-                         [](TImageProc& p, TImageView&) { p.AutoImageEnhance2(3, 2, 1.8, 200, true); }});
+  runEnhancement(*this, {"auto-enhance-2", "Auto Enhance 2 ", true, UndoRefresh::Full});
 }
-
 void TForm1::AutoEnhance4Click() {
-  runEnhancement(*this, {"Auto Enhance 3 ", true, UndoRefresh::Full,
-                         [](TImageProc& p, TImageView&) { p.AutoImageEnhance3(0.35, 80); }});
+  runEnhancement(*this, {"auto-enhance-3", "Auto Enhance 3 ", true, UndoRefresh::Full});
 }
-
 void TForm1::AdjustGainOffset1Click() {
-  runEnhancement(*this, {"Adjust Gain Offset ", true, UndoRefresh::UndoOnly,
-                         [](TImageProc& p, TImageView&) { p.AdjustGainOffset(); }});
+  runEnhancement(*this, {"gain-offset", "Adjust Gain Offset ", true, UndoRefresh::UndoOnly});
 }
-
-void TForm1::AutoSharp1Click() {
-  runEnhancement(*this,
-                 {"Auto Sharp ", true, UndoRefresh::Full, [](TImageProc& p, TImageView&) { p.AutoSharp(68, 0.035); }});
-}
-
+void TForm1::AutoSharp1Click() { runEnhancement(*this, {"auto-sharp", "Auto Sharp ", true, UndoRefresh::Full}); }
 void TForm1::HistAutoEqualize1Click() {
-  runEnhancement(*this, {"Hist Auto Equalize ", true, UndoRefresh::Full,
-                         [](TImageProc& p, TImageView&) { p.HistAutoEqualize(); }});
+  runEnhancement(*this, {"equalize", "Hist Auto Equalize ", true, UndoRefresh::Full});
 }
-
 void TForm1::WhiteBalanceAutoWhite1Click() {
-  runEnhancement(*this, {"WhiteBalance Auto White ", false, UndoRefresh::UndoOnly,
-                         [](TImageProc& p, TImageView&) { p.WhiteBalance_AutoWhite(); }});
+  runEnhancement(*this, {"auto-white", "WhiteBalance Auto White ", false, UndoRefresh::UndoOnly});
 }
-
 void TForm1::WhiteBalanceGrayWorld1Click() {
-  runEnhancement(*this, {"WhiteBalance GrayWorld ", true, UndoRefresh::UndoOnly,
-                         [](TImageProc& p, TImageView&) { p.WhiteBalance_GrayWorld(); }});
+  runEnhancement(*this, {"gray-world", "WhiteBalance GrayWorld ", true, UndoRefresh::UndoOnly});
 }
-
-void TForm1::Brightem1Click() {
-  runEnhancement(*this, {"Brightnen ", true, UndoRefresh::Full,
-                         [](TImageProc& p, TImageView&) { p.AdjustBrightnessContrastSaturation(10, 0, 0); }});
-}
-
-void TForm1::Darken1Click() {
-  runEnhancement(*this, {"Darken ", true, UndoRefresh::UndoOnly,
-                         [](TImageProc& p, TImageView&) { p.AdjustBrightnessContrastSaturation(-10, 0, 0); }});
-}
-
-void TForm1::RemoveRedEye1Click() {
-  // Inside the selection when there is one, else over the whole image.
-  runEnhancement(*this, {"Remove RedEye ", false, UndoRefresh::Full, [](TImageProc& p, TImageView& v) {
-                           p.RemoveRedEyes(v.Selected() ? v.SelectedRect() : QRect());
-                         }});
-}
-
-void TForm1::Tint1Click() {
-  runEnhancement(*this, {"Tint ", true, UndoRefresh::Full, [](TImageProc& p, TImageView&) { p.AdjustTint(25); }});
-}
-
-void TForm1::IncreaseBrightness1Click() {
-  runEnhancement(*this, {"Brightness ", true, UndoRefresh::Full,
-                         [](TImageProc& p, TImageView&) { p.AdjustBrightnessContrastSaturation(10, 0, 0); }});
-}
-
+void TForm1::Brightem1Click() { runEnhancement(*this, {"brighten", "Brightnen ", true, UndoRefresh::Full}); }
+void TForm1::Darken1Click() { runEnhancement(*this, {"darken", "Darken ", true, UndoRefresh::UndoOnly}); }
+// Inside the selection when there is one, else over the whole image.
+void TForm1::RemoveRedEye1Click() { runEnhancement(*this, {"red-eye", "Remove RedEye ", false, UndoRefresh::Full}); }
+void TForm1::Tint1Click() { runEnhancement(*this, {"tint", "Tint ", true, UndoRefresh::Full}); }
+void TForm1::IncreaseBrightness1Click() { runEnhancement(*this, {"brighten", "Brightness ", true, UndoRefresh::Full}); }
 void TForm1::DecreaseBrightness1Click() {
-  runEnhancement(*this, {"Brightness ", true, UndoRefresh::UndoOnly,
-                         [](TImageProc& p, TImageView&) { p.AdjustBrightnessContrastSaturation(-10, 0, 0); }});
+  runEnhancement(*this, {"darken", "Brightness ", true, UndoRefresh::UndoOnly});
 }
-
 void TForm1::Grayscale1Click() {
-  runEnhancement(*this, {"Pencil Sketch Grayscale ", false, UndoRefresh::Full,
-                         [](TImageProc& p, TImageView&) { pencil(p, true); }});
+  runEnhancement(*this, {"pencil-sketch-gray", "Pencil Sketch Grayscale ", false, UndoRefresh::Full});
 }
-
 void TForm1::PencilSketch1Click() {
-  runEnhancement(*this,
-                 {"Pencil Sketch ", false, UndoRefresh::Full, [](TImageProc& p, TImageView&) { pencil(p, false); }});
+  runEnhancement(*this, {"pencil-sketch", "Pencil Sketch ", false, UndoRefresh::Full});
 }
 
 // ---- Convert tab ----
 
-void TForm1::ConvertPageTo32Bit() {
-  runConversion(*this, "Convert to 32-Bit ", 8, 4, iebsChessboard, [](TImageProc& p, TImageView& v) {
-    p.EnableAlphaChannel();
-    const TIEBitmap& b = *v.IEBitmap();
-    if (b.IsEmpty()) return;  // no bottom-left pixel: nothing becomes transparent
-    const TRGB c = b.GetPixel(0, b.Height() - 1);
-    p.SetTransparentColors(c, c, 0);
-  });
-}
-
-void TForm1::ConvertPageTo24Bit() {
-  runConversion(*this, "Convert to 24-Bit ", 8, 3, iebsSolid,
-                [](TImageProc& p, TImageView&) { p.RemoveAlphaChannel(false); });
-}
-
-void TForm1::ConvertPageTo8Bit() {
-  runConversion(*this, "Convert to 8-Bit ", 8, 1, iebsSolid, [](TImageProc& p, TImageView&) {
-    p.RemoveAlphaChannel(false);
-    p.ConvertTo(256, ops::ieOrdered);
-  });
-}
-
-void TForm1::ConvertPageTo4Bit() {
-  runConversion(*this, "Convert to 4-Bit ", 4, 1, iebsSolid, [](TImageProc& p, TImageView&) {
-    p.RemoveAlphaChannel(false);
-    p.ConvertTo(16, ops::ieOrdered);
-  });
-}
-
-void TForm1::ConvertPageTo1Bit() {
-  runConversion(*this, "Convert to 1-Bit ", 1, 1, iebsSolid, [](TImageProc& p, TImageView&) {
-    p.RemoveAlphaChannel(false);
-    p.ConvertToBWLocalThreshold(8, ops::ietMean, 4);
-  });
-}
+void TForm1::ConvertPageTo32Bit() { runConversion(*this, "Convert to 32-Bit ", "convert-32bit"); }
+void TForm1::ConvertPageTo24Bit() { runConversion(*this, "Convert to 24-Bit ", "convert-24bit"); }
+void TForm1::ConvertPageTo8Bit() { runConversion(*this, "Convert to 8-Bit ", "convert-8bit"); }
+void TForm1::ConvertPageTo4Bit() { runConversion(*this, "Convert to 4-Bit ", "convert-4bit"); }
+void TForm1::ConvertPageTo1Bit() { runConversion(*this, "Convert to 1-Bit ", "convert-1bit"); }
 
 void TForm1::ConvertTo32Bit1Click() { ConvertPageTo32Bit(); }
 void TForm1::ConvertTo24Bit1Click() { ConvertPageTo24Bit(); }
@@ -239,35 +167,32 @@ void TForm1::ConvertTo8Bit1Click() { ConvertPageTo8Bit(); }
 void TForm1::ConvertTo4Bit1Click() { ConvertPageTo4Bit(); }
 void TForm1::ConvertTo1Bit1Click() { ConvertPageTo1Bit(); }
 
-void TForm1::ConvertToGray1Click() {
-  runConversion(*this, "Convert to Grayscale ", 0, 0, iebsSolid, [](TImageProc& p, TImageView&) { p.ConvertToGray(); });
-}
+void TForm1::ConvertToGray1Click() { runConversion(*this, "Convert to Grayscale ", "gray"); }
 
 // ---- Edit tab ----
 
 void TForm1::Crop2Click() {
   TImageView* v = ActiveView();
   if (!v || !v->Selected()) return;
-  const QRect sel = v->SelectedRect();
-  runGeometry(*this, v, "Crop ", [sel](TImageProc& p) { p.CropSel(sel, false, clNone); });
+  runGeometry(*this, v, "Crop ", "crop");
 }
 
 void TForm1::FlipHorizontal1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  runGeometry(*this, v, "Flip Horizontally ", [](TImageProc& p) { p.Flip(ops::fdHorizontal); });
+  runGeometry(*this, v, "Flip Horizontally ", "flip-h");
 }
 
 void TForm1::FlipVertical1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  runGeometry(*this, v, "Flip Vertically ", [](TImageProc& p) { p.Flip(ops::fdVertical); });
+  runGeometry(*this, v, "Flip Vertically ", "flip-v");
 }
 
 void TForm1::Rotate1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  runGeometry(*this, v, "Rotate ", [](TImageProc& p) { p.Rotate(90.0, ops::ierFast, TColor(-1)); });
+  runGeometry(*this, v, "Rotate ", "rotate");
 }
 
 void TForm1::AutoCrop1Click() {
@@ -277,7 +202,7 @@ void TForm1::AutoCrop1Click() {
   v->Proc().SaveUndo(nextCaption(v, "Auto Crop 2 "), ieuImage, false, 0, nullptr);
   setUndoHints(*this, v);
   UpdateUndo();
-  v->Proc().AutoCrop2(6.0, true);
+  runOperation(v, "auto-crop");
   v->Update();
   UpdateSelectedFrame();
   UpdateSelectedFrameText();
@@ -291,8 +216,7 @@ void TForm1::DeSkew1Click() {
   v->Proc().SaveUndo(nextCaption(v, "DeSkew "), ieuImage, false, 0, nullptr);
   setUndoHints(*this, v);
   setUndoEnabled(*this, v);
-  const double angle = v->Proc().SkewDetection(0, 30, 0.1, false);
-  v->Proc().RotateAndCrop(angle, ops::ierFast, 1.3, ops::iecaSkewedDocument);
+  runOperation(v, "deskew");
   v->Update();
   UpdateSelectedFrame();
   UpdateSelectedFrameText();

@@ -1,9 +1,12 @@
-// daubery-cli apply OPERATION[,OPERATION...] IN OUT: runs the editor's one-click image operations
-// (with the arguments their buttons use) on IN, left to right, and writes OUT in the format of its
-// extension, at IN's depth or at the depth the last colour-depth conversion gave. A file with
-// several images gives its first one.
-// daubery-cli apply --list: the operation names, one line each with a description.
+// daubery-cli apply [--selection X,Y,WIDTH,HEIGHT] OPERATION[,OPERATION...] IN OUT: runs the
+// editor's image operations on IN, left to right, and writes OUT in the format of its extension,
+// at IN's depth or at the depth the last operation that sets one gave. An operation takes its
+// button's arguments unless parameters in brackets say otherwise: rotate[angle=3.5,antialias=bicubic].
+// The selection (in IN's pixels) limits red-eye removal and is what crop cuts to; an operation
+// that changes the image's size drops it. A file with several images gives its first one.
+// daubery-cli apply --list: every operation with its parameters, their types and defaults.
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "cli/Cli.h"
@@ -14,36 +17,74 @@ namespace cli {
 
 namespace {
 
-// The depth (bits per sample, samples per pixel) each conversion gives its result, as the
-// Convert tab of the window records it. Other operations keep the depth they find.
-struct ConversionDepth {
-  const char* name;
-  int bitsPerSample;
-  int samplesPerPixel;
-};
-constexpr ConversionDepth kConversionDepths[] = {
-    {"convert-32bit", 8, 4}, {"convert-24bit", 8, 3}, {"convert-8bit", 8, 1},
-    {"convert-4bit", 4, 1},  {"convert-1bit", 1, 1},
-};
-
 const char* const kUsage =
-    "Usage: daubery-cli apply OPERATION[,OPERATION...] IN OUT\n"
-    "       daubery-cli apply --list\n";
+    "Usage: daubery-cli apply [--selection X,Y,WIDTH,HEIGHT] OPERATION[,OPERATION...] IN OUT\n"
+    "       daubery-cli apply --list\n"
+    "An operation may take parameters in brackets: rotate[angle=3.5,antialias=bicubic]\n";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 void printList(QTextStream& out) {
-  int width = 0;
-  for (const ie::ops::RegisteredOperation& op : ie::ops::registeredOperations())
+  int width = 0, paramWidth = 0, typeWidth = 0;
+  for (const ie::ops::TOperation& op : ie::ops::registeredOperations()) {
     width = std::max(width, int(op.name.size()));
-  for (const ie::ops::RegisteredOperation& op : ie::ops::registeredOperations())
-    out << QString::fromStdString(op.name).leftJustified(width + 2) << QString::fromStdString(op.description) << "\n";
+    for (const ie::ops::TParamSpec& p : op.params) {
+      paramWidth = std::max(paramWidth, int(p.name.size() + 1 + p.format(p.defaultValue).size()));
+      typeWidth = std::max(typeWidth, int(p.typeText().size()));
+    }
+  }
+  for (const ie::ops::TOperation& op : ie::ops::registeredOperations()) {
+    out << q(op.name).leftJustified(width + 2) << q(op.description);
+    if (!op.depth.Unchanged()) out << " (depth " << q(op.depth.text()) << ")";
+    out << "\n";
+    for (const ie::ops::TParamSpec& p : op.params)
+      out << "    " << q(p.name + "=" + p.format(p.defaultValue)).leftJustified(paramWidth + 2)
+          << q(p.typeText()).leftJustified(typeWidth + 2) << q(p.description) << "\n";
+  }
+}
+
+// "X,Y,WIDTH,HEIGHT" with a width and height of at least 1.
+std::optional<QRect> parseSelection(const QString& text) {
+  const QStringList parts = text.split(',');
+  if (parts.size() != 4) return std::nullopt;
+  int v[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    v[i] = parts[i].trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+  }
+  if (v[2] < 1 || v[3] < 1) return std::nullopt;
+  return QRect(v[0], v[1], v[2], v[3]);
 }
 
 }  // namespace
 
-int RunApply(const QStringList& args, QTextStream& out, QTextStream& err) {
-  if (args == QStringList{"--list"}) {
+int RunApply(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
+  if (argsIn == QStringList{"--list"}) {
     printList(out);
     return 0;
+  }
+  QStringList args = argsIn;
+  std::optional<QRect> selection;
+  if (!args.isEmpty() && (args[0] == "--selection" || args[0].startsWith("--selection="))) {
+    QString value;
+    if (args[0] == "--selection") {
+      if (args.size() < 2) {
+        err << "daubery-cli apply: --selection needs X,Y,WIDTH,HEIGHT\n" << kUsage;
+        return 2;
+      }
+      value = args[1];
+      args = args.mid(2);
+    } else {
+      value = args[0].mid(int(qstrlen("--selection=")));
+      args = args.mid(1);
+    }
+    selection = parseSelection(value);
+    if (!selection) {
+      err << "daubery-cli apply: --selection " << value
+          << ": not X,Y,WIDTH,HEIGHT (whole numbers, width and height at least 1)\n";
+      return 2;
+    }
   }
   for (const QString& a : args)
     if (a.startsWith("--")) {
@@ -57,16 +98,16 @@ int RunApply(const QStringList& args, QTextStream& out, QTextStream& err) {
   const QString& in = args[1];
   const QString& outFile = args[2];
 
-  // Every name is checked before any work is done.
-  std::vector<const ie::ops::RegisteredOperation*> ops;
-  for (const QString& name : args[0].split(',')) {
-    const ie::ops::RegisteredOperation* op = ie::ops::findOperation(name.trimmed().toStdString());
-    if (!op) {
-      err << "daubery-cli apply: unknown operation \"" << name.trimmed()
-          << "\" (daubery-cli apply --list shows the names)\n";
-      return 2;
-    }
-    ops.push_back(op);
+  // Every name and parameter is checked before any work is done.
+  std::vector<ie::ops::TOperationCall> calls;
+  try {
+    calls = ie::ops::parseOperationList(args[0].toStdString());
+  } catch (const ie::ops::TOperationError& e) {
+    err << "daubery-cli apply: " << QString::fromUtf8(e.what());
+    if (QString::fromUtf8(e.what()).startsWith("unknown operation"))
+      err << " (daubery-cli apply --list shows the names)";
+    err << "\n";
+    return 2;
   }
   const ie::TCodec* writer = ie::FindCodecByExtension(outFile);
   if (!writer || !writer->Write) {
@@ -83,18 +124,22 @@ int RunApply(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "daubery-cli: " << in << ": " << QString::fromUtf8(e.what()) << "\n";
     return 1;
   }
-  for (const ie::ops::RegisteredOperation* op : ops) {
+  ie::ops::TOpContext ctx;
+  ctx.Selection = selection;
+  for (const ie::ops::TOperationCall& call : calls) {
+    const QSize before(bmp.Width(), bmp.Height());
+    ctx.Kept.reset();
     try {
-      op->apply(bmp);
+      call.op->apply(bmp, call.params, ctx);
+    } catch (const ie::ops::TOperationError& e) {  // names the operation itself
+      err << "daubery-cli apply: " << QString::fromUtf8(e.what()) << "\n";
+      return 1;
     } catch (const std::exception& e) {
-      err << "daubery-cli apply: " << QString::fromStdString(op->name) << ": " << QString::fromUtf8(e.what()) << "\n";
+      err << "daubery-cli apply: " << q(call.op->name) << ": " << QString::fromUtf8(e.what()) << "\n";
       return 1;
     }
-    for (const ConversionDepth& d : kConversionDepths)
-      if (op->name == d.name) {
-        params.BitsPerSample = d.bitsPerSample;
-        params.SamplesPerPixel = d.samplesPerPixel;
-      }
+    call.op->depth.ApplyTo(params);
+    if (QSize(bmp.Width(), bmp.Height()) != before) ctx.Selection.reset();
   }
   params.Width = bmp.Width();
   params.Height = bmp.Height();

@@ -1,6 +1,7 @@
 // daubery-cli apply: the built program gives what the window's buttons give.
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "AppFixture.h"
 #include "imaging/codecs/Codec.h"
@@ -72,16 +73,33 @@ class CliApplyTest : public AppTest {
   }
 };
 
-TEST_F(CliApplyTest, ListNamesEveryOperationWithItsDescription) {
+TEST_F(CliApplyTest, ListNamesEveryOperationWithItsParameters) {
   const CliRun r = cli({"apply", "--list"});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), int(ops::registeredOperations().size()));
-  for (std::size_t i = 0; i < ops::registeredOperations().size(); ++i) {
-    const auto& op = ops::registeredOperations()[i];
-    EXPECT_TRUE(lines[int(i)].startsWith(QString::fromStdString(op.name) + " ")) << lines[int(i)].toStdString();
-    EXPECT_TRUE(lines[int(i)].endsWith(QString::fromStdString(op.description))) << lines[int(i)].toStdString();
+  // One line per operation, then one indented line per parameter: name=default, type, description.
+  int line = 0;
+  for (const ops::TOperation& op : ops::registeredOperations()) {
+    ASSERT_LT(line, lines.size());
+    EXPECT_TRUE(lines[line].startsWith(QString::fromStdString(op.name) + " ")) << lines[line].toStdString();
+    EXPECT_TRUE(lines[line].contains(QString::fromStdString(op.description))) << lines[line].toStdString();
+    EXPECT_EQ(lines[line].contains("(depth "), !op.depth.Unchanged()) << lines[line].toStdString();
+    ++line;
+    for (const ops::TParamSpec& p : op.params) {
+      ASSERT_LT(line, lines.size());
+      const QStringList cols = lines[line].simplified().split(' ');
+      ASSERT_GE(cols.size(), 2) << lines[line].toStdString();
+      EXPECT_TRUE(lines[line].startsWith("    ")) << lines[line].toStdString();
+      EXPECT_EQ(cols[0].toStdString(), p.name + "=" + p.format(p.defaultValue));
+      EXPECT_EQ(cols[1].toStdString(), p.typeText().substr(0, p.typeText().find(' ')));
+      EXPECT_TRUE(lines[line].endsWith(QString::fromStdString(p.description))) << lines[line].toStdString();
+      ++line;
+    }
   }
+  EXPECT_EQ(line, lines.size());
+  EXPECT_TRUE(r.out.contains(QRegularExpression("\n    angle=90 +double +degrees")));
+  EXPECT_TRUE(r.out.contains(QRegularExpression("\n    antialias=fast +fast\\|bilinear\\|bicubic ")));
+  EXPECT_TRUE(r.out.contains(QRegularExpression("\nconvert-4bit .*\\(depth 4 x 1, palette\\)")));
 }
 
 TEST_F(CliApplyTest, EachOperationGivesWhatItsButtonGives) {
@@ -106,6 +124,7 @@ TEST_F(CliApplyTest, EachOperationGivesWhatItsButtonGives) {
       {"convert-4bit", "ConvertTo4Bit1Click"},
       {"convert-1bit", "ConvertTo1Bit1Click"},
       {"gray", "ConvertToGray1Click"},
+      {"crop", "Crop2Click"},
       {"flip-h", "FlipHorizontal1Click"},
       {"flip-v", "FlipVertical1Click"},
       {"rotate", "Rotate1Click"},
@@ -117,12 +136,70 @@ TEST_F(CliApplyTest, EachOperationGivesWhatItsButtonGives) {
   for (const auto& [op, handler] : cases) {
     SCOPED_TRACE(op);
     const QString out = dir.filePath(QString(op) + ".png");
-    const CliRun r = cli({"apply", op, in, out});
+    // Crop needs a selection; the others are run without one, as a fresh page has none.
+    const bool crop = QString(op) == "crop";
+    const CliRun r = crop ? cli({"apply", "--selection", "12,6,30,20", op, in, out}) : cli({"apply", op, in, out});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     addFrame(in);
+    if (crop) view()->Select(QRect(12, 6, 30, 20));
     ASSERT_TRUE(form->RunHandler(handler));
     expectSamePicture(load(out), *view()->IEBitmap());
   }
+}
+
+TEST_F(CliApplyTest, RedEyeKeepsToTheSelectionLikeItsButton) {
+  const QString in = writeInput();
+  const QString out = dir.filePath("eye.png");
+  // The selection holds half of the red patch (20..25 x 20..25).
+  const CliRun r = cli({"apply", "--selection=18,18,5,10", "red-eye", in, out});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  addFrame(in);
+  view()->Select(QRect(18, 18, 5, 10));
+  form->RemoveRedEye1Click();
+  const TIEBitmap cli = load(out);
+  expectSamePicture(cli, *view()->IEBitmap());
+  EXPECT_NE(cli.GetPixel(21, 22), load(in).GetPixel(21, 22));  // inside: treated
+  EXPECT_EQ(cli.GetPixel(24, 22), load(in).GetPixel(24, 22));  // outside: as it was
+}
+
+TEST_F(CliApplyTest, ParametersInBracketsChangeTheResult) {
+  const QString in = writeInput();
+  struct Case {
+    const char* ops;
+    const char* defaults;
+  };
+  // Each pair differs only in a parameter given in brackets.
+  const Case cases[] = {
+      {"rotate[angle=3.5,antialias=bicubic],convert-1bit", "rotate,convert-1bit"},
+      {"tint[amount=-60]", "tint"},
+      {"brighten[brightness=40, contrast=20]", "brighten"},
+      {"convert-8bit[colors=4,dither=none]", "convert-8bit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ops);
+    const QString a = dir.filePath("a.png"), b = dir.filePath("b.png");
+    CliRun r = cli({"apply", c.ops, in, a});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli({"apply", c.defaults, in, b});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const TIEBitmap withParams = load(a), withDefaults = load(b);
+    EXPECT_FALSE(withParams.Width() == withDefaults.Width() && withParams.Height() == withDefaults.Height() &&
+                 withParams.ConvertedTo(ie24RGB).SamePixels(withDefaults.ConvertedTo(ie24RGB)));
+    // The same as the registry entry run directly with those parameters.
+    TIEBitmap expected = load(in);
+    for (const ops::TOperationCall& call : ops::parseOperationList(c.ops)) {
+      ops::TOpContext ctx;
+      call.op->apply(expected, call.params, ctx);
+    }
+    expectSamePicture(withParams, expected);
+  }
+  // A rotation by a free angle grows the canvas; fewer colours stay fewer.
+  cli({"apply", "rotate[angle=3.5]", in, dir.filePath("r.png")});
+  EXPECT_GT(load(dir.filePath("r.png")).Width(), 64);
+  TIOParams p;
+  cli({"apply", "convert-8bit[colors=4]", in, dir.filePath("p.png")});
+  EXPECT_LE(load(dir.filePath("p.png"), &p).PaletteLength(), 4);
+  EXPECT_EQ(p.BitDepth(), 8);
 }
 
 TEST_F(CliApplyTest, OutputKeepsTheInputDepthOrTakesTheConvertedOne) {
@@ -177,6 +254,10 @@ TEST_F(CliApplyTest, BadInputIsReportedAndWritesNothing) {
       {{"apply", "brighten", in}, 2, "Usage: daubery-cli apply"},
       {{"apply", "brighten,sharpen-more", in, out}, 2, "unknown operation \"sharpen-more\""},
       {{"apply", "brighten,,tint", in, out}, 2, "unknown operation \"\""},
+      {{"apply", "rotate[angle=abc]", in, out}, 2, "rotate: parameter \"angle\": \"abc\" is not a number"},
+      {{"apply", "crop", in, out}, 1, "crop: needs a selection"},
+      {{"apply", "--selection", "1,2,0,4", "crop", in, out}, 2, "--selection 1,2,0,4: not X,Y,WIDTH,HEIGHT"},
+      {{"apply", "--selection", "200,200,5,5", "crop", in, out}, 1, "crop: the selection is empty or lies outside"},
       {{"apply", "--fast", "brighten", in, out}, 2, "unknown option --fast"},
       {{"apply", "brighten", dir.filePath("missing.png"), out}, 1, "missing.png"},
       {{"apply", "brighten", in, dir.filePath("never.xyz")}, 1, "no image format has this extension"},

@@ -3,10 +3,12 @@
 // (snapshots of one layer's image, restored into that layer) and runs the image operations on
 // the current layer.
 #include <QString>
+#include <optional>
 
 #include "imaging/layers/LayerStack.h"
 #include "imaging/proc/UndoStore.h"
 #include "imaging/proc/ops/Operations.h"
+#include "imaging/proc/ops/Registry.h"
 
 namespace ie {
 
@@ -50,6 +52,13 @@ class TImageProc {
   TIELayerStack& Layers() { return layers_; }
 
   // ---- image operations on WorkBitmap() (ImageProcOps.cpp) ----
+
+  // Runs a registered operation with its parameters on WorkBitmap() and reports the change.
+  // Selection is the view's selection in canvas coordinates (none when nothing is selected). A
+  // cut (crop) of a layer above the background keeps what remains in its place on the canvas.
+  void RunOperation(const ops::TOperation& op, const ops::TOpParams& params,
+                    const std::optional<QRect>& Selection = std::nullopt);
+
   // Each runs one operation of ops/Operations.h on WorkBitmap() and then reports the change
   // (ImageChanged). Selections are rectangles in canvas coordinates, as the view holds them.
 

@@ -23,6 +23,33 @@ QRect TImageProc::toWorkRect(const QRect& canvasRect) {
   return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
+void TImageProc::RunOperation(const ops::TOperation& op, const ops::TOpParams& params,
+                              const std::optional<QRect>& Selection) {
+  TIEBitmap& bmp = WorkBitmap();
+  ops::TOpContext ctx;
+  if (Selection) ctx.Selection = toWorkRect(*Selection).intersected(bmp.Rect());
+  // A layer above the background shows its bitmap scaled into its rectangle; what a cut keeps
+  // stays where it was on the canvas.
+  TIEImageLayer* layer = layers_.LayersCurrent() > 0 ? layers_.ImageLayer(layers_.LayersCurrent()) : nullptr;
+  const double sx = layer && bmp.Width() > 0 ? double(layer->Width()) / bmp.Width() : 1.0;
+  const double sy = layer && bmp.Height() > 0 ? double(layer->Height()) / bmp.Height() : 1.0;
+  const bool stretched = layer && layer->Stretched();
+  op.apply(bmp, params, ctx);
+  if (layer && ctx.Kept) {
+    const QRect kept = *ctx.Kept;
+    layers_.Invalidate(layer->Rect());
+    layer->PosX += int(std::lround(kept.left() * sx));
+    layer->PosY += int(std::lround(kept.top() * sy));
+    if (stretched) {
+      layer->SetWidth(int(std::lround(kept.width() * sx)));
+      layer->SetHeight(int(std::lround(kept.height() * sy)));
+    } else {
+      layer->ResetSize();
+    }
+  }
+  ImageChanged();
+}
+
 // ---- enhancement ----
 
 void TImageProc::AutoImageEnhance1(int SubsampledSize, int Slope, int Cut, int Neighbour) {
@@ -71,18 +98,8 @@ void TImageProc::AdjustBrightnessContrastSaturation(int Brightness, int Contrast
 }
 
 void TImageProc::RemoveRedEyes(const QRect& Selection) {
-  TIEBitmap& bmp = WorkBitmap();
-  if (Selection.isEmpty()) {
-    ops::RemoveRedEyes(bmp, nullptr);
-  } else {
-    const QRect r = toWorkRect(Selection).intersected(bmp.Rect());
-    if (r.isEmpty()) return;  // the selection lies beside this image: nothing of it to treat
-    TIEBitmap mask(bmp.Width(), bmp.Height(), ie8g);
-    mask.Fill(clBlack);
-    mask.FillRect(r, clWhite);
-    ops::RemoveRedEyes(bmp, &mask);
-  }
-  ImageChanged();
+  const ops::TOperation& op = ops::operation("red-eye");
+  RunOperation(op, op.defaults(), Selection.isEmpty() ? std::nullopt : std::optional<QRect>(Selection));
 }
 
 void TImageProc::AdjustTint(int Amount) {
@@ -133,31 +150,11 @@ void TImageProc::ConvertToGray() {
 // ---- geometry ----
 
 void TImageProc::CropSel(const QRect& Selection, bool TransparencyOnly, TColor FillColor) {
-  TIEBitmap& bmp = WorkBitmap();
-  const QRect r = toWorkRect(Selection);
-  // An empty rectangle would mean "the mask's bounding box" to the operation; a rectangular
-  // selection has no mask, so an empty one is an error here.
-  if (r.intersected(bmp.Rect()).isEmpty())
-    throw std::invalid_argument("CropSel: the selection is empty or lies outside the image");
-  // A layer above the background keeps what remains of it where it was on the canvas.
-  TIEImageLayer* layer = layers_.LayersCurrent() > 0 ? layers_.ImageLayer(layers_.LayersCurrent()) : nullptr;
-  const QRect kept = r.intersected(bmp.Rect());
-  const double sx = layer ? double(layer->Width()) / bmp.Width() : 1.0;
-  const double sy = layer ? double(layer->Height()) / bmp.Height() : 1.0;
-  const bool stretched = layer && layer->Stretched();
-  ops::CropSel(bmp, r, nullptr, TransparencyOnly, FillColor);
-  if (layer && !TransparencyOnly) {
-    layers_.Invalidate(layer->Rect());
-    layer->PosX += int(std::lround(kept.left() * sx));
-    layer->PosY += int(std::lround(kept.top() * sy));
-    if (stretched) {
-      layer->SetWidth(int(std::lround(kept.width() * sx)));
-      layer->SetHeight(int(std::lround(kept.height() * sy)));
-    } else {
-      layer->ResetSize();
-    }
-  }
-  ImageChanged();
+  const ops::TOperation& op = ops::operation("crop");
+  ops::TOpParams p = op.defaults();
+  p.setBool("transparency-only", TransparencyOnly);
+  p.setColour("fill", FillColor);
+  RunOperation(op, p, Selection);
 }
 
 void TImageProc::Flip(ops::TFlipDir dir) {

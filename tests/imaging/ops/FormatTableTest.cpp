@@ -133,7 +133,17 @@ std::vector<OpCase> operations() {
       f = FormatRule::Kept;
     if (r.name == "gray") f = FormatRule::Kept;
     if (r.name == "deskew") f = FormatRule::Any;
-    ops.push_back({"registry " + r.name, r.apply, a, s, f});
+    if (r.name == "crop") {  // cuts to a selection
+      ops.push_back({"registry crop",
+                     [&r](TIEBitmap& b) {
+                       TOpContext ctx;
+                       ctx.Selection = QRect(0, 0, 1, 1);
+                       r.apply(b, r.defaults(), ctx);
+                     },
+                     AlphaRule::Kept, SizeRule::Crop, FormatRule::Kept});
+      continue;
+    }
+    ops.push_back({"registry " + r.name, [&r](TIEBitmap& b) { r.apply(b); }, a, s, f});
   }
   return ops;
 }
@@ -228,7 +238,7 @@ TEST(FormatTable, EveryOperationOnEveryFormatAndSize) {
 
 TEST(FormatTable, EmptyImagesAreLeftAlone) {
   for (const OpCase& op : operations()) {
-    if (op.name == "CropSel") continue;  // an empty selection is refused
+    if (op.name == "CropSel" || op.name == "registry crop") continue;  // an empty selection is refused
     TIEBitmap b;
     EXPECT_NO_THROW(op.run(b)) << op.name;
   }

@@ -15,7 +15,7 @@ TEST(Registry, NamesAreUniqueAndDescribed) {
     EXPECT_TRUE(names.insert(op.name).second) << op.name;
     EXPECT_FALSE(op.description.empty()) << op.name;
     EXPECT_EQ(op.description.find('\n'), std::string::npos) << op.name;
-    EXPECT_TRUE(op.apply) << op.name;
+    EXPECT_TRUE(op.run) << op.name;
     EXPECT_EQ(findOperation(op.name), &op);
   }
   for (const char* n :
@@ -53,4 +53,36 @@ TEST(Registry, OperationsUseTheCommandArguments) {
   const TIEBitmap rotated = run("rotate", photo);
   EXPECT_EQ(rotated.Width(), 48);
   EXPECT_EQ(rotated.GetPixel(0, 0), photo.GetPixel(63, 0));
+}
+
+// Every default is a value its parameter accepts, and writing it out and reading it back gives it
+// again (so `apply --list` shows what a user can type).
+TEST(Registry, DefaultsAreValidAndSurviveTheirText) {
+  for (const TOperation& op : registeredOperations()) {
+    std::set<std::string> names;
+    for (const TParamSpec& s : op.params) {
+      SCOPED_TRACE(op.name + " " + s.name);
+      EXPECT_TRUE(names.insert(s.name).second);
+      EXPECT_FALSE(s.description.empty());
+      EXPECT_EQ(s.name.find_first_of(",=[] "), std::string::npos);
+      TOpParams p = op.defaults();
+      const std::string text = s.format(s.defaultValue);
+      EXPECT_NO_THROW(p.set(s.name, text));
+      EXPECT_EQ(p.text(s.name), text);
+      if (s.type == TParamType::Enum) {
+        bool found = false;
+        for (const TEnumChoice& c : s.choices) found = found || c.value == int(s.defaultValue);
+        EXPECT_TRUE(found);
+      }
+    }
+  }
+  // The depths the conversions record.
+  const std::pair<const char*, std::string> depths[] = {{"convert-32bit", "8 x 4"},
+                                                        {"convert-24bit", "8 x 3"},
+                                                        {"convert-8bit", "8 x 1, palette"},
+                                                        {"convert-4bit", "4 x 1, palette"},
+                                                        {"convert-1bit", "1 x 1"},
+                                                        {"gray", "unchanged"},
+                                                        {"rotate", "unchanged"}};
+  for (const auto& [name, depth] : depths) EXPECT_EQ(operation(name).depth.text(), depth) << name;
 }
