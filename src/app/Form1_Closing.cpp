@@ -262,6 +262,14 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
   clearPageModified(page);
   ImageMView1->IEMBitmap().Modified = false;
   AFilename = r.fileName;
+  // The page now belongs to the file it was saved to, and so does its frame.
+  if (page < ImageMView1->ImageCount()) {
+    TIOParams& stored = ImageMView1->MIO().Params(page);
+    stored.FileName = v->IO().Params.FileName;
+    stored.FileType = v->IO().Params.FileType;
+  }
+  PageControl1->setTabText(page, QFileInfo(r.fileName).fileName());
+  PageControl1->setTabToolTip(page, r.fileName);
   return SaveOutcome::Saved;
 }
 
@@ -294,8 +302,7 @@ void TForm1::Close1Click() {
       if (!fileExists(f) || asked.count(QFileInfo(f).absoluteFilePath())) continue;
       asked.insert(QFileInfo(f).absoluteFilePath());
       bool modified = ImageMView1->IEMBitmap().Modified;
-      for (int j = 0; j < n && !modified; ++j)
-        modified = sameFile(ImageMView1->ImageFileName(j), f) && pageModified(j);
+      for (int j = 0; j < n && !modified; ++j) modified = sameFile(ImageMView1->ImageFileName(j), f) && pageModified(j);
       if (!modified) continue;
       ImageMView1->SetSelectedImage(i);
       const int answer = askSaveImage(f);
