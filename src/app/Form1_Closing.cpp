@@ -73,8 +73,10 @@ void TForm1::registerClosingHandlers() {
         services_.showException(QString::fromUtf8(e.what()));
         canClose = false;
       }
-      manager.release();
       if (!canClose) manager.cancel();
+      manager.release();
+      UpdateStatusBar();
+      UpdateCommandStates();
     });
   }
 }

@@ -650,3 +650,18 @@ TEST_F(ClosingTest, CloseAllAndExitOfferToClearAnImageOnTheClipboard) {
   form->CloseAll1Click();
   EXPECT_EQ(questions(), 0);
 }
+
+TEST_F(ClosingTest, APageReadFromALayerFileIsNotWrittenAsAPicture) {
+  const QString a = fix("a.png", 0);
+  open(a);
+  paint(0);
+  view()->IO().Params.FileType = ioIEN;
+  answers({mrYes});
+  form->Close1Click();
+  // No layer-file writer can take it yet: the user is told and the page stays.
+  ASSERT_EQ(fake->notifications.size(), 1u);
+  EXPECT_EQ(fake->notifications[0].title, kSaveTitle);
+  EXPECT_EQ(pages(), 1);
+  EXPECT_TRUE(modified(0));
+  EXPECT_TRUE(same(fileColour(a), kColours[0]));
+}
