@@ -177,6 +177,32 @@ class TForm1 : public QMainWindow {
   void notifySaveError();
 
  public:
+  // ---- document files: closing pages and the window (Form1_Closing.cpp) ----
+  void Close1Click();
+  void CloseAll1Click();
+  // Asks about unsaved pages before the window closes; CanClose := false keeps it open.
+  void FormCloseQuery(bool& CanClose);
+
+ private:
+  enum class ClosingMode { SingleImage, MultiFrame };
+  enum class SaveOutcome { Saved, Cancelled, Failed };
+  void registerClosingHandlers();
+  bool pageModified(int page);
+  void clearPageModified(int page);
+  int frameImageCount(int frame) const;
+  int askSaveImage(const QString& fileName);
+  void askClearClipboard();
+  void closePage(int page);
+  void freeAllPages();
+  bool writeFramesOfFile(const QString& fileName);
+  void clearModifiedOfFile(const QString& fileName);
+  SaveOutcome savePageOnClose(int page);
+  SaveOutcome savePageThroughDialog(int page, bool askMerge);
+  bool queryModifiedPages(ClosingMode mode, bool closeAnswered);
+  bool closeAllPages(bool askClipboard);
+  void notifyLayerFileError();
+
+ public:
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----
   // Enhance tab (AutoEnhance1..3 run AutoEnhance2..4Click, Brighten1 runs Brightem1Click)
   void AutoEnhance2Click();

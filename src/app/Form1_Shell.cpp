@@ -375,6 +375,7 @@ void TForm1::registerHandlers() {
   };
   registerDocumentHandlers();
   registerImageOpHandlers();
+  registerClosingHandlers();
 }
 
 // ---- start and end ----
@@ -431,7 +432,20 @@ void TForm1::showEvent(QShowEvent* e) {
   }
 }
 
-void TForm1::closeEvent(QCloseEvent* e) { e->accept(); }
+void TForm1::closeEvent(QCloseEvent* e) {
+  bool canClose = true;
+  try {
+    FormCloseQuery(canClose);
+  } catch (const std::exception& ex) {
+    // Whatever went wrong, the window stays open rather than losing unsaved pages.
+    services_.showException(QString::fromUtf8(ex.what()));
+    canClose = false;
+  }
+  if (canClose)
+    e->accept();
+  else
+    e->ignore();
+}
 
 void TForm1::Exit1Click() { close(); }
 
