@@ -403,10 +403,10 @@ TCodec makeGifCodec() {
   c.Name = "GIF";
   c.Extensions = {"gif"};
   c.Probe = [](const QByteArray& h) { return h.startsWith("GIF87a") || h.startsWith("GIF89a"); };
-  c.ReadHeader = readGifHeader;
-  c.Read = readGif;
+  c.ReadHeader = wholeSource(readGifHeader);
+  c.Read = wholeSource(readGif);
   c.Write = writeGif;
-  c.ReadAll = readAllGif;
+  c.ReadAll = wholeSource(readAllGif);
   c.WriteAll = writeGifFrames;
   return c;
 }

@@ -109,8 +109,8 @@ TCodec makeWbmpCodec() {
       return false;
     }
   };
-  c.ReadHeader = readWbmpHeader;
-  c.Read = readWbmp;
+  c.ReadHeader = headOfSource(readWbmpHeader);
+  c.Read = wholeSource(readWbmp);
   c.Write = writeWbmp;
   return c;
 }
