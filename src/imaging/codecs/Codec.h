@@ -42,6 +42,9 @@ struct TCodec {
   // True when the bytes (the start of a file, at least the first 64 bytes where the file has
   // them) look like this format.
   std::function<bool(const QByteArray& head)> Probe;
+  // For formats without a signature whose sizes must fit the file: a probe that sees the whole
+  // source (its size, any bytes it reads). Used in place of Probe when set.
+  std::function<bool(const TIESource& src)> ProbeSource;
   // Reads the header only: size, depth, image count. Takes from the source only the bytes the
   // header needs (formats that count their images walk the file without decoding it).
   // Throws TCodecError.

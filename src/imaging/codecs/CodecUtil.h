@@ -28,7 +28,7 @@ auto wholeSource(F f) {
 template <class F>
 auto headOfSource(F f, std::int64_t n = 64 * 1024) {
   return [f, n](const TIESource& src, TIOParams& p) {
-    if (src.size() <= n) return f(src.bytes(), p);
+    if (src.size() <= n) return f(src.head(n), p);
     try {
       TIOParams q = p;
       f(src.head(n), q);

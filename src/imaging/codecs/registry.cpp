@@ -42,12 +42,19 @@ TIESource openSource(const QString& fileName) {
   return src;
 }
 
+bool probe(const TCodec& c, const TIESource& src, const QByteArray& head) {
+  if (c.ProbeSource) return c.ProbeSource(src);
+  return c.Probe && c.Probe(head);
+}
+
 // The codec for a file: by content; the extension only decides between formats whose
 // signatures both match.
-const TCodec& codecForData(const QByteArray& head, const QString& fileName) {
+const TCodec& codecForData(const TIESource& src, const QString& fileName) {
+  const QByteArray head = src.head(kProbeBytes);
   if (!fileName.isEmpty())
-    if (const TCodec* c = FindCodecByExtension(fileName); c && c->Probe && c->Probe(head)) return *c;
-  if (const TCodec* c = DetectCodec(head)) return *c;
+    if (const TCodec* c = FindCodecByExtension(fileName); c && probe(*c, src, head)) return *c;
+  for (const TCodec& c : Codecs())
+    if (probe(c, src, head)) return c;
   if (head.isEmpty()) throw TCodecError(QString("\"%1\" is empty").arg(fileName).toStdString());
   throw TCodecError((fileName.isEmpty() ? QString("The data") : QString("\"%1\"").arg(fileName)).toStdString() +
                     " is not in an image format that can be read");
@@ -159,7 +166,7 @@ namespace {
 // Runs f on the file's codec with errors prefixed by the file name.
 template <class F>
 auto withFileCodec(const QString& fileName, const TIESource& src, F&& f) {
-  const TCodec& c = codecForData(src.head(kProbeBytes), fileName);
+  const TCodec& c = codecForData(src, fileName);
   try {
     return guarded(c, [&] { return f(c); });
   } catch (const TCodecError& e) {
@@ -183,7 +190,7 @@ void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params) {
 }
 
 void LoadImageInfo(const TIESource& src, TIOParams& params) {
-  const TCodec& c = codecForData(src.head(kProbeBytes), src.fileName());
+  const TCodec& c = codecForData(src, src.fileName());
   TIOParams p = params;
   guarded(c, [&] {
     c.ReadHeader(src, p);
