@@ -226,37 +226,34 @@ void TForm1::notifySaveError() {
 // and in how the pages of a multi-image file are set up.
 void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   if (!QFileInfo(path).isFile()) return;
-  int n = 1;
+  // The file is read once: the same read tells how many images it holds and gives them.
+  std::vector<TIEFrame> images;
+  bool failed = false;
   {
     BusyCursor busy;
     try {
-      n = ImageCountOf(path);
+      images = LoadAllImages(path);
     } catch (const std::exception&) {
-      n = 1;  // the read below fails and reports it
+      failed = true;
     }
   }
+  const int n = failed ? 1 : int(images.size());
   // A file of several images, or anything opened while one is loaded, replaces the workspace.
   const bool discarded = HasMultiFrameFile() || n > 1;
   if (discarded) discardAllPages();
 
   const int first = ImageMView1->ImageCount();
-  bool failed = false;
-  {
+  if (!failed) {
     BusyCursor busy;
-    if (n < 2) {
-      try {
-        ImageMView1->AppendImage(path);
-      } catch (const std::exception&) {
-        failed = true;
-      }
-    } else {
-      try {
-        ImageMView1->MIO().LoadFromFile(path);
-      } catch (const std::exception&) {
-        failed = true;
-      }
+    try {
+      for (TIEFrame& image : images) ImageMView1->AppendImage(std::move(image.Bitmap), image.Params);
+    } catch (const std::exception&) {
+      failed = true;
+      while (ImageMView1->ImageCount() > first) ImageMView1->DeleteImage(ImageMView1->ImageCount() - 1);
     }
+    images.clear();
   }
+  ImageMView1->MIO().Aborting = failed;
   if (failed || ImageMView1->ImageCount() == first) {
     notifyOpenError();
     if (discarded) {
@@ -476,15 +473,17 @@ void TForm1::SaveAs1Click() {
 
 QImage TForm1::PicturePreview(const QString& fileName, QSize box) {
   try {
+    // A reduced decode where the format has one; the texts tell the full image.
     TIEBitmap b;
     TIOParams p;
-    LoadImageFile(fileName, b, p);
+    const QSize want = box.isValid() ? box : QSize(256, 256);
+    LoadImagePreview(fileName, want.width(), want.height(), b, p);
     QImage img = b.ToQImage();
     if (img.isNull()) return QImage();
     if (box.isValid() && (img.width() > box.width() || img.height() > box.height()))
       img = img.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    img.setText("Width", QString::number(b.Width()));
-    img.setText("Height", QString::number(b.Height()));
+    img.setText("Width", QString::number(p.Width > 0 ? p.Width : b.Width()));
+    img.setText("Height", QString::number(p.Height > 0 ? p.Height : b.Height()));
     img.setText("BitsPerPixel", QString::number(p.BitsPerSample * p.SamplesPerPixel));
     return img;
   } catch (const std::exception&) {

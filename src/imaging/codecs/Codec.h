@@ -15,8 +15,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "imaging/codecs/Source.h"
 #include "imaging/core/Bitmap.h"
 #include "imaging/core/IOParams.h"
+
+class QIODevice;
 
 namespace ie {
 
@@ -39,15 +42,27 @@ struct TCodec {
   // True when the bytes (the start of a file, at least the first 64 bytes where the file has
   // them) look like this format.
   std::function<bool(const QByteArray& head)> Probe;
-  // Reads the header only: size, depth, image count. Throws TCodecError.
-  std::function<void(const QByteArray& data, TIOParams& params)> ReadHeader;
+  // For formats without a signature whose sizes must fit the file: a probe that sees the whole
+  // source (its size, any bytes it reads). Used in place of Probe when set.
+  std::function<bool(const TIESource& src)> ProbeSource;
+  // Reads the header only: size, depth, image count. Takes from the source only the bytes the
+  // header needs (formats that count their images walk the file without decoding it).
+  // Throws TCodecError.
+  std::function<void(const TIESource& src, TIOParams& params)> ReadHeader;
   // Reads image params.ImageIndex into bmp and fills params. Throws TCodecError.
-  std::function<void(const QByteArray& data, TIEBitmap& bmp, TIOParams& params)> Read;
+  std::function<void(const TIESource& src, TIEBitmap& bmp, TIOParams& params)> Read;
+  // A reduced image for previews: at least maxW x maxH where the file is that large, smaller than
+  // the full image where the format decodes reduced sizes cheaply (params tell the full size).
+  // Empty when the format has no reduced path.
+  std::function<void(const TIESource& src, int maxW, int maxH, TIEBitmap& bmp, TIOParams& params)> ReadReduced;
   // Writes bmp at the depth params ask for. Empty when the format is read-only. Throws TCodecError.
   std::function<QByteArray(const TIEBitmap& bmp, const TIOParams& params)> Write;
+  // Writes the same bytes as Write straight to a device, row by row, without holding the file
+  // in memory. Empty where the format builds the file in memory.
+  std::function<void(const TIEBitmap& bmp, const TIOParams& params, QIODevice& out)> WriteTo;
   // Formats holding several images: reads every image / writes all frames into one file.
   // Empty for single-image formats (the helpers below then read or write one image).
-  std::function<std::vector<TIEFrame>(const QByteArray& data)> ReadAll;
+  std::function<std::vector<TIEFrame>(const TIESource& src)> ReadAll;
   std::function<QByteArray(const std::vector<TIEFrame>& frames)> WriteAll;
 
   bool CanWrite() const { return bool(Write); }
@@ -68,9 +83,15 @@ void SetDecodeLimit(std::int64_t bytes);
 
 // Whole-file helpers used by the program.
 // Reads image params.ImageIndex of the file into bmp; fills params (FileName, FileType, ...).
+// The file is read once: readers that stream take their bytes straight from the file.
 void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params);
 // Reads the header of image params.ImageIndex only: FileType, size, depth, ImageCount.
 void LoadImageInfo(const QString& fileName, TIOParams& params);
+// A source-level form of the same: the header of src (FileName left as it is).
+void LoadImageInfo(const TIESource& src, TIOParams& params);
+// Reads an image for a preview of at most about maxW x maxH: reduced while decoding where the
+// format allows it, else decoded and reduced. params get the full image's header.
+void LoadImagePreview(const QString& fileName, int maxW, int maxH, TIEBitmap& bmp, TIOParams& params);
 // Writes bmp in the format of the file name's extension, through a temporary file renamed into
 // place only after a complete write. Throws TCodecError.
 void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& params);

@@ -8,6 +8,19 @@
 
 namespace ie::codec {
 
+void writeAll(QIODevice& out, const void* data, std::int64_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const qint64 w = out.write(p, qint64(n));
+    if (w <= 0)
+      throw TCodecError(QString("cannot write: %1")
+                            .arg(out.errorString().isEmpty() ? QString("write failed") : out.errorString())
+                            .toStdString());
+    p += w;
+    n -= w;
+  }
+}
+
 void fail(const QString& format, const QString& what) { throw TCodecError((format + ": " + what).toStdString()); }
 
 void checkSize(const QString& format, std::int64_t w, std::int64_t h, TIEPixelFormat pf, std::int64_t extraBytes) {

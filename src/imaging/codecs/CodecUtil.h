@@ -2,6 +2,7 @@
 // Helpers shared by the format readers and writers: size checks, little/big-endian byte access
 // over a bounded buffer, and conversions between bitmaps and the row layouts the formats use.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,30 @@
 namespace ie::codec {
 
 [[noreturn]] void fail(const QString& format, const QString& what);
+
+// Writes n bytes to the device; throws TCodecError when the device takes fewer.
+void writeAll(QIODevice& out, const void* data, std::int64_t n);
+
+// Adapters for readers that decode bytes in memory: the whole source is read once.
+template <class F>
+auto wholeSource(F f) {
+  return [f](const TIESource& src, auto&... rest) { return f(src.bytes(), rest...); };
+}
+// Header readers over the first bytes of the source; the whole source only when those bytes
+// do not hold the header (a long comment, a palette far into the file).
+template <class F>
+auto headOfSource(F f, std::int64_t n = 64 * 1024) {
+  return [f, n](const TIESource& src, TIOParams& p) {
+    if (src.size() <= n) return f(src.head(n), p);
+    try {
+      TIOParams q = p;
+      f(src.head(n), q);
+      p = q;
+    } catch (const TCodecError&) {
+      f(src.bytes(), p);
+    }
+  };
+}
 
 // Throws when a w x h bitmap of pf cannot be allocated or would exceed the decode limit
 // (extraBytes counts working buffers the reader needs beside the bitmap).

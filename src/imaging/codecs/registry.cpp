@@ -1,7 +1,9 @@
 // The list of codecs and the whole-file helpers over it.
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <atomic>
 
 #include "imaging/codecs/CodecUtil.h"
@@ -15,29 +17,45 @@ std::atomic<std::int64_t> gDecodeLimit{std::int64_t(1) << 30};
 std::vector<TCodec> makeAll() {
   using namespace codec;
   // Detection order: formats with a strong signature first; TGA (no signature) last.
-  return {makePngCodec(), makeJpegCodec(), makeBmpCodec(),  makeGifCodec(),  makeTiffCodec(), makeWebpCodec(),
-          makeJp2Codec(), makeJ2kCodec(),  makeHeifCodec(), makePsdCodec(),  makeIcoCodec(),  makeCurCodec(),
-          makePcxCodec(), makePnmCodec(),  makeSvgCodec(),  makeWbmpCodec(), makeTgaCodec()};
+  std::vector<TCodec> all = {makePngCodec(),  makeJpegCodec(), makeBmpCodec(), makeGifCodec(),  makeTiffCodec(),
+                             makeWebpCodec(), makeJp2Codec(),  makeJ2kCodec(), makeHeifCodec(), makePsdCodec(),
+                             makeIcoCodec(),  makeCurCodec(),  makePcxCodec(), makePnmCodec(),  makeSvgCodec(),
+                             makeWbmpCodec(), makeTgaCodec()};
+  // A streaming writer also serves the in-memory form.
+  for (TCodec& c : all)
+    if (c.WriteTo && !c.Write)
+      c.Write = [w = c.WriteTo](const TIEBitmap& bmp, const TIOParams& p) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        w(bmp, p, buf);
+        return bytes;
+      };
+  return all;
 }
 
-QByteArray readWholeFile(const QString& fileName) {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly))
-    throw TCodecError(QString("Cannot open \"%1\": %2").arg(fileName, f.errorString()).toStdString());
-  if (f.size() > DecodeLimit()) throw TCodecError(QString("\"%1\" is too large to read").arg(fileName).toStdString());
-  QByteArray data = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    throw TCodecError(QString("Cannot read \"%1\": %2").arg(fileName, f.errorString()).toStdString());
-  return data;
+// Enough of a file's start for every probe.
+constexpr std::int64_t kProbeBytes = 4096;
+
+TIESource openSource(const QString& fileName) {
+  TIESource src = TIESource::File(fileName);
+  return src;
+}
+
+bool probe(const TCodec& c, const TIESource& src, const QByteArray& head) {
+  if (c.ProbeSource) return c.ProbeSource(src);
+  return c.Probe && c.Probe(head);
 }
 
 // The codec for a file: by content; the extension only decides between formats whose
 // signatures both match.
-const TCodec& codecForData(const QByteArray& data, const QString& fileName) {
+const TCodec& codecForData(const TIESource& src, const QString& fileName) {
+  const QByteArray head = src.head(kProbeBytes);
   if (!fileName.isEmpty())
-    if (const TCodec* c = FindCodecByExtension(fileName); c && c->Probe && c->Probe(data)) return *c;
-  if (const TCodec* c = DetectCodec(data)) return *c;
-  if (data.isEmpty()) throw TCodecError(QString("\"%1\" is empty").arg(fileName).toStdString());
+    if (const TCodec* c = FindCodecByExtension(fileName); c && probe(*c, src, head)) return *c;
+  for (const TCodec& c : Codecs())
+    if (probe(c, src, head)) return c;
+  if (head.isEmpty()) throw TCodecError(QString("\"%1\" is empty").arg(fileName).toStdString());
   throw TCodecError((fileName.isEmpty() ? QString("The data") : QString("\"%1\"").arg(fileName)).toStdString() +
                     " is not in an image format that can be read");
 }
@@ -49,12 +67,21 @@ const TCodec& writerFor(const QString& fileName) {
   return *c;
 }
 
-void writeFileAtomically(const QString& fileName, const QByteArray& bytes) {
+// Writes a file through a temporary renamed into place only after a complete write; write()
+// puts the bytes into the device and throws on failure.
+template <class F>
+void writeFileAtomically(const QString& fileName, F&& write) {
   QSaveFile f(fileName);
   f.setDirectWriteFallback(false);
   if (!f.open(QIODevice::WriteOnly))
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, f.errorString()).toStdString());
-  if (f.write(bytes) != bytes.size()) {
+  try {
+    write(f);
+  } catch (...) {
+    f.cancelWriting();
+    throw;
+  }
+  if (f.error() != QFileDevice::NoError) {
     const QString err = f.errorString();
     f.cancelWriting();
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, err).toStdString());
@@ -135,52 +162,153 @@ QByteArray SaveImageData(int fileType, const TIEBitmap& bmp, const TIOParams& pa
   return guarded(*c, [&] { return c->Write(bmp, params); });
 }
 
-void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params) {
-  const QByteArray data = readWholeFile(fileName);
-  const TCodec& c = codecForData(data, fileName);
-  TIOParams p = params;
-  TIEBitmap b;
+namespace {
+// Runs f on the file's codec with errors prefixed by the file name.
+template <class F>
+auto withFileCodec(const QString& fileName, const TIESource& src, F&& f) {
+  const TCodec& c = codecForData(src, fileName);
   try {
-    guarded(c, [&] {
-      c.Read(data, b, p);
-      return 0;
-    });
+    return guarded(c, [&] { return f(c); });
   } catch (const TCodecError& e) {
     throw TCodecError(QString("Cannot read \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
   }
+}
+}  // namespace
+
+void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params) {
+  const TIESource src = openSource(fileName);
+  TIOParams p = params;
+  TIEBitmap b;
+  const TCodec& c = withFileCodec(fileName, src, [&](const TCodec& c) -> const TCodec& {
+    c.Read(src, b, p);
+    return c;
+  });
   p.FileType = c.FileType;
   p.FileName = fileName;
   bmp = std::move(b);
   params = p;
 }
 
-void LoadImageInfo(const QString& fileName, TIOParams& params) {
-  const QByteArray data = readWholeFile(fileName);
-  const TCodec& c = codecForData(data, fileName);
+void LoadImageInfo(const TIESource& src, TIOParams& params) {
+  const TCodec& c = codecForData(src, src.fileName());
   TIOParams p = params;
-  try {
-    guarded(c, [&] {
-      c.ReadHeader(data, p);
-      return 0;
-    });
-  } catch (const TCodecError& e) {
-    throw TCodecError(QString("Cannot read \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
-  }
+  guarded(c, [&] {
+    c.ReadHeader(src, p);
+    return 0;
+  });
+  p.FileType = c.FileType;
+  params = p;
+}
+
+void LoadImageInfo(const QString& fileName, TIOParams& params) {
+  const TIESource src = openSource(fileName);
+  TIOParams p = params;
+  const TCodec& c = withFileCodec(fileName, src, [&](const TCodec& c) -> const TCodec& {
+    c.ReadHeader(src, p);
+    return c;
+  });
   p.FileType = c.FileType;
   p.FileName = fileName;
+  params = p;
+}
+
+namespace {
+// Averages k x k blocks (k the largest whole factor that keeps the box covered): the preview is
+// scaled the last step by the caller from at most twice its size.
+TIEBitmap reducedForPreview(TIEBitmap&& src, int maxW, int maxH) {
+  const int w = src.Width(), h = src.Height();
+  const int k = std::min(w / std::max(1, maxW), h / std::max(1, maxH));
+  if (k < 2 || src.IsEmpty()) return std::move(src);
+  const int rw = w / k, rh = h / k;
+  const bool grey = src.PixelFormat() == ie8g;
+  TIEBitmap out(rw, rh, grey ? ie8g : ie24RGB);
+  const TIEBitmap* alpha = src.AlphaChannelPtr();
+  TIEBitmap* outAlpha = alpha ? out.AlphaChannel() : nullptr;
+  std::vector<std::uint32_t> sum(std::size_t(rw) * 4);
+  const std::uint32_t n = std::uint32_t(k) * std::uint32_t(k);
+  for (int y = 0; y < rh; ++y) {
+    std::fill(sum.begin(), sum.end(), 0u);
+    for (int sy = y * k; sy < y * k + k; ++sy) {
+      const std::uint8_t* row = src.Scanline(sy);
+      const std::uint8_t* arow = alpha ? alpha->Scanline(sy) : nullptr;
+      for (int x = 0; x < rw; ++x) {
+        std::uint32_t* t = &sum[std::size_t(x) * 4];
+        for (int sx = x * k; sx < x * k + k; ++sx) {
+          if (grey) {
+            t[0] += row[sx];
+          } else if (src.PixelFormat() == ie24RGB) {
+            t[0] += row[3 * sx];
+            t[1] += row[3 * sx + 1];
+            t[2] += row[3 * sx + 2];
+          } else {
+            const TRGB c = src.GetPixel(sx, sy);
+            t[0] += c.b;
+            t[1] += c.g;
+            t[2] += c.r;
+          }
+          if (arow) t[3] += arow[sx];
+        }
+      }
+    }
+    std::uint8_t* d = out.Scanline(y);
+    for (int x = 0; x < rw; ++x) {
+      const std::uint32_t* t = &sum[std::size_t(x) * 4];
+      if (grey) {
+        d[x] = std::uint8_t((t[0] + n / 2) / n);
+      } else {
+        for (int c = 0; c < 3; ++c) d[3 * x + c] = std::uint8_t((t[c] + n / 2) / n);
+      }
+      if (outAlpha) outAlpha->Scanline(y)[x] = std::uint8_t((t[3] + n / 2) / n);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+void LoadImagePreview(const QString& fileName, int maxW, int maxH, TIEBitmap& bmp, TIOParams& params) {
+  const TIESource src = openSource(fileName);
+  TIOParams p = params;
+  TIEBitmap b;
+  const TCodec& c = withFileCodec(fileName, src, [&](const TCodec& c) -> const TCodec& {
+    if (c.ReadReduced)
+      c.ReadReduced(src, std::max(1, maxW), std::max(1, maxH), b, p);
+    else
+      c.Read(src, b, p);
+    return c;
+  });
+  p.FileType = c.FileType;
+  p.FileName = fileName;
+  bmp = reducedForPreview(std::move(b), maxW, maxH);
   params = p;
 }
 
 void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& params) {
   const TCodec& c = writerFor(fileName);
   if (bmp.IsEmpty()) throw TCodecError("There is no image to write");
-  QByteArray bytes;
-  try {
-    bytes = guarded(c, [&] { return c.Write(bmp, params); });
-  } catch (const TCodecError& e) {
-    throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
+  auto failed = [&](const TCodecError& e) {
+    return TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
+  };
+  if (c.WriteTo) {
+    // Rows go straight from the bitmap to the file.
+    writeFileAtomically(fileName, [&](QIODevice& out) {
+      try {
+        guarded(c, [&] {
+          c.WriteTo(bmp, params, out);
+          return 0;
+        });
+      } catch (const TCodecError& e) {
+        throw failed(e);
+      }
+    });
+  } else {
+    QByteArray bytes;
+    try {
+      bytes = guarded(c, [&] { return c.Write(bmp, params); });
+    } catch (const TCodecError& e) {
+      throw failed(e);
+    }
+    writeFileAtomically(fileName, [&](QIODevice& out) { codec::writeAll(out, bytes.constData(), bytes.size()); });
   }
-  writeFileAtomically(fileName, bytes);
   params.FileName = fileName;
   params.FileType = c.FileType;
 }
@@ -192,23 +320,18 @@ int ImageCountOf(const QString& fileName) {
 }
 
 std::vector<TIEFrame> LoadAllImages(const QString& fileName) {
-  const QByteArray data = readWholeFile(fileName);
-  const TCodec& c = codecForData(data, fileName);
+  const TIESource src = openSource(fileName);
   std::vector<TIEFrame> frames;
-  try {
+  const TCodec& c = withFileCodec(fileName, src, [&](const TCodec& c) -> const TCodec& {
     if (c.ReadAll) {
-      frames = guarded(c, [&] { return c.ReadAll(data); });
+      frames = c.ReadAll(src);
     } else {
       TIEFrame f;
-      guarded(c, [&] {
-        c.Read(data, f.Bitmap, f.Params);
-        return 0;
-      });
+      c.Read(src, f.Bitmap, f.Params);
       frames.push_back(std::move(f));
     }
-  } catch (const TCodecError& e) {
-    throw TCodecError(QString("Cannot read \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
-  }
+    return c;
+  });
   for (std::size_t i = 0; i < frames.size(); ++i) {
     frames[i].Params.FileName = fileName;
     frames[i].Params.FileType = c.FileType;
@@ -223,16 +346,18 @@ void SaveAllImages(const QString& fileName, const std::vector<TIEFrame>& frames)
   if (frames.empty()) throw TCodecError("There is no image to write");
   for (const TIEFrame& f : frames)
     if (f.Bitmap.IsEmpty()) throw TCodecError("There is no image to write");
+  if (!c.WriteAll) {
+    TIOParams p = frames.front().Params;
+    SaveImageFile(fileName, frames.front().Bitmap, p);
+    return;
+  }
   QByteArray bytes;
   try {
-    if (c.WriteAll)
-      bytes = guarded(c, [&] { return c.WriteAll(frames); });
-    else
-      bytes = guarded(c, [&] { return c.Write(frames.front().Bitmap, frames.front().Params); });
+    bytes = guarded(c, [&] { return c.WriteAll(frames); });
   } catch (const TCodecError& e) {
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
   }
-  writeFileAtomically(fileName, bytes);
+  writeFileAtomically(fileName, [&](QIODevice& out) { codec::writeAll(out, bytes.constData(), bytes.size()); });
 }
 
 }  // namespace ie

@@ -498,8 +498,8 @@ TCodec makeBmpCodec() {
     const std::uint32_t hs = std::uint8_t(h[14]) | (std::uint8_t(h[15]) << 8);
     return hs == 12 || (hs >= 40 && hs <= 124);
   };
-  c.ReadHeader = readBmpHeader;
-  c.Read = readBmp;
+  c.ReadHeader = headOfSource(readBmpHeader);
+  c.Read = wholeSource(readBmp);
   c.Write = writeBmp;
   return c;
 }

@@ -15,11 +15,23 @@ const QString kFmt = "GIF";
 
 struct MemIn {
   const std::uint8_t* data;
-  std::size_t size, pos;
+  std::size_t size;
+  std::size_t pos;
+  const TIESource* src;  // a file read as giflib asks (data unused then)
 };
 
 extern "C" int gifRead(GifFileType* g, GifByteType* out, int n) {
   auto* in = static_cast<MemIn*>(g->UserData);
+  if (in->src) {
+    // No exception may cross giflib: a failed read is a short one, reported as truncation.
+    try {
+      const std::int64_t k = in->src->readAt(std::int64_t(in->pos), out, std::max(n, 0));
+      in->pos += std::size_t(k);
+      return int(k);
+    } catch (const std::exception&) {
+      return 0;
+    }
+  }
   const std::size_t k = std::min<std::size_t>(std::size_t(std::max(n, 0)), in->size - in->pos);
   std::memcpy(out, in->data + in->pos, k);
   in->pos += k;
@@ -41,9 +53,11 @@ QString gifMessage(int code) {
 struct Decoder {
   MemIn in{};
   GifFileType* gif = nullptr;
-  explicit Decoder(const QByteArray& data) {
-    in.data = reinterpret_cast<const std::uint8_t*>(data.constData());
-    in.size = std::size_t(data.size());
+  QByteArray bytes;  // memory sources are read in place; files only the signature here
+  explicit Decoder(const TIESource& src) : bytes(src.isFile() ? src.head(6) : src.bytes()) {
+    in.data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    in.size = std::size_t(bytes.size());
+    if (src.isFile()) in.src = &src;
   }
   ~Decoder() {
     if (gif) DGifCloseFile(gif, nullptr);
@@ -73,7 +87,7 @@ void paramsFor(TIOParams& p, const GifFileType* g, int bits, int count) {
 
 // Reads the frames; stopAfter < 0 reads all, otherwise frames up to that index (the composition
 // needs the ones before). countOnly skips pixel data.
-std::vector<TIEFrame> decodeGif(const QByteArray& data, int stopAfter, bool countOnly, int* countOut) {
+std::vector<TIEFrame> decodeGif(const TIESource& data, int stopAfter, bool countOnly, int* countOut) {
   Decoder d(data);
   d.open();
   GifFileType* g = d.gif;
@@ -230,13 +244,14 @@ std::vector<TIEFrame> decodeGif(const QByteArray& data, int stopAfter, bool coun
   return frames;
 }
 
-int countFrames(const QByteArray& data) {
+int countFrames(const TIESource& data) {
   int n = 0;
   decodeGif(data, -1, true, &n);
   return n;
 }
 
-void readGifHeader(const QByteArray& data, TIOParams& p) {
+// The header and the image count: files are walked block by block, never held whole.
+void readGifHeader(const TIESource& data, TIOParams& p) {
   Decoder d(data);
   d.open();
   const int bits = d.gif->SColorMap ? d.gif->SColorMap->BitsPerPixel : 8;
@@ -404,9 +419,9 @@ TCodec makeGifCodec() {
   c.Extensions = {"gif"};
   c.Probe = [](const QByteArray& h) { return h.startsWith("GIF87a") || h.startsWith("GIF89a"); };
   c.ReadHeader = readGifHeader;
-  c.Read = readGif;
+  c.Read = wholeSource(readGif);
   c.Write = writeGif;
-  c.ReadAll = readAllGif;
+  c.ReadAll = wholeSource(readAllGif);
   c.WriteAll = writeGifFrames;
   return c;
 }

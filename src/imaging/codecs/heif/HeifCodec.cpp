@@ -140,8 +140,8 @@ TCodec makeHeifCodec() {
   c.Name = "HEIF";
   c.Extensions = {"heic", "heif", "avif", "hif"};
   c.Probe = isHeif;
-  c.ReadHeader = readHeifHeader;
-  c.Read = readHeif;
+  c.ReadHeader = wholeSource(readHeifHeader);
+  c.Read = wholeSource(readHeif);
   if (heif_have_encoder_for_format(heif_compression_HEVC)) c.Write = writeHeif;
   return c;
 }

@@ -251,9 +251,9 @@ TCodec makeIconCodec(int fileType, int dirType, const QString& name, const QStri
     return h.size() >= 22 && h[0] == 0 && h[1] == 0 && h[2] == char(dirType) && h[3] == 0 && (h[4] || h[5]) &&
            h[9] == 0;  // reserved byte of the first entry
   };
-  c.ReadHeader = [f](const QByteArray& d, TIOParams& p) { f.readHeader(d, p); };
-  c.Read = [f](const QByteArray& d, TIEBitmap& b, TIOParams& p) { f.read(d, b, p); };
-  c.ReadAll = [f](const QByteArray& d) { return f.readAll(d); };
+  c.ReadHeader = [f](const TIESource& s, TIOParams& p) { f.readHeader(s.bytes(), p); };
+  c.Read = [f](const TIESource& s, TIEBitmap& b, TIOParams& p) { f.read(s.bytes(), b, p); };
+  c.ReadAll = [f](const TIESource& s) { return f.readAll(s.bytes()); };
   return c;
 }
 

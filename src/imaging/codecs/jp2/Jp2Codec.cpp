@@ -313,8 +313,8 @@ TCodec make(int fileType, bool jp2, const QString& name, const QStringList& ext)
   c.Name = name;
   c.Extensions = ext;
   c.Probe = jp2 ? isJp2 : isJ2k;
-  c.ReadHeader = [=](const QByteArray& d, TIOParams& p) { readHeader(name, jp2, fileType, d, p); };
-  c.Read = [=](const QByteArray& d, TIEBitmap& b, TIOParams& p) { read(name, jp2, fileType, d, b, p); };
+  c.ReadHeader = [=](const TIESource& s, TIOParams& p) { readHeader(name, jp2, fileType, s.bytes(), p); };
+  c.Read = [=](const TIESource& s, TIEBitmap& b, TIOParams& p) { read(name, jp2, fileType, s.bytes(), b, p); };
   c.Write = [=](const TIEBitmap& b, const TIOParams& p) { return write(name, jp2, b, p); };
   return c;
 }

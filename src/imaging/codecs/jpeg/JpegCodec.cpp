@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
@@ -50,7 +51,83 @@ struct JpegDec {
   long memoryLimit;
 };
 
-int jpegBegin(JpegDec* d, const unsigned char* data, unsigned long size) {
+// ---- A source manager over a TIESource: the file is read in blocks as the decoder asks, so a
+// header read stops after the header and a full read holds one block of the file at a time.
+struct JpegStreamSrc {
+  jpeg_source_mgr pub;
+  const TIESource* src;
+  std::int64_t pos;  // next file offset to read
+  JOCTET buf[64 * 1024];
+  JOCTET eoi[2];
+};
+
+extern "C" void jsInit(j_decompress_ptr) {}
+extern "C" void jsTerm(j_decompress_ptr) {}
+
+// Reads the next block into the buffer; a read failure leaves libjpeg by the error jump, like
+// every other decoder error (nothing with a destructor is alive here by then).
+std::size_t jsReadBlock(j_decompress_ptr c, JpegStreamSrc* s) {
+  std::int64_t n = 0;
+  bool failed = false;
+  try {
+    n = s->src->readAt(s->pos, s->buf, std::int64_t(sizeof s->buf));
+  } catch (const std::exception& e) {
+    auto* err = reinterpret_cast<JpegErr*>(c->err);
+    std::snprintf(err->msg, sizeof err->msg, "%s", e.what());
+    failed = true;
+  }
+  if (failed) std::longjmp(reinterpret_cast<JpegErr*>(c->err)->jump, 1);
+  s->pos += n;
+  return std::size_t(n);
+}
+
+extern "C" boolean jsFill(j_decompress_ptr c) {
+  auto* s = reinterpret_cast<JpegStreamSrc*>(c->src);
+  const std::size_t n = jsReadBlock(c, s);
+  if (n == 0) {
+    // The end of the file before the end of the image: a fake EOI after the warning that our
+    // message handler turns into "truncated".
+    WARNMS(c, JWRN_JPEG_EOF);
+    s->eoi[0] = 0xFF;
+    s->eoi[1] = JPEG_EOI;
+    s->pub.next_input_byte = s->eoi;
+    s->pub.bytes_in_buffer = 2;
+    return TRUE;
+  }
+  s->pub.next_input_byte = s->buf;
+  s->pub.bytes_in_buffer = n;
+  return TRUE;
+}
+
+extern "C" void jsSkip(j_decompress_ptr c, long n) {
+  auto* s = reinterpret_cast<JpegStreamSrc*>(c->src);
+  if (n <= 0) return;
+  if (std::size_t(n) <= s->pub.bytes_in_buffer) {
+    s->pub.next_input_byte += n;
+    s->pub.bytes_in_buffer -= std::size_t(n);
+    return;
+  }
+  // Past the buffer: move the file position without reading what lies between.
+  s->pos += n - long(s->pub.bytes_in_buffer);
+  s->pub.bytes_in_buffer = 0;
+  s->pub.next_input_byte = s->buf;
+}
+
+void jpegStreamSrc(j_decompress_ptr c, JpegStreamSrc* s, const TIESource* src) {
+  s->src = src;
+  s->pos = 0;
+  s->pub.init_source = jsInit;
+  s->pub.fill_input_buffer = jsFill;
+  s->pub.skip_input_data = jsSkip;
+  s->pub.resync_to_restart = jpeg_resync_to_restart;
+  s->pub.term_source = jsTerm;
+  s->pub.bytes_in_buffer = 0;
+  s->pub.next_input_byte = nullptr;
+  c->src = &s->pub;
+}
+
+// Starts a decoder over memory (data) or over a streamed source (stream, when not null).
+int jpegBegin(JpegDec* d, const unsigned char* data, unsigned long size, JpegStreamSrc* stream, const TIESource* src) {
   d->cinfo.err = jpeg_std_error(&d->err.mgr);
   d->err.mgr.error_exit = jpegErrorExit;
   d->err.mgr.emit_message = jpegEmit;
@@ -59,16 +136,28 @@ int jpegBegin(JpegDec* d, const unsigned char* data, unsigned long size) {
   jpeg_create_decompress(&d->cinfo);
   d->created = 1;
   d->cinfo.mem->max_memory_to_use = d->memoryLimit;
-  jpeg_mem_src(&d->cinfo, data, size);
+  if (stream)
+    jpegStreamSrc(&d->cinfo, stream, src);
+  else
+    jpeg_mem_src(&d->cinfo, data, size);
   jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&d->cinfo, TRUE);
   return 1;
 }
 
-int jpegDecode(JpegDec* d, J_COLOR_SPACE out, unsigned char** rows, unsigned height) {
+// Sets the output colour space and the DCT scaling (1/denom) and computes the output size.
+int jpegPrepare(JpegDec* d, J_COLOR_SPACE out, unsigned denom) {
   if (setjmp(d->err.jump)) return 0;
   d->cinfo.out_color_space = out;
   d->cinfo.dct_method = JDCT_ISLOW;
+  d->cinfo.scale_num = 1;
+  d->cinfo.scale_denom = denom;
+  jpeg_calc_output_dimensions(&d->cinfo);
+  return 1;
+}
+
+int jpegDecode(JpegDec* d, unsigned char** rows, unsigned height) {
+  if (setjmp(d->err.jump)) return 0;
   jpeg_start_decompress(&d->cinfo);
   while (d->cinfo.output_scanline < d->cinfo.output_height && d->cinfo.output_scanline < height)
     jpeg_read_scanlines(&d->cinfo, rows + d->cinfo.output_scanline, height - d->cinfo.output_scanline);
@@ -168,9 +257,16 @@ int estimateQuality(const jpeg_decompress_struct& c) {
 
 struct Decoder {
   JpegDec d{};
-  const QByteArray& data;
+  const TIESource& src;
+  QByteArray data;  // in-memory sources are decoded in place
+  std::unique_ptr<JpegStreamSrc> stream;
   int orientation = 1;
-  explicit Decoder(const QByteArray& a) : data(a) {}
+  explicit Decoder(const TIESource& s) : src(s) {
+    if (src.isFile())
+      stream = std::make_unique<JpegStreamSrc>();
+    else
+      data = src.bytes();
+  }
   ~Decoder() {
     if (d.created) jpeg_destroy_decompress(&d.cinfo);
   }
@@ -178,11 +274,12 @@ struct Decoder {
     fail(kFmt, d.err.msg[0] ? QString::fromUtf8(d.err.msg) : QString("the file is corrupt"));
   }
   void begin() {
-    if (data.size() < 3 || std::uint8_t(data[0]) != 0xFF || std::uint8_t(data[1]) != 0xD8)
+    const QByteArray start = stream ? src.head(3) : data;
+    if (start.size() < 3 || std::uint8_t(start[0]) != 0xFF || std::uint8_t(start[1]) != 0xD8)
       fail(kFmt, "not a JPEG file");
     d.memoryLimit = long(std::min<std::int64_t>(DecodeLimit(), std::int64_t(1) << 40));
     if (!jpegBegin(&d, reinterpret_cast<const unsigned char*>(data.constData()),
-                   static_cast<unsigned long>(data.size())))
+                   static_cast<unsigned long>(data.size()), stream.get(), &src))
       error();
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next)
       if (m->marker == JPEG_APP0 + 1) {
@@ -212,16 +309,16 @@ struct Decoder {
   }
 };
 
-void readJpegHeader(const QByteArray& data, TIOParams& p) {
-  Decoder dec(data);
+void readJpegHeader(const TIESource& src, TIOParams& p) {
+  Decoder dec(src);
   dec.begin();
   dec.params(p);
 }
 
-void readJpeg(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
-  Decoder dec(data);
+// Decodes at 1/denom of the full size (DCT scaling; 1 is the full image).
+void decodeJpeg(const TIESource& src, unsigned denom, TIEBitmap& bmp, TIOParams& p) {
+  Decoder dec(src);
   dec.begin();
-  const int w = int(dec.d.cinfo.image_width), h = int(dec.d.cinfo.image_height);
   const J_COLOR_SPACE cs = dec.d.cinfo.jpeg_color_space;
   TIEPixelFormat pf = ie24RGB;
   J_COLOR_SPACE out = JCS_EXT_BGR;
@@ -232,16 +329,19 @@ void readJpeg(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
     pf = ieCMYK;
     out = JCS_CMYK;
   }
+  if (!jpegPrepare(&dec.d, out, denom)) dec.error();
+  const int w = int(dec.d.cinfo.output_width), h = int(dec.d.cinfo.output_height);
+  const int fw = int(dec.d.cinfo.image_width), fh = int(dec.d.cinfo.image_height);
   // Orientation needs a second bitmap of the same size; progressive files keep every coefficient.
   const std::int64_t coefficients =
-      dec.d.cinfo.progressive_mode ? std::int64_t(w) * h * dec.d.cinfo.num_components * 2 : 0;
+      dec.d.cinfo.progressive_mode ? std::int64_t(fw) * fh * dec.d.cinfo.num_components * 2 : 0;
   checkSize(
       kFmt, w, h, pf,
       (dec.orientation > 1 ? std::int64_t(w) * h * (BitsPerPixel(pf) / 8) : 0) + std::int64_t(h) * 8 + coefficients);
   bmp.Allocate(w, h, pf);
   std::vector<unsigned char*> rows(static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) rows[std::size_t(y)] = bmp.Scanline(y);
-  if (!jpegDecode(&dec.d, out, rows.data(), unsigned(h))) dec.error();
+  if (!jpegDecode(&dec.d, rows.data(), unsigned(h))) dec.error();
   if (pf == ieCMYK && dec.d.cinfo.saw_Adobe_marker) {
     // Adobe CMYK stores 255 for no ink.
     for (int y = 0; y < h; ++y) {
@@ -251,6 +351,22 @@ void readJpeg(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   }
   applyOrientation(bmp, dec.orientation);
   dec.params(p);
+}
+
+void readJpeg(const TIESource& src, TIEBitmap& bmp, TIOParams& p) { decodeJpeg(src, 1, bmp, p); }
+
+// The smallest DCT scaling whose image still covers the preview box.
+void readJpegReduced(const TIESource& src, int maxW, int maxH, TIEBitmap& bmp, TIOParams& p) {
+  TIOParams hp = p;
+  readJpegHeader(src, hp);
+  const double scale = std::min(double(maxW) / std::max(1, hp.Width), double(maxH) / std::max(1, hp.Height));
+  unsigned denom = 1;
+  for (unsigned d : {8u, 4u, 2u})
+    if (scale * d <= 1.0) {
+      denom = d;
+      break;
+    }
+  decodeJpeg(src, denom, bmp, p);
 }
 
 QByteArray writeJpeg(const TIEBitmap& src, const TIOParams& p) {
@@ -310,6 +426,7 @@ TCodec makeJpegCodec() {
   };
   c.ReadHeader = readJpegHeader;
   c.Read = readJpeg;
+  c.ReadReduced = readJpegReduced;
   c.Write = writeJpeg;
   return c;
 }

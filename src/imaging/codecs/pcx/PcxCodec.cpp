@@ -263,8 +263,8 @@ TCodec makePcxCodec() {
     return h.size() >= 4 && h[0] == 0x0A && std::uint8_t(h[1]) <= 5 && std::uint8_t(h[2]) <= 1 &&
            (h[3] == 1 || h[3] == 2 || h[3] == 4 || h[3] == 8) && (h.size() < 65 || h[64] == 0);
   };
-  c.ReadHeader = readPcxHeader;
-  c.Read = readPcx;
+  c.ReadHeader = headOfSource(readPcxHeader);
+  c.Read = wholeSource(readPcx);
   c.Write = writePcx;
   return c;
 }

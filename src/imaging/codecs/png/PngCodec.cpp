@@ -27,6 +27,7 @@ struct PngIn {
   const std::uint8_t* data;
   std::size_t size;
   std::size_t pos;
+  const TIESource* src;  // header reads take the chunks from the source instead of data
   char err[256];
 };
 
@@ -46,6 +47,18 @@ struct PngHeader {
 
 extern "C" void pngReadFn(png_structp png, png_bytep out, png_size_t n) {
   auto* in = static_cast<PngIn*>(png_get_io_ptr(png));
+  if (in->src) {
+    std::int64_t got = -1;
+    try {
+      got = in->src->readAt(std::int64_t(in->pos), out, std::int64_t(n));
+    } catch (const std::exception& e) {
+      std::snprintf(in->err, sizeof in->err, "%s", e.what());
+    }
+    if (got < 0) png_longjmp(png, 1);
+    if (std::size_t(got) < n) png_error(png, "the file is truncated");
+    in->pos += n;
+    return;
+  }
   if (n > in->size - in->pos) png_error(png, "the file is truncated");
   std::memcpy(out, in->data + in->pos, n);
   in->pos += n;
@@ -117,6 +130,13 @@ struct PngReader {
     in.data = reinterpret_cast<const std::uint8_t*>(data.constData());
     in.size = std::size_t(data.size());
   }
+  // Over a source: libpng takes the chunks up to the first image data and no more.
+  explicit PngReader(const TIESource& src) : sig(src.head(8)) {
+    in.src = &src;
+    in.data = reinterpret_cast<const std::uint8_t*>(sig.constData());
+    in.size = std::size_t(sig.size());
+  }
+  QByteArray sig;
   void begin() {
     if (in.size < 8 || png_sig_cmp(in.data, 0, 8) != 0) fail(kFmt, "not a PNG file");
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, pngErrorFn, pngWarnFn);
@@ -521,8 +541,8 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   r.params(p);
 }
 
-void readPngHeader(const QByteArray& data, TIOParams& p) {
-  PngReader r(data);
+void readPngHeader(const TIESource& src, TIOParams& p) {
+  PngReader r(src);
   r.begin();
   r.params(p);
 }
@@ -832,7 +852,7 @@ TCodec makePngCodec() {
   c.Extensions = {"png"};
   c.Probe = [](const QByteArray& h) { return h.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)); };
   c.ReadHeader = readPngHeader;
-  c.Read = readPng;
+  c.Read = wholeSource(readPng);
   c.Write = writePng;
   return c;
 }

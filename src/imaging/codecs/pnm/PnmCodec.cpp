@@ -153,24 +153,30 @@ void readPnm(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   fillParams(h, p);
 }
 
-QByteArray writePnm(const TIEBitmap& src, const TIOParams& p) {
+// Streams the file: the header, then rows gathered into blocks of about a megabyte.
+void writePnm(const TIEBitmap& src, const TIOParams& p, QIODevice& dev) {
   if (src.IsEmpty()) fail(kFmt, "the image is empty");
   const TTarget t = requestedTarget(src, p);
   const int w = src.Width(), h = src.Height();
   const bool bilevel = t.layout == TLayout::Bilevel;
   const bool grey = t.layout == TLayout::Grey || t.layout == TLayout::GreyAlpha;
   const bool deep = t.bits == 16 && !bilevel;
-  QByteArray out = QString("P%1\n%2 %3\n").arg(bilevel ? 4 : grey ? 5 : 6).arg(w).arg(h).toLatin1();
-  if (!bilevel) out += deep ? "65535\n" : "255\n";
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 6 + 8);
-  std::vector<std::uint16_t> r16(static_cast<std::size_t>(w) * 3);
-  std::vector<std::uint8_t> bits(row.size());
+  QByteArray head = QString("P%1\n%2 %3\n").arg(bilevel ? 4 : grey ? 5 : 6).arg(w).arg(h).toLatin1();
+  if (!bilevel) head += deep ? "65535\n" : "255\n";
+  writeAll(dev, head.constData(), head.size());
+  const std::size_t rowBytes = std::size_t(w) * 6 + 8;
+  const int rowsPerBlock = int(std::clamp<std::size_t>((std::size_t(1) << 20) / rowBytes, 1, std::size_t(h)));
+  std::vector<std::uint8_t> block(rowBytes * std::size_t(rowsPerBlock));
+  std::vector<std::uint16_t> r16(bilevel || !deep ? 0 : static_cast<std::size_t>(w) * 3);
+  std::vector<std::uint8_t> bits(bilevel ? rowBytes : 0);
+  std::size_t filled = 0;
   for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = block.data() + filled;
     std::size_t n = 0;
     if (bilevel) {
-      rowGrey8(src, y, row.data());
-      for (int x = 0; x < w; ++x) bits[std::size_t(x)] = row[std::size_t(x)] < 128;
-      packBits(bits.data(), w, 1, row.data());
+      rowGrey8(src, y, bits.data());
+      for (int x = 0; x < w; ++x) bits[std::size_t(x)] = bits[std::size_t(x)] < 128;
+      packBits(bits.data(), w, 1, row);
       n = std::size_t((w + 7) / 8);
     } else if (grey) {
       if (deep) {
@@ -181,7 +187,7 @@ QByteArray writePnm(const TIEBitmap& src, const TIOParams& p) {
         }
         n = std::size_t(w) * 2;
       } else {
-        rowGrey8(src, y, row.data());
+        rowGrey8(src, y, row);
         n = std::size_t(w);
       }
     } else if (deep) {
@@ -192,12 +198,15 @@ QByteArray writePnm(const TIEBitmap& src, const TIOParams& p) {
       }
       n = std::size_t(w) * 6;
     } else {
-      rowRGB8(src, y, row.data());
+      rowRGB8(src, y, row);
       n = std::size_t(w) * 3;
     }
-    out.append(reinterpret_cast<const char*>(row.data()), qsizetype(n));
+    filled += n;
+    if ((y + 1) % rowsPerBlock == 0 || y + 1 == h) {
+      writeAll(dev, block.data(), std::int64_t(filled));
+      filled = 0;
+    }
   }
-  return out;
 }
 
 }  // namespace
@@ -211,9 +220,9 @@ TCodec makePnmCodec() {
     return h.size() >= 3 && h[0] == 'P' && h[1] >= '1' && h[1] <= '6' &&
            (h[2] == ' ' || h[2] == '\n' || h[2] == '\r' || h[2] == '\t' || h[2] == '#');
   };
-  c.ReadHeader = readPnmHeader;
-  c.Read = readPnm;
-  c.Write = writePnm;
+  c.ReadHeader = headOfSource(readPnmHeader);
+  c.Read = wholeSource(readPnm);
+  c.WriteTo = writePnm;
   return c;
 }
 

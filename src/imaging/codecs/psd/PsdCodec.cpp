@@ -20,7 +20,8 @@ struct PsdHeader {
   std::size_t dataAt = 0;
 };
 
-PsdHeader parse(TByteReader& r) {
+// headerOnly stops after what the params need (the sections after the palette may be long).
+PsdHeader parse(TByteReader& r, bool headerOnly = false) {
   if (r.size() < 26) r.truncated();
   PsdHeader h;
   if (std::memcmp(r.take(4), "8BPS", 4) != 0) fail(kFmt, "not a PSD file");
@@ -39,6 +40,7 @@ PsdHeader parse(TByteReader& r) {
                   (h.mode == Indexed && h.depth == 8) || (h.mode == RGB && h.channels >= 3) ||
                   (h.mode == CMYK && h.channels >= 4) || (h.mode == Lab && h.channels >= 3) || h.mode == Multichannel;
   if (!ok || (h.depth == 1 && h.mode != Bitmap)) fail(kFmt, "unsupported colour mode");
+  if (headerOnly) return h;
   // Colour mode data (the palette of indexed images).
   const std::uint32_t cmLen = r.u32be();
   const std::uint8_t* cm = r.take(cmLen);
@@ -80,7 +82,7 @@ void fillParams(const PsdHeader& h, TIOParams& p) {
 
 void readPsdHeader(const QByteArray& data, TIOParams& p) {
   TByteReader r(kFmt, data);
-  fillParams(parse(r), p);
+  fillParams(parse(r, true), p);
 }
 
 void unpackBitsRow(TByteReader& r, std::size_t packed, std::uint8_t* out, std::size_t n) {
@@ -210,8 +212,8 @@ TCodec makePsdCodec() {
   c.Probe = [](const QByteArray& h) {
     return h.startsWith("8BPS") && h.size() >= 6 && h[4] == 0 && (h[5] == 1 || h[5] == 2);
   };
-  c.ReadHeader = readPsdHeader;
-  c.Read = readPsd;
+  c.ReadHeader = headOfSource(readPsdHeader);
+  c.Read = wholeSource(readPsd);
   return c;
 }
 

@@ -79,8 +79,8 @@ TCodec makeSvgCodec() {
   c.Name = "SVG";
   c.Extensions = {"svg"};
   c.Probe = looksLikeSvg;
-  c.ReadHeader = readSvgHeader;
-  c.Read = readSvg;
+  c.ReadHeader = wholeSource(readSvgHeader);
+  c.Read = wholeSource(readSvg);
   return c;
 }
 

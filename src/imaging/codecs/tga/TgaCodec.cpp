@@ -297,8 +297,8 @@ TCodec makeTgaCodec() {
       return false;
     }
   };
-  c.ReadHeader = readTgaHeader;
-  c.Read = readTga;
+  c.ReadHeader = headOfSource(readTgaHeader);
+  c.Read = wholeSource(readTga);
   c.Write = writeTga;
   return c;
 }

@@ -18,7 +18,8 @@ const QString kFmt = "TIFF";
 
 struct MemFile {
   QByteArray* buf;         // writing
-  const std::uint8_t* in;  // reading
+  const TIESource* src;    // reading: the file or bytes, taken as libtiff asks
+  const std::uint8_t* in;  // (unused with src)
   std::size_t size;
   std::size_t pos;
   char err[512];
@@ -26,6 +27,17 @@ struct MemFile {
 
 extern "C" tmsize_t memRead(thandle_t h, void* out, tmsize_t n) {
   auto* f = static_cast<MemFile*>(h);
+  if (f->src) {
+    // No exception may cross libtiff: a failed read is a short read with its message kept.
+    try {
+      const std::int64_t k = f->src->readAt(std::int64_t(f->pos), out, std::int64_t(n));
+      f->pos += std::size_t(k);
+      return tmsize_t(k);
+    } catch (const std::exception& e) {
+      if (!f->err[0]) std::snprintf(f->err, sizeof f->err, "%s", e.what());
+      return -1;
+    }
+  }
   const std::size_t size = f->in ? f->size : std::size_t(f->buf->size());
   const std::uint8_t* data = f->in ? f->in : reinterpret_cast<const std::uint8_t*>(f->buf->constData());
   if (f->pos >= size || n <= 0) return 0;
@@ -45,7 +57,7 @@ extern "C" tmsize_t memWrite(thandle_t h, void* data, tmsize_t n) {
 }
 extern "C" toff_t memSeek(thandle_t h, toff_t off, int whence) {
   auto* f = static_cast<MemFile*>(h);
-  const std::size_t size = f->in ? f->size : std::size_t(f->buf->size());
+  const std::size_t size = f->src ? std::size_t(f->src->size()) : f->in ? f->size : std::size_t(f->buf->size());
   std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? std::int64_t(f->pos) : std::int64_t(size);
   const std::int64_t np = base + std::int64_t(off);
   if (np < 0) return toff_t(-1);
@@ -55,7 +67,7 @@ extern "C" toff_t memSeek(thandle_t h, toff_t off, int whence) {
 extern "C" int memClose(thandle_t) { return 0; }
 extern "C" toff_t memSize(thandle_t h) {
   auto* f = static_cast<MemFile*>(h);
-  return f->in ? toff_t(f->size) : toff_t(f->buf->size());
+  return f->src ? toff_t(f->src->size()) : f->in ? toff_t(f->size) : toff_t(f->buf->size());
 }
 extern "C" int memMap(thandle_t, void**, toff_t*) { return 0; }
 extern "C" void memUnmap(thandle_t, void*, toff_t) {}
@@ -308,10 +320,10 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
   }
 }
 
-void openForRead(Handle& h, const QByteArray& data) {
-  if (!isTiff(data)) fail(kFmt, "not a TIFF file");
-  h.mf.in = reinterpret_cast<const std::uint8_t*>(data.constData());
-  h.mf.size = std::size_t(data.size());
+// Opens the source for libtiff, which reads only the directories and strips it needs.
+void openForRead(Handle& h, const TIESource& src) {
+  if (!isTiff(src.head(4))) fail(kFmt, "not a TIFF file");
+  h.mf.src = &src;
   h.open("rm");
 }
 
@@ -320,7 +332,7 @@ int countPages(TIFF* t) {
   return std::max(1, int(n));
 }
 
-void readTiffHeader(const QByteArray& data, TIOParams& p) {
+void readTiffHeader(const TIESource& data, TIOParams& p) {
   Handle h;
   openForRead(h, data);
   const int n = countPages(h.tif);
@@ -329,7 +341,7 @@ void readTiffHeader(const QByteArray& data, TIOParams& p) {
   fillParams(pageInfo(h.tif), p, n, index);
 }
 
-void readTiff(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
+void readTiff(const TIESource& data, TIEBitmap& bmp, TIOParams& p) {
   Handle h;
   openForRead(h, data);
   const int n = countPages(h.tif);
@@ -341,7 +353,7 @@ void readTiff(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   fillParams(i, p, n, index);
 }
 
-std::vector<TIEFrame> readAllTiff(const QByteArray& data) {
+std::vector<TIEFrame> readAllTiff(const TIESource& data) {
   Handle h;
   openForRead(h, data);
   const int n = countPages(h.tif);

@@ -99,18 +99,21 @@ TCodec makeWbmpCodec() {
   c.Name = "WBMP";
   c.Extensions = {"wbmp", "wbm"};
   // Type 0 has only two zero bytes as signature: accept it when the sizes fit the data.
-  c.Probe = [](const QByteArray& h) {
+  auto fits = [](const QByteArray& h, std::int64_t size) {
     if (h.size() < 5 || h[0] != 0 || h[1] != 0) return false;
     try {
       TByteReader r(kFmt, h);
       const WbmpHeader wh = parse(r);
-      return wh.w <= kMaxBitmapSide && wh.h <= kMaxBitmapSide && std::int64_t(r.left()) == ((wh.w + 7) / 8) * wh.h;
+      return wh.w <= kMaxBitmapSide && wh.h <= kMaxBitmapSide &&
+             size - std::int64_t(r.pos()) == ((wh.w + 7) / 8) * wh.h;
     } catch (const TCodecError&) {
       return false;
     }
   };
-  c.ReadHeader = readWbmpHeader;
-  c.Read = readWbmp;
+  c.Probe = [fits](const QByteArray& h) { return fits(h, h.size()); };
+  c.ProbeSource = [fits](const TIESource& src) { return fits(src.head(16), src.size()); };
+  c.ReadHeader = headOfSource(readWbmpHeader);
+  c.Read = wholeSource(readWbmp);
   c.Write = writeWbmp;
   return c;
 }

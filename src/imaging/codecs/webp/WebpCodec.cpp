@@ -258,10 +258,10 @@ TCodec makeWebpCodec() {
   c.Name = "WebP";
   c.Extensions = {"webp"};
   c.Probe = [](const QByteArray& h) { return h.size() >= 12 && h.startsWith("RIFF") && h.mid(8, 4) == "WEBP"; };
-  c.ReadHeader = readWebpHeader;
-  c.Read = readWebp;
+  c.ReadHeader = wholeSource(readWebpHeader);
+  c.Read = wholeSource(readWebp);
   c.Write = writeWebp;
-  c.ReadAll = readAllWebp;
+  c.ReadAll = wholeSource(readAllWebp);
   c.WriteAll = writeWebpFrames;
   return c;
 }
