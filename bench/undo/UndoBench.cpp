@@ -99,7 +99,7 @@ void BM_NinetyNineSnapshots(benchmark::State& state) {
       }
       bytes = store.MemoryBytes();
       heap = heapInUse() - heap0;
-      int layer;
+      TUndoEntryState layer;
       QString caption;
       {
         // Pop into a new bitmap.

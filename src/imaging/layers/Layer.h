@@ -43,7 +43,7 @@ class TIELayer {
   TIERenderOperation Operation = ielNormal;
   double Rotate = 0.0;  // degrees, counter-clockwise
   bool Modified = false;
-  std::uint64_t Guid = 0;
+  std::uint64_t Guid = 0;  // set by the layer stack when the layer joins it
 
   // The layer's content at its own (unstretched) resolution, alpha included.
   virtual const TIEBitmap& Rendered() = 0;
@@ -78,6 +78,8 @@ class TIEImageLayer : public TIELayer {
     sizeSet_ = true;
   }
   void ResetSize() { sizeSet_ = false; }
+  // Whether a size was set explicitly (then the layer keeps it when its bitmap changes).
+  bool SizeSet() const { return sizeSet_; }
   bool Stretched() const { return sizeSet_ && (width_ != Bitmap.Width() || height_ != Bitmap.Height()); }
 
   const TIEBitmap& Rendered() override { return Bitmap; }
