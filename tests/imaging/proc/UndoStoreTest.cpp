@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "imaging/proc/UndoBudget.h"
 #include "imaging/proc/UndoStore.h"
 
 using namespace ie;
@@ -530,4 +531,60 @@ TEST(UndoStore, RefusesBadTileShapes) {
   EXPECT_THROW(TUndoStore(TUndoTileShape{16, -1}), std::invalid_argument);
   EXPECT_THROW(TUndoStore(TUndoTileShape{1 << 13, 1 << 13}), std::invalid_argument);
   EXPECT_NO_THROW(TUndoStore(TUndoTileShape{1, 1}));
+}
+
+// Entries leave from the middle of both lists when their layer goes; what stays restores bit for
+// bit, also entries whose tiles were told as differences from a dropped entry's tiles.
+TEST(UndoStore, DroppingALayersEntriesLeavesTheOthersWhole) {
+  TUndoStore s(kSmallTiles, std::make_shared<TUndoBudget>(std::size_t(1) << 30));
+  TIEBitmap img = noisy(40, 30, ie24RGB, 1, true);
+  std::vector<TIEBitmap> kept;
+  for (int i = 0; i < 8; ++i) {
+    img.FillRect(QRect(i * 4, i * 3, 5, 4), TColor(0x102030 * (i + 1)));
+    TUndoEntryState st(i % 2 ? 7 : 9);
+    st.HasPlacement = true;
+    st.PosX = i;
+    st.Width = 40 + i;
+    st.SizeSet = i == 4;
+    st.BitsPerSample = 8;
+    st.SamplesPerPixel = i;
+    if (i < 6) {
+      s.PushUndo(img, st, QString("Step %1").arg(i));
+      if (i % 2 == 0) kept.push_back(img);
+    } else {
+      s.PushRedo(img, st, QString("Redo %1").arg(i));
+    }
+  }
+  EXPECT_EQ(s.DropLayer(7), 4);  // undo 1, 3, 5 and redo 7
+  EXPECT_EQ(s.DropLayer(7), 0);
+  EXPECT_EQ(s.DropLayer(0), 0);
+  ASSERT_EQ(s.UndoCount(), 3);
+  ASSERT_EQ(s.RedoCount(), 1);
+  EXPECT_EQ(s.RedoCaption(0), "Redo 6");
+  for (int k = 2; k >= 0; --k) {
+    EXPECT_EQ(s.UndoCaption(0), QString("Step %1").arg(2 * k));
+    const TUndoEntryState want = s.UndoState(0);
+    TIEBitmap out;
+    TUndoEntryState got;
+    QString caption;
+    ASSERT_TRUE(s.PopUndo(out, got, caption));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(got.Layer, 9u);
+    EXPECT_EQ(got.PosX, 2 * k);
+    EXPECT_EQ(got.SizeSet, k == 2);
+    EXPECT_EQ(got.SamplesPerPixel, 2 * k);
+    expectIdentical(out, kept[std::size_t(k)], "kept entry");
+  }
+  // Dropping the oldest: undo first, then redo; the newest of each list stays when asked.
+  s.PushUndo(img, 1, "a");
+  s.PushUndo(img, 1, "b");
+  EXPECT_TRUE(s.DropOldest(true));
+  EXPECT_EQ(s.UndoCount(), 1);
+  EXPECT_EQ(s.UndoCaption(0), "b");
+  EXPECT_FALSE(s.DropOldest(true));
+  EXPECT_TRUE(s.DropOldest(false));
+  EXPECT_EQ(s.UndoCount(), 0);
+  EXPECT_TRUE(s.DropOldest(false));
+  EXPECT_EQ(s.RedoCount(), 0);
+  EXPECT_EQ(s.TileCount(), 0u);
 }
