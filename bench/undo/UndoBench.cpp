@@ -219,7 +219,13 @@ void BM_BudgetTwoPages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BudgetTwoPages)->ArgNames({"budgetMB"})->Arg(0)->Arg(192)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BudgetTwoPages)
+    ->ArgNames({"budgetMB"})
+    ->Arg(0)
+    ->Arg(192)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_PeerCopyPerSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_NinetyNineSnapshots)
     ->ArgNames({"packing", "rows", "rowBytes"})
