@@ -16,7 +16,6 @@
 //    not shrink is kept as it is.
 // A restored bitmap is bit-identical to the one that was pushed.
 //
-//
 // Every store counts against a byte budget (TUndoBudget, UndoBudget.h) that it shares with the
 // stores of the other pages; see there for what is dropped when a snapshot would exceed it.
 //
