@@ -2,7 +2,9 @@
 // the untouched image and each later one after a 200 x 200 change, as a command would save them.
 // Reports the first push, the later pushes, a pop into a new bitmap, an undo step (push onto the
 // redo list, pop into the layer's bitmap), and what the store holds, side by side with the
-// peer that keeps a plain copy of the image per snapshot.
+// peer that keeps a plain copy of the image per snapshot. BM_BudgetTwoPages shows the byte budget
+// at work: two pages of whole-image steps under a budget, side by side with the same steps
+// without one (what the count limit alone allowed).
 //
 //   bench_undo [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/proc/UndoBudget.h"
 #include "imaging/proc/UndoStore.h"
 
 using namespace ie;
@@ -99,7 +102,7 @@ void BM_NinetyNineSnapshots(benchmark::State& state) {
       }
       bytes = store.MemoryBytes();
       heap = heapInUse() - heap0;
-      int layer;
+      TUndoEntryState layer;
       QString caption;
       {
         // Pop into a new bitmap.
@@ -177,8 +180,52 @@ void BM_PeerCopyPerSnapshot(benchmark::State& state) {
   state.counters["MB_per_snapshot"] = double(b.DataSize()) / 1e6;
 }
 
+// Two pages of the 24-megapixel photo, each moved down by 7 rows (wrapping round) and snapshot in
+// turn, 15 steps each: every step brings new tiles everywhere, as a whole-image operation does.
+// Arg: the budget in MB, 0 = none. Reports the most the two stores held after any push, the heap
+// the allocator had in use at the end, the entries kept and the mean push time.
+void BM_BudgetTwoPages(benchmark::State& state) {
+  const std::size_t budgetBytes = state.range(0) > 0 ? std::size_t(state.range(0)) << 20 : SIZE_MAX;
+  constexpr int kSteps = 15;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const std::size_t heap0 = heapInUse();
+    auto budget = std::make_shared<TUndoBudget>(budgetBytes);
+    std::size_t most = 0, heap = 0;
+    int kept = 0;
+    double sum = 0;
+    {
+      TIEBitmap img[2] = {basePhoto(), basePhoto()};
+      TUndoStore a(TUndoTileShape{}, budget), b(TUndoTileShape{}, budget);
+      TUndoStore* stores[2] = {&a, &b};
+      for (int i = 0; i < 2 * kSteps; ++i) {
+        TIEBitmap& m = img[i % 2];
+        std::rotate(m.Data(), m.Data() + m.DataSize() - 7 * std::size_t(m.RowLen()), m.Data() + m.DataSize());
+        const auto t0 = std::chrono::steady_clock::now();
+        stores[i % 2]->PushUndo(m, 0, "Flip");
+        sum += msSince(t0);
+        most = std::max(most, budget->UsedBytes());
+      }
+      kept = a.UndoCount() + b.UndoCount();
+      heap = heapInUse() - heap0 - 2 * basePhoto().DataSize();
+    }
+    state.counters["budget_MB"] = budgetBytes == SIZE_MAX ? 0.0 : double(budgetBytes) / 1e6;
+    state.counters["held_MB_max"] = double(most) / 1e6;
+    state.counters["heap_MB_end"] = double(heap) / 1e6;
+    state.counters["entries_kept"] = kept;
+    state.counters["push_ms_mean"] = sum / (2 * kSteps);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_BudgetTwoPages)
+    ->ArgNames({"budgetMB"})
+    ->Arg(0)
+    ->Arg(192)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_PeerCopyPerSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_NinetyNineSnapshots)
     ->ArgNames({"packing", "rows", "rowBytes"})

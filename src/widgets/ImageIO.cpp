@@ -1,22 +1,16 @@
-#include "imaging/codecs/Codec.h"
 #include "widgets/ImageView.h"
 
 namespace ie {
 
+TImageIO::TImageIO(TImageView& view) : Params(view.Document().Params), view_(view) {}
+
 void TImageIO::LoadFromFile(const QString& fileName, bool resetParams) {
-  TIEBitmap bmp;
-  TIOParams p = resetParams ? TIOParams() : Params;
-  LoadImageFile(fileName, bmp, p);
-  TIELayerStack& layers = view_.LayersStack();
-  layers.RemoveAllButBackground();
-  layers.Background() = std::move(bmp);
-  Params = p;
-  view_.Proc().ClearAllUndoRedo();
+  const bool hadSelection = view_.Selected();
+  view_.Document().LoadFromFile(fileName, resetParams);
   view_.Update();
+  if (hadSelection) emit view_.OnSelectionChange();  // the new picture comes without one
 }
 
-void TImageIO::SaveToFile(const QString& fileName) {
-  SaveImageFile(fileName, view_.LayersStack().Background(), Params);
-}
+void TImageIO::SaveToFile(const QString& fileName) { view_.Document().SaveToFile(fileName); }
 
 }  // namespace ie

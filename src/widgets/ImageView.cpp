@@ -94,9 +94,8 @@ class TViewRuler : public QWidget {
 
 TImageView::TImageView(QWidget* parent)
     : QAbstractScrollArea(parent),
-      frameListener_(layers_.RegisterDirtyListener()),
-      compositor_(layers_),
-      proc_(layers_),
+      frameListener_(doc_.LayersStack().RegisterDirtyListener()),
+      compositor_(doc_.LayersStack()),
       io_(*this) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setMouseTracking(true);
@@ -113,20 +112,20 @@ TImageView::TImageView(QWidget* parent)
 TImageView::~TImageView() = default;
 
 void TImageView::SetLayersCurrent(int i) {
-  if (i == layers_.LayersCurrent()) return;
-  layers_.SetLayersCurrent(i);
+  if (i == doc_.LayersCurrent()) return;
+  doc_.SetLayersCurrent(i);
   viewport()->update();
 }
 
 void TImageView::Update() {
-  layers_.InvalidateAll();
+  doc_.LayersStack().InvalidateAll();
   updateScrollBars();
   viewport()->update();
   emit OnImageChange();
 }
 
 void TImageView::UpdateRect(const QRect& r) {
-  layers_.Invalidate(r);
+  doc_.LayersStack().Invalidate(r);
   const double z = factor();
   const QPointF o = offset();
   const QRectF s(o.x() + r.x() * z, o.y() + r.y() * z, r.width() * z, r.height() * z);
@@ -246,7 +245,7 @@ int TImageView::ConvXBmp2Scr(int x) const { return int(std::lround(offset().x() 
 int TImageView::ConvYBmp2Scr(int y) const { return int(std::lround(offset().y() + y * factor())); }
 
 int TImageView::LayerConvXScr2Bmp(int layer, int x) const {
-  const TIELayer* l = layers_.Layer(layer);
+  const TIELayer* l = doc_.LayersStack().Layer(layer);
   if (!l) return ConvXScr2Bmp(x);
   const double cx = (x - offset().x()) / factor() - l->PosX;
   const TIEImageLayer* il = l->Kind() == ielkImage ? static_cast<const TIEImageLayer*>(l) : nullptr;
@@ -255,7 +254,7 @@ int TImageView::LayerConvXScr2Bmp(int layer, int x) const {
 }
 
 int TImageView::LayerConvYScr2Bmp(int layer, int y) const {
-  const TIELayer* l = layers_.Layer(layer);
+  const TIELayer* l = doc_.LayersStack().Layer(layer);
   if (!l) return ConvYScr2Bmp(y);
   const double cy = (y - offset().y()) / factor() - l->PosY;
   const TIEImageLayer* il = l->Kind() == ielkImage ? static_cast<const TIEImageLayer*>(l) : nullptr;
@@ -264,22 +263,19 @@ int TImageView::LayerConvYScr2Bmp(int layer, int y) const {
 }
 
 void TImageView::Select(const QRect& r) {
-  const QRect s = r.normalized().intersected(layers_.CanvasRect());
-  if (s == selection_) return;
-  selection_ = s;
+  if (!doc_.Select(r)) return;
   viewport()->update();
   emit OnSelectionChange();
 }
 
 void TImageView::Deselect() {
-  if (selection_.isEmpty()) return;
-  selection_ = QRect();
+  if (!doc_.Deselect()) return;
   viewport()->update();
   emit OnSelectionChange();
 }
 
 bool TImageView::IsPointInsideSelection(int x, int y) const {
-  return Selected() && selection_.contains(ConvXScr2Bmp(x), ConvYScr2Bmp(y));
+  return Selected() && doc_.SelectedRect().contains(ConvXScr2Bmp(x), ConvYScr2Bmp(y));
 }
 
 void TImageView::updateScrollBars() {
@@ -374,9 +370,9 @@ void TImageView::paintEvent(QPaintEvent* e) {
   }
   p.setClipping(false);
   // Box of the current layer above the background.
-  const int cur = layers_.LayersCurrent();
+  const int cur = doc_.LayersStack().LayersCurrent();
   if (cur > 0) {
-    const TIELayer* l = layers_.Layer(cur);
+    const TIELayer* l = doc_.LayersStack().Layer(cur);
     if (l && l->VisibleBox) {
       const QRect box(int(std::lround(canvas.left() + l->PosX * f)), int(std::lround(canvas.top() + l->PosY * f)),
                       int(std::lround(l->Width() * f)), int(std::lround(l->Height() * f)));
@@ -390,8 +386,8 @@ void TImageView::paintEvent(QPaintEvent* e) {
     }
   }
   if (Selected()) {
-    const QRectF s(canvas.left() + selection_.left() * f, canvas.top() + selection_.top() * f, selection_.width() * f,
-                   selection_.height() * f);
+    const QRect sel = doc_.SelectedRect();
+    const QRectF s(canvas.left() + sel.left() * f, canvas.top() + sel.top() * f, sel.width() * f, sel.height() * f);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::white, 1));
     p.drawRect(s.adjusted(0, 0, -1, -1));

@@ -1,6 +1,7 @@
 #pragma once
-// TImageView: the document view. It owns the layer stack, the processor with its undo lists and
-// the IO parameters of its document, shows the merged layers at a zoom from 0 to 5000 % with
+// TImageView: the document view. It owns one document (TIEDocument: the layer stack, the processor
+// with its undo lists, the IO parameters and the selection) and forwards its accessors to it,
+// shows the merged layers at a zoom from 0 to 5000 % with
 // rulers, a pixel grid and a chessboard or solid background, and reports mouse, key, selection
 // and image events to the window.
 #include <QAbstractScrollArea>
@@ -9,6 +10,7 @@
 
 #include "imaging/core/IOParams.h"
 #include "imaging/core/Types.h"
+#include "imaging/document/Document.h"
 #include "imaging/layers/LayerStack.h"
 #include "imaging/proc/ImageProc.h"
 
@@ -19,14 +21,15 @@ namespace ie {
 class TImageView;
 class TViewRuler;
 
-// The IO of a view: the parameters of its document's file, and loading and saving through the
-// codecs.
+// The IO of a view: the parameters of its document's file (the document's Params), and loading
+// and saving through the document.
 class TImageIO {
  public:
-  explicit TImageIO(TImageView& view) : view_(view) {}
-  TIOParams Params;
+  explicit TImageIO(TImageView& view);
+  TIOParams& Params;
   // Loads image Params.ImageIndex of the file into the background layer (the other layers are
-  // removed) and takes over the file's parameters. Throws on a file that cannot be read.
+  // removed) and takes over the file's parameters, then shows it. Throws on a file that cannot be
+  // read.
   void LoadFromFile(const QString& fileName, bool resetParams = true);
   // Writes the background layer in the format of the file name's extension.
   void SaveToFile(const QString& fileName);
@@ -74,17 +77,20 @@ class TImageView : public QAbstractScrollArea {
   explicit TImageView(QWidget* parent = nullptr);
   ~TImageView() override;
 
-  // Layers
-  TIELayerStack& LayersStack() { return layers_; }
-  int LayersCount() const { return layers_.LayersCount(); }
-  int LayersCurrent() const { return layers_.LayersCurrent(); }
-  void SetLayersCurrent(int i);
-  TIELayer* CurrentLayer() { return layers_.CurrentLayer(); }
-  TIELayer* Layers(int i) { return layers_.Layer(i); }
-  // The image of the current layer (the background's when the current layer holds no image).
-  TIEBitmap* IEBitmap() { return &proc_.WorkBitmap(); }
+  // The document shown; the accessors below forward to it.
+  TIEDocument& Document() { return doc_; }
 
-  TImageProc& Proc() { return proc_; }
+  // Layers
+  TIELayerStack& LayersStack() { return doc_.LayersStack(); }
+  int LayersCount() const { return doc_.LayersCount(); }
+  int LayersCurrent() const { return doc_.LayersCurrent(); }
+  void SetLayersCurrent(int i);
+  TIELayer* CurrentLayer() { return doc_.CurrentLayer(); }
+  TIELayer* Layers(int i) { return doc_.Layers(i); }
+  // The image of the current layer (the background's when the current layer holds no image).
+  TIEBitmap* IEBitmap() { return doc_.IEBitmap(); }
+
+  TImageProc& Proc() { return doc_.Proc(); }
   TImageIO& IO() { return io_; }
 
   // Tells the view that the image changed: recomposes, repaints and reports OnImageChange.
@@ -96,7 +102,7 @@ class TImageView : public QAbstractScrollArea {
   // The same, up to date at least inside canvas rectangle `needed`.
   const QImage& Composition(const QRect& needed) { return compositor_.Image(needed); }
   // What changed since the page's frame in the strip was last brought up to date.
-  QRect TakeFrameDirty() { return layers_.TakeDirty(frameListener_); }
+  QRect TakeFrameDirty() { return doc_.LayersStack().TakeDirty(frameListener_); }
 
   // Zoom in percent, 0 .. 5000 (values below 0.1 show as 0.1).
   double Zoom() const { return zoom_; }
@@ -138,8 +144,8 @@ class TImageView : public QAbstractScrollArea {
   QRectF CanvasOnScreen() const;
 
   // Rectangular selection in canvas coordinates.
-  bool Selected() const { return !selection_.isEmpty(); }
-  QRect SelectedRect() const { return selection_; }
+  bool Selected() const { return doc_.Selected(); }
+  QRect SelectedRect() const { return doc_.SelectedRect(); }
   void Select(const QRect& canvasRect);
   void Deselect();
   // Whether the viewport point lies inside the selection.
@@ -186,17 +192,16 @@ class TImageView : public QAbstractScrollArea {
  private:
   friend class TViewRuler;
   double factor() const { return zoom_ / 100.0; }
-  QSize canvasSize() const { return layers_.CanvasRect().size(); }
+  QSize canvasSize() const { return doc_.LayersStack().CanvasRect().size(); }
   QPointF offset() const;
   void updateScrollBars();
   void zoomAt(double z, QPointF viewportPoint);
   void layoutRulers();
   void paintChessboard(QPainter& p, const QRect& r);
 
-  TIELayerStack layers_;
+  TIEDocument doc_;
   int frameListener_;
   TLayerCompositor compositor_;
-  TImageProc proc_;
   TImageIO io_;
   double zoom_ = 100.0;
   bool center_ = true;
@@ -209,7 +214,6 @@ class TImageView : public QAbstractScrollArea {
   TColor chess1_ = clWhite;
   TColor chess2_ = RGBColor(204, 204, 204);
   TResampleFilter zoomFilter_ = rfNone;
-  QRect selection_;
   bool mouseCapture_ = false;
   bool gesturePan_ = false;
   bool gestureZoom_ = false;

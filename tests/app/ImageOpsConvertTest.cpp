@@ -175,16 +175,46 @@ TEST_F(ConvertTest, ConversionsRefreshAllFourUndoButtonsAndKeepRedo) {
   EXPECT_EQ(v->Proc().RedoCount(), 1);
 }
 
-TEST_F(ConvertTest, UndoRestoresTheImageButNotTheDepthOrBackground) {
+// Undo gives back the image and the depth parameters it had (the view's background style is the
+// view's own and stays).
+TEST_F(ConvertTest, UndoRestoresTheImageAndItsDepthButNotTheBackground) {
   TImageView* v = openPicture();
   const TIEBitmap before = *v->IEBitmap();
   form->ConvertPageTo32Bit();
   form->Undo1Click();
   EXPECT_TRUE(v->IEBitmap()->SamePixels(before));
   EXPECT_FALSE(v->IEBitmap()->HasAlphaChannel());
-  EXPECT_EQ(v->IO().Params.BitDepth(), 32);
+  EXPECT_EQ(v->IO().Params.BitDepth(), 24);
+  EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), "40 x 30 RGB 24-Bit");
   EXPECT_EQ(v->BackgroundStyle(), iebsChessboard);
   EXPECT_FALSE(v->IEBitmap()->Modified);
+}
+
+// 8-bit, then 1-bit, Undo, Undo, Redo: the page holds the 256-colour picture again, its
+// parameters say 8 bits, and Save writes it with 256 colours, not in black and white.
+TEST_F(ConvertTest, UndoAndRedoKeepPictureAndDepthTogether) {
+  TImageView* v = openPicture();
+  form->ConvertPageTo8Bit();
+  const TIEBitmap eight = *v->IEBitmap();
+  form->ConvertPageTo1Bit();
+  form->Undo1Click();
+  form->Undo1Click();
+  EXPECT_EQ(v->IO().Params.BitDepth(), 24);
+  form->Redo1Click();
+  EXPECT_TRUE(v->IEBitmap()->SamePixels(eight));
+  EXPECT_EQ(v->IO().Params.BitsPerSample, 8);
+  EXPECT_EQ(v->IO().Params.SamplesPerPixel, 1);
+  EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), "40 x 30 RGB 8-Bit");
+  const QString out = dir.filePath("redone.png");
+  v->IO().SaveToFile(out);
+  TIEBitmap back;
+  TIOParams p;
+  LoadImageFile(out, back, p);
+  EXPECT_EQ(p.BitDepth(), 8);
+  EXPECT_TRUE(back.ConvertedTo(ie24RGB).SamePixels(eight.ConvertedTo(ie24RGB)));
+  form->Redo1Click();
+  EXPECT_EQ(v->IEBitmap()->PixelFormat(), ie1g);
+  EXPECT_EQ(v->IO().Params.BitDepth(), 1);
 }
 
 TEST_F(ConvertTest, ConversionOfTheSecondPageLeavesTheFirstFrameAlone) {

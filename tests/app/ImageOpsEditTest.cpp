@@ -144,8 +144,13 @@ TEST_F(EditTest, CropOfTheCurrentImageLayerCutsThatLayer) {
   EXPECT_EQ(top->Bitmap.Width(), 30);
   EXPECT_EQ(top->Bitmap.Height(), 30);
   EXPECT_EQ(v->LayersStack().CanvasRect().size(), QSize(100, 100));
+  EXPECT_EQ(top->Rect(), QRect(60, 60, 30, 30));
   form->Undo1Click();
   EXPECT_EQ(top->Bitmap.Width(), 40);
+  // The layer is back where it was, not shifted by the crop's offset; Redo cuts it again in place.
+  EXPECT_EQ(top->Rect(), QRect(50, 50, 40, 40));
+  form->Redo1Click();
+  EXPECT_EQ(top->Rect(), QRect(60, 60, 30, 30));
 }
 
 TEST_F(EditTest, RotateFourTimesGivesTheOriginalWithFourNumberedEntries) {

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "imaging/codecs/Codec.h"
 #include "widgets/ImageView.h"
 
 using namespace ie;
@@ -132,4 +134,31 @@ TEST_F(ViewFixture, PaintShowsTheCompositionOverTheBackground) {
   view.Update();
   const QImage chess = view.viewport()->grab().toImage();
   EXPECT_NE(QColor(chess.pixel(inside)), QColor(255, 0, 0));
+}
+
+// The view shows one document and its accessors are the document's.
+TEST_F(ViewFixture, TheViewForwardsToItsDocument) {
+  TIEDocument& doc = view.Document();
+  EXPECT_EQ(&view.LayersStack(), &doc.LayersStack());
+  EXPECT_EQ(&view.Proc(), &doc.Proc());
+  EXPECT_EQ(&view.IO().Params, &doc.Params);
+  EXPECT_EQ(view.IEBitmap(), doc.IEBitmap());
+  QSignalSpy sel(&view, &TImageView::OnSelectionChange);
+  view.Select(QRect(10, 10, 500, 20));
+  EXPECT_EQ(doc.SelectedRect(), QRect(10, 10, 190, 20));
+  EXPECT_TRUE(view.Selected());
+  // Loading a file through the view's IO clears the selection and says so.
+  QTemporaryDir dir;
+  const QString f = dir.filePath("p.bmp");
+  TIEBitmap pic(7, 5);
+  pic.Fill(clBlue);
+  TIOParams p;
+  SaveImageFile(f, pic, p);
+  view.Proc().SaveUndo("Paint 1");
+  view.IO().LoadFromFile(f);
+  EXPECT_FALSE(view.Selected());
+  EXPECT_EQ(sel.count(), 2);
+  EXPECT_EQ(view.IO().Params.FileType, ioBMP);
+  EXPECT_EQ(view.LayersStack().CanvasRect(), QRect(0, 0, 7, 5));
+  EXPECT_FALSE(view.Proc().CanUndo());
 }

@@ -9,9 +9,17 @@
 
 namespace ie {
 
+namespace {
+std::uint64_t newGuid() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 TIELayerStack::TIELayerStack() {
   auto bg = std::make_unique<TIEImageLayer>();
   bg->Name = "Background";
+  bg->Guid = newGuid();
   layers_.push_back(std::move(bg));
 }
 
@@ -28,6 +36,7 @@ int TIELayerStack::Add(std::unique_ptr<TIELayer> layer) { return Insert(LayersCo
 
 int TIELayerStack::Insert(int index, std::unique_ptr<TIELayer> layer) {
   index = std::clamp(index, 1, LayersCount());
+  layer->Guid = newGuid();
   const QRect r = layer->Rect();
   layers_.insert(layers_.begin() + index, std::move(layer));
   current_ = index;
@@ -38,9 +47,11 @@ int TIELayerStack::Insert(int index, std::unique_ptr<TIELayer> layer) {
 void TIELayerStack::Remove(int i) {
   if (i <= 0 || i >= LayersCount()) return;
   const QRect r = layers_[i]->Rect();
+  const std::uint64_t guid = layers_[i]->Guid;
   layers_.erase(layers_.begin() + i);
   if (current_ >= i) current_ = std::max(0, current_ - 1);
   Invalidate(r);
+  layerLeft(guid);
 }
 
 void TIELayerStack::Move(int from, int to) {
@@ -56,9 +67,100 @@ void TIELayerStack::Move(int from, int to) {
 }
 
 void TIELayerStack::RemoveAllButBackground() {
+  std::vector<std::uint64_t> gone;
+  for (std::size_t i = 1; i < layers_.size(); ++i) gone.push_back(layers_[i]->Guid);
   layers_.resize(1);
   current_ = 0;
   InvalidateAll();
+  for (std::uint64_t g : gone) layerLeft(g);
+}
+
+int TIELayerStack::IndexOfGuid(std::uint64_t guid) const {
+  for (std::size_t i = 0; i < layers_.size(); ++i)
+    if (layers_[i]->Guid == guid) return int(i);
+  return -1;
+}
+
+int TIELayerStack::AddRemovalListener(std::function<void(std::uint64_t)> listener) {
+  const int id = nextListener_++;
+  removalListeners_[id] = std::move(listener);
+  return id;
+}
+
+void TIELayerStack::RemoveRemovalListener(int id) { removalListeners_.erase(id); }
+
+void TIELayerStack::layerLeft(std::uint64_t guid) {
+  for (auto& [id, f] : removalListeners_) f(guid);
+}
+
+bool TIELayerStack::Merge(int lower, int upper, bool removeUpper) {
+  if (lower < 0 || upper <= lower || upper >= LayersCount()) return false;
+  TIEImageLayer* dst = ImageLayer(lower);
+  if (!dst) return false;
+  TIEBitmap& bmp = dst->Bitmap;
+  // The merged pixels are 24-bit with alpha where needed, as the compositor gives them.
+  if (bmp.PixelFormat() != ie24RGB && !bmp.IsEmpty()) bmp.ConvertTo(ie24RGB);
+  if (dst->Stretched()) {
+    // Bring the stretched bitmap to its displayed size (nearest pixel) so that merged pixels land 1:1.
+    const int w = dst->Width(), h = dst->Height();
+    TIEBitmap big(w, h, ie24RGB);
+    TIEBitmap* alpha = bmp.HasAlphaChannel() ? big.AlphaChannel() : nullptr;
+    for (int y = 0; y < h; ++y) {
+      const int sy = int(std::int64_t(y) * bmp.Height() / h);
+      for (int x = 0; x < w; ++x) {
+        const int sx = int(std::int64_t(x) * bmp.Width() / w);
+        big.Pixels(x, y) = bmp.Pixels(sx, sy);
+        if (alpha) alpha->Scanline(y)[x] = bmp.Alpha(sx, sy);
+      }
+    }
+    big.Modified = bmp.Modified;
+    bmp = std::move(big);
+    dst->ResetSize();
+  }
+  const QRect area = dst->Rect().intersected(CanvasRect());
+  if (!area.isEmpty()) {
+    // Compose only the two layers, lower as it is stored (opaque, normal), upper as shown.
+    struct Saved {
+      bool visible;
+      int transparency;
+      double opacity;
+      TIERenderOperation op;
+    };
+    std::vector<Saved> saved;
+    for (auto& l : layers_) saved.push_back({l->Visible, l->Transparency, l->Opacity, l->Operation});
+    for (int i = 0; i < LayersCount(); ++i) layers_[i]->Visible = i == lower || i == upper;
+    dst->Transparency = 255;
+    dst->Opacity = 1.0;
+    dst->Operation = ielNormal;
+    QImage comp(area.size(), QImage::Format_ARGB32_Premultiplied);
+    try {
+      Compose(comp, area, 0, 0);
+    } catch (...) {
+      for (int i = 0; i < LayersCount(); ++i) {
+        layers_[i]->Visible = saved[i].visible;
+        layers_[i]->Transparency = saved[i].transparency;
+        layers_[i]->Opacity = saved[i].opacity;
+        layers_[i]->Operation = saved[i].op;
+      }
+      throw;
+    }
+    for (int i = 0; i < LayersCount(); ++i) {
+      layers_[i]->Visible = saved[i].visible;
+      layers_[i]->Transparency = saved[i].transparency;
+      layers_[i]->Opacity = saved[i].opacity;
+      layers_[i]->Operation = saved[i].op;
+    }
+    // Canvas rectangle area is bitmap rectangle area - (PosX, PosY) of the lower layer.
+    const QPoint origin = area.topLeft() - QPoint(dst->PosX, dst->PosY);
+    const bool hadAlpha = bmp.HasAlphaChannel();
+    CopyComposition(comp, origin, bmp, QRect(origin, area.size()));
+    if (!hadAlpha && bmp.HasAlphaChannel() && bmp.IsAllOpaque()) bmp.RemoveAlphaChannel();
+  }
+  dst->Modified = true;
+  Invalidate(layers_[upper]->Rect());
+  Invalidate(dst->Rect());
+  if (removeUpper) Remove(upper);
+  return true;
 }
 
 int TIELayerStack::RegisterDirtyListener() {

@@ -3,6 +3,8 @@
 // the current layer, the record of what changed, and the compositor that merges visible layers.
 #include <QImage>
 #include <QRegion>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,7 +28,8 @@ class TIELayerStack {
   TIEBitmap& Background() { return static_cast<TIEImageLayer*>(layers_[0].get())->Bitmap; }
   const TIEBitmap& Background() const { return static_cast<const TIEImageLayer*>(layers_[0].get())->Bitmap; }
 
-  // Adds a layer on top (or at index) and makes it current; returns its index.
+  // Adds a layer on top (or at index) and makes it current; returns its index. The layer gets a
+  // new Guid, unique in the process, which stays with it while it is in the stack (moves keep it).
   int Add(std::unique_ptr<TIELayer> layer);
   int Insert(int index, std::unique_ptr<TIELayer> layer);
   // Removes layer i (> 0); the current layer moves down when it was i or above.
@@ -34,6 +37,20 @@ class TIELayerStack {
   void Move(int from, int to);
   // Keeps only layer 0.
   void RemoveAllButBackground();
+  // Draws layer upper (> 0) into the image layer lower below it, as the compositor shows the two
+  // (upper's transparency, opacity and blend operation applied; lower's own are kept), and with
+  // removeUpper removes upper. Parts of lower outside the canvas keep their pixels; a stretched
+  // lower is first brought to its displayed size. Returns false, changing nothing, when lower is
+  // not an image layer below upper.
+  bool Merge(int lower, int upper, bool removeUpper = true);
+
+  // The index of the layer with this Guid, -1 when no layer of the stack has it.
+  int IndexOfGuid(std::uint64_t guid) const;
+
+  // Told the Guid of every layer that leaves the stack (Remove, Merge, RemoveAllButBackground),
+  // after it left.
+  int AddRemovalListener(std::function<void(std::uint64_t)> listener);
+  void RemoveRemovalListener(int id);
 
   // Canvas = layer 0's displayed rectangle.
   QRect CanvasRect() const { return QRect(0, 0, layers_[0]->Width(), layers_[0]->Height()); }
@@ -61,6 +78,8 @@ class TIELayerStack {
   int current_ = 0;
   std::map<int, QRect> dirty_;
   int nextListener_ = 1;
+  std::map<int, std::function<void(std::uint64_t)>> removalListeners_;
+  void layerLeft(std::uint64_t guid);
 };
 
 // Writes rectangle rect (canvas coordinates) of a premultiplied composition whose top-left pixel

@@ -1,11 +1,20 @@
 #pragma once
-// TImageProc: the processor of one document. It keeps the document's undo and redo lists
-// (snapshots of one layer's image, restored into that layer) and runs the image operations on
-// the current layer.
+// TImageProc: the processor of one document. It keeps the document's undo and redo lists and
+// runs the image operations on the current layer.
+//
+// An undo entry names the layer it was taken from by the layer's Guid, never by its index, so
+// adding, removing or moving other layers does not change where it goes back to. It restores all
+// that the commands change: the layer's bitmap, its placement and displayed size, and the page's
+// depth parameters (BitsPerSample, SamplesPerPixel of the document's IO parameters). When a layer
+// leaves the stack (removed, merged away) its entries leave both lists at once, so UndoCount and
+// the captions only ever show entries that can be restored. The layer commands themselves record
+// no entries.
 #include <QString>
 #include <optional>
 
+#include "imaging/core/IOParams.h"
 #include "imaging/layers/LayerStack.h"
+#include "imaging/proc/UndoBudget.h"
 #include "imaging/proc/UndoStore.h"
 #include "imaging/proc/ops/Operations.h"
 #include "imaging/proc/ops/Registry.h"
@@ -16,7 +25,13 @@ enum TIEUndoSource { ieuImage = 0 };
 
 class TImageProc {
  public:
-  explicit TImageProc(TIELayerStack& layers) : layers_(layers) {}
+  // params: the document's IO parameters, whose depth the entries record and restore (none: the
+  // depth is left alone). budget: what the undo lists count against (the shared one by default).
+  explicit TImageProc(TIELayerStack& layers, TIOParams* params = nullptr,
+                      std::shared_ptr<TUndoBudget> budget = nullptr);
+  ~TImageProc();
+  TImageProc(const TImageProc&) = delete;
+  TImageProc& operator=(const TImageProc&) = delete;
 
   // Saves the current layer's image (or UndoBmp when given) as a new undo entry with Caption.
   // ClearRedo empties the redo list; otherwise it is kept.
@@ -39,6 +54,7 @@ class TImageProc {
   int UndoLimit() const { return store_.Limit(); }
   void SetUndoLimit(int n) { store_.SetLimit(n); }
   std::size_t UndoMemoryBytes() const { return store_.MemoryBytes(); }
+  const TUndoStore& UndoStore() const { return store_; }
 
   // Painting tools switch this on so that their strokes record entries of their own.
   bool AutoUndo = false;
@@ -102,9 +118,13 @@ class TImageProc {
   // anywhere on the canvas).
   QRect toWorkRect(const QRect& canvasRect);
   bool restore(bool fromUndo, bool autoUndoRedo);
+  // The state an entry of layer i records now.
+  TUndoEntryState stateOf(int layer) const;
 
   TIELayerStack& layers_;
+  TIOParams* params_;
   TUndoStore store_;
+  int removalListener_;
 };
 
 }  // namespace ie

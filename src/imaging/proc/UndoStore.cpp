@@ -2,6 +2,8 @@
 
 #include <libdeflate.h>
 #include <lz4.h>
+
+#include "imaging/proc/UndoBudget.h"
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
@@ -308,7 +310,7 @@ struct PlaneInfo {
 
 struct TUndoStore::Impl {
   struct Entry {
-    int layer = 0;
+    TUndoEntryState state;
     QString caption;
     PlaneInfo planes[2];
     int planeCount = 1;
@@ -324,6 +326,7 @@ struct TUndoStore::Impl {
   using List = std::deque<std::unique_ptr<Entry>>;  // back() = newest
 
   TUndoTileShape shape;
+  std::shared_ptr<TUndoBudget> budget;
   int limit = kDefaultLimit;
   TUndoCompression compression = TUndoCompression::Lz4;
   List undo, redo;
@@ -414,10 +417,10 @@ struct TUndoStore::Impl {
     }
   }
 
-  void push(List& list, const TIEBitmap& bmp, int layerIndex, const QString& caption) {
+  void push(List& list, const TIEBitmap& bmp, const TUndoEntryState& state, const QString& caption) {
     if (limit == 0) return;
     auto e = std::make_unique<Entry>();
-    e->layer = layerIndex;
+    e->state = state;
     e->caption = caption;
     const TIEBitmap* planes[2] = {&bmp, bmp.AlphaChannelPtr()};
     e->planeCount = planes[1] ? 2 : 1;
@@ -621,12 +624,12 @@ struct TUndoStore::Impl {
     out = std::move(fresh);
   }
 
-  bool pop(List& list, TIEBitmap& out, int& layerIndex, QString& caption) {
+  bool pop(List& list, TIEBitmap& out, TUndoEntryState& state, QString& caption) {
     if (list.empty()) return false;
     Entry& e = *list.back();
     QString text = e.caption;
     restore(e, out);
-    layerIndex = e.layer;
+    state = e.state;
     caption = std::move(text);
     releaseEntry(e, e.tiles.size());
     list.pop_back();
@@ -638,6 +641,27 @@ struct TUndoStore::Impl {
     releaseEntry(*list.back(), list.back()->tiles.size());
     list.pop_back();
     return true;
+  }
+
+  bool dropFront(List& list, bool keepNewest) {
+    if (list.size() <= (keepNewest ? 1u : 0u)) return false;
+    releaseEntry(*list.front(), list.front()->tiles.size());
+    list.pop_front();
+    return true;
+  }
+
+  int dropLayer(List& list, std::uint64_t layer) {
+    int n = 0;
+    for (auto it = list.begin(); it != list.end();) {
+      if ((*it)->state.Layer == layer) {
+        releaseEntry(**it, (*it)->tiles.size());
+        it = list.erase(it);
+        ++n;
+      } else {
+        ++it;
+      }
+    }
+    return n;
   }
 
   static const Entry* at(const List& list, int i) {
@@ -676,28 +700,39 @@ struct TUndoStore::Impl {
   }
 };
 
-TUndoStore::TUndoStore(TUndoTileShape shape) : d_(std::make_unique<Impl>()) {
+TUndoStore::TUndoStore(TUndoTileShape shape, std::shared_ptr<TUndoBudget> budget) : d_(std::make_unique<Impl>()) {
   if (shape.rows < 1 || shape.rowBytes < 1 || std::int64_t(shape.rows) * shape.rowBytes > (std::int64_t(1) << 24))
     throw std::invalid_argument("Undo tile shape must be between 1 x 1 and 16 MB");
   d_->shape = shape;
+  d_->budget = budget ? std::move(budget) : TUndoBudget::Shared();
+  d_->budget->Attach(this);
 }
 
-TUndoStore::~TUndoStore() = default;
+TUndoStore::~TUndoStore() { d_->budget->Detach(this); }
 
-void TUndoStore::PushUndo(const TIEBitmap& bmp, int layerIndex, const QString& caption) {
-  d_->push(d_->undo, bmp, layerIndex, caption);
+void TUndoStore::PushUndo(const TIEBitmap& bmp, const TUndoEntryState& state, const QString& caption) {
+  d_->push(d_->undo, bmp, state, caption);
+  d_->budget->Enforce(this);
 }
-void TUndoStore::PushRedo(const TIEBitmap& bmp, int layerIndex, const QString& caption) {
-  d_->push(d_->redo, bmp, layerIndex, caption);
+void TUndoStore::PushRedo(const TIEBitmap& bmp, const TUndoEntryState& state, const QString& caption) {
+  d_->push(d_->redo, bmp, state, caption);
+  d_->budget->Enforce(this);
 }
-bool TUndoStore::PopUndo(TIEBitmap& out, int& layerIndex, QString& caption) {
-  return d_->pop(d_->undo, out, layerIndex, caption);
+bool TUndoStore::PopUndo(TIEBitmap& out, TUndoEntryState& state, QString& caption) {
+  return d_->pop(d_->undo, out, state, caption);
 }
-bool TUndoStore::PopRedo(TIEBitmap& out, int& layerIndex, QString& caption) {
-  return d_->pop(d_->redo, out, layerIndex, caption);
+bool TUndoStore::PopRedo(TIEBitmap& out, TUndoEntryState& state, QString& caption) {
+  return d_->pop(d_->redo, out, state, caption);
 }
 bool TUndoStore::DropUndo() { return d_->drop(d_->undo); }
 bool TUndoStore::DropRedo() { return d_->drop(d_->redo); }
+int TUndoStore::DropLayer(std::uint64_t layer) {
+  if (layer == 0) return 0;
+  return d_->dropLayer(d_->undo, layer) + d_->dropLayer(d_->redo, layer);
+}
+bool TUndoStore::DropOldest(bool keepNewest) {
+  return d_->dropFront(d_->undo, keepNewest) || d_->dropFront(d_->redo, keepNewest);
+}
 void TUndoStore::ClearUndo() { d_->clear(d_->undo); }
 void TUndoStore::ClearRedo() { d_->clear(d_->redo); }
 int TUndoStore::UndoCount() const { return int(d_->undo.size()); }
@@ -711,13 +746,15 @@ QString TUndoStore::RedoCaption(int i) const {
   const Impl::Entry* e = Impl::at(d_->redo, i);
   return e ? e->caption : QString();
 }
-int TUndoStore::UndoLayer(int i) const {
+std::uint64_t TUndoStore::UndoLayer(int i) const { return UndoState(i).Layer; }
+std::uint64_t TUndoStore::RedoLayer(int i) const { return RedoState(i).Layer; }
+TUndoEntryState TUndoStore::UndoState(int i) const {
   const Impl::Entry* e = Impl::at(d_->undo, i);
-  return e ? e->layer : -1;
+  return e ? e->state : TUndoEntryState();
 }
-int TUndoStore::RedoLayer(int i) const {
+TUndoEntryState TUndoStore::RedoState(int i) const {
   const Impl::Entry* e = Impl::at(d_->redo, i);
-  return e ? e->layer : -1;
+  return e ? e->state : TUndoEntryState();
 }
 
 void TUndoStore::SetLimit(int n) {
@@ -736,6 +773,7 @@ std::size_t TUndoStore::MemoryBytes() const { return d_->memoryBytes(); }
 std::size_t TUndoStore::EntryBytes(int i) const { return Impl::ownBytes(Impl::at(d_->undo, i)); }
 std::size_t TUndoStore::RedoEntryBytes(int i) const { return Impl::ownBytes(Impl::at(d_->redo, i)); }
 std::size_t TUndoStore::TileCount() const { return d_->tileCount; }
+TUndoBudget& TUndoStore::Budget() const { return *d_->budget; }
 
 void TUndoStore::SetHashBitsForTesting(int bits) {
   bits = std::clamp(bits, 1, 128);

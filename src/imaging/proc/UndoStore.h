@@ -2,8 +2,9 @@
 // TUndoStore: the undo and redo lists of one image processor.
 //
 // Each entry is a snapshot of a whole bitmap (size, format, palette, pixels with their row padding,
-// alpha channel, the Modified and Full flags) together with the index of the layer it was taken
-// from and a caption. Memory grows with what changed between snapshots, not with the number of
+// alpha channel, the Modified and Full flags) together with the state of what else it restores
+// (TUndoEntryState: the identity of the layer it was taken from, that layer's placement, the page's
+// depth) and a caption. Memory grows with what changed between snapshots, not with the number of
 // steps times the image size:
 //  - every plane of a snapshot (the pixels, and the alpha channel when there is one) is cut into
 //    tiles of a band of rows by a run of bytes of each row;
@@ -15,9 +16,13 @@
 //    not shrink is kept as it is.
 // A restored bitmap is bit-identical to the one that was pushed.
 //
+// Every store counts against a byte budget (TUndoBudget, UndoBudget.h) that it shares with the
+// stores of the other pages; see there for what is dropped when a snapshot would exceed it.
+//
 // The store is used from one thread; it runs its own work on all cores inside each call.
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "imaging/core/Bitmap.h"
@@ -39,29 +44,50 @@ struct TUndoTileShape {
   int rowBytes = 256;
 };
 
+// What an entry restores besides the bitmap; the store keeps it as it was given.
+struct TUndoEntryState {
+  TUndoEntryState(std::uint64_t layer = 0) : Layer(layer) {}
+
+  // Identity (Guid) of the layer the bitmap was taken from; 0 = none.
+  std::uint64_t Layer = 0;
+  // The layer's placement and displayed size. SizeSet: the size was set explicitly (the layer
+  // may show its bitmap stretched); otherwise the layer shows its bitmap 1:1.
+  bool HasPlacement = false;
+  int PosX = 0, PosY = 0, Width = 0, Height = 0;
+  bool SizeSet = false;
+  // The page's depth parameters; 0 = not recorded.
+  int BitsPerSample = 0, SamplesPerPixel = 0;
+
+  friend bool operator==(const TUndoEntryState&, const TUndoEntryState&) = default;
+};
+
+class TUndoBudget;
+
 class TUndoStore {
  public:
   static constexpr int kDefaultLimit = 99;
 
-  // Throws std::invalid_argument when the tile shape has a side below 1.
-  explicit TUndoStore(TUndoTileShape shape = {});
+  // Throws std::invalid_argument when the tile shape has a side below 1. The store counts against
+  // budget (the process-wide one when none is given).
+  explicit TUndoStore(TUndoTileShape shape = {}, std::shared_ptr<TUndoBudget> budget = nullptr);
   ~TUndoStore();
   TUndoStore(const TUndoStore&) = delete;
   TUndoStore& operator=(const TUndoStore&) = delete;
 
-  // Snapshots bmp, taken from layer layerIndex, as the newest entry of a list. PushUndo drops the
-  // oldest undo entries beyond Limit() and leaves the redo list alone; PushRedo does the same for
-  // the redo list. With a limit of 0 nothing is kept.
-  void PushUndo(const TIEBitmap& bmp, int layerIndex, const QString& caption);
-  void PushRedo(const TIEBitmap& bmp, int layerIndex, const QString& caption);
+  // Snapshots bmp, with state, as the newest entry of a list. PushUndo drops the oldest undo
+  // entries beyond Limit() and leaves the redo list alone; PushRedo does the same for the redo
+  // list. With a limit of 0 nothing is kept. Then the budget is kept (see TUndoBudget): the newest
+  // entry of each of this store's lists is never dropped for it.
+  void PushUndo(const TIEBitmap& bmp, const TUndoEntryState& state, const QString& caption);
+  void PushRedo(const TIEBitmap& bmp, const TUndoEntryState& state, const QString& caption);
 
   // Removes the newest entry of a list and restores it into out (replaced as a whole), with its
-  // layer index and caption. Returns false, and leaves the arguments alone, when the list is empty.
+  // state and caption. Returns false, and leaves the arguments alone, when the list is empty.
   // When out already has the entry's size and format its memory is reused: restoring into the
   // layer's own bitmap, after pushing its state onto the other list, is the fast way.
   // When restoring fails (out of memory) the entry stays in the list and the exception propagates.
-  bool PopUndo(TIEBitmap& out, int& layerIndex, QString& caption);
-  bool PopRedo(TIEBitmap& out, int& layerIndex, QString& caption);
+  bool PopUndo(TIEBitmap& out, TUndoEntryState& state, QString& caption);
+  bool PopRedo(TIEBitmap& out, TUndoEntryState& state, QString& caption);
 
   // Removes the newest entry of a list without restoring it; false when the list is empty.
   bool DropUndo();
@@ -69,14 +95,22 @@ class TUndoStore {
 
   void ClearUndo();
   void ClearRedo();
+  // Removes every entry (of both lists) taken from layer `layer`; returns how many.
+  int DropLayer(std::uint64_t layer);
+  // Removes the oldest entry of the undo list, or of the redo list when the undo list has none;
+  // with keepNewest the newest entry of each list stays. False when nothing was removed.
+  bool DropOldest(bool keepNewest);
 
   int UndoCount() const;
   int RedoCount() const;
-  // Entry i of a list, 0 = newest. Captions are "" and layers -1 when i is out of range.
+  // Entry i of a list, 0 = newest. Captions are "", layers 0 and states empty when i is out of
+  // range.
   QString UndoCaption(int i) const;
   QString RedoCaption(int i) const;
-  int UndoLayer(int i) const;
-  int RedoLayer(int i) const;
+  std::uint64_t UndoLayer(int i) const;
+  std::uint64_t RedoLayer(int i) const;
+  TUndoEntryState UndoState(int i) const;
+  TUndoEntryState RedoState(int i) const;
 
   // At most n entries per list (default 99). Lowering the limit drops the oldest entries at once.
   // Throws std::invalid_argument for a negative n.
@@ -97,6 +131,8 @@ class TUndoStore {
   std::size_t RedoEntryBytes(int i) const;
   // Number of distinct tiles held (both lists).
   std::size_t TileCount() const;
+  // The budget this store counts against.
+  TUndoBudget& Budget() const;
 
   // Tests only: keep just the low `bits` bits (1..128) of each tile's hash, so that different
   // tiles meet under the same hash the way they would by rare chance.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "imaging/proc/UndoBudget.h"
 #include "imaging/proc/UndoStore.h"
 
 using namespace ie;
@@ -74,7 +75,7 @@ TEST(UndoStore, CaptionsAndLayersNewestFirst) {
   TUndoStore s;
   EXPECT_EQ(s.Limit(), 99);
   EXPECT_EQ(s.UndoCaption(0), "");
-  EXPECT_EQ(s.UndoLayer(0), -1);
+  EXPECT_EQ(s.UndoLayer(0), 0u);
   const TIEBitmap b(3, 2);
   s.PushUndo(b, 0, "Rotate 1");
   s.PushUndo(b, 2, "Rotate 2");
@@ -84,17 +85,17 @@ TEST(UndoStore, CaptionsAndLayersNewestFirst) {
   EXPECT_EQ(s.UndoCaption(2), "Rotate 1");
   EXPECT_EQ(s.UndoCaption(3), "");
   EXPECT_EQ(s.UndoCaption(-1), "");
-  EXPECT_EQ(s.UndoLayer(0), 1);
-  EXPECT_EQ(s.UndoLayer(1), 2);
+  EXPECT_EQ(s.UndoLayer(0), 1u);
+  EXPECT_EQ(s.UndoLayer(1), 2u);
   EXPECT_EQ(s.RedoCount(), 0);
   EXPECT_EQ(s.RedoCaption(0), "");
 
   TIEBitmap out;
-  int layer = -5;
+  TUndoEntryState layer = 5;
   QString caption;
   ASSERT_TRUE(s.PopUndo(out, layer, caption));
   EXPECT_EQ(caption, "Rotate 3");
-  EXPECT_EQ(layer, 1);
+  EXPECT_EQ(layer.Layer, 1u);
   EXPECT_EQ(s.UndoCaption(0), "Rotate 2");
 }
 
@@ -103,11 +104,11 @@ TEST(UndoStore, PopOnEmptyListLeavesArgumentsAlone) {
   TIEBitmap out(2, 2);
   out.Fill(clRed);
   const TIEBitmap before = out;
-  int layer = 7;
+  TUndoEntryState layer = 7;
   QString caption = "keep";
   EXPECT_FALSE(s.PopUndo(out, layer, caption));
   EXPECT_FALSE(s.PopRedo(out, layer, caption));
-  EXPECT_EQ(layer, 7);
+  EXPECT_EQ(layer.Layer, 7u);
   EXPECT_EQ(caption, "keep");
   EXPECT_TRUE(out.SamePixels(before));
 }
@@ -122,7 +123,7 @@ TEST(UndoStore, UndoRedoCycleAndRedoSurvivesNewSnapshots) {
   const TIEBitmap v1 = img;
 
   TIEBitmap out;
-  int layer = 0;
+  TUndoEntryState layer = 0;
   QString caption;
   ASSERT_TRUE(s.PopUndo(out, layer, caption));
   s.PushRedo(img, layer, caption);
@@ -154,7 +155,7 @@ TEST(UndoStore, DropRemovesTheNewestWithoutRestoring) {
   EXPECT_EQ(s.RedoCount(), 1);
   EXPECT_TRUE(s.DropRedo());
   TIEBitmap out;
-  int layer;
+  TUndoEntryState layer;
   QString caption;
   ASSERT_TRUE(s.PopUndo(out, layer, caption));
   expectIdentical(out, a, "a");
@@ -177,7 +178,7 @@ TEST(UndoStore, LimitDropsTheOldest) {
   EXPECT_EQ(s.UndoCount(), 1);
   EXPECT_EQ(s.RedoCount(), 1);
   TIEBitmap out;
-  int layer;
+  TUndoEntryState layer;
   QString caption;
   ASSERT_TRUE(s.PopUndo(out, layer, caption));
   EXPECT_EQ(caption, "Step 5");
@@ -198,7 +199,7 @@ TEST(UndoStore, LimitZeroKeepsNothing) {
   EXPECT_EQ(s.RedoCount(), 0);
   EXPECT_EQ(s.UndoCaption(0), "");
   TIEBitmap out;
-  int layer;
+  TUndoEntryState layer;
   QString caption;
   EXPECT_FALSE(s.PopUndo(out, layer, caption));
 }
@@ -241,7 +242,7 @@ TEST_P(UndoStoreByPacking, RoundTripIsBitIdenticalForEveryFormat) {
   for (std::size_t k = pushed.size(); k-- > 0;) {
     // Replaced as a whole, whether its memory can be reused (same size and format) or not.
     TIEBitmap out = k % 2 ? noisy(3, 3, ie32RGB, 9, true) : scrambled(pushed[k]);
-    int layer;
+    TUndoEntryState layer;
     QString caption;
     ASSERT_TRUE(s.PopUndo(out, layer, caption));
     const std::string what = "case " + std::to_string(k);
@@ -263,7 +264,7 @@ void runModel(TUndoCompression packing, int hashBits) {
   for (int step = 0; step < 300; ++step) {
     const int op = int(rng() % 10);
     TIEBitmap out;
-    int layer;
+    TUndoEntryState layer;
     QString caption;
     if (op < 5) {
       // Change one byte, a small block, every byte evenly, or the whole image.
@@ -371,7 +372,7 @@ TEST(UndoStore, IdenticalSnapshotsShareTheirTiles) {
   s.ClearUndo();
   EXPECT_GT(s.MemoryBytes(), one - (one - empty) / 100);
   TIEBitmap out;
-  int layer;
+  TUndoEntryState layer;
   QString caption;
   ASSERT_TRUE(s.PopRedo(out, layer, caption));
   expectIdentical(out, b, "shared");
@@ -415,7 +416,7 @@ TEST(UndoStore, TilesThatMeetUnderOneHashAreNotMixedUp) {
     }
     for (std::size_t k = pushed.size(); k-- > 0;) {
       TIEBitmap out;
-      int layer;
+      TUndoEntryState layer;
       QString caption;
       ASSERT_TRUE(s.PopUndo(out, layer, caption));
       expectIdentical(out, pushed[k], "collided");
@@ -452,7 +453,7 @@ TEST(UndoStore, PartlyChangedTilesCostAboutWhatChanged) {
     ASSERT_EQ(s.UndoCount(), 2);
     EXPECT_EQ(s.TileCount(), tiles);
     TIEBitmap out;
-    int layer;
+    TUndoEntryState layer;
     QString caption;
     ASSERT_TRUE(s.PopUndo(out, layer, caption));
     expectIdentical(out, img, "brighten");
@@ -479,7 +480,7 @@ TEST(UndoStore, WholeImageAdjustmentsAreKeptAsDifferences) {
   s.PushUndo(img, 0, "rotated");
   EXPECT_GT(s.EntryBytes(0), img.DataSize());
   TIEBitmap out;
-  int layer;
+  TUndoEntryState layer;
   QString caption;
   ASSERT_TRUE(s.PopUndo(out, layer, caption));
   expectIdentical(out, img, "rotated");
@@ -498,7 +499,7 @@ TEST(UndoStore, FlatImagesPackSmall) {
     EXPECT_LT(s.TileCount(), 10u);
     EXPECT_LT(s.MemoryBytes(), 64u * 1024);
     TIEBitmap out;
-    int layer;
+    TUndoEntryState layer;
     QString caption;
     ASSERT_TRUE(s.PopUndo(out, layer, caption));
     expectIdentical(out, white, "white");
@@ -516,7 +517,7 @@ TEST(UndoStore, CompressionMayChangeBetweenSnapshots) {
   img.Scanline(10)[10] = 1;
   s.PushUndo(img, 0, "deflate");
   TIEBitmap out;
-  int layer;
+  TUndoEntryState layer;
   QString caption;
   ASSERT_TRUE(s.PopUndo(out, layer, caption));
   expectIdentical(out, img, "deflate");
@@ -530,4 +531,60 @@ TEST(UndoStore, RefusesBadTileShapes) {
   EXPECT_THROW(TUndoStore(TUndoTileShape{16, -1}), std::invalid_argument);
   EXPECT_THROW(TUndoStore(TUndoTileShape{1 << 13, 1 << 13}), std::invalid_argument);
   EXPECT_NO_THROW(TUndoStore(TUndoTileShape{1, 1}));
+}
+
+// Entries leave from the middle of both lists when their layer goes; what stays restores bit for
+// bit, also entries whose tiles were told as differences from a dropped entry's tiles.
+TEST(UndoStore, DroppingALayersEntriesLeavesTheOthersWhole) {
+  TUndoStore s(kSmallTiles, std::make_shared<TUndoBudget>(std::size_t(1) << 30));
+  TIEBitmap img = noisy(40, 30, ie24RGB, 1, true);
+  std::vector<TIEBitmap> kept;
+  for (int i = 0; i < 8; ++i) {
+    img.FillRect(QRect(i * 4, i * 3, 5, 4), TColor(0x102030 * (i + 1)));
+    TUndoEntryState st(i % 2 ? 7 : 9);
+    st.HasPlacement = true;
+    st.PosX = i;
+    st.Width = 40 + i;
+    st.SizeSet = i == 4;
+    st.BitsPerSample = 8;
+    st.SamplesPerPixel = i;
+    if (i < 6) {
+      s.PushUndo(img, st, QString("Step %1").arg(i));
+      if (i % 2 == 0) kept.push_back(img);
+    } else {
+      s.PushRedo(img, st, QString("Redo %1").arg(i));
+    }
+  }
+  EXPECT_EQ(s.DropLayer(7), 4);  // undo 1, 3, 5 and redo 7
+  EXPECT_EQ(s.DropLayer(7), 0);
+  EXPECT_EQ(s.DropLayer(0), 0);
+  ASSERT_EQ(s.UndoCount(), 3);
+  ASSERT_EQ(s.RedoCount(), 1);
+  EXPECT_EQ(s.RedoCaption(0), "Redo 6");
+  for (int k = 2; k >= 0; --k) {
+    EXPECT_EQ(s.UndoCaption(0), QString("Step %1").arg(2 * k));
+    const TUndoEntryState want = s.UndoState(0);
+    TIEBitmap out;
+    TUndoEntryState got;
+    QString caption;
+    ASSERT_TRUE(s.PopUndo(out, got, caption));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(got.Layer, 9u);
+    EXPECT_EQ(got.PosX, 2 * k);
+    EXPECT_EQ(got.SizeSet, k == 2);
+    EXPECT_EQ(got.SamplesPerPixel, 2 * k);
+    expectIdentical(out, kept[std::size_t(k)], "kept entry");
+  }
+  // Dropping the oldest: undo first, then redo; the newest of each list stays when asked.
+  s.PushUndo(img, 1, "a");
+  s.PushUndo(img, 1, "b");
+  EXPECT_TRUE(s.DropOldest(true));
+  EXPECT_EQ(s.UndoCount(), 1);
+  EXPECT_EQ(s.UndoCaption(0), "b");
+  EXPECT_FALSE(s.DropOldest(true));
+  EXPECT_TRUE(s.DropOldest(false));
+  EXPECT_EQ(s.UndoCount(), 0);
+  EXPECT_TRUE(s.DropOldest(false));
+  EXPECT_EQ(s.RedoCount(), 0);
+  EXPECT_EQ(s.TileCount(), 0u);
 }

@@ -1,0 +1,50 @@
+#include "imaging/document/Document.h"
+
+#include "imaging/codecs/Codec.h"
+
+namespace ie {
+
+TIEDocument::TIEDocument(std::shared_ptr<TUndoBudget> budget) : proc_(layers_, &Params, std::move(budget)) {}
+
+bool TIEDocument::Select(const QRect& r) {
+  const QRect s = r.normalized().intersected(layers_.CanvasRect());
+  if (s == selection_) return false;
+  selection_ = s;
+  return true;
+}
+
+bool TIEDocument::Deselect() {
+  if (selection_.isEmpty()) return false;
+  selection_ = QRect();
+  return true;
+}
+
+void TIEDocument::LoadFromFile(const QString& fileName, bool resetParams) {
+  TIEBitmap bmp;
+  TIOParams p = resetParams ? TIOParams() : Params;
+  LoadImageFile(fileName, bmp, p);
+  Assign(std::move(bmp), p);
+}
+
+void TIEDocument::Assign(TIEBitmap bitmap, const TIOParams& params) {
+  layers_.RemoveAllButBackground();
+  layers_.Background() = std::move(bitmap);
+  if (TIEImageLayer* bg = layers_.ImageLayer(0)) bg->ResetSize();
+  Params = params;
+  selection_ = QRect();
+  proc_.ClearAllUndoRedo();
+  layers_.InvalidateAll();
+}
+
+void TIEDocument::SaveToFile(const QString& fileName) { SaveImageFile(fileName, layers_.Background(), Params); }
+
+void TIEDocument::SaveMergedToFile(const QString& fileName) {
+  if (layers_.LayersCount() == 1) {
+    SaveToFile(fileName);
+    return;
+  }
+  const TIEBitmap merged = layers_.Merged();
+  SaveImageFile(fileName, merged, Params);
+}
+
+}  // namespace ie
