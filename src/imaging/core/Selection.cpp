@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "imaging/core/Parallel.h"
+
 namespace ie {
 
 namespace {
@@ -44,16 +46,16 @@ class PolygonSpans {
     std::sort(edges_.begin(), edges_.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });
   }
 
-  // Lines must be asked for in increasing y.
+  // Lines must be asked for in increasing y; a copy starts its own scan.
   void operator()(double y, std::vector<Span>& out) {
     out.clear();
-    while (next_ < edges_.size() && edges_[next_].y0 <= y) active_.push_back(&edges_[next_++]);
-    std::erase_if(active_, [y](const Edge* e) { return e->y1 <= y; });
+    while (next_ < edges_.size() && edges_[next_].y0 <= y) active_.push_back(next_++);
+    std::erase_if(active_, [&](std::size_t i) { return edges_[i].y1 <= y; });
     xs_.clear();
-    for (const Edge* e : active_) {
-      if (y < e->y0) continue;
-      const double t = (y - e->y0) / (e->y1 - e->y0);
-      xs_.push_back({e->x0 + (e->x1 - e->x0) * t, e->dir});
+    for (std::size_t i : active_) {
+      const Edge& e = edges_[i];
+      const double t = (y - e.y0) / (e.y1 - e.y0);
+      xs_.push_back({e.x0 + (e.x1 - e.x0) * t, e.dir});
     }
     std::sort(xs_.begin(), xs_.end(), [](const Cross& l, const Cross& r) { return l.x < r.x; });
     if (rule_ == iefrEvenOdd) {
@@ -81,7 +83,7 @@ class PolygonSpans {
   };
   TIEFillRule rule_;
   std::vector<Edge> edges_;
-  std::vector<const Edge*> active_;
+  std::vector<std::size_t> active_;
   std::size_t next_ = 0;
   std::vector<Cross> xs_;
 };
@@ -141,31 +143,46 @@ TIESelection::Mask TIESelection::rasterise(const QRectF& extent, bool antialias,
   m.box = QRect(x0, y0, x1 - x0, y1 - y0);
   const int w = m.box.width();
   m.cov.assign(std::size_t(w) * m.box.height(), 0);
-  const int n = antialias ? 4 : 1;
+  const int n = antialias ? 4 : 1, full = n * n;
   const std::int64_t kLo = std::int64_t(x0) * n, kHi = std::int64_t(x1) * n;  // sample columns [kLo, kHi)
-  std::vector<Span> row;
-  std::vector<int> count(std::size_t(w), 0);
-  for (int y = y0; y < y1; ++y) {
-    std::fill(count.begin(), count.end(), 0);
-    for (int s = 0; s < n; ++s) {
-      spans(y + (s + 0.5) / n, row);
-      for (const Span& sp : row) {
-        // Sample column k sits at (k + 0.5) / n; it is inside when x0 <= (k + 0.5) / n < x1.
-        const double ka = std::ceil(sp.x0 * n - 0.5), kb = std::ceil(sp.x1 * n - 0.5);
-        std::int64_t k = std::int64_t(std::clamp(ka, double(kLo), double(kHi)));
-        const std::int64_t kEnd = std::int64_t(std::clamp(kb, double(kLo), double(kHi)));
-        while (k < kEnd) {
-          const int px = int(k / n - x0);
-          const std::int64_t pixEnd = std::min(kEnd, (k / n + 1) * n);
-          count[px] += int(pixEnd - k);
-          k = pixEnd;
+  ParallelFor(
+      y0, y1,
+      [&](int from, int to) {
+        Spans local = spans;  // each chunk scans its own rows
+        std::vector<Span> row;
+        std::vector<int> diff(std::size_t(w) + 1);
+        auto add = [&](int p0, int p1, int c) {  // c samples in each pixel of [p0, p1)
+          diff[p0] += c;
+          diff[p1] -= c;
+        };
+        for (int y = from; y < to; ++y) {
+          std::fill(diff.begin(), diff.end(), 0);
+          for (int s = 0; s < n; ++s) {
+            local(y + (s + 0.5) / n, row);
+            for (const Span& sp : row) {
+              // Sample column k sits at (k + 0.5) / n; it is inside when x0 <= (k + 0.5) / n < x1.
+              const std::int64_t k = std::int64_t(std::clamp(std::ceil(sp.x0 * n - 0.5), double(kLo), double(kHi)));
+              const std::int64_t kEnd = std::int64_t(std::clamp(std::ceil(sp.x1 * n - 0.5), double(kLo), double(kHi)));
+              if (kEnd <= k) continue;
+              const int p0 = int(k / n - x0), p1 = int((kEnd - 1) / n - x0);
+              if (p0 == p1) {
+                add(p0, p0 + 1, int(kEnd - k));
+                continue;
+              }
+              add(p0, p0 + 1, int((p0 + x0 + 1) * std::int64_t(n) - k));
+              add(p1, p1 + 1, int(kEnd - (p1 + x0) * std::int64_t(n)));
+              if (p1 > p0 + 1) add(p0 + 1, p1, n);
+            }
+          }
+          std::uint8_t* out = m.cov.data() + std::size_t(y - y0) * w;
+          int count = 0;
+          for (int x = 0; x < w; ++x) {
+            count += diff[x];
+            out[x] = std::uint8_t((std::min(count, full) * 255 + full / 2) / full);
+          }
         }
-      }
-    }
-    std::uint8_t* out = m.cov.data() + std::size_t(y - y0) * w;
-    const int full = n * n;
-    for (int x = 0; x < w; ++x) out[x] = std::uint8_t((std::min(count[x], full) * 255 + full / 2) / full);
-  }
+      },
+      32);
   return m;
 }
 
@@ -218,35 +235,55 @@ void TIESelection::SelectMagicWand(const TIEBitmap& bmp, int x, int y, int toler
     const int ox = area.left() - origin.x(), oy = area.top() - origin.y();  // area's corner in the bitmap
     const int limit = std::clamp(tolerance, 0, 255) * 257;
     const Px16 seed = fetch16(bmp, x - origin.x(), y - origin.y());
-    auto matches = [&](int ax, int ay) { return distance16(fetch16(bmp, ox + ax, oy + ay), seed) <= limit; };
     m.box = area;
     m.cov.assign(std::size_t(w) * h, 0);
-    auto at = [&](int ax, int ay) -> std::uint8_t& { return m.cov[std::size_t(ay) * w + ax]; };
-    if (!contiguous) {
-      for (int ay = 0; ay < h; ++ay)
-        for (int ax = 0; ax < w; ++ax)
-          if (matches(ax, ay)) at(ax, ay) = 255;
-    } else {
-      // Scanline flood: fill a run, then seed the runs above and below it.
+    // First which pixels match (1), then, for a contiguous selection, which of them the flood
+    // reaches (255).
+    const std::uint8_t hit = contiguous ? 1 : 255;
+    ParallelFor(0, h, [&](int from, int to) {
+      for (int ay = from; ay < to; ++ay) {
+        std::uint8_t* out = m.cov.data() + std::size_t(ay) * w;
+        const std::uint8_t* row = bmp.Scanline(oy + ay);
+        if (bmp.PixelFormat() == ie24RGB || bmp.PixelFormat() == ie32RGB) {
+          const int bpp = bmp.PixelFormat() == ie24RGB ? 3 : 4;
+          const std::uint8_t* p = row + std::size_t(ox) * bpp;
+          for (int ax = 0; ax < w; ++ax, p += bpp)
+            if (distance16({p[2] * 257, p[1] * 257, p[0] * 257}, seed) <= limit) out[ax] = hit;
+        } else if (bmp.PixelFormat() == ie8g) {
+          for (int ax = 0; ax < w; ++ax) {
+            const int v = row[ox + ax] * 257;
+            if (distance16({v, v, v}, seed) <= limit) out[ax] = hit;
+          }
+        } else {
+          for (int ax = 0; ax < w; ++ax)
+            if (distance16(fetch16(bmp, ox + ax, oy + ay), seed) <= limit) out[ax] = hit;
+        }
+      }
+    });
+    if (contiguous) {
+      auto at = [&](int ax, int ay) -> std::uint8_t& { return m.cov[std::size_t(ay) * w + ax]; };
+      // Scanline flood over the matching pixels: fill a run, then seed the runs above and below.
       std::vector<QPoint> stack{QPoint(x - area.left(), y - area.top())};
       while (!stack.empty()) {
         const QPoint p = stack.back();
         stack.pop_back();
-        if (at(p.x(), p.y())) continue;
+        if (at(p.x(), p.y()) != 1) continue;
         int l = p.x(), r = p.x();
-        while (l > 0 && !at(l - 1, p.y()) && matches(l - 1, p.y())) --l;
-        while (r + 1 < w && !at(r + 1, p.y()) && matches(r + 1, p.y())) ++r;
+        while (l > 0 && at(l - 1, p.y()) == 1) --l;
+        while (r + 1 < w && at(r + 1, p.y()) == 1) ++r;
         std::memset(&at(l, p.y()), 255, std::size_t(r - l + 1));
         for (int ny : {p.y() - 1, p.y() + 1}) {
           if (ny < 0 || ny >= h) continue;
           bool inRun = false;
           for (int nx = l; nx <= r; ++nx) {
-            const bool ok = !at(nx, ny) && matches(nx, ny);
+            const bool ok = at(nx, ny) == 1;
             if (ok && !inRun) stack.push_back(QPoint(nx, ny));
             inRun = ok;
           }
         }
       }
+      for (std::uint8_t& c : m.cov)
+        if (c != 255) c = 0;
     }
   }
   combine(std::move(m), mode);
@@ -259,8 +296,10 @@ void TIESelection::Combine(const TIESelection& other, TIESelectionMode mode) {
   } else {
     m.cov.resize(std::size_t(m.box.width()) * m.box.height());
     for (int y = m.box.top(); y <= m.box.bottom(); ++y)
-      for (int x = m.box.left(); x <= m.box.right(); ++x)
-        m.cov[std::size_t(y - m.box.top()) * m.box.width() + (x - m.box.left())] = other.Coverage(x, y);
+      std::memcpy(m.cov.data() + std::size_t(y - m.box.top()) * m.box.width(),
+                  other.cov_.data() + std::size_t(y - other.bounds_.top()) * other.bounds_.width() +
+                      (m.box.left() - other.bounds_.left()),
+                  std::size_t(m.box.width()));
   }
   combine(std::move(m), mode);
 }
@@ -499,57 +538,86 @@ void TIESelection::BlendInside(TIEBitmap& result, const TIEBitmap& original, QPo
   const int w = result.Width(), h = result.Height();
   const bool alpha = result.HasAlphaChannel() || original.HasAlphaChannel();
   if (alpha) result.AlphaChannel();  // opaque where the operation gave none
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* r = result.Scanline(y);
-    const std::uint8_t* o = original.Scanline(y);
-    const int cy = y + origin.y();
-    for (int x = 0; x < w; ++x) {
-      const int cov = Coverage(x + origin.x(), cy);
-      if (cov == 255) continue;
-      switch (pf) {
-        case ie1g: {
-          const std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
-          if (cov < kInsideLevel) r[x >> 3] = std::uint8_t((r[x >> 3] & ~bit) | (o[x >> 3] & bit));
-          break;
+  // Per row the coverage of the bitmap's pixels; rows the mask does not reach are the original.
+  const QRect mine = bounds_.translated(-origin).intersected(result.Rect());
+  const std::size_t rowBytes = std::size_t(std::min(result.RowLen(), original.RowLen()));
+  ParallelFor(0, h, [&](int from, int to) {
+    std::vector<std::uint8_t> cover(std::size_t(w), 0);
+    for (int y = from; y < to; ++y) {
+      std::uint8_t* r = result.Scanline(y);
+      const std::uint8_t* o = original.Scanline(y);
+      TIEBitmap* ra = alpha ? result.AlphaChannel() : nullptr;
+      if (mine.isEmpty() || y < mine.top() || y > mine.bottom()) {
+        std::memcpy(r, o, rowBytes);
+        if (ra) {
+          std::uint8_t* a = ra->Scanline(y);
+          for (int x = 0; x < w; ++x) a[x] = original.Alpha(x, y);
         }
+        continue;
+      }
+      std::fill(cover.begin(), cover.end(), 0);
+      std::memcpy(cover.data() + mine.left(),
+                  cov_.data() + std::size_t(y + origin.y() - bounds_.top()) * bounds_.width() +
+                      (mine.left() + origin.x() - bounds_.left()),
+                  std::size_t(mine.width()));
+      const std::uint8_t* c = cover.data();
+      switch (pf) {
+        case ie1g:
+          for (int x = 0; x < w; ++x)
+            if (c[x] < kInsideLevel) {
+              const std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
+              r[x >> 3] = std::uint8_t((r[x >> 3] & ~bit) | (o[x >> 3] & bit));
+            }
+          break;
         case ie8p:
-          if (cov < kInsideLevel) r[x] = o[x];
+          for (int x = 0; x < w; ++x)
+            if (c[x] < kInsideLevel) r[x] = o[x];
           break;
         case ie8g:
-          r[x] = blendValue(o[x], r[x], cov);
-          break;
         case ie24RGB:
         case ie32RGB:
         case ieCMYK: {
           const int bpp = BitsPerPixel(pf) / 8;
-          for (int c = 0; c < bpp; ++c) r[x * bpp + c] = blendValue(o[x * bpp + c], r[x * bpp + c], cov);
+          for (int x = 0; x < w; ++x)
+            if (c[x] != 255)
+              for (int k = x * bpp; k < (x + 1) * bpp; ++k) r[k] = blendValue(o[k], r[k], c[x]);
           break;
         }
-        case ieCIELab: {
-          r[x * 3] = blendValue(o[x * 3], r[x * 3], cov);
-          for (int c = 1; c < 3; ++c)
-            r[x * 3 + c] = std::uint8_t(blendValue(std::int8_t(o[x * 3 + c]), std::int8_t(r[x * 3 + c]), cov));
+        case ieCIELab:
+          for (int x = 0; x < w; ++x) {
+            if (c[x] == 255) continue;
+            r[x * 3] = blendValue(o[x * 3], r[x * 3], c[x]);
+            for (int k = 1; k < 3; ++k)
+              r[x * 3 + k] = std::uint8_t(blendValue(std::int8_t(o[x * 3 + k]), std::int8_t(r[x * 3 + k]), c[x]));
+          }
           break;
-        }
         case ie16g:
         case ie48RGB: {
           const int n = pf == ie16g ? 1 : 3;
-          auto* r16 = reinterpret_cast<std::uint16_t*>(r) + x * n;
-          const auto* o16 = reinterpret_cast<const std::uint16_t*>(o) + x * n;
-          for (int c = 0; c < n; ++c) r16[c] = blendValue(o16[c], r16[c], cov);
+          auto* r16 = reinterpret_cast<std::uint16_t*>(r);
+          const auto* o16 = reinterpret_cast<const std::uint16_t*>(o);
+          for (int x = 0; x < w; ++x)
+            if (c[x] != 255)
+              for (int k = x * n; k < (x + 1) * n; ++k) r16[k] = blendValue(o16[k], r16[k], c[x]);
           break;
         }
         case ie32f: {
-          auto* rf = reinterpret_cast<float*>(r) + x;
-          *rf = blendValue(reinterpret_cast<const float*>(o)[x], *rf, cov);
+          auto* rf = reinterpret_cast<float*>(r);
+          const auto* of = reinterpret_cast<const float*>(o);
+          for (int x = 0; x < w; ++x)
+            if (c[x] != 255) rf[x] = blendValue(of[x], rf[x], c[x]);
           break;
         }
         case ieNull:
           break;
       }
-      if (alpha) result.SetAlpha(x, y, blendValue(original.Alpha(x, y), result.Alpha(x, y), cov));
+      if (ra) {
+        std::uint8_t* a = ra->Scanline(y);
+        for (int x = 0; x < w; ++x)
+          if (c[x] != 255) a[x] = blendValue(original.Alpha(x, y), a[x], c[x]);
+      }
     }
-  }
+  });
 }
 
 }  // namespace ie
