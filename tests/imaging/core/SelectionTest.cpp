@@ -4,6 +4,7 @@
 #include <functional>
 #include <numbers>
 
+#include "imaging/core/Parallel.h"
 #include "imaging/core/Selection.h"
 
 using namespace ie;
@@ -319,6 +320,9 @@ TEST(Selection, MagicWandOnEveryKindOfPixel) {
   EXPECT_EQ(Art(s), "##..");
   s.SelectMagicWand(rgb, 0, 0, 6, true);
   EXPECT_EQ(Art(s), "####");
+  const TIEBitmap rgb32 = rgb.ConvertedTo(ie32RGB);
+  s.SelectMagicWand(rgb32, 3, 0, 5, false);
+  EXPECT_EQ(Art(s), "##.#");
 
   // 16-bit samples keep their precision: 1/65535 apart is different at tolerance 0, 257 apart
   // is one 8-bit step.
@@ -450,10 +454,39 @@ TEST(Selection, ApplyInsideKeepsTheEffectInTheMask) {
   EXPECT_EQ(withAlpha.Alpha(1, 0), 0);
   EXPECT_EQ(withAlpha.Alpha(2, 0), 127);
 
+  // Rows and columns the mask does not reach are the original again.
+  TIESelection corner(QSize(3, 3));
+  corner.SelectRect(QRect(1, 1, 1, 1));
+  TIEBitmap wide(3, 3, ie32RGB);
+  corner.ApplyInside(wide, whiten);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(wide.GetPixel(x, y).r, x == 1 && y == 1 ? 255 : 0) << x << "," << y;
+
   // Without a selection the whole bitmap changes; an operation that resizes cannot be masked.
   TIESelection none(QSize(4, 1));
   TIEBitmap all(4, 1, ie24RGB);
   none.ApplyInside(all, whiten);
   EXPECT_EQ(all.GetPixel(0, 0), (TRGB{255, 255, 255}));
   EXPECT_THROW(s.ApplyInside(all, [](TIEBitmap& b) { b.Allocate(2, 2); }), std::invalid_argument);
+}
+
+TEST(Selection, RowsRasteriseAloneWhateverTheThreads) {
+  // A many-sided self-crossing outline: each row must come out the same whether the rows are
+  // scanned in one pass or in chunks on several threads.
+  QPolygonF star;
+  for (int i = 0; i < 41; ++i) {
+    const double a = i * 2 * std::numbers::pi * 17 / 41;
+    star << QPointF(150 + 140 * std::cos(a), 150 + 140 * std::sin(a));
+  }
+  const int threads = ThreadCount();
+  for (TIEFillRule rule : {iefrEvenOdd, iefrNonZero}) {
+    TIESelection one(QSize(300, 300)), many(QSize(300, 300));
+    SetThreadCount(1);
+    one.SelectPolygon(star, rule);
+    SetThreadCount(8);
+    many.SelectPolygon(star, rule);
+    EXPECT_EQ(one, many) << int(rule);
+    EXPECT_FALSE(one.IsEmpty());
+  }
+  SetThreadCount(threads);
 }
