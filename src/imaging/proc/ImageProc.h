@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "imaging/core/IOParams.h"
+#include "imaging/core/Selection.h"
 #include "imaging/layers/LayerStack.h"
 #include "imaging/proc/UndoBudget.h"
 #include "imaging/proc/UndoStore.h"
@@ -90,6 +91,9 @@ class TImageProc {
   void AdjustBrightnessContrastSaturation(int Brightness, int Contrast, int Saturation);
   // Inside the selection, or the whole image when Selection is empty.
   void RemoveRedEyes(const QRect& Selection = QRect());
+  // Inside a selection mask, each pixel treated by its coverage; the whole image when the
+  // selection is empty.
+  void RemoveRedEyes(const TIESelection& Selection);
   void AdjustTint(int Amount);
   void PencilSketch(int LevelSteps, int MaxTextures, int EdgeBlurAmount, double EdgeAmount, double LineThickness,
                     double DarkeningFactor, double LineAlpha, double LineDensity, double Lightness,
@@ -106,6 +110,10 @@ class TImageProc {
   // Geometry. CropSel cuts the image to the selection (throws std::invalid_argument when it is
   // empty or lies outside the image).
   void CropSel(const QRect& Selection, bool TransparencyOnly, TColor FillColor);
+  // Cuts the image to the bounding box of a selection mask; inside the box, pixels outside the
+  // mask get FillColor unless it is clNone, or with TransparencyOnly become transparent (and the
+  // image is not cut). Throws std::invalid_argument as the rectangle version does.
+  void CropSel(const TIESelection& Selection, bool TransparencyOnly, TColor FillColor);
   void Flip(ops::TFlipDir dir);
   void Rotate(double Angle, ops::TIEAntialiasMode AntiAliasMode, TColor BackgroundColor);
   QRect AutoCrop2(double BorderRate, bool DoCrop);
@@ -120,6 +128,12 @@ class TImageProc {
   bool restore(bool fromUndo, bool autoUndoRedo);
   // The state an entry of layer i records now.
   TUndoEntryState stateOf(int layer) const;
+  // The selection as an ie8g mask over the work bitmap (sampled at pixel centres when the layer
+  // is stretched).
+  TIEBitmap workMask(const TIESelection& sel);
+  // Crops the work bitmap to r (work coordinates, not empty) and keeps a layer above the
+  // background in its place on the canvas.
+  void cropWork(const QRect& r, const TIEBitmap* mask, bool TransparencyOnly, TColor FillColor);
 
   TIELayerStack& layers_;
   TIOParams* params_;

@@ -1,5 +1,6 @@
 // The image operations of the processor: each one runs on the work bitmap (the current image
 // layer's, else the background's) and reports the change to the layer stack.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -102,6 +103,34 @@ void TImageProc::RemoveRedEyes(const QRect& Selection) {
   RunOperation(op, op.defaults(), Selection.isEmpty() ? std::nullopt : std::optional<QRect>(Selection));
 }
 
+void TImageProc::RemoveRedEyes(const TIESelection& Selection) {
+  TIEBitmap& bmp = WorkBitmap();
+  if (Selection.IsEmpty()) {
+    ops::RemoveRedEyes(bmp, nullptr);
+  } else {
+    const TIEBitmap mask = workMask(Selection);
+    ops::RemoveRedEyes(bmp, &mask);
+  }
+  ImageChanged();
+}
+
+TIEBitmap TImageProc::workMask(const TIESelection& sel) {
+  const TIEBitmap& bmp = WorkBitmap();
+  const TIEImageLayer* l = layers_.ImageLayer(layers_.LayersCurrent());
+  if (!l) l = layers_.ImageLayer(0);
+  const QRect placed = l->Rect();
+  if (!l->Stretched()) return sel.MaskBitmap(QRect(placed.topLeft(), bmp.Rect().size()));
+  TIEBitmap mask(bmp.Width(), bmp.Height(), ie8g);
+  if (placed.isEmpty()) return mask;
+  const double sx = double(placed.width()) / bmp.Width(), sy = double(placed.height()) / bmp.Height();
+  for (int y = 0; y < bmp.Height(); ++y) {
+    const int cy = placed.top() + int(std::floor((y + 0.5) * sy));
+    std::uint8_t* m = mask.Scanline(y);
+    for (int x = 0; x < bmp.Width(); ++x) m[x] = sel.Coverage(placed.left() + int(std::floor((x + 0.5) * sx)), cy);
+  }
+  return mask;
+}
+
 void TImageProc::AdjustTint(int Amount) {
   ops::AdjustTint(WorkBitmap(), Amount);
   ImageChanged();
@@ -155,6 +184,46 @@ void TImageProc::CropSel(const QRect& Selection, bool TransparencyOnly, TColor F
   p.setBool("transparency-only", TransparencyOnly);
   p.setColour("fill", FillColor);
   RunOperation(op, p, Selection);
+}
+
+void TImageProc::CropSel(const TIESelection& Selection, bool TransparencyOnly, TColor FillColor) {
+  const TIEBitmap mask = workMask(Selection);
+  int l = mask.Width(), t = mask.Height(), r = -1, b = -1;
+  for (int y = 0; y < mask.Height(); ++y) {
+    const std::uint8_t* m = mask.Scanline(y);
+    for (int x = 0; x < mask.Width(); ++x)
+      if (m[x]) {
+        l = std::min(l, x);
+        r = std::max(r, x);
+        t = std::min(t, y);
+        b = std::max(b, y);
+      }
+  }
+  if (r < 0) throw std::invalid_argument("CropSel: the selection is empty or lies outside the image");
+  cropWork(QRect(QPoint(l, t), QPoint(r, b)), &mask, TransparencyOnly, FillColor);
+}
+
+void TImageProc::cropWork(const QRect& r, const TIEBitmap* mask, bool TransparencyOnly, TColor FillColor) {
+  TIEBitmap& bmp = WorkBitmap();
+  // A layer above the background keeps what remains of it where it was on the canvas.
+  TIEImageLayer* layer = layers_.LayersCurrent() > 0 ? layers_.ImageLayer(layers_.LayersCurrent()) : nullptr;
+  const QRect kept = r.intersected(bmp.Rect());
+  const double sx = layer ? double(layer->Width()) / bmp.Width() : 1.0;
+  const double sy = layer ? double(layer->Height()) / bmp.Height() : 1.0;
+  const bool stretched = layer && layer->Stretched();
+  ops::CropSel(bmp, r, mask, TransparencyOnly, FillColor);
+  if (layer && !TransparencyOnly) {
+    layers_.Invalidate(layer->Rect());
+    layer->PosX += int(std::lround(kept.left() * sx));
+    layer->PosY += int(std::lround(kept.top() * sy));
+    if (stretched) {
+      layer->SetWidth(int(std::lround(kept.width() * sx)));
+      layer->SetHeight(int(std::lround(kept.height() * sy)));
+    } else {
+      layer->ResetSize();
+    }
+  }
+  ImageChanged();
 }
 
 void TImageProc::Flip(ops::TFlipDir dir) {
