@@ -114,7 +114,11 @@ void fetchLayerRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, 
   }
 }
 
-inline std::uint32_t div255(std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+// v / 255 rounded to the nearest integer, for 0 <= v <= 255 * 255.
+inline std::uint32_t div255(std::uint32_t v) {
+  v += 128;
+  return (v + (v >> 8)) >> 8;
+}
 
 // Lays one row of layer pixels over a premultiplied ARGB32 row.
 void blendRow(QRgb* dst, const TRGBA* src, int n, int layerAlpha, TIERenderOperation op) {
@@ -129,28 +133,31 @@ void blendRow(QRgb* dst, const TRGBA* src, int n, int layerAlpha, TIERenderOpera
       const QRgb d = dst[i];
       const std::uint32_t ia = 255 - a;
       const std::uint32_t ra = a + div255(qAlpha(d) * ia);
-      const std::uint32_t rr = div255(src[i].r * a) + div255(qRed(d) * ia);
-      const std::uint32_t rg = div255(src[i].g * a) + div255(qGreen(d) * ia);
-      const std::uint32_t rb = div255(src[i].b * a) + div255(qBlue(d) * ia);
+      const std::uint32_t rr = div255(src[i].r * a + qRed(d) * ia);
+      const std::uint32_t rg = div255(src[i].g * a + qGreen(d) * ia);
+      const std::uint32_t rb = div255(src[i].b * a + qBlue(d) * ia);
       dst[i] = (ra << 24) | (rr << 16) | (rg << 8) | rb;
     }
     return;
   }
+  // Every other operation: the blended colour B(s, d) of the layer over the un-premultiplied
+  // backdrop, mixed by the backdrop's coverage ((1 - da) s + da B), then laid over the backdrop.
   const BlendChannelFn f = BlendFunction(op);
   for (int i = 0; i < n; ++i) {
     const std::uint32_t a = div255(std::uint32_t(src[i].a) * layerAlpha);
     if (a == 0) continue;
     const QRgb d = dst[i];
     const std::uint32_t da = qAlpha(d);
-    // Un-premultiply the backdrop, mix the blended colour by the backdrop's coverage, then
-    // lay it over the backdrop.
-    auto chan = [&](int s, int dp) -> std::uint32_t {
-      const int db = da ? std::min(255, int(dp * 255 / da)) : 0;
-      const int mixed = int(div255((255 - da) * s + da * f(s, db)));
-      return div255(mixed * a) + div255(std::uint32_t(dp) * (255 - a));
+    auto unpremultiply = [da](int c) { return da ? std::min(255, int((c * 255 + int(da) / 2) / int(da))) : 0; };
+    const BlendRGB s{src[i].r, src[i].g, src[i].b};
+    const BlendRGB db{unpremultiply(qRed(d)), unpremultiply(qGreen(d)), unpremultiply(qBlue(d))};
+    const BlendRGB b = f ? BlendRGB{f(s.r, db.r), f(s.g, db.g), f(s.b, db.b)} : BlendColors(op, s, db);
+    auto chan = [&](int sc, int bc, int dp) -> std::uint32_t {
+      const int mixed = int(div255((255 - da) * std::uint32_t(sc) + da * std::uint32_t(bc)));
+      return div255(std::uint32_t(mixed) * a + std::uint32_t(dp) * (255 - a));
     };
-    const std::uint32_t rr = chan(src[i].r, qRed(d)), rg = chan(src[i].g, qGreen(d)), rb = chan(src[i].b, qBlue(d));
     const std::uint32_t ra = a + div255(da * (255 - a));
+    const std::uint32_t rr = chan(s.r, b.r, qRed(d)), rg = chan(s.g, b.g, qGreen(d)), rb = chan(s.b, b.b, qBlue(d));
     dst[i] = (ra << 24) | (std::min(rr, ra) << 16) | (std::min(rg, ra) << 8) | std::min(rb, ra);
   }
 }

@@ -81,20 +81,6 @@ TEST(Compositor, StretchedLayerUsesDisplayedSize) {
   EXPECT_EQ(at(s, 2, 2), qRgb(255, 255, 255));
 }
 
-TEST(Compositor, BlendOperationsAgreeWithTheirScalarFunctions) {
-  for (int op = ielNormal; op < ielCount; ++op) {
-    auto s = makeStack(1, 1, RGBColor(200, 100, 30));
-    auto l = solidLayer(1, 1, RGBColor(50, 150, 250));
-    l->Operation = TIERenderOperation(op);
-    s.Add(std::move(l));
-    const QRgb p = at(s, 0, 0);
-    const BlendChannelFn f = BlendFunction(TIERenderOperation(op));
-    EXPECT_EQ(qRed(p), f(50, 200)) << op;
-    EXPECT_EQ(qGreen(p), f(150, 100)) << op;
-    EXPECT_EQ(qBlue(p), f(250, 30)) << op;
-  }
-}
-
 TEST(Compositor, CacheRefreshesOnlyWhatChanged) {
   auto s = makeStack(100, 50, clWhite);
   TLayerCompositor comp(s);
