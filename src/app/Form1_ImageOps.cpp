@@ -95,7 +95,7 @@ void runConversion(TForm1& f, const char* prefix, int bitsPerSample, int samples
   TImageMView* strip = f.ImageMView1;
   const int idx = strip->SelectedImage();
   if (idx >= 0 && idx < strip->ImageCount()) {
-    strip->SetIEBitmapEx(idx, *v->IEBitmap());
+    strip->ShareIEBitmapEx(idx, *v->IEBitmap());
     if (bitsPerSample > 0) {
       strip->MIO().Params(idx).BitsPerSample = bitsPerSample;
       strip->MIO().Params(idx).SamplesPerPixel = samplesPerPixel;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "imaging/core/Parallel.h"
 
@@ -91,25 +92,36 @@ QRect TIELayerStack::TakeDirty(int id) {
 namespace {
 
 // Reads one source row of a layer, stretched to the layer's displayed width when needed, as
-// premultiplied-free B,G,R,A quadruples for columns [x0, x1) of the displayed layer.
-void fetchLayerRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int x1, TRGBA* out) {
+// premultiplied-free B,G,R,A quadruples: n columns of the displayed layer from x0 on, every
+// step-th one.
+void fetchLayerRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int n, int step, TRGBA* out) {
   const int lw = layer.Width(), lh = layer.Height();
   const int bw = bmp.Width(), bh = bmp.Height();
   const int sy = lh == bh ? ly : int(std::int64_t(ly) * bh / lh);
   const bool stretchX = lw != bw;
   const std::uint8_t* alpha = bmp.HasAlphaChannel() ? bmp.AlphaChannelPtr()->Scanline(sy) : nullptr;
+  auto column = [&](int i) {
+    const int x = x0 + i * step;
+    return stretchX ? int(std::int64_t(x) * bw / lw) : x;
+  };
   if (bmp.PixelFormat() == ie24RGB) {
     const TRGB* row = reinterpret_cast<const TRGB*>(bmp.Scanline(sy));
-    for (int x = x0; x < x1; ++x) {
-      const int sx = stretchX ? int(std::int64_t(x) * bw / lw) : x;
+    if (!stretchX && step == 1) {
+      row += x0;
+      const std::uint8_t* a = alpha ? alpha + x0 : nullptr;
+      for (int i = 0; i < n; ++i) out[i] = TRGBA{row[i].b, row[i].g, row[i].r, a ? a[i] : std::uint8_t(255)};
+      return;
+    }
+    for (int i = 0; i < n; ++i) {
+      const int sx = column(i);
       const TRGB p = row[sx];
-      out[x - x0] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
+      out[i] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
     }
   } else {
-    for (int x = x0; x < x1; ++x) {
-      const int sx = stretchX ? int(std::int64_t(x) * bw / lw) : x;
+    for (int i = 0; i < n; ++i) {
+      const int sx = column(i);
       const TRGB p = bmp.GetPixel(sx, sy);
-      out[x - x0] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
+      out[i] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
     }
   }
 }
@@ -164,16 +176,20 @@ void blendRow(QRgb* dst, const TRGBA* src, int n, int layerAlpha, TIERenderOpera
 
 }  // namespace
 
-void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY) {
+void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY, int step) {
+  step = std::max(1, step);
   const QRect r = rect.intersected(CanvasRect());
   if (r.isEmpty()) return;
+  // Samples: canvas columns r.left() + i * step, rows r.top() + j * step.
+  const int cols = (r.width() + step - 1) / step, rows = (r.height() + step - 1) / step;
   // Clear the target area.
-  for (int y = 0; y < r.height(); ++y)
-    std::memset(reinterpret_cast<QRgb*>(dst.scanLine(dstY + y)) + dstX, 0, std::size_t(r.width()) * 4);
+  for (int y = 0; y < rows; ++y)
+    std::memset(reinterpret_cast<QRgb*>(dst.scanLine(dstY + y)) + dstX, 0, std::size_t(cols) * 4);
   // Render non-image layers first (they cache their bitmaps), outside the parallel section.
   struct Item {
     TIELayer* layer;
     const TIEBitmap* bmp;
+    int i0, i1;  // the sample columns the layer covers
     QRect area;
     int alpha;
   };
@@ -184,27 +200,30 @@ void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY) 
     if (alpha == 0) continue;
     const QRect area = l->Rect().intersected(r);
     if (area.isEmpty()) continue;
+    const int i0 = (area.left() - r.left() + step - 1) / step, i1 = (area.right() - r.left()) / step + 1;
+    if (i1 <= i0) continue;
     const TIEBitmap& bmp = l->Rendered();
     if (bmp.IsEmpty()) continue;
-    items.push_back({l.get(), &bmp, area, alpha});
+    items.push_back({l.get(), &bmp, i0, i1, area, alpha});
   }
   if (items.empty()) return;
-  const int pixels = r.width() * r.height();
   ParallelFor(
-      r.top(), r.bottom() + 1,
-      [&](int y0, int y1) {
-        std::vector<TRGBA> buf(std::size_t(r.width()));
-        for (int y = y0; y < y1; ++y) {
-          QRgb* row = reinterpret_cast<QRgb*>(dst.scanLine(dstY + (y - r.top()))) + dstX;
+      0, rows,
+      [&](int j0, int j1) {
+        std::vector<TRGBA> buf(static_cast<std::size_t>(cols));
+        for (int j = j0; j < j1; ++j) {
+          const int y = r.top() + j * step;
+          QRgb* row = reinterpret_cast<QRgb*>(dst.scanLine(dstY + j)) + dstX;
           for (const Item& it : items) {
             if (y < it.area.top() || y > it.area.bottom()) continue;
-            const int lx0 = it.area.left() - it.layer->PosX, lx1 = it.area.right() + 1 - it.layer->PosX;
-            fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, lx0, lx1, buf.data());
-            blendRow(row + (it.area.left() - r.left()), buf.data(), lx1 - lx0, it.alpha, it.layer->Operation);
+            const int n = it.i1 - it.i0;
+            fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + it.i0 * step - it.layer->PosX, n, step,
+                          buf.data());
+            blendRow(row + it.i0, buf.data(), n, it.alpha, it.layer->Operation);
           }
         }
       },
-      pixels < 65536 ? 1 << 30 : 8);
+      std::int64_t(rows) * cols < 65536 ? 1 << 30 : 8);
 }
 
 TIEBitmap TIELayerStack::Merged() {
@@ -216,14 +235,23 @@ TIEBitmap TIELayerStack::Merged() {
 void TIELayerStack::MergeRectInto(TIEBitmap& dst, const QRect& rect) {
   const QRect r = rect.intersected(CanvasRect()).intersected(dst.Rect());
   if (r.isEmpty()) return;
-  QImage tmp(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied);
-  Compose(tmp, r, 0, 0);
-  CopyComposition(tmp, QPoint(r.left(), r.top()), dst, r);
+  dst.Detach();  // written from several threads below
+  // In bands of rows, so that the premultiplied composition never needs the whole canvas.
+  const int bandRows = std::clamp(int((std::int64_t(1) << 20) / r.width()), 1, r.height());
+  QImage tmp(r.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
+  bool opaque = true;
+  for (int y = r.top(); y <= r.bottom(); y += bandRows) {
+    const QRect band(r.left(), y, r.width(), std::min(bandRows, r.bottom() + 1 - y));
+    Compose(tmp, band, 0, 0);
+    opaque = CopyComposition(tmp, band.topLeft(), dst, band) && opaque;
+  }
+  if (opaque && r == dst.Rect() && dst.HasAlphaChannel()) dst.RemoveAlphaChannel();
 }
 
-void CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, const QRect& rect) {
+bool CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, const QRect& rect) {
   const QRect r = rect.intersected(dst.Rect()).intersected(QRect(compOrigin, comp.size()));
-  if (r.isEmpty() || dst.PixelFormat() != ie24RGB) return;
+  if (r.isEmpty() || dst.PixelFormat() != ie24RGB) return true;
+  dst.Detach();
   const int ox = r.left() - compOrigin.x(), oy = r.top() - compOrigin.y();
   std::atomic<bool> opaque{true};
   ParallelFor(0, r.height(), [&](int y0, int y1) {
@@ -253,25 +281,75 @@ void CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, cons
       },
       r.width() * r.height() < 65536 ? 1 << 30 : 8);
   if (alpha && opaque && r == dst.Rect()) dst.RemoveAlphaChannel();
+  return opaque;
 }
 
 TLayerCompositor::TLayerCompositor(TIELayerStack& stack) : stack_(stack), listener_(stack.RegisterDirtyListener()) {}
 
 TLayerCompositor::~TLayerCompositor() { stack_.UnregisterDirtyListener(listener_); }
 
-const QImage& TLayerCompositor::Image(const QRect& needed, QRect* refreshed) {
+namespace {
+// r widened to whole level x level blocks of the canvas grid, clipped to the canvas.
+QRect alignToLevel(const QRect& r, int level, const QRect& canvas) {
+  const int x0 = r.left() / level * level, y0 = r.top() / level * level;
+  const int x1 = (r.right() + level) / level * level, y1 = (r.bottom() + level) / level * level;
+  return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)).intersected(canvas);
+}
+}  // namespace
+
+const QImage& TLayerCompositor::Image(const QRect& neededRect, int level, QRect* refreshed) {
+  level = std::max(1, level);
   const QRect canvas = stack_.CanvasRect();
   const QRect changed = stack_.TakeDirty(listener_);
-  if (cache_.size() != canvas.size()) {
-    cache_ = canvas.isEmpty() ? QImage() : QImage(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    pending_ = QRegion(canvas);
+  if (refreshed) *refreshed = QRect();
+  if (canvas != canvas_) {
+    canvas_ = canvas;
+    cache_ = QImage();
+    area_ = QRect();
+    pending_ = QRegion();
   } else if (!changed.isEmpty()) {
-    pending_ += changed.intersected(canvas);
+    pending_ += changed.intersected(area_);
   }
-  const QRegion now = pending_.intersected(needed.intersected(canvas));
-  for (const QRect& r : now) stack_.Compose(cache_, r, r.left(), r.top());
-  pending_ -= now;
-  if (refreshed) *refreshed = now.boundingRect();
+  const QRect needed = neededRect.intersected(canvas);
+  if (needed.isEmpty()) return cache_;
+  const QRect want = alignToLevel(needed, level, canvas);
+  if (level != level_ || !area_.contains(want)) {
+    // A new window onto the canvas: what is needed with a margin for scrolling, keeping what the
+    // old one holds at the same level.
+    const int mx = want.width() / 4, my = want.height() / 4;
+    const QRect area = alignToLevel(want.adjusted(-mx, -my, mx, my), level, canvas);
+    QImage next((area.width() + level - 1) / level, (area.height() + level - 1) / level,
+                QImage::Format_ARGB32_Premultiplied);
+    if (next.isNull()) throw std::bad_alloc();
+    QRegion pending(area);
+    if (level == level_ && !cache_.isNull()) {
+      const QRect keep = area.intersected(area_);
+      if (!keep.isEmpty()) {
+        const int sx = (keep.left() - area_.left()) / level, sy = (keep.top() - area_.top()) / level;
+        const int dx = (keep.left() - area.left()) / level, dy = (keep.top() - area.top()) / level;
+        const int w = (keep.width() + level - 1) / level, h = (keep.height() + level - 1) / level;
+        for (int y = 0; y < h; ++y)
+          std::memcpy(reinterpret_cast<QRgb*>(next.scanLine(dy + y)) + dx,
+                      reinterpret_cast<const QRgb*>(cache_.constScanLine(sy + y)) + sx, std::size_t(w) * 4);
+        pending -= QRegion(keep);
+        pending += pending_.intersected(keep);
+      }
+    }
+    cache_ = QImage();  // the old window goes before the rest of the new one is composed
+    cache_ = std::move(next);
+    area_ = area;
+    level_ = level;
+    pending_ = pending;
+  }
+  const QRegion now = pending_.intersected(want);
+  QRegion done;
+  for (const QRect& p : now) {
+    const QRect r = alignToLevel(p, level, canvas);
+    stack_.Compose(cache_, r, (r.left() - area_.left()) / level, (r.top() - area_.top()) / level, level);
+    done += r;
+  }
+  pending_ -= done;
+  if (refreshed) *refreshed = done.boundingRect();
   return cache_;
 }
 
