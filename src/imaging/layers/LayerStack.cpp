@@ -316,7 +316,7 @@ const QImage& TLayerCompositor::Image(const QRect& neededRect, int level, QRect*
   if (level != level_ || !area_.contains(want)) {
     // A new window onto the canvas: what is needed with a margin for scrolling, keeping what the
     // old one holds at the same level.
-    const int mx = want.width() / 4, my = want.height() / 4;
+    const int mx = want.width() / 8, my = want.height() / 8;
     const QRect area = alignToLevel(want.adjusted(-mx, -my, mx, my), level, canvas);
     QImage next((area.width() + level - 1) / level, (area.height() + level - 1) / level,
                 QImage::Format_ARGB32_Premultiplied);
