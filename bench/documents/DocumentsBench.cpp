@@ -170,7 +170,7 @@ double residentBytes() {
 // One open page of a 6000 x 4000 image: the page is opened, painted at the zoom the window
 // chooses and at 100 %, a brush-sized change goes through the frame, and the resident memory
 // that the page adds is compared with its pixel bytes.
-double gPageMemoryRatio = 0;
+double gPageMemoryRatio = 0, gPageMemoryRatioAt51 = 0;
 void BM_OpenedPageMemory(benchmark::State& state) {
   emptyWorkspace();
   Window& w = window();
@@ -191,14 +191,19 @@ void BM_OpenedPageMemory(benchmark::State& state) {
     v->UpdateRect(QRect(100, 100, 64, 64));
     w.form.UpdateSelectedFrame();
     QApplication::processEvents();
+    const double pixelBytes = 6000.0 * 4000.0 * 3.0;
+    // Just above 50 % the view holds the most: two composed pixels per shown pixel each way.
+    v->SetZoom(51);
+    v->viewport()->repaint();
+    gPageMemoryRatioAt51 = (residentBytes() - before) / pixelBytes;
     v->Fit(true);
     v->viewport()->repaint();
     const double after = residentBytes();
-    const double pixelBytes = 6000.0 * 4000.0 * 3.0;
     gPageMemoryRatio = (after - before) / pixelBytes;
     state.counters["page_MiB"] = (after - before) / (1 << 20);
     state.counters["pixel_MiB"] = pixelBytes / (1 << 20);
     state.counters["ratio"] = gPageMemoryRatio;
+    state.counters["ratio_at_51"] = gPageMemoryRatioAt51;
     state.PauseTiming();
     emptyWorkspace();
     state.ResumeTiming();
@@ -241,7 +246,9 @@ int main(int argc, char** argv) {
   };
   for (const auto& [window, codec] : pairs)
     if (t(window) > 0 && t(codec) > 0) std::printf("%s / %s: %.2fx\n", window, codec, t(window) / t(codec));
-  if (gPageMemoryRatio > 0) std::printf("one open 6000 x 4000 page / its pixel bytes: %.2fx\n", gPageMemoryRatio);
+  if (gPageMemoryRatio > 0)
+    std::printf("one open 6000 x 4000 page / its pixel bytes: %.2fx fitted, %.2fx after 51 %%\n", gPageMemoryRatio,
+                gPageMemoryRatioAt51);
   std::fflush(stdout);
   gWindow.reset();
   benchmark::Shutdown();

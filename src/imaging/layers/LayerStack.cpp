@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "imaging/core/Parallel.h"
@@ -176,25 +177,22 @@ void blendRow(QRgb* dst, const TRGBA* src, int n, int layerAlpha, TIERenderOpera
 
 }  // namespace
 
-void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY, int step) {
-  step = std::max(1, step);
-  const QRect r = rect.intersected(CanvasRect());
-  if (r.isEmpty()) return;
-  // Samples: canvas columns r.left() + i * step, rows r.top() + j * step.
-  const int cols = (r.width() + step - 1) / step, rows = (r.height() + step - 1) / step;
-  // Clear the target area.
-  for (int y = 0; y < rows; ++y)
-    std::memset(reinterpret_cast<QRgb*>(dst.scanLine(dstY + y)) + dstX, 0, std::size_t(cols) * 4);
-  // Render non-image layers first (they cache their bitmaps), outside the parallel section.
-  struct Item {
-    TIELayer* layer;
-    const TIEBitmap* bmp;
-    int i0, i1;  // the sample columns the layer covers
-    QRect area;
-    int alpha;
-  };
-  std::vector<Item> items;
-  for (auto& l : layers_) {
+namespace {
+
+// A visible layer that meets the area being composed, and the sample columns it covers.
+struct ComposeItem {
+  TIELayer* layer;
+  const TIEBitmap* bmp;
+  int i0, i1;
+  QRect area;
+  int alpha;
+};
+
+// The layers that meet r, sampled every step-th column from r's left. Non-image layers render
+// their bitmaps here, outside any parallel section.
+std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer>>& layers, const QRect& r, int step) {
+  std::vector<ComposeItem> items;
+  for (const auto& l : layers) {
     if (!l->Visible || l->Width() <= 0 || l->Height() <= 0) continue;
     const int alpha = std::clamp(int(std::lround(l->Transparency * std::clamp(l->Opacity, 0.0, 1.0))), 0, 255);
     if (alpha == 0) continue;
@@ -206,22 +204,39 @@ void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY, 
     if (bmp.IsEmpty()) continue;
     items.push_back({l.get(), &bmp, i0, i1, area, alpha});
   }
-  if (items.empty()) return;
+  return items;
+}
+
+// Composes canvas row y (columns r.left() + i * step) into the premultiplied row out.
+void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step, int cols, int y, QRgb* out,
+                std::vector<TRGBA>& buf) {
+  std::memset(out, 0, std::size_t(cols) * 4);
+  buf.resize(std::size_t(cols));
+  for (const ComposeItem& it : items) {
+    if (y < it.area.top() || y > it.area.bottom()) continue;
+    const int n = it.i1 - it.i0;
+    fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + it.i0 * step - it.layer->PosX, n, step,
+                  buf.data());
+    blendRow(out + it.i0, buf.data(), n, it.alpha, it.layer->Operation);
+  }
+}
+
+}  // namespace
+
+void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY, int step) {
+  step = std::max(1, step);
+  const QRect r = rect.intersected(CanvasRect());
+  if (r.isEmpty()) return;
+  // Samples: canvas columns r.left() + i * step, rows r.top() + j * step.
+  const int cols = (r.width() + step - 1) / step, rows = (r.height() + step - 1) / step;
+  const std::vector<ComposeItem> items = composeItems(layers_, r, step);
   ParallelFor(
       0, rows,
       [&](int j0, int j1) {
-        std::vector<TRGBA> buf(static_cast<std::size_t>(cols));
-        for (int j = j0; j < j1; ++j) {
-          const int y = r.top() + j * step;
-          QRgb* row = reinterpret_cast<QRgb*>(dst.scanLine(dstY + j)) + dstX;
-          for (const Item& it : items) {
-            if (y < it.area.top() || y > it.area.bottom()) continue;
-            const int n = it.i1 - it.i0;
-            fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + it.i0 * step - it.layer->PosX, n, step,
-                          buf.data());
-            blendRow(row + it.i0, buf.data(), n, it.alpha, it.layer->Operation);
-          }
-        }
+        std::vector<TRGBA> buf;
+        for (int j = j0; j < j1; ++j)
+          composeRow(items, r, step, cols, r.top() + j * step, reinterpret_cast<QRgb*>(dst.scanLine(dstY + j)) + dstX,
+                     buf);
       },
       std::int64_t(rows) * cols < 65536 ? 1 << 30 : 8);
 }
@@ -234,17 +249,46 @@ TIEBitmap TIELayerStack::Merged() {
 
 void TIELayerStack::MergeRectInto(TIEBitmap& dst, const QRect& rect) {
   const QRect r = rect.intersected(CanvasRect()).intersected(dst.Rect());
-  if (r.isEmpty()) return;
+  if (r.isEmpty() || dst.PixelFormat() != ie24RGB) return;
   dst.Detach();  // written from several threads below
-  // In bands of rows, so that the premultiplied composition never needs the whole canvas.
-  const int bandRows = std::clamp(int((std::int64_t(1) << 20) / r.width()), 1, r.height());
-  QImage tmp(r.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
-  bool opaque = true;
-  for (int y = r.top(); y <= r.bottom(); y += bandRows) {
-    const QRect band(r.left(), y, r.width(), std::min(bandRows, r.bottom() + 1 - y));
-    Compose(tmp, band, 0, 0);
-    opaque = CopyComposition(tmp, band.topLeft(), dst, band) && opaque;
-  }
+  const std::vector<ComposeItem> items = composeItems(layers_, r, 1);
+  // Row by row, each composed into a line of its own and written straight into dst: no
+  // composition of the whole rectangle is ever held. The alpha channel is made (all opaque) when
+  // the first pixel that is not opaque comes; rows written before it were opaque.
+  std::atomic<TIEBitmap*> alpha{dst.HasAlphaChannel() ? dst.AlphaChannel() : nullptr};
+  std::mutex making;
+  std::atomic<bool> opaque{true};
+  ParallelFor(
+      r.top(), r.bottom() + 1,
+      [&](int y0, int y1) {
+        std::vector<TRGBA> buf;
+        std::vector<QRgb> line(std::size_t(r.width()));
+        for (int y = y0; y < y1; ++y) {
+          composeRow(items, r, 1, r.width(), y, line.data(), buf);
+          bool rowOpaque = true;
+          for (QRgb p : line) rowOpaque = rowOpaque && qAlpha(p) == 255;
+          TIEBitmap* a = alpha.load();
+          if (!rowOpaque) {
+            opaque = false;
+            if (!a) {
+              std::lock_guard<std::mutex> lock(making);
+              a = alpha.load();
+              if (!a) {
+                a = dst.AlphaChannel();
+                alpha.store(a);
+              }
+            }
+          }
+          TRGB* d = reinterpret_cast<TRGB*>(dst.Scanline(y)) + r.left();
+          std::uint8_t* da = a ? a->Scanline(y) + r.left() : nullptr;
+          for (int x = 0; x < r.width(); ++x) {
+            const QRgb p = qAlpha(line[x]) == 255 ? line[x] : qUnpremultiply(line[x]);
+            d[x] = TRGB{std::uint8_t(qBlue(p)), std::uint8_t(qGreen(p)), std::uint8_t(qRed(p))};
+            if (da) da[x] = std::uint8_t(qAlpha(p));
+          }
+        }
+      },
+      std::int64_t(r.width()) * r.height() < 65536 ? 1 << 30 : 8);
   if (opaque && r == dst.Rect() && dst.HasAlphaChannel()) dst.RemoveAlphaChannel();
 }
 
