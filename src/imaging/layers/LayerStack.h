@@ -55,8 +55,8 @@ class TIELayerStack {
   // The merged picture of the visible layers at canvas size: 24-bit, with an alpha channel only
   // when some pixel is not opaque.
   TIEBitmap Merged();
-  // Writes the merged picture of rectangle r into dst (canvas-sized, 24-bit) in place, composing
-  // a band of rows at a time.
+  // Writes the merged picture of rectangle r into dst (canvas-sized, 24-bit) in place, one
+  // composed row at a time (no composition of the whole rectangle is held).
   void MergeRectInto(TIEBitmap& dst, const QRect& r);
 
  private:
