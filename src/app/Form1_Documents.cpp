@@ -318,7 +318,8 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
   Docs().PageControl1->setTabText(page, QFileInfo(path).fileName());
   Docs().PageControl1->setTabToolTip(page, path);
 
-  *v->IEBitmap() = Frames().ImageMView1->IEBitmap(j);
+  // The page takes the frame's pixels and the frame shares them: one copy for both.
+  *v->IEBitmap() = Frames().ImageMView1->ShareOutIEBitmap(j);
   v->IO().Params = Frames().ImageMView1->MIO().Params(j);
   v->Update();
   if (TIELayer* top = v->Layers(v->LayersCount() - 1)) {
