@@ -1,12 +1,14 @@
 #include "layerfile/LayerFile.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -504,7 +506,7 @@ std::unique_ptr<TIELayer> readRecord(TLayerReader& r, std::vector<PendingBitmap>
     if (f == kRawZlib || f == kRawPlain) {
       const int n = r.I32();
       if (n < 0) ThrowCorrupt();
-      QByteArray bytes = r.Bytes(n);
+      QByteArray bytes = r.LargeBytes(n);
       if (pending) {
         pending->push_back({&img, std::move(bytes), f == kRawZlib});
       } else {
@@ -685,23 +687,74 @@ bool readHeaderPart(TLayerReader& r, TLayerFileHeader& hdr, TIEBitmap* thumbnail
   return true;
 }
 
+// The layer's rendering reduced to w x h by averaging 2 x 2 pixels at each sample point; alpha kept.
+TIEBitmap reduced(const TIEBitmap& src, int w, int h) {
+  TIEBitmap converted;
+  if (src.PixelFormat() != ie24RGB) converted = src.ConvertedTo(ie24RGB);
+  const TIEBitmap& s = src.PixelFormat() == ie24RGB ? src : converted;
+  TIEBitmap out(w, h, ie24RGB);
+  if (s.HasAlphaChannel()) out.AlphaChannel();
+  ParallelFor(0, h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const int sy = std::min(s.Height() - 1, int((y + 0.5) * s.Height() / h));
+      const int sy2 = std::min(s.Height() - 1, sy + 1);
+      for (int x = 0; x < w; ++x) {
+        const int sx = std::min(s.Width() - 1, int((x + 0.5) * s.Width() / w));
+        const int sx2 = std::min(s.Width() - 1, sx + 1);
+        const TRGB p[4] = {s.Pixels(sx, sy), s.Pixels(sx2, sy), s.Pixels(sx, sy2), s.Pixels(sx2, sy2)};
+        out.Pixels(x, y) = TRGB{std::uint8_t((p[0].b + p[1].b + p[2].b + p[3].b + 2) / 4),
+                                std::uint8_t((p[0].g + p[1].g + p[2].g + p[3].g + 2) / 4),
+                                std::uint8_t((p[0].r + p[1].r + p[2].r + p[3].r + 2) / 4)};
+        if (s.HasAlphaChannel())
+          out.SetAlpha(
+              x, y, std::uint8_t((s.Alpha(sx, sy) + s.Alpha(sx2, sy) + s.Alpha(sx, sy2) + s.Alpha(sx2, sy2) + 2) / 4));
+      }
+    }
+  });
+  return out;
+}
+
+// The thumbnail: the merged picture (or the single layer saved without the background) with its
+// longer side at most the thumbnail size. Large documents are composed from reduced layers.
 TIEBitmap makeThumbnail(TIELayerStack& stack, const std::vector<int>& written, const TLayerFileSaveOptions& o) {
+  const bool single = o.ExcludeLayer0 && written.size() == 1;
+  TIELayer* only = single ? stack.Layer(written.front()) : nullptr;
+  const int w = single ? only->Width() : stack.CanvasRect().width();
+  const int h = single ? only->Height() : stack.CanvasRect().height();
+  if (w < 5 || h <= 4) return {};
+  const int longer = std::max(w, h);
+  const double sc = longer > o.ThumbnailSize ? double(o.ThumbnailSize) / longer : 1.0;
+  const int tw = std::max(1, int(std::lround(w * sc))), th = std::max(1, int(std::lround(h * sc)));
   TIEBitmap img;
-  if (o.ExcludeLayer0 && written.size() == 1) {
-    TIELayer* l = stack.Layer(written.front());
-    img = l->Rendered();
-    if (img.PixelFormat() != ie24RGB) img.ConvertTo(ie24RGB);
+  if (single) {
+    img = reduced(only->Rendered(), tw, th);
   } else {
-    img = stack.Merged();
-  }
-  if (img.Width() < 5 || img.Height() <= 4) return {};
-  const int longer = std::max(img.Width(), img.Height());
-  if (longer > o.ThumbnailSize) {
-    const double s = double(o.ThumbnailSize) / longer;
-    const QSize size(std::max(1, int(std::lround(img.Width() * s))), std::max(1, int(std::lround(img.Height() * s))));
-    QImage q = img.ToQImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    img = TIEBitmap::FromQImage(q.convertToFormat(QImage::Format_RGB888));
-    if (img.PixelFormat() != ie24RGB) img.ConvertTo(ie24RGB);
+    TIELayerStack small;
+    for (int i = 0; i < stack.LayersCount(); ++i) {
+      TIELayer* l = stack.Layer(i);
+      const int lw = std::max(1, int(std::lround(l->Width() * sc))),
+                lh = std::max(1, int(std::lround(l->Height() * sc)));
+      const TIEBitmap& r = l->Rendered();
+      TIEBitmap part;
+      if (i == 0) {
+        part = r.IsEmpty() ? TIEBitmap(tw, th) : reduced(r, tw, th);
+      } else if (!r.IsEmpty()) {
+        part = reduced(r, lw, lh);
+      }
+      auto layer = std::make_unique<TIEImageLayer>(part);
+      layer->PosX = int(std::lround(l->PosX * sc));
+      layer->PosY = int(std::lround(l->PosY * sc));
+      layer->Visible = l->Visible && !l->IsMask;
+      layer->Transparency = l->Transparency;
+      layer->Opacity = l->Opacity;
+      layer->Operation = l->Operation;
+      if (i == 0) {
+        small.ImageLayer(0)->Assign(*layer);
+      } else {
+        small.Add(std::move(layer));
+      }
+    }
+    img = small.Merged();
   }
   img.RemoveAlphaChannel();
   return img;
@@ -759,6 +812,28 @@ void LayersSaveToStream(TIELayerStack& stack, QIODevice& dev, const TLayerFileSa
   w.I32(maxH);
   w.Text(o.Description);
   w.Bool(!o.ExcludeLayer0);
+  // Raw bitmaps are compressed a group at a time, every layer of the group on all cores at once,
+  // in the background while the records are written.
+  std::unique_ptr<TZlibRawBitmapJob> job;
+  std::vector<int> jobIndex(written.size(), -1);
+  std::size_t groupEnd = 0;
+  auto startGroup = [&](std::size_t k) {
+    std::vector<const TIEBitmap*> bitmaps;
+    qint64 bytes = 0;
+    job.reset();
+    for (groupEnd = k; groupEnd < written.size() && (bytes < kPendingBytes || bitmaps.empty()); ++groupEnd) {
+      const TIELayer* l = stack.Layer(written[groupEnd]);
+      if (l->Kind() != ielkImage) continue;
+      const auto* img = static_cast<const TIEImageLayer*>(l);
+      if (img->Bitmap.IsEmpty() || layerFormat(*img, code) != kRawZlib) continue;
+      jobIndex[groupEnd] = int(bitmaps.size());
+      bitmaps.push_back(&img->Bitmap);
+      bytes += qint64(img->Bitmap.DataSize());
+    }
+    if (!bitmaps.empty()) job = std::make_unique<TZlibRawBitmapJob>(bitmaps);
+  };
+  if (!written.empty()) startGroup(0);
+
   TIEBitmap thumb;
   if (o.SaveThumbnail && o.ThumbnailSize > 0 && !written.empty()) thumb = makeThumbnail(stack, written, o);
   w.Bool(!thumb.IsEmpty());
@@ -771,30 +846,12 @@ void LayersSaveToStream(TIELayerStack& stack, QIODevice& dev, const TLayerFileSa
     w.Bytes(file);
   }
 
-  // Raw bitmaps are compressed a group at a time, every layer of the group on all cores at once.
-  std::vector<QByteArray> compressed(written.size());
-  std::size_t groupEnd = 0;
   for (std::size_t k = 0; k < written.size(); ++k) {
-    if (k >= groupEnd) {
-      std::vector<const TIEBitmap*> bitmaps;
-      std::vector<std::size_t> slotOf;
-      qint64 bytes = 0;
-      for (groupEnd = k; groupEnd < written.size() && (bytes < kPendingBytes || bitmaps.empty()); ++groupEnd) {
-        const TIELayer* l = stack.Layer(written[groupEnd]);
-        if (l->Kind() != ielkImage) continue;
-        const auto* img = static_cast<const TIEImageLayer*>(l);
-        if (img->Bitmap.IsEmpty() || layerFormat(*img, code) != kRawZlib) continue;
-        bitmaps.push_back(&img->Bitmap);
-        slotOf.push_back(groupEnd);
-        bytes += qint64(img->Bitmap.DataSize());
-      }
-      const std::vector<QByteArray> z = ZlibRawBitmaps(bitmaps);
-      for (std::size_t j = 0; j < slotOf.size(); ++j) compressed[slotOf[j]] = z[j];
-    }
+    if (k >= groupEnd) startGroup(k);
     progress(int((k + 1) * 100 / (written.size() + 1)));
-    const TIELayer* l = stack.Layer(written[k]);
-    writeRecord(*l, w, false, v, code, o.JpegQuality, compressed[k].isEmpty() ? nullptr : &compressed[k]);
-    QByteArray().swap(compressed[k]);
+    QByteArray z;
+    if (jobIndex[k] >= 0) z = job->Take(jobIndex[k]);
+    writeRecord(*stack.Layer(written[k]), w, false, v, code, o.JpegQuality, z.isEmpty() ? nullptr : &z);
   }
   progress(100);
 }

@@ -1,5 +1,7 @@
 #include "layerfile/LayerFileIO.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <bit>
 #include <cstring>
 
@@ -88,6 +90,19 @@ QByteArray TLayerReader::Bytes(qint64 n) {
   QByteArray a(n, Qt::Uninitialized);
   Bytes(a.data(), n);
   return a;
+}
+
+QByteArray TLayerReader::LargeBytes(qint64 n) {
+  Need(n);
+  const char* p = nullptr;
+  if (auto* f = qobject_cast<QFile*>(&dev_); f && n >= (qint64(1) << 20)) {
+    p = reinterpret_cast<const char*>(f->map(pos_, n));
+  } else if (auto* b = qobject_cast<QBuffer*>(&dev_)) {
+    p = b->data().constData() + pos_;
+  }
+  if (!p) return Bytes(n);
+  Seek(pos_ + n);
+  return QByteArray::fromRawData(p, qsizetype(n));
 }
 
 void TLayerReader::I32(int& v) { Bytes(&v, 4); }

@@ -79,6 +79,9 @@ class TLayerReader {
 
   void Bytes(void* data, qint64 n);
   QByteArray Bytes(qint64 n);
+  // n bytes that stay valid while the device is open: mapped from a file or referring to a
+  // buffer's data where possible, else read.
+  QByteArray LargeBytes(qint64 n);
 
   void I32(int& v);
   int I32() {

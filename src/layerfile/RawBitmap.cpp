@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "imaging/codecs/Codec.h"
 #include "imaging/core/Parallel.h"
@@ -189,42 +191,85 @@ struct Block {
   std::uint32_t adler = 1;
 };
 
-std::vector<QByteArray> compressStreams(const std::vector<std::vector<TBytePiece>>& streams, int level) {
+// Blocks of several streams compressed on all cores; each stream is assembled by the thread that
+// finishes its last block, and handed out through ready/result.
+struct Compression {
   std::vector<Block> blocks;
-  for (int s = 0; s < int(streams.size()); ++s) {
-    const std::size_t first = blocks.size();
-    for (const TBytePiece& p : streams[s])
-      for (std::size_t off = 0; off < p.size; off += kBlockBytes)
-        blocks.push_back({s, p.data + off, std::min(kBlockBytes, p.size - off), false, {}, 1});
-    if (blocks.size() == first) blocks.push_back({s, nullptr, 0, false, {}, 1});
-    blocks.back().last = true;
+  std::vector<std::atomic<int>> left;  // blocks still to compress, per stream
+  std::vector<QByteArray> result;
+  std::vector<bool> ready;
+  std::exception_ptr error;
+  std::mutex mutex;
+  std::condition_variable done;
+
+  Compression(const std::vector<std::vector<TBytePiece>>& streams)
+      : left(streams.size()), result(streams.size()), ready(streams.size(), false) {
+    for (int s = 0; s < int(streams.size()); ++s) {
+      const std::size_t first = blocks.size();
+      for (const TBytePiece& p : streams[s])
+        for (std::size_t off = 0; off < p.size; off += kBlockBytes)
+          blocks.push_back({s, p.data + off, std::min(kBlockBytes, p.size - off), false, {}, 1});
+      if (blocks.size() == first) blocks.push_back({s, nullptr, 0, false, {}, 1});
+      blocks.back().last = true;
+      left[s] = int(blocks.size() - first);
+    }
   }
-  forEachParallel(int(blocks.size()), [&](int i) {
-    Block& b = blocks[i];
-    libdeflate_compressor* c = threadCompressor(level);
-    b.out.resize(libdeflate_deflate_compress_bound(c, b.size));
-    const std::size_t n = libdeflate_deflate_compress(c, b.data, b.size, b.out.data(), b.out.size());
-    if (n == 0) throw std::runtime_error("deflate failed");
-    b.out.resize(n);
-    b.adler = std::uint32_t(libdeflate_adler32(1, b.data, b.size));
-    if (!b.last) makeJoinable(b.out);
-  });
-  std::vector<QByteArray> result(streams.size());
-  std::vector<std::uint32_t> adler(streams.size(), 1);
-  std::vector<qsizetype> total(streams.size(), 2 + 4);
-  for (const Block& b : blocks) total[b.stream] += qsizetype(b.out.size());
-  for (std::size_t s = 0; s < streams.size(); ++s) {
-    result[s].reserve(total[s]);
-    result[s].append(char(0x78)).append(char(0x9C));  // deflate, 32 KiB window, default level
+
+  void assemble(int s) {
+    qsizetype total = 2 + 4;
+    for (const Block& b : blocks)
+      if (b.stream == s) total += qsizetype(b.out.size());
+    QByteArray out;
+    out.reserve(total);
+    out.append(char(0x78)).append(char(0x9C));  // deflate, 32 KiB window, default level
+    std::uint32_t adler = 1;
+    for (Block& b : blocks) {
+      if (b.stream != s) continue;
+      out.append(reinterpret_cast<const char*>(b.out.data()), qsizetype(b.out.size()));
+      adler = std::uint32_t(adler32_combine(adler, b.adler, z_off_t(b.size)));
+      std::vector<std::uint8_t>().swap(b.out);
+    }
+    for (int shift : {24, 16, 8, 0}) out.append(char((adler >> shift) & 0xFF));
+    std::lock_guard<std::mutex> lock(mutex);
+    result[s] = std::move(out);
+    ready[s] = true;
+    done.notify_all();
   }
-  for (Block& b : blocks) {
-    result[b.stream].append(reinterpret_cast<const char*>(b.out.data()), qsizetype(b.out.size()));
-    adler[b.stream] = std::uint32_t(adler32_combine(adler[b.stream], b.adler, z_off_t(b.size)));
-    std::vector<std::uint8_t>().swap(b.out);
+
+  void run(int level) {
+    try {
+      forEachParallel(int(blocks.size()), [&](int i) {
+        Block& b = blocks[i];
+        libdeflate_compressor* c = threadCompressor(level);
+        b.out.resize(libdeflate_deflate_compress_bound(c, b.size));
+        const std::size_t n = libdeflate_deflate_compress(c, b.data, b.size, b.out.data(), b.out.size());
+        if (n == 0) throw std::runtime_error("deflate failed");
+        b.out.resize(n);
+        b.adler = std::uint32_t(libdeflate_adler32(1, b.data, b.size));
+        if (!b.last) makeJoinable(b.out);
+        if (left[b.stream].fetch_sub(1) == 1) assemble(b.stream);
+      });
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex);
+      error = std::current_exception();
+      done.notify_all();
+    }
   }
-  for (std::size_t s = 0; s < streams.size(); ++s)
-    for (int shift : {24, 16, 8, 0}) result[s].append(char((adler[s] >> shift) & 0xFF));
-  return result;
+
+  QByteArray take(int s) {
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return ready[s] || error; });
+    if (!ready[s]) std::rethrow_exception(error);
+    return std::move(result[s]);
+  }
+};
+
+std::vector<QByteArray> compressStreams(const std::vector<std::vector<TBytePiece>>& streams, int level) {
+  Compression c(streams);
+  c.run(level);
+  std::vector<QByteArray> out;
+  for (int s = 0; s < int(streams.size()); ++s) out.push_back(c.take(s));
+  return out;
 }
 
 // ---- reading
@@ -395,6 +440,30 @@ std::vector<QByteArray> ZlibRawBitmaps(const std::vector<const TIEBitmap*>& bitm
   }
   return compressStreams(streams, level);
 }
+
+struct TZlibRawBitmapJob::State {
+  std::vector<RawPieces> raws;
+  std::unique_ptr<Compression> compression;
+  std::thread worker;
+};
+
+TZlibRawBitmapJob::TZlibRawBitmapJob(const std::vector<const TIEBitmap*>& bitmaps, int level)
+    : state_(std::make_unique<State>()) {
+  std::vector<std::vector<TBytePiece>> streams;
+  state_->raws.reserve(bitmaps.size());
+  for (const TIEBitmap* b : bitmaps) {
+    state_->raws.push_back(rawPieces(*b));
+    streams.push_back(state_->raws.back().pieces);
+  }
+  state_->compression = std::make_unique<Compression>(streams);
+  state_->worker = std::thread([c = state_->compression.get(), level] { c->run(level); });
+}
+
+TZlibRawBitmapJob::~TZlibRawBitmapJob() {
+  if (state_->worker.joinable()) state_->worker.join();
+}
+
+QByteArray TZlibRawBitmapJob::Take(int index) { return state_->compression->take(index); }
 
 QByteArray ZlibCompressPieces(const std::vector<TBytePiece>& pieces, int level) {
   return compressStreams({pieces}, level).front();

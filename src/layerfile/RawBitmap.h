@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "imaging/core/Bitmap.h"
@@ -21,6 +22,21 @@ QByteArray RawBitmapBytes(const TIEBitmap& bmp);
 // given deflate level. All bitmaps are compressed together on all cores, a large one in
 // independent blocks joined into one stream that any zlib reader inflates.
 std::vector<QByteArray> ZlibRawBitmaps(const std::vector<const TIEBitmap*>& bitmaps, int level = 6);
+
+// The same in the background: the streams are compressed on all cores while the caller takes
+// each one as soon as it is complete (Take waits for it, and rethrows a compression failure).
+class TZlibRawBitmapJob {
+ public:
+  TZlibRawBitmapJob(const std::vector<const TIEBitmap*>& bitmaps, int level = 6);
+  ~TZlibRawBitmapJob();
+  TZlibRawBitmapJob(const TZlibRawBitmapJob&) = delete;
+  TZlibRawBitmapJob& operator=(const TZlibRawBitmapJob&) = delete;
+  QByteArray Take(int index);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // One zlib stream of the concatenated pieces, compressed in parallel blocks (used by the above).
 struct TBytePiece {
