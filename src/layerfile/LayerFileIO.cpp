@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -118,8 +119,10 @@ void TLayerReader::Rgb(TRGB& c) {
 }
 
 void TLayerReader::Rect(QRect& r) {
-  const int l = I32(), t = I32(), rr = I32(), b = I32();
-  r = QRect(QPoint(l, t), QSize(int(qint64(rr) - l), int(qint64(b) - t)));
+  // Coordinates far beyond any layer are clamped so that the rectangle's size stays an int.
+  auto coord = [this] { return std::clamp(I32(), -(1 << 29), 1 << 29); };
+  const int l = coord(), t = coord(), rr = coord(), b = coord();
+  r = QRect(QPoint(l, t), QPoint(rr - 1, b - 1));
 }
 
 void TLayerReader::Guid(TIEGuid& g) {
