@@ -38,6 +38,10 @@ void checkVersion(int v) {
 }
 
 double clampUnit(double v) { return std::isnan(v) ? 1.0 : std::clamp(v, 0.0, 1.0); }
+// Positions and sizes far beyond any canvas are clamped so that a layer's rectangle stays an int.
+constexpr int kMaxCoordinate = 1 << 28;
+int clampPos(int v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); }
+int clampSize(int v) { return std::clamp(v, 0, kMaxCoordinate); }
 
 // ---- parts shared by writing and reading (IO is TLayerWriter or TLayerReader)
 
@@ -473,15 +477,15 @@ std::unique_ptr<TIELayer> readRecord(TLayerReader& r, std::vector<PendingBitmap>
   TIELayer& l = *layer;
   bool repositioned = false;
   r.Guid(l.LayerGuid);
-  const int w = r.I32(), h = r.I32();
+  const int w = clampSize(r.I32()), h = clampSize(r.I32());
   l.Visible = r.Bool();
   l.VisibleBox = r.Bool();
   l.Selectable = r.Bool();
   l.Transparency = std::clamp(r.I32(), 0, 255);
   l.Opacity = clampUnit(r.F64());
   if (v >= 8003) l.FillOpacity = clampUnit(r.F64());
-  l.PosX = r.I32();
-  l.PosY = r.I32();
+  l.PosX = clampPos(r.I32());
+  l.PosY = clampPos(r.I32());
   r.Rect(l.ClientAreaBox);
   l.Cropped = r.Bool();
   l.Locked = r.Bool();
@@ -542,15 +546,15 @@ std::unique_ptr<TIELayer> readLegacyRecord(TLayerReader& r, int v, int code) {
   l.VisibleBox = r.Bool();
   l.Transparency = std::clamp(r.I32(), 0, 255);
   if (v >= 7) l.Opacity = clampUnit(r.F64());
-  l.PosX = r.I32();
-  l.PosY = r.I32();
+  l.PosX = clampPos(r.I32());
+  l.PosY = clampPos(r.I32());
   l.Cropped = r.Bool();
   l.Locked = r.Bool();
   r.Skip(10);
   if (v >= 3) r.Skip(1);
   const int op = r.U8();
   l.Operation = op < int(ielCount) ? TIERenderOperation(op) : ielNormal;
-  const int w = r.I32(), h = r.I32();
+  const int w = clampSize(r.I32()), h = clampSize(r.I32());
   if (v >= 3) {
     r.Skip(2);
     const int n = r.I32();
