@@ -375,6 +375,7 @@ void TForm1::registerHandlers() {
   };
   registerDocumentHandlers();
   registerImageOpHandlers();
+  registerLayerFileHandlers();
 }
 
 // ---- start and end ----
