@@ -434,3 +434,52 @@ TEST(LayerFileRoundTrip, FailedSaveKeepsPreviousFile) {
   EXPECT_EQ(p.IEN_Version, 13600);
   EXPECT_EQ(p.Width, 64);
 }
+
+// Every version the writer knows: each record's size is the distance to the next one, and the
+// fields a version lacks come back with their defaults.
+TEST(LayerFileRoundTrip, EveryWritableVersion) {
+  const struct {
+    int version;
+    bool hint, ruler, maxWidth, autoCurving, date, glow, formats;
+  } cases[] = {
+      {9010, false, false, false, false, false, true, false}, {10000, false, false, false, false, false, true, false},
+      {10100, true, false, false, false, false, true, false}, {10101, true, true, false, false, false, true, false},
+      {11310, true, true, false, false, false, true, false},  {11450, true, true, false, false, true, true, false},
+      {13100, true, true, false, true, true, true, false},    {13500, true, true, false, true, true, true, true},
+      {13600, true, true, true, true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    TIELayerStack src = makeStack();
+    TLayerFileSaveOptions o;
+    o.Version = c.version;
+    o.SaveThumbnail = false;
+    QByteArray file = saveBytes(src, o);
+    int pos = 39;
+    for (int i = 0; i < src.LayersCount(); ++i) {
+      ASSERT_LT(pos, file.size());
+      EXPECT_EQ(*reinterpret_cast<const std::int32_t*>(file.constData() + pos + 4), c.version);
+      pos += *reinterpret_cast<const std::int32_t*>(file.constData() + pos);
+    }
+    EXPECT_EQ(pos, file.size());
+    QBuffer buf(&file);
+    buf.open(QIODevice::ReadOnly);
+    TIELayerStack back;
+    ASSERT_TRUE(LayersLoadFromStream(back, buf));
+    ASSERT_EQ(back.LayersCount(), src.LayersCount());
+    const TIELayer& shape = *back.Layer(2);
+    EXPECT_EQ(shape.Hint, c.hint ? "hint" : "");
+    EXPECT_EQ(shape.RulerMode, c.ruler ? iermHintOnly : iermNone);
+    EXPECT_EQ(shape.ModifiedDate == src.Layer(2)->ModifiedDate, c.date);
+    EXPECT_EQ(shape.InnerGlow.Enabled, c.glow);
+    EXPECT_EQ(static_cast<const TIEShapeLayer&>(shape).AutoCurving, c.autoCurving ? 3 : 0);
+    EXPECT_EQ(static_cast<const TIEShapeLayer&>(shape).Shape, c.version >= 13000 ? iesCustomCog : iesRectangle);
+    EXPECT_EQ(static_cast<const TIETextLayer&>(*back.Layer(5)).MaxWidth, c.maxWidth ? 321 : 0);
+    EXPECT_EQ(static_cast<const TIEPolylineLayer&>(*back.Layer(4)).PointFormattingActive, c.formats);
+    EXPECT_EQ(static_cast<const TIEPolylineLayer&>(*back.Layer(4)).Points,
+              static_cast<const TIEPolylineLayer&>(*src.Layer(4)).Points);
+    EXPECT_TRUE(back.ImageLayer(1)->Bitmap.SamePixels(src.ImageLayer(1)->Bitmap));
+    // Shadow offsets are whole numbers before 10101.
+    EXPECT_EQ(shape.SoftShadow.OffsetX, c.version >= 10101 ? -2.5 : -3.0);
+  }
+}
