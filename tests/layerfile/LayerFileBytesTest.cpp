@@ -399,3 +399,47 @@ TEST(LayerFileBytes, BlockCompressedStreamIsPlainZlib) {
   ASSERT_EQ(std::size_t(n), data.size());
   EXPECT_EQ(std::memcmp(out.data(), data.data(), data.size()), 0);
 }
+
+// A legacy file (version 9): records without size or kind, the bitmap at an offset they give.
+TEST(LayerFileBytes, LegacyRecordWithBitmapAtOffset) {
+  TIEBitmap bmp(2, 2);
+  bmp.Fill(clYellow);
+  const QByteArray raw = RawBitmapBytes(bmp);
+  Bytes f;
+  f.raw("DAUBERYLAYERS", 13).i32(9).i32(-2).i32(1);
+  f.u8(1).u8(0).i32(200).f64(0.5).i32(2).i32(3).u8(1).u8(0).zeros(10).zeros(1).u8(0).i32(0).i32(0);
+  f.zeros(2).i32(3).raw("Old", 3).i32(0).u8(0).u8(1).u8(1).i32(4);
+  f.f64(0.25).f64(0.75).f64(10.0).i32(7).u8(1);
+  const int offsetAt = int(f.a.size());
+  f.i32(0).i32(0);
+  const int bitmapAt = int(f.a.size());
+  f.i32(int(raw.size())).raw(raw.constData(), int(raw.size()));
+  const std::int32_t part = bitmapAt - 100;
+  std::memcpy(f.a.data() + offsetAt, &part, 4);
+  const std::int32_t rest = 100;
+  std::memcpy(f.a.data() + offsetAt + 4, &rest, 4);
+
+  TIELayerStack back;
+  ASSERT_TRUE(load(f.a, back));
+  ASSERT_EQ(back.LayersCount(), 1);
+  const TIEImageLayer& l = *back.ImageLayer(0);
+  EXPECT_TRUE(l.Bitmap.SamePixels(bmp));
+  EXPECT_EQ(l.Name, "Old");
+  EXPECT_FALSE(l.VisibleBox);
+  EXPECT_EQ(l.Transparency, 200);
+  EXPECT_EQ(l.Opacity, 0.5);
+  EXPECT_EQ(l.PosX, 2);
+  EXPECT_TRUE(l.Cropped);
+  EXPECT_TRUE(l.DrawOuter);
+  EXPECT_EQ(l.AlphaEdgeFeathering, 4);
+  EXPECT_EQ(l.Rotate, 10.0);
+  EXPECT_EQ(l.RotateCenterY, 0.75);
+  EXPECT_EQ(l.GroupIndex, 7);
+  EXPECT_TRUE(l.Selected);
+
+  // An offset outside the file is refused.
+  QByteArray bad = f.a;
+  const std::int32_t far = 1 << 30;
+  std::memcpy(bad.data() + offsetAt, &far, 4);
+  EXPECT_EQ(loadError(bad), kMsgCorrupt);
+}
