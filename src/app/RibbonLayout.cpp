@@ -63,11 +63,11 @@ std::vector<RibbonTabDef> buildTabs() {
                       button("New1", "New", "", unbuilt("New1Click"), "document-new", "Document"),
                       // The drop-down of Open1 is the recent-files menu PopupMenu1.
                       splitButton("Open1", "Open", "", DAUBERY_HANDLER(Open1Click), "document-open", "Document"),
-                      button("OpenLayers1", "Open Layers", "Open layer file", unbuilt("OpenLayers1Click"),
+                      button("OpenLayers1", "Open Layers", "Open layer file", DAUBERY_HANDLER(OpenLayers1Click),
                              "folder-open", "Document"),
                       button("Save1", "Save", "", DAUBERY_HANDLER(Save1Click), "document-save", "Save"),
                       button("SaveAs1", "SaveAs", "", DAUBERY_HANDLER(SaveAs1Click), "document-save-as", "Save"),
-                      button("SaveLayers1", "Save Layers", "Save layers to a file", unbuilt("SaveLayers1Click"),
+                      button("SaveLayers1", "Save Layers", "Save layers to a file", DAUBERY_HANDLER(SaveLayers1Click),
                              "media-floppy", "Save"),
                       button("Close1", "Close", "", DAUBERY_HANDLER(Close1Click), "window-close", "Close"),
                       button("CloseAll1", "Close All", "", DAUBERY_HANDLER(CloseAll1Click), "edit-clear-all", "Close"),
