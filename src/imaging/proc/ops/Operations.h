@@ -168,7 +168,7 @@ void RotateAndCrop(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode,
 
 // ---- threads ------------------------------------------------------------------------------
 
-// Number of threads operations use (default: every hardware thread). 0 restores the default.
+// The engine's thread count (ie::ThreadCount, ie::SetThreadCount). 0 restores the default.
 void SetThreadCount(int n);
 int ThreadCount();
 
