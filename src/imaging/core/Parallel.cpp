@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -69,6 +70,20 @@ struct Job {
   }
 };
 
+// How long the caller of a loop spins for its helpers to finish, and a helper for the next loop,
+// before sleeping.
+constexpr auto kCallerSpin = std::chrono::microseconds(1000);
+constexpr auto kWorkerSpin = std::chrono::microseconds(100);
+
+// Spins, giving way to other threads, while cond() holds and at most for the given time.
+template <class Cond>
+void spinWhile(const Cond& cond, std::chrono::microseconds limit) {
+  for (int i = 0; i < 64; ++i)
+    if (!cond()) return;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (cond() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
 class Pool {
  public:
   static Pool& Instance() {
@@ -98,6 +113,7 @@ class Pool {
       if (helpers <= 0) return;
       queue_.push_back(&job);
       job.queued = true;
+      queued_.store(true, std::memory_order_relaxed);
     }
     if (helpers >= threads)
       wake_.notify_all();
@@ -113,12 +129,12 @@ class Pool {
       if (job.queued) {
         queue_.erase(std::find(queue_.begin(), queue_.end(), &job));
         job.queued = false;
+        queued_.store(!queue_.empty(), std::memory_order_relaxed);
       }
     }
-    // Helpers that joined are running their last chunks: a short spin usually sees them finish.
-    for (int i = 0; i < 200 && job.helpers.load(std::memory_order_acquire) != 0; ++i) {
-      if (i >= 64) std::this_thread::yield();
-    }
+    // Helpers that joined are running their last chunks: a short spin usually sees them finish,
+    // sooner than a sleep and a wake-up would on a busy machine.
+    spinWhile([&] { return job.helpers.load(std::memory_order_acquire) != 0; }, kCallerSpin);
     std::unique_lock<std::mutex> lock(job.mutex);
     job.released.wait(lock, [&] { return job.helpers.load(std::memory_order_acquire) == 0; });
   }
@@ -148,6 +164,7 @@ class Pool {
       if (job->exhausted() || job->slotsTaken >= job->maxSlots) {
         queue_.pop_front();
         job->queued = false;
+        queued_.store(!queue_.empty(), std::memory_order_relaxed);
         continue;
       }
       const int slot = job->slotsTaken++;
@@ -156,6 +173,7 @@ class Pool {
         queue_.pop_front();
         job->queued = false;
       }
+      queued_.store(!queue_.empty(), std::memory_order_relaxed);
       lock.unlock();
       job->runChunks(slot);
       {
@@ -163,6 +181,8 @@ class Pool {
         std::lock_guard<std::mutex> jobLock(job->mutex);
         if (job->helpers.fetch_sub(1, std::memory_order_release) == 1) job->released.notify_all();
       }
+      // Loops often come in runs (a repaint, the passes of an operation): stay awake a moment.
+      spinWhile([&] { return !queued_.load(std::memory_order_relaxed); }, kWorkerSpin);
       lock.lock();
     }
   }
@@ -170,6 +190,7 @@ class Pool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job*> queue_;
+  std::atomic<bool> queued_{false};  // queue_ may be non-empty (read without the mutex)
   std::vector<std::thread> threads_;
   bool stop_ = false;
 };

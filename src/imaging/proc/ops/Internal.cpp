@@ -6,13 +6,6 @@
 #include "imaging/core/Parallel.h"
 #include "imaging/proc/ops/Operations.h"
 
-namespace ie::ops {
-
-void SetThreadCount(int n) { ie::SetThreadCount(n); }
-int ThreadCount() { return ie::ThreadCount(); }
-
-}  // namespace ie::ops
-
 namespace ie::ops::detail {
 
 void ParallelForIndexed(int count, int minChunk, const std::function<void(int, int, int)>& body) {
