@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/core/Parallel.h"
 #include "imaging/proc/ops/Operations.h"
 
 using namespace ie;
@@ -133,6 +134,22 @@ void BM_Deskew(benchmark::State& s) {
     RotateAndCrop(b, SkewDetection(b, 0, 30, 0.1, false), ierFast, 1.3, iecaSkewedDocument);
   });
 }
+
+// One parallel loop over the 900 rows of a 1500-pixel-wide strip with little work per row: what
+// handing a loop to the pool and waiting for it costs (a repaint runs a few such loops).
+void BM_ParallelForSmallLoop(benchmark::State& s) {
+  SetThreadCount(int(s.range(0)));
+  std::vector<std::uint32_t> rows(900 * 1500, 1);
+  for (auto _ : s) {
+    ie::ParallelFor(0, 900, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < 1500; ++x) rows[std::size_t(y) * 1500 + x] += std::uint32_t(x ^ y);
+    });
+    benchmark::DoNotOptimize(rows.data());
+  }
+  SetThreadCount(0);
+}
+BENCHMARK(BM_ParallelForSmallLoop)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void configure(benchmark::internal::Benchmark* b) {
   b->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
