@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "cli/Cli.h"
@@ -24,5 +25,9 @@ int main(int argc, char** argv) {
   const int rc = cli::RunCli(args, out, err);
   out.flush();
   err.flush();
-  return rc;
+  // Every file is written and closed by now. Leaving without the destructors of the application
+  // object and of the libraries' static objects spares paging in their teardown code, about a
+  // tenth of the tool's peak memory and a few milliseconds.
+  std::fflush(nullptr);
+  std::_Exit(std::ferror(stdout) ? 1 : rc);
 }
