@@ -65,6 +65,7 @@ for f in big.tif big.jpg big.png big.bmp big.tga big.ppm; do
 done
 command -v tiffinfo >/dev/null && printf '%-34s %s\n' "tiffinfo big.tif" "$(measure tiffinfo "$WORK/big.tif")"
 printf '%-34s %s\n' "convert big.jpg big.ppm" "$(measure "$CLI" convert "$WORK/big.jpg" "$WORK/ours.ppm")"
+printf '%-34s %s\n' "convert big.png big.ppm" "$(measure "$CLI" convert "$WORK/big.png" "$WORK/png.ppm")"
 printf '%-34s %s\n' "djpeg -ppm big.jpg" "$(measure djpeg -ppm -outfile "$WORK/djpeg.ppm" "$WORK/big.jpg")"
 cmp -s "$WORK/ours.ppm" "$WORK/djpeg.ppm" && echo "convert output is identical to djpeg's" || echo "convert output DIFFERS from djpeg's"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
