@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/core/Parallel.h"
 #include "imaging/proc/ops/Operations.h"
 #include "imaging/proc/ops/Registry.h"
 
@@ -130,6 +131,22 @@ void BM_SkewDetection(benchmark::State& s) {
         SkewDetection(p, d.Int("resample-width"), d.Int("angle-range"), d.Double("precision"), d.Bool("edge-detect")));
   SetThreadCount(0);
 }
+
+// One parallel loop over the 900 rows of a 1500-pixel-wide strip with little work per row: what
+// handing a loop to the pool and waiting for it costs (a repaint runs a few such loops).
+void BM_ParallelForSmallLoop(benchmark::State& s) {
+  SetThreadCount(int(s.range(0)));
+  std::vector<std::uint32_t> rows(900 * 1500, 1);
+  for (auto _ : s) {
+    ie::ParallelFor(0, 900, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < 1500; ++x) rows[std::size_t(y) * 1500 + x] += std::uint32_t(x ^ y);
+    });
+    benchmark::DoNotOptimize(rows.data());
+  }
+  SetThreadCount(0);
+}
+BENCHMARK(BM_ParallelForSmallLoop)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void configure(benchmark::internal::Benchmark* b) {
   b->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

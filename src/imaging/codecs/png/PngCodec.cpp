@@ -10,11 +10,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
+#include "imaging/core/Parallel.h"
 
 namespace ie::codec {
 namespace {
@@ -262,30 +262,6 @@ void unfilterRow(int type, std::uint8_t* cur, const std::uint8_t* prev, std::siz
 
 // Returns false when the file should go through libpng instead (interlaced, or data the fast
 // path does not judge); throws on corrupt or truncated data.
-// Runs f on a second thread until join(); an exception thrown there is rethrown by join().
-class TWorker {
- public:
-  explicit TWorker(std::function<void()> f)
-      : thread_([this, f = std::move(f)] {
-          try {
-            f();
-          } catch (...) {
-            error_ = std::current_exception();
-          }
-        }) {}
-  ~TWorker() {
-    if (thread_.joinable()) thread_.join();
-  }
-  void join() {
-    if (thread_.joinable()) thread_.join();
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-  }
-
- private:
-  std::exception_ptr error_;
-  std::thread thread_;
-};
-
 // prepare() allocates the destination and returns its row pointers; it runs beside the inflating
 // (both spend much of their time on fresh memory pages).
 bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<png_bytepp()>& prepare, bool bgr) {
@@ -338,25 +314,23 @@ bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<pn
   if (std::int64_t(total) + z.size() > DecodeLimit()) fail(kFmt, "the image is over the decoding memory limit");
   TScratch raw(total);
   png_bytepp rows = nullptr;
-  // Small images are not worth a thread.
-  std::unique_ptr<TWorker> allocation;
+  // Helper work on the engine's pool (run here, after the inflating, when no pool thread takes it).
+  std::atomic<bool> stop{false};
+  TaskGroup helpers;
+  // Small images are not worth a task.
   if (total >= (std::size_t(4) << 20))
-    allocation = std::make_unique<TWorker>([&] { rows = prepare(); });
+    helpers.Run([&] { rows = prepare(); });
   else
     rows = prepare();
-  // Large images: a third thread maps the inflate buffer's pages ahead of the decompressor.
-  std::atomic<bool> stop{false};
-  std::unique_ptr<TWorker> toucher;
-  if (total >= (std::size_t(16) << 20) && raw.mapped())
-    toucher = std::make_unique<TWorker>([&] { raw.populate(stop); });
+  // Large images: another task maps the inflate buffer's pages ahead of the decompressor.
+  if (total >= (std::size_t(16) << 20) && raw.mapped()) helpers.Run([&] { raw.populate(stop); });
   libdeflate_decompressor* dec = libdeflate_alloc_decompressor();
   std::size_t got = 0;
   const libdeflate_result rc =
       dec ? libdeflate_zlib_decompress(dec, single, singleLen, raw.data(), total, &got) : LIBDEFLATE_BAD_DATA;
   if (dec) libdeflate_free_decompressor(dec);
   stop = true;
-  if (toucher) toucher->join();
-  if (allocation) allocation->join();
+  helpers.Wait();
   if (!dec) fail(kFmt, "out of memory");
   if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) return false;  // more data than the image needs: let libpng judge
   if (rc == LIBDEFLATE_SHORT_OUTPUT || (rc == LIBDEFLATE_SUCCESS && got < total))
