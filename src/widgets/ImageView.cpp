@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "imaging/tools/SelectionTools.h"
@@ -120,10 +121,12 @@ TImageView::TImageView(QWidget* parent)
   };
   toolEnv_.PreviewChanged = [this] { viewport()->update(); };
   antsTimer_.setInterval(kAntsInterval);
-  connect(&antsTimer_, &QTimer::timeout, this, [this] {
-    antsPhase_ = (antsPhase_ + 1) % (2 * kAntsDash);
-    if (outlineValid_) viewport()->update(screenBounds(outline_.boundingRect()));
-  });
+  connect(&antsTimer_, &QTimer::timeout, this, &TImageView::StepMarchingAnts);
+}
+
+void TImageView::StepMarchingAnts() {
+  antsPhase_ = (antsPhase_ + 1) % (2 * kAntsDash);
+  viewport()->update(antsRect());
 }
 
 TImageView::~TImageView() = default;
@@ -502,7 +505,8 @@ const QPainterPath& TImageView::SelectionOutline() {
   const QSize c = canvasSize();
   if (!outlineValid_ || outlineCanvas_ != c) {
     outline_ = QPainterPath();
-    for (const QPolygon& loop : doc_.Selection().Outline()) {
+    outlineLoops_ = doc_.Selection().Outline();
+    for (const QPolygon& loop : outlineLoops_) {
       outline_.addPolygon(QPolygonF(loop));
       outline_.closeSubpath();
     }
@@ -513,9 +517,49 @@ const QPainterPath& TImageView::SelectionOutline() {
   return outline_;
 }
 
-QRect TImageView::screenBounds(const QRectF& canvasRect) const {
-  const QRectF s(CanvasToScreen(canvasRect.topLeft()), CanvasToScreen(canvasRect.bottomRight()));
-  return s.normalized().toAlignedRect().adjusted(-2, -2, 2, 2).intersected(viewport()->rect());
+const std::vector<QPolygonF>& TImageView::screenOutline() {
+  SelectionOutline();
+  const QPointF o = offset();
+  const QSize vs = viewport()->size();
+  if (screenOutlineOf_ == outlineBuilds_ && screenOutlineZoom_ == zoom_ && screenOutlineOffset_ == o &&
+      screenOutlineViewport_ == vs)
+    return screenOutline_;
+  screenOutline_.clear();
+  const QRectF sight = QRectF(QPointF(0, 0), QSizeF(vs)).adjusted(-2, -2, 2, 2);
+  const double f = factor();
+  for (const QPolygon& loop : outlineLoops_) {
+    if (loop.isEmpty()) continue;
+    const QRect b = loop.boundingRect();
+    const QRectF onScreen(o.x() + b.left() * f, o.y() + b.top() * f, b.width() * f, b.height() * f);
+    if (!onScreen.intersects(sight)) continue;
+    QPolygonF line;
+    line.reserve(loop.size() + 1);
+    QPoint last(INT_MIN, INT_MIN);
+    for (const QPoint& c : loop) {
+      const QPointF s(o.x() + c.x() * f, o.y() + c.y() * f);
+      const QPoint px(int(std::lround(s.x())), int(std::lround(s.y())));
+      if (px == last) continue;
+      line << QPointF(px);
+      last = px;
+    }
+    if (line.size() < 2) continue;  // a loop smaller than a screen pixel
+    line << line.first();
+    screenOutline_.push_back(std::move(line));
+  }
+  screenOutlineOf_ = outlineBuilds_;
+  screenOutlineZoom_ = zoom_;
+  screenOutlineOffset_ = o;
+  screenOutlineViewport_ = vs;
+  return screenOutline_;
+}
+
+QRect TImageView::antsRect() {
+  if (!Selected()) return QRect();
+  // The box of the loops in sight. Repainting only the screen cells the outline crosses was
+  // measured slower: painting under a clip of many rectangles costs more than it saves.
+  QRectF box;
+  for (const QPolygonF& line : screenOutline()) box |= line.boundingRect();
+  return box.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(viewport()->rect());
 }
 
 void TImageView::paintSelection(QPainter& p) {
@@ -526,20 +570,20 @@ void TImageView::paintSelection(QPainter& p) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setBrush(Qt::NoBrush);
-  const QPointF o = offset();
-  p.setTransform(QTransform::fromScale(factor(), factor()) * QTransform::fromTranslate(o.x(), o.y()));
   // Cosmetic pens: one screen pixel wide and dashed in screen pixels at every zoom.
   const QPen under(Qt::white, 0);
   QPen ants(Qt::black, 0, Qt::CustomDashLine);
   ants.setDashPattern({double(kAntsDash), double(kAntsDash)});
   if (Selected()) {
-    const QPainterPath& path = SelectionOutline();
+    const std::vector<QPolygonF>& lines = screenOutline();
     p.setPen(under);
-    p.drawPath(path);
+    for (const QPolygonF& line : lines) p.drawPolyline(line);
     ants.setDashOffset(-antsPhase_);
     p.setPen(ants);
-    p.drawPath(path);
+    for (const QPolygonF& line : lines) p.drawPolyline(line);
   }
+  const QPointF o = offset();
+  p.setTransform(QTransform::fromScale(factor(), factor()) * QTransform::fromTranslate(o.x(), o.y()));
   if (tooling) {
     ants.setDashOffset(0);
     for (const QPolygonF& line : tool_->Preview()) {

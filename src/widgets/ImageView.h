@@ -7,8 +7,10 @@
 #include <QAbstractScrollArea>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPolygon>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "imaging/core/IOParams.h"
 #include "imaging/core/Types.h"
@@ -168,6 +170,9 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   int SelectionOutlineBuilds() const { return outlineBuilds_; }
   // Whether the marching ants are moving (only while something is selected and shown).
   bool MarchingAnts() const { return antsTimer_.isActive(); }
+  // Moves the ants one step and schedules the repaint of the outline's border (the view's timer
+  // calls it).
+  void StepMarchingAnts();
 
   // The tool that runs the selection interaction of MouseInteractGeneral (miSelect rectangle,
   // miSelectPolygon, miSelectCircle, miSelectMagicWand, miSelectLasso), made when the interaction
@@ -231,8 +236,11 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   // The mask changed: the outline is made again, the ants start or stop.
   void selectionChanged();
   void updateAnts();
-  // Screen rectangle covering canvas path `path` with the ants' width.
-  QRect screenBounds(const QRectF& canvasRect) const;
+  // What one step of the ants repaints: the outline's box on screen.
+  QRect antsRect();
+  // The outline on screen: the loops in sight, with runs of points that fall on one screen pixel
+  // merged; made again when the outline, the zoom or the scroll position changes.
+  const std::vector<QPolygonF>& screenOutline();
   // The interaction flag of the selection tool in use (0: none).
   int selectionInteraction() const;
   // A tool event from a mouse event.
@@ -261,10 +269,16 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   std::unique_ptr<TIETool> tool_;
   int toolKind_ = 0;  // the interaction flag tool_ was made for
   bool escapeCancelled_ = false;
+  std::vector<QPolygon> outlineLoops_;
   QPainterPath outline_;
   bool outlineValid_ = false;
   QSize outlineCanvas_;
   int outlineBuilds_ = 0;
+  std::vector<QPolygonF> screenOutline_;
+  int screenOutlineOf_ = -1;  // outlineBuilds_ when it was made
+  double screenOutlineZoom_ = 0;
+  QPointF screenOutlineOffset_;
+  QSize screenOutlineViewport_;
   QTimer antsTimer_;
   int antsPhase_ = 0;
   bool updatingScrollBars_ = false;
