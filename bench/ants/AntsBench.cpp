@@ -1,10 +1,12 @@
 // The selection shown by the document view: a 6000 x 4000 page with a selection of about half of
 // it whose edge wobbles (a lasso of 20000 points), in a 1500 x 900 view. Times the outline made
 // from the mask once per change beside the mask's outline alone, one step of the marching ants,
-// and a whole repaint with the selection beside one without it.
+// a magic-wand click on half the page until the view shows it, and a whole repaint with the
+// selection beside one without it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -98,6 +100,35 @@ void BM_AntsStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AntsStep)->Arg(0)->Arg(100)->ArgNames({"zoom"})->Unit(benchmark::kMillisecond);
+
+// A magic-wand click on the left half of the page (one colour), from the mouse press to the view
+// painted with the new selection's ants.
+void BM_MagicWandClickToAnts(benchmark::State& state) {
+  Page& p = page();
+  TIEBitmap& bg = p.view.LayersStack().Background();
+  const TIEBitmap saved = bg;
+  bg.FillRect(QRect(0, 0, 3000, 4000), RGBColor(30, 90, 160));
+  p.view.Update();
+  zoomTo(p, 0);
+  p.view.MouseInteractGeneral = miSelectMagicWand;
+  const QPoint at = p.view.CanvasToScreen(QPointF(1500.5, 2000.5)).toPoint();
+  for (auto _ : state) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, p.view.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, p.view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p.view.viewport(), &press);
+    QApplication::sendEvent(p.view.viewport(), &release);
+    p.view.viewport()->repaint();
+  }
+  state.counters["selected_px"] = double(p.view.SelectedRect().width()) * p.view.SelectedRect().height();
+  p.view.MouseInteractGeneral = 0;
+  bg = saved;
+  p.view.Update();
+  p.view.Selection() = p.mask;
+  p.view.UpdateSelection();
+}
+BENCHMARK(BM_MagicWandClickToAnts)->Unit(benchmark::kMillisecond);
 
 // A whole repaint of the view, with the selection shown and without one.
 void BM_Repaint(benchmark::State& state) {
