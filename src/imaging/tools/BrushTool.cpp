@@ -206,6 +206,9 @@ void TIEBrushTool::dabAt(QPointF canvas) {
   const bool replace = s.TransparencyMode == ietmReplace;
   const bool eraser = s.BrushFill == iebfEraser;
   const bool square = s.BrushShape == iecsRectangle;
+  const bool gradient = s.BrushFill == iebfGradient;
+  // A hard edge is one bitmap pixel wide, whatever the layer's stretch.
+  const double edge = std::min(sx, sy);
   const BlendChannelFn channel = s.Operation == ielNormal ? nullptr : BlendFunction(s.Operation);
   const BlendPixelFn whole = s.Operation == ielNormal ? nullptr : BlendPixelFunction(s.Operation);
 
@@ -216,7 +219,7 @@ void TIEBrushTool::dabAt(QPointF canvas) {
       if (!image) {
         const double dx = (x + 0.5 - d.cx) / sx;
         const double dist = square ? std::max(std::abs(dx), std::abs(dy)) : std::sqrt(dx * dx + dy * dy);
-        cov = feather > 0 ? (r - dist) / feather : r - dist + 0.5;
+        cov = feather > 0 ? (r - dist) / feather : (r - dist) * edge + 0.5;
         if (cov <= 0) continue;
         cov = std::min(cov, 1.0);
         radial = dist / r;
@@ -229,11 +232,12 @@ void TIEBrushTool::dabAt(QPointF canvas) {
       if (cov <= 0) continue;
       TRGBA dst;
       if (continuous) {
+        // The strongest dab wins; for the gradient the nearest one, whose colour it shows.
         std::uint8_t& mark = surface_.Mark(x, y);
-        const std::uint8_t c8 = to8(cov * 255);
-        if (c8 <= mark) continue;
-        mark = c8;
-        cov = c8 / 255.0;
+        const std::uint8_t key = gradient ? std::max<std::uint8_t>(1, to8(255 * (1 - radial))) : to8(cov * 255);
+        if (key <= mark) continue;
+        mark = key;
+        if (!gradient) cov = key / 255.0;
         dst = surface_.Original(x, y);
       } else {
         dst = surface_.Read(x, y);
