@@ -170,7 +170,7 @@ bool TIEFloodFillTool::FillAt(QPointF canvas) {
         TRGBA out = fill;
         if (kind_ == AlphaFill) {
           out = surface.Read(xx, yy);
-          out.a = std::uint8_t(out.a + ((fillAlpha - out.a) * s + 127) / 255);
+          out.a = std::uint8_t(out.a + ((fillAlpha - out.a) * s + (fillAlpha > out.a ? 127 : -127)) / 255);
         } else if (s < 255) {
           const TRGBA d = surface.Read(xx, yy);
           auto mix = [s](int a, int b) { return std::uint8_t(a + ((b - a) * s + (b > a ? 127 : -127)) / 255); };
