@@ -3,6 +3,9 @@
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+
+#include "imaging/core/Parallel.h"
 
 namespace ie {
 
@@ -33,7 +36,7 @@ bool inRange(TRGB p, TColor lo, TColor hi) {
          p.b >= std::min(GetBValue(lo), GetBValue(hi)) && p.b <= std::max(GetBValue(lo), GetBValue(hi));
 }
 
-std::uint8_t to8(double v) { return std::uint8_t(std::clamp(int(std::lround(v)), 0, 255)); }
+std::uint8_t to8(double v) { return std::uint8_t(v <= 0 ? 0 : v >= 255 ? 255 : int(v + 0.5)); }
 
 }  // namespace
 
@@ -212,64 +215,108 @@ void TIEBrushTool::dabAt(QPointF canvas) {
   const BlendChannelFn channel = s.Operation == ielNormal ? nullptr : BlendFunction(s.Operation);
   const BlendPixelFn whole = s.Operation == ielNormal ? nullptr : BlendPixelFunction(s.Operation);
 
-  for (int y = box.top(); y <= box.bottom(); ++y) {
-    const double dy = (y + 0.5 - d.cy) / sy;
-    for (int x = box.left(); x <= box.right(); ++x) {
-      double cov = 1.0, radial = 0.0;
-      if (!image) {
-        const double dx = (x + 0.5 - d.cx) / sx;
-        const double dist = square ? std::max(std::abs(dx), std::abs(dy)) : std::sqrt(dx * dx + dy * dy);
-        cov = feather > 0 ? (r - dist) / feather : (r - dist) * edge + 0.5;
-        if (cov <= 0) continue;
-        cov = std::min(cov, 1.0);
-        radial = dist / r;
+  const double eraserOpacity = std::clamp(s.EraserOpacity, 0.0, 1.0);
+  TIEBitmap& bmp = surface_.Bitmap();
+  // Solid colour laid with the normal operation on an opaque 24-bit layer without a selection:
+  // the common case, written straight into the rows.
+  const bool direct = !image && s.BrushFill == iebfSolid && !channel && !whole && !surface_.HasSelection() &&
+                      bmp.PixelFormat() == ie24RGB && !bmp.HasAlphaChannel() && typeid(*this) == typeid(TIEBrushTool);
+  const TRGB solid{std::uint8_t(GetBValue(color1_)), std::uint8_t(GetGValue(color1_)),
+                   std::uint8_t(GetRValue(color1_))};
+  // How far a row of the footprint reaches from the centre, in bitmap pixels.
+  const double reach = r + 0.5 / edge;
+
+  auto paintRows = [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const double dy = (y + 0.5 - d.cy) / sy;
+      int x0 = box.left(), x1 = box.right();
+      if (!image && !square) {
+        const double h2 = reach * reach - dy * dy;
+        if (h2 < 0) continue;
+        const double half = std::sqrt(h2) * sx;
+        x0 = std::max(x0, int(std::floor(d.cx - half)));
+        x1 = std::min(x1, int(std::ceil(d.cx + half)));
       }
-      const std::uint8_t sel = surface_.SelectionAt(x, y);
-      if (!sel) continue;
-      TRGBA src;
-      if (!fillColor(d, x, y, radial, src)) continue;
-      cov *= sel / 255.0 * src.a / 255.0;
-      if (cov <= 0) continue;
-      TRGBA dst;
-      if (continuous) {
-        // The strongest dab wins; for the gradient the nearest one, whose colour it shows.
-        std::uint8_t& mark = surface_.Mark(x, y);
-        const std::uint8_t key = gradient ? std::max<std::uint8_t>(1, to8(255 * (1 - radial))) : to8(cov * 255);
-        if (key <= mark) continue;
-        mark = key;
-        if (!gradient) cov = key / 255.0;
-        dst = surface_.Original(x, y);
-      } else {
-        dst = surface_.Read(x, y);
-      }
-      TRGBA out = dst;
-      if (eraser) {
-        out.a = to8(dst.a * (1 - cov * t * std::clamp(s.EraserOpacity, 0.0, 1.0)));
-      } else {
-        BlendRGB bl{src.r, src.g, src.b};
-        const BlendRGB under{dst.r, dst.g, dst.b};
-        if (channel)
-          bl = BlendRGB{channel(src.r, dst.r), channel(src.g, dst.g), channel(src.b, dst.b)};
-        else if (whole)
-          bl = whole(bl, under);
-        if (replace) {
-          out = TRGBA{to8(dst.b + (bl.b - dst.b) * cov), to8(dst.g + (bl.g - dst.g) * cov),
-                      to8(dst.r + (bl.r - dst.r) * cov), to8(dst.a + (t * 255 - dst.a) * cov)};
-        } else {
-          // Source over: the blended colour counts where there is colour beneath, the brush's own
-          // where the layer is transparent.
-          const double a = cov * t, da = dst.a / 255.0;
-          const double oa = a + da * (1 - a);
-          if (oa <= 0) continue;
-          auto mix = [&](int sc, int bc, int dc) {
-            return to8((a * ((1 - da) * sc + da * bc) + (1 - a) * da * dc) / oa);
-          };
-          out = TRGBA{mix(src.b, bl.b, dst.b), mix(src.g, bl.g, dst.g), mix(src.r, bl.r, dst.r), to8(oa * 255)};
+      TRGB* row = direct ? reinterpret_cast<TRGB*>(bmp.Scanline(y)) : nullptr;
+      for (int x = x0; x <= x1; ++x) {
+        double cov = 1.0, radial = 0.0;
+        if (!image) {
+          const double dx = (x + 0.5 - d.cx) / sx;
+          const double dist = square ? std::max(std::abs(dx), std::abs(dy)) : std::sqrt(dx * dx + dy * dy);
+          cov = feather > 0 ? (r - dist) / feather : (r - dist) * edge + 0.5;
+          if (cov <= 0) continue;
+          cov = std::min(cov, 1.0);
+          radial = dist / r;
         }
+        if (direct) {
+          TRGB under = row[x];
+          if (continuous) {
+            std::uint8_t& mark = surface_.Mark(x, y);
+            const std::uint8_t key = to8(cov * 255);
+            if (key <= mark) continue;
+            mark = key;
+            const TRGBA o = surface_.Original(x, y);
+            under = TRGB{o.b, o.g, o.r};
+            cov = key / 255.0;
+          }
+          const double a = cov * t;
+          row[x] = TRGB{to8(under.b + (solid.b - under.b) * a), to8(under.g + (solid.g - under.g) * a),
+                        to8(under.r + (solid.r - under.r) * a)};
+          continue;
+        }
+        const std::uint8_t sel = surface_.SelectionAt(x, y);
+        if (!sel) continue;
+        TRGBA src;
+        if (!fillColor(d, x, y, radial, src)) continue;
+        cov *= sel / 255.0 * src.a / 255.0;
+        if (cov <= 0) continue;
+        TRGBA dst;
+        if (continuous) {
+          // The strongest dab wins; for the gradient the nearest one, whose colour it shows.
+          std::uint8_t& mark = surface_.Mark(x, y);
+          const std::uint8_t key = gradient ? std::max<std::uint8_t>(1, to8(255 * (1 - radial))) : to8(cov * 255);
+          if (key <= mark) continue;
+          mark = key;
+          if (!gradient) cov = key / 255.0;
+          dst = surface_.Original(x, y);
+        } else {
+          dst = surface_.Read(x, y);
+        }
+        TRGBA out = dst;
+        if (eraser) {
+          out.a = to8(dst.a * (1 - cov * t * eraserOpacity));
+        } else {
+          BlendRGB bl{src.r, src.g, src.b};
+          const BlendRGB under{dst.r, dst.g, dst.b};
+          if (channel)
+            bl = BlendRGB{channel(src.r, dst.r), channel(src.g, dst.g), channel(src.b, dst.b)};
+          else if (whole)
+            bl = whole(bl, under);
+          if (replace) {
+            out = TRGBA{to8(dst.b + (bl.b - dst.b) * cov), to8(dst.g + (bl.g - dst.g) * cov),
+                        to8(dst.r + (bl.r - dst.r) * cov), to8(dst.a + (t * 255 - dst.a) * cov)};
+          } else {
+            // Source over: the blended colour counts where there is colour beneath, the brush's
+            // own where the layer is transparent.
+            const double a = cov * t, da = dst.a / 255.0;
+            const double oa = a + da * (1 - a);
+            if (oa <= 0) continue;
+            auto mix = [&](int sc, int bc, int dc) {
+              return to8((a * ((1 - da) * sc + da * bc) + (1 - a) * da * dc) / oa);
+            };
+            out = TRGBA{mix(src.b, bl.b, dst.b), mix(src.g, bl.g, dst.g), mix(src.r, bl.r, dst.r), to8(oa * 255)};
+          }
+        }
+        surface_.Write(x, y, out);
       }
-      surface_.Write(x, y, out);
     }
-  }
+  };
+  // Very large footprints are painted on all cores, a band of rows each (waking the threads
+  // costs more than a footprint of size 100 takes alone).
+  if (box.height() * box.width() >= 65536)
+    ParallelFor(box.top(), box.bottom() + 1, paintRows, 8);
+  else
+    paintRows(box.top(), box.bottom() + 1);
   surface_.AddDirty(full.intersected(surface_.Bitmap().Rect()));
 }
 

@@ -30,6 +30,31 @@ void readRow(const TIEBitmap& bmp, int y, std::vector<TRGB>& out) {
   }
 }
 
+// The first and last index of the run of 1 bytes through row[i], eight bytes at a time.
+int runStart(const std::uint8_t* row, int i) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  while (i >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, row + i - 8, 8);
+    if (v != ones) break;
+    i -= 8;
+  }
+  while (i > 0 && row[i - 1] == 1) --i;
+  return i;
+}
+
+int runEnd(const std::uint8_t* row, int i, int w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  while (i + 9 <= w) {
+    std::uint64_t v;
+    std::memcpy(&v, row + i + 1, 8);
+    if (v != ones) break;
+    i += 8;
+  }
+  while (i < w - 1 && row[i + 1] == 1) ++i;
+  return i;
+}
+
 }  // namespace
 
 TIEFloodRegion FloodFillRegion(const TIEBitmap& bmp, int x, int y, int tolerance, int sampleSize, bool contiguous,
@@ -74,42 +99,44 @@ TIEFloodRegion FloodFillRegion(const TIEBitmap& bmp, int x, int y, int tolerance
       },
       8);
 
+  std::uint8_t on = 1;
   if (contiguous) {
-    // Scanline fill over the match map: reached pixels become 2, then only they are kept.
+    // Scanline fill over the match map: reached pixels become 2.
     std::vector<std::pair<int, int>> stack{{x, y}};
     while (!stack.empty()) {
       const auto [sx, sy] = stack.back();
       stack.pop_back();
       std::uint8_t* row = m.data() + std::size_t(sy) * w;
       if (row[sx] != 1) continue;
-      int l = sx, r = sx;
-      while (l > 0 && row[l - 1] == 1) --l;
-      while (r < w - 1 && row[r + 1] == 1) ++r;
+      const int l = int(runStart(row, sx));
+      const int r = int(runEnd(row, sx, w));
       std::memset(row + l, 2, r - l + 1);
       for (const int ny : {sy - 1, sy + 1}) {
         if (ny < 0 || ny >= h) continue;
         const std::uint8_t* nrow = m.data() + std::size_t(ny) * w;
-        for (int i = l; i <= r; ++i) {
-          if (nrow[i] != 1) continue;
+        for (int i = l; i <= r;) {
+          const void* hit = std::memchr(nrow + i, 1, r - i + 1);
+          if (!hit) break;
+          i = int(static_cast<const std::uint8_t*>(hit) - nrow);
           stack.emplace_back(i, ny);
-          while (i <= r && nrow[i] == 1) ++i;
+          i = runEnd(nrow, i, w) + 2;
         }
       }
     }
-    ParallelFor(0, h, [&](int from, int to) {
-      for (std::size_t i = std::size_t(from) * w; i < std::size_t(to) * w; ++i) m[i] = m[i] == 2;
-    });
+    on = 2;
   }
 
   if (maxFilter) {
     std::vector<std::uint8_t> grown(m.size());
+    const std::uint8_t was = on;
+    on = 1;
     ParallelFor(0, h, [&](int from, int to) {
       for (int yy = from; yy < to; ++yy) {
         std::uint8_t* out = grown.data() + std::size_t(yy) * w;
         for (int ny = std::max(0, yy - 1); ny <= std::min(h - 1, yy + 1); ++ny) {
           const std::uint8_t* in = m.data() + std::size_t(ny) * w;
           for (int xx = 0; xx < w; ++xx) {
-            if (!in[xx]) continue;
+            if (in[xx] != was) continue;
             out[xx] = 1;
             if (xx > 0) out[xx - 1] = 1;
             if (xx < w - 1) out[xx + 1] = 1;
@@ -125,15 +152,16 @@ TIEFloodRegion FloodFillRegion(const TIEBitmap& bmp, int x, int y, int tolerance
   ParallelFor(0, h, [&](int from, int to) {
     for (int yy = from; yy < to; ++yy) {
       const std::uint8_t* row = m.data() + std::size_t(yy) * w;
-      const std::uint8_t* first = static_cast<const std::uint8_t*>(std::memchr(row, 1, w));
+      const std::uint8_t* first = static_cast<const std::uint8_t*>(std::memchr(row, on, w));
       if (!first) continue;
       int last = w - 1;
-      while (!row[last]) --last;
+      while (row[last] != on) --last;
       rows[yy] = QRect(int(first - row), yy, last - int(first - row) + 1, 1);
     }
   });
   for (const QRect& r : rows) region.bounds |= r;
   region.inside = std::move(m);
+  region.On = on;
   return region;
 }
 
@@ -161,8 +189,18 @@ bool TIEFloodFillTool::FillAt(QPointF canvas) {
   const TRGBA fill{std::uint8_t(GetBValue(c)), std::uint8_t(GetGValue(c)), std::uint8_t(GetRValue(c)),
                    std::uint8_t(fillAlpha)};
   const QRect r = region.bounds;
+  const bool direct =
+      kind_ == ColorFill && bmp.PixelFormat() == ie24RGB && !bmp.HasAlphaChannel() && !surface.HasSelection();
+  const TRGB fill24{fill.b, fill.g, fill.r};
   ParallelFor(r.top(), r.bottom() + 1, [&](int from, int to) {
-    for (int yy = from; yy < to; ++yy)
+    for (int yy = from; yy < to; ++yy) {
+      if (direct) {
+        const std::uint8_t* in = region.inside.data() + std::size_t(yy) * region.width;
+        TRGB* row = reinterpret_cast<TRGB*>(bmp.Scanline(yy));
+        for (int xx = r.left(); xx <= r.right(); ++xx)
+          if (in[xx] == region.On) row[xx] = fill24;
+        continue;
+      }
       for (int xx = r.left(); xx <= r.right(); ++xx) {
         if (!region.Contains(xx, yy)) continue;
         const int s = surface.SelectionAt(xx, yy);
@@ -178,6 +216,7 @@ bool TIEFloodFillTool::FillAt(QPointF canvas) {
         }
         surface.Write(xx, yy, out);
       }
+    }
   });
   surface.AddDirty(r);
   surface.Commit();

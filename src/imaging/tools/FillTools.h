@@ -19,8 +19,9 @@ namespace ie {
 struct TIEFloodRegion {
   QRect bounds;                      // bitmap pixels the region touches (empty: none)
   int width = 0;                     // of the bitmap
-  std::vector<std::uint8_t> inside;  // one byte per bitmap pixel, 1 = in the region
-  bool Contains(int x, int y) const { return inside[std::size_t(y) * width + x] != 0; }
+  std::vector<std::uint8_t> inside;  // one byte per bitmap pixel, On = in the region
+  std::uint8_t On = 1;
+  bool Contains(int x, int y) const { return inside[std::size_t(y) * width + x] == On; }
 };
 
 // The region a click at bitmap pixel (x, y) fills; empty when (x, y) lies outside the bitmap.

@@ -16,6 +16,8 @@ bool TIEPaintSurface::Bind(const TIEToolEnvironment& env) {
   if (!layer || layer->Bitmap.IsEmpty() || layer->Width() <= 0 || layer->Height() <= 0) return false;
   layers_ = &layers;
   layer_ = layer;
+  // Rows are written from several threads: the pixels must be the layer's own first.
+  layer->Bitmap.Detach();
   sx_ = double(layer->Bitmap.Width()) / layer->Width();
   sy_ = double(layer->Bitmap.Height()) / layer->Height();
   sel_ = env.Selection().IsEmpty() ? nullptr : &env.Selection();
