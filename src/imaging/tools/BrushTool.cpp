@@ -65,7 +65,7 @@ void TIEBrushTool::Begin(const TIEToolEvent& e) {
     surface_.Unbind();
     return;
   }
-  env_.SaveUndo(ToolUndoCaption(UndoPrefix(), env_.UndoCount()));
+  undoSaved_ = false;
   const bool right = !(e.Buttons & Qt::LeftButton);
   color1_ = ColorToRGB(right ? Settings.BrushColor2 : Settings.BrushColor);
   color2_ = ColorToRGB(right ? Settings.BrushColor : Settings.BrushColor2);
@@ -201,6 +201,12 @@ void TIEBrushTool::dabAt(QPointF canvas) {
   const QRect full = d.box;
   const QRect box = d.box.intersected(surface_.Bitmap().Rect());
   if (box.isEmpty()) return;
+  // The stroke's undo step is saved before its first change, so a press that changes no pixel
+  // (all of it off the layer) leaves none.
+  if (!undoSaved_) {
+    env_.SaveUndo(ToolUndoCaption(UndoPrefix(), env_.UndoCount()));
+    undoSaved_ = true;
+  }
   surface_.Touch(box);
 
   const double feather = std::min<double>(std::max(s.Feathering, 0), r);
@@ -318,6 +324,14 @@ void TIEBrushTool::dabAt(QPointF canvas) {
   else
     paintRows(box.top(), box.bottom() + 1);
   surface_.AddDirty(full.intersected(surface_.Bitmap().Rect()));
+}
+
+TColor EraserSetupColor(const TIELayerStack& layers, TColor fallback) {
+  const TIELayer* l = layers.CurrentLayer();
+  if (!l || l->Kind() != ielkImage) return fallback;
+  const TIEBitmap& b = static_cast<const TIEImageLayer*>(l)->Bitmap;
+  if (b.IsEmpty()) return fallback;
+  return b.GetColor(0, b.Height() - 1);
 }
 
 // ---- clone ----------------------------------------------------------------------------------

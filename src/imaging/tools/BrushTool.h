@@ -13,8 +13,8 @@
 // Transparency modes: compositing lays the colour over what is there (alpha grows towards opaque);
 // replace writes the colour with the brush's transparency as the pixels' alpha.
 //
-// Each stroke saves one undo step at its press ("Brush 1", "Clone 2", ...). Cancel puts the
-// pixels back as they were at the press.
+// Each stroke saves one undo step ("Brush 1", "Clone 2", ...) before it changes its first pixel.
+// Cancel puts the pixels back as they were at the press.
 #include <QPointF>
 #include <cstdint>
 
@@ -67,6 +67,10 @@ struct TIEBrushSettings {
   TColor BrushImageTransparentHigh = clNone;
 };
 
+// The colour the eraser set-up gives the brush: the bottom-left pixel of the current layer's
+// bitmap; fallback when the current layer holds no pixels (another kind, or an empty bitmap).
+TColor EraserSetupColor(const TIELayerStack& layers, TColor fallback);
+
 class TIEBrushTool : public TIETool {
  public:
   explicit TIEBrushTool(TIEToolEnvironment& env) : TIETool(env) {}
@@ -108,6 +112,7 @@ class TIEBrushTool : public TIETool {
   QPointF last_;                                // canvas position of the path so far
   double residual_ = 0;                         // path length since the last dab
   int dabs_ = 0;
+  bool undoSaved_ = false;
   QPointF lastDab_;
 };
 

@@ -305,3 +305,24 @@ TEST(CloneTool, AStrokeNeverCopiesItself) {
   EXPECT_EQ(f.Bmp().GetPixel(3, 5), (TRGB{0, 0, 0}));
   EXPECT_EQ(f.Bmp().GetPixel(20, 5), (TRGB{255, 255, 255}));
 }
+
+TEST(BrushTool, APressOffTheLayerLeavesNoUndoStep) {
+  PaintFixture f(10, 10);
+  TIEBrushTool brush(f.env);
+  brush.Settings.BrushSize = 3;
+  f.Drag(brush, {{-20, -20}, {-30, -5}});
+  EXPECT_TRUE(f.undo.captions.empty());
+  // A stroke that enters the layer saves its step before the first change.
+  f.Drag(brush, {{-20, 5}, {5, 5}});
+  ASSERT_EQ(f.undo.captions, std::vector<QString>{"Brush 1"});
+  EXPECT_EQ(f.undo.snapshots[0].GetPixel(0, 5), (TRGB{255, 255, 255}));
+  EXPECT_EQ(f.Bmp().GetPixel(0, 5), Rgb(clRed));
+}
+
+TEST(BrushTool, EraserSetupColourIsTheBottomLeftPixel) {
+  PaintFixture f(4, 3);
+  f.Bmp().Pixels(0, 2) = TRGB{1, 2, 3};
+  EXPECT_EQ(EraserSetupColor(f.layers, clNone), RGBColor(3, 2, 1));
+  f.layers.Add(std::make_unique<TIEShapeLayer>());
+  EXPECT_EQ(EraserSetupColor(f.layers, clWhite), clWhite);
+}
