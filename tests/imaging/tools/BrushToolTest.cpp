@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PaintFixture.h"
+#include "imaging/core/Parallel.h"
 #include "imaging/tools/BrushTool.h"
 
 using namespace painttest;
@@ -325,4 +326,55 @@ TEST(BrushTool, EraserSetupColourIsTheBottomLeftPixel) {
   EXPECT_EQ(EraserSetupColor(f.layers, clNone), RGBColor(3, 2, 1));
   f.layers.Add(std::make_unique<TIEShapeLayer>());
   EXPECT_EQ(EraserSetupColor(f.layers, clWhite), clWhite);
+}
+
+TEST(BrushTool, FillByOperationByPaintModeKeepsCoverageColourAndAlpha) {
+  for (int fill = 0; fill < kBrushFillCount; ++fill)
+    for (int op = 0; op < kRenderOperationCount; ++op)
+      for (const TIEPaintMode mode : {iepmContinuous, iepmDiscrete, iepmStamp}) {
+        SCOPED_TRACE(testing::Message() << "fill " << fill << " op " << op << " mode " << int(mode));
+        PaintFixture f(24, 12, ie24RGB, RGBColor(90, 140, 200));
+        TIEBrushTool brush(f.env);
+        TIEBrushSettings& s = brush.Settings;
+        s.BrushFill = TIEBrushFill(fill);
+        s.Operation = TIERenderOperation(op);
+        s.PaintMode = mode;
+        s.BrushSize = 5;
+        s.BrushShape = iecsRectangle;
+        s.BrushImage = quarters();
+        f.Drag(brush, {{5.5, 6.5}, {18.5, 6.5}});
+        const TIEBitmap& b = f.Bmp();
+        for (int y = 0; y < 12; ++y)
+          for (int x = 0; x < 24; ++x) {
+            const bool near = y >= 2 && y <= 10 && x >= 1 && x <= 22;
+            if (!near) ASSERT_EQ(b.GetPixel(x, y), (TRGB{200, 140, 90})) << x << "," << y;
+          }
+        if (s.BrushFill == iebfEraser) {
+          EXPECT_EQ(b.Alpha(10, 6), 0);
+        } else {
+          EXPECT_FALSE(b.HasAlphaChannel());  // laid over an opaque layer: stays opaque
+        }
+        if (s.BrushFill == iebfSolid) {
+          const BlendRGB want = BlendColors(s.Operation, BlendRGB{255, 0, 0}, BlendRGB{90, 140, 200});
+          const TRGB got = b.GetPixel(10, 6);
+          if (mode != iepmDiscrete || op == ielNormal) EXPECT_EQ((BlendRGB{got.r, got.g, got.b}), want);
+        }
+      }
+}
+
+TEST(BrushTool, LargeFootprintsPaintTheSameOnAnyNumberOfThreads) {
+  auto paint = [](int threads) {
+    const int saved = ThreadCount();
+    SetThreadCount(threads);
+    PaintFixture f(400, 400);
+    TIEBrushTool brush(f.env);
+    brush.Settings.BrushSize = 300;
+    brush.Settings.Feathering = 40;
+    brush.Settings.Transparency = 150;
+    brush.Settings.BrushFill = iebfGradient;
+    f.Drag(brush, {{150, 150}, {250, 260}});
+    SetThreadCount(saved);
+    return f.Bmp();
+  };
+  EXPECT_TRUE(paint(1).SamePixels(paint(8)));
 }
