@@ -3,7 +3,6 @@
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "imaging/core/Parallel.h"
 
@@ -226,7 +225,7 @@ void TIEBrushTool::dabAt(QPointF canvas) {
   // Solid colour laid with the normal operation on an opaque 24-bit layer without a selection:
   // the common case, written straight into the rows.
   const bool direct = !image && s.BrushFill == iebfSolid && !channel && !whole && !surface_.HasSelection() &&
-                      bmp.PixelFormat() == ie24RGB && !bmp.HasAlphaChannel() && typeid(*this) == typeid(TIEBrushTool);
+                      bmp.PixelFormat() == ie24RGB && !bmp.HasAlphaChannel() && paintsBrushColours();
   const TRGB solid{std::uint8_t(GetBValue(color1_)), std::uint8_t(GetGValue(color1_)),
                    std::uint8_t(GetRValue(color1_))};
   // How far a row of the footprint reaches from the centre, in bitmap pixels.

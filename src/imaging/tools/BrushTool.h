@@ -102,6 +102,8 @@ class TIEBrushTool : public TIETool {
   // The colour and opacity the fill gives pixel (x, y) of the dab, radial being its distance
   // from the centre as a share of the radius; false paints nothing there.
   virtual bool fillColor(const Dab& d, int x, int y, double radial, TRGBA& out) const;
+  // Whether fillColor gives the brush's own colours (the clone brush copies pixels instead).
+  virtual bool paintsBrushColours() const { return true; }
   void dabAt(QPointF canvas);
   void walkTo(QPointF canvas);
   void finishStroke();
@@ -138,6 +140,7 @@ class TIECloneTool : public TIEBrushTool {
  protected:
   bool beginStroke(const TIEToolEvent& e) override;
   bool fillColor(const Dab& d, int x, int y, double radial, TRGBA& out) const override;
+  bool paintsBrushColours() const override { return false; }
 
  private:
   bool hasSource_ = false;
