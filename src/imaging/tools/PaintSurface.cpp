@@ -165,7 +165,7 @@ void TIEPaintSurface::Flush() {
   if (dirty_.isEmpty()) return;
   changed_ |= dirty_;
   Bitmap().Modified = true;
-  layer_->MarkModified();
+  layer_->MarkPixelsModified();
   layers_->Invalidate(ToCanvasRect(dirty_));
   dirty_ = QRect();
 }
