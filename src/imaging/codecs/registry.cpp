@@ -81,7 +81,11 @@ const TCodec& writerFor(const QString& fileName) {
 // puts the bytes into the device and throws on failure.
 template <class F>
 void writeFileAtomically(const QString& fileName, F&& write) {
-  QSaveFile f(fileName);
+  // A symbolic link stays a link: the file it points to is the one replaced (the new file
+  // takes that file's permissions).
+  QString target = fileName;
+  for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops) target = QFileInfo(target).symLinkTarget();
+  QSaveFile f(target);
   f.setDirectWriteFallback(false);
   if (!f.open(QIODevice::WriteOnly))
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, f.errorString()).toStdString());

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <thread>
 
@@ -294,4 +295,20 @@ TEST(CodecDamaged, SixteenBitBitmapsKeepTheirLayout) {
   for (unsigned v : {0x001Fu, 0x001Fu, 0x7C00u, 0x03E0u}) px += le16(v);
   LoadImageData(tga(2, 2, 2, 16, 0x21, px), t, tp);
   EXPECT_FALSE(t.HasAlphaChannel());
+}
+
+TEST(CodecDamaged, ASymlinkedOutputIsWrittenThroughItsTarget) {
+  QTemporaryDir dir;
+  const QString real = dir.filePath("real.png"), link = dir.filePath("link.png");
+  TIOParams p;
+  SaveImageFile(real, sampleFor(8, 3, 10, 10), p);
+  QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  const QFile::Permissions before = QFile::permissions(real);
+  ASSERT_TRUE(QFile::link(real, link));
+  SaveImageFile(link, sampleFor(8, 3, 20, 10), p);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QFile::permissions(real), before);
+  TIOParams q;
+  LoadImageInfo(real, q);
+  EXPECT_EQ(q.Width, 20);
 }
