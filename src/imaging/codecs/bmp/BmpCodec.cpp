@@ -363,6 +363,7 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   const int w = src.Width(), h = src.Height();
   int bpp = 24;
   TIEBitmap pal;
+  const TIEBitmap* ix = &pal;  // the indices written
   bool alpha = false;
   switch (t.layout) {
     case TLayout::Bilevel:
@@ -377,7 +378,12 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
       break;
     case TLayout::Palette:
       bpp = t.bits <= 1 ? 1 : t.bits <= 4 ? 4 : 8;
-      pal = toPalette(src, 1 << bpp);
+      // An image that already fits its palette is written with it, without a copy.
+      if (src.PixelFormat() == ie8p && int(src.Palette().size()) <= (1 << bpp) && !src.Palette().empty() &&
+          usedPaletteEntries(src) <= int(src.Palette().size()))
+        ix = &src;
+      else
+        pal = toPalette(src, 1 << bpp);
       break;
     case TLayout::Grey:
     case TLayout::GreyAlpha: {
@@ -412,7 +418,7 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   // Bit fields follow a 40-byte header as three masks.
   const std::uint32_t maskBytes = fields565 ? 12 : 0;
   const std::uint32_t headerSize = alpha ? 108 : 40;
-  const std::uint32_t palBytes = bpp <= 8 ? std::uint32_t(pal.Palette().size()) * 4 : 0;
+  const std::uint32_t palBytes = bpp <= 8 ? std::uint32_t(ix->Palette().size()) * 4 : 0;
   const std::size_t stride = ((std::size_t(w) * std::size_t(bpp) + 31) / 32) * 4;
 
   TByteWriter px;
@@ -421,21 +427,21 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
     std::fill(row.begin(), row.end(), 0);
     switch (bpp) {
       case 1:
-        packBits(pal.Scanline(y), w, bpp, row.data());
+        packBits(ix->Scanline(y), w, bpp, row.data());
         break;
       case 4:
         if (rle) {
-          encodeRle4(pal.Scanline(y), w, px);
+          encodeRle4(ix->Scanline(y), w, px);
           continue;
         }
-        packBits(pal.Scanline(y), w, bpp, row.data());
+        packBits(ix->Scanline(y), w, bpp, row.data());
         break;
       case 8:
         if (rle) {
-          encodeRle8(pal.Scanline(y), w, px);
+          encodeRle8(ix->Scanline(y), w, px);
           continue;
         }
-        std::memcpy(row.data(), pal.Scanline(y), std::size_t(w));
+        std::memcpy(row.data(), ix->Scanline(y), std::size_t(w));
         break;
       case 16:
         rowRGB8(src, y, tmp.data());
@@ -494,7 +500,7 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   o.u32le(std::uint32_t(px.size()));
   o.u32le(std::uint32_t(std::max(1, p.DpiX) / 0.0254 + 0.5));
   o.u32le(std::uint32_t(std::max(1, p.DpiY) / 0.0254 + 0.5));
-  o.u32le(bpp <= 8 ? std::uint32_t(pal.Palette().size()) : 0);
+  o.u32le(bpp <= 8 ? std::uint32_t(ix->Palette().size()) : 0);
   o.u32le(0);
   if (fields565) {
     o.u32le(0xF800);
@@ -509,7 +515,7 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
     o.u32le(0x73524742);  // 'sRGB'
     o.zeros(36 + 12);
   }
-  for (const TRGB& c : pal.Palette()) {
+  for (const TRGB& c : ix->Palette()) {
     if (bpp > 8) break;
     o.u8(c.b);
     o.u8(c.g);
