@@ -203,6 +203,21 @@ class TForm1 : public QMainWindow {
   void notifyLayerFileError();
 
  public:
+  // ---- settings file and recent files (Form1_Settings.cpp) ----
+  // Window state and placement, then the recent files of the section "MostRecentFiles".
+  void LoadSettings(const QString& IniFileName);
+  void SaveSettings(const QString& IniFileName);
+  void LoadRecentFiles(const QString& IniFileName, const QString& Section);
+  void SaveRecentFiles(const QString& IniFileName, const QString& Section);
+  // Shell folders with a trailing '/'; throw when the desktop does not know them.
+  QString GetLocalAppDataFolder();
+  QString GetDesktopFolder();
+
+ private:
+  // Puts a window that would lie off every screen back onto the primary one.
+  void keepWindowOnScreen();
+
+ public:
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----
   // Enhance tab (AutoEnhance1..3 run AutoEnhance2..4Click, Brighten1 runs Brightem1Click)
   void AutoEnhance2Click();

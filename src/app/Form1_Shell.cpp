@@ -384,12 +384,12 @@ void TForm1::FormCreate() {
   APolylineWidthChanging = false;
   ImageMView1->SetModernStyling(false, 0, 0, true);
   // The settings file lives in the user's configuration folder.
-  const QString appData = services_.localAppDataFolder();
+  const QString appData = GetLocalAppDataFolder();
   AIniFilename = appData + "Velmora/Daubery/" + "Daubery.ini";
   QDir().mkpath(appData + "Velmora/Daubery");
   AMostRecentFiles.clear();
   PageControl2->setCurrentIndex(0);
-  // Window placement and recent files are read here once the settings file is built.
+  LoadSettings(AIniFilename);
   // The stamp image and the colour palettes of the brush group are set up here with that group.
   ScrollBox1->ensureVisible(0, 0);
   UpdateCommandStates();
@@ -402,7 +402,14 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::FormDestroy() {
-  // The settings file is written here once it is built.
+  // Without a settings folder (start-up stopped before it was known) there is nothing to write.
+  if (!AIniFilename.isEmpty()) {
+    try {
+      SaveSettings(AIniFilename);
+    } catch (const std::exception& e) {
+      services_.showException(QString::fromUtf8(e.what()));
+    }
+  }
   AMostRecentFiles.clear();
 }
 

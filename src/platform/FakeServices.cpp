@@ -166,6 +166,11 @@ QRect FakeServices::availableGeometry() {
   return available;
 }
 
+std::vector<QRect> FakeServices::screenAreas() {
+  record(QStringLiteral("screenAreas"));
+  return screens.empty() ? std::vector<QRect>{available} : screens;
+}
+
 QString FakeServices::localAppDataFolder() {
   record(QStringLiteral("localAppDataFolder"));
   if (failLocalAppData) throw std::runtime_error("Could not find LocalAppData folder location.");

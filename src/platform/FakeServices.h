@@ -31,6 +31,7 @@ class FakeServices : public Services {
   QImage clipboard;  // null = no image on the clipboard
   QSize screen{1920, 1080};
   QRect available{0, 0, 1920, 1040};
+  std::vector<QRect> screens;     // what screenAreas returns; empty = one screen, `available`
   QImage desktopImage;            // what grabDesktop returns
   QImage windowImage;             // grabActiveWindow(false)
   QImage clientImage;             // grabActiveWindow(true)
@@ -85,6 +86,7 @@ class FakeServices : public Services {
   void clearClipboard() override;
   QSize screenSize() override;
   QRect availableGeometry() override;
+  std::vector<QRect> screenAreas() override;
   QString localAppDataFolder() override;
   QString desktopFolder() override;
   QString picturesFolder() override;

@@ -444,6 +444,14 @@ QRect QtServices::availableGeometry() {
   return s ? s->availableGeometry() : QRect();
 }
 
+std::vector<QRect> QtServices::screenAreas() {
+  std::vector<QRect> out;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) out.push_back(primary->availableGeometry());
+  for (const QScreen* s : QGuiApplication::screens())
+    if (s != QGuiApplication::primaryScreen()) out.push_back(s->availableGeometry());
+  return out;
+}
+
 QString QtServices::localAppDataFolder() { return xdgConfigFolder(); }
 QString QtServices::desktopFolder() { return xdgDesktopFolder(); }
 QString QtServices::picturesFolder() { return xdgPicturesFolder(); }

@@ -82,6 +82,7 @@ class QtServices : public Services {
   void clearClipboard() override;
   QSize screenSize() override;
   QRect availableGeometry() override;
+  std::vector<QRect> screenAreas() override;
   QString localAppDataFolder() override;
   QString desktopFolder() override;
   QString picturesFolder() override;

@@ -169,6 +169,8 @@ class Services {
   // Screen.
   virtual QSize screenSize() = 0;
   virtual QRect availableGeometry() = 0;
+  // The available area of every screen (the primary one first), in desktop coordinates.
+  virtual std::vector<QRect> screenAreas() = 0;
 
   // Shell folders, each with a trailing '/'. They are not created.
   // Throws std::runtime_error("Could not find LocalAppData folder location.") when unknown.
