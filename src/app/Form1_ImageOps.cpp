@@ -102,7 +102,7 @@ void runConversion(TForm1& f, const char* prefix, const char* operation) {
   TImageMView* strip = f.ImageMView1;
   const int idx = strip->SelectedImage();
   if (idx >= 0 && idx < strip->ImageCount()) {
-    strip->SetIEBitmapEx(idx, *v->IEBitmap());
+    strip->ShareIEBitmapEx(idx, *v->IEBitmap());
     depth.ApplyTo(strip->MIO().Params(idx));
     strip->UpdateImage(idx);
   }

@@ -557,6 +557,21 @@ void TImageMView::SetIEBitmapEx(int idx, TIEBitmap&& bmp) {
   f.thumbStale = true;
 }
 
+void TImageMView::ShareIEBitmapEx(int idx, const TIEBitmap& bmp) {
+  Frame& f = frame(idx);
+  if (f.image.SharesPixelsWith(bmp)) return;
+  f.image.ShareFrom(bmp);
+  f.thumbStale = true;
+}
+
+TIEBitmap TImageMView::ShareOutIEBitmap(int idx) {
+  Frame& f = frame(idx);
+  TIEBitmap out = std::move(f.image);
+  f.image = TIEBitmap();
+  f.image.ShareFrom(out);
+  return out;
+}
+
 void TImageMView::UpdateImage(int idx) {
   rebuildThumbnail(frame(idx));
   updateFrame(idx);

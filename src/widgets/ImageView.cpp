@@ -351,13 +351,19 @@ void TImageView::paintEvent(QPaintEvent* e) {
   const double sy1 = std::min(double(c.height()), std::ceil((visible.bottom() + 1 - canvas.top()) / f));
   const QRectF src(sx0, sy0, sx1 - sx0, sy1 - sy0);
   const QRectF dst(canvas.left() + sx0 * f, canvas.top() + sy0 * f, src.width() * f, src.height() * f);
-  const QImage& img = compositor_.Image(src.toAlignedRect());
+  // Below 100 % the composition is made at a reduced level (one pixel per level x level block,
+  // level = the whole part of 1 / zoom), so that the view keeps at most about four times the
+  // pixels it shows (two per shown pixel each way, between 50 and 100 %).
+  const int level = f >= 1.0 ? 1 : int(std::min(4096.0, std::floor(1.0 / f + 1e-9)));
+  const QImage& img = compositor_.Image(src.toAlignedRect(), level);
+  const QPoint origin = compositor_.Origin();
+  const QRectF from((sx0 - origin.x()) / level, (sy0 - origin.y()) / level, src.width() / level, src.height() / level);
   p.setRenderHint(QPainter::SmoothPixmapTransform, zoomFilter_ != rfNone && !(DelayZoomFilter && mouseCapture_));
   p.setClipRect(visible);
   if (f == 1.0) {
-    p.drawImage(QPoint(int(dst.left()), int(dst.top())), img, src.toRect());
+    p.drawImage(QPoint(int(dst.left()), int(dst.top())), img, from.toRect());
   } else {
-    p.drawImage(dst, img, src);
+    p.drawImage(dst, img, from);
   }
   if (grid_ == iedgPixelGrid && f >= 4.0) {
     QPen pen(QColor(0, 0, 0, 90));

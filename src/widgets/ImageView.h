@@ -97,10 +97,10 @@ class TImageView : public QAbstractScrollArea {
   void Update();
   // Tells the view that only rectangle r of the canvas changed (no OnImageChange).
   void UpdateRect(const QRect& canvasRect);
-  // The current composition of all visible layers (premultiplied ARGB, canvas size).
-  const QImage& Composition(QRect* refreshed = nullptr) { return compositor_.Image(refreshed); }
-  // The same, up to date at least inside canvas rectangle `needed`.
-  const QImage& Composition(const QRect& needed) { return compositor_.Image(needed); }
+  // The composition the view paints from: the part of the canvas it shows, at the reduction
+  // level of its zoom (see TLayerCompositor). The merged picture of the whole canvas comes from
+  // LayersStack().Merged() or MergeRectInto.
+  const TLayerCompositor& Compositor() const { return compositor_; }
   // What changed since the page's frame in the strip was last brought up to date.
   QRect TakeFrameDirty() { return doc_.LayersStack().TakeDirty(frameListener_); }
 
