@@ -218,6 +218,17 @@ class TForm1 : public QMainWindow {
   void keepWindowOnScreen();
 
  public:
+  // ---- screen capture: the Capture tab (Form1_Capture.cpp) ----
+  void Desktop1Click();
+  void ForegroundWindow1Click();
+  void ForegroundWindowClient1Click();
+
+ private:
+  enum class CaptureSource { Screen, ForegroundWindow, ForegroundWindowClient };
+  void registerCaptureHandlers();
+  void captureScreen(CaptureSource source);
+
+ public:
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----
   // Enhance tab (AutoEnhance1..3 run AutoEnhance2..4Click, Brighten1 runs Brightem1Click)
   void AutoEnhance2Click();

@@ -190,11 +190,13 @@ QString FakeServices::picturesFolder() {
 
 QImage FakeServices::grabDesktop() {
   record(QStringLiteral("grabDesktop"));
+  if (!grabError.isEmpty()) throw std::runtime_error(grabError.toStdString());
   return desktopImage;
 }
 
 QImage FakeServices::grabActiveWindow(bool clientAreaOnly) {
   record(QStringLiteral("grabActiveWindow"), clientAreaOnly ? QStringLiteral("client") : QStringLiteral("window"));
+  if (!grabError.isEmpty()) throw std::runtime_error(grabError.toStdString());
   return clientAreaOnly ? clientImage : windowImage;
 }
 

@@ -35,6 +35,7 @@ class FakeServices : public Services {
   QImage desktopImage;            // what grabDesktop returns
   QImage windowImage;             // grabActiveWindow(false)
   QImage clientImage;             // grabActiveWindow(true)
+  QString grabError;              // not empty: the grabs throw it, as where no grab is possible
   QString localAppData;           // with trailing '/'
   QString desktop;                // with trailing '/'
   QString pictures;               // with trailing '/'

@@ -58,6 +58,13 @@ class QtServices : public Services {
   // The application name given with notifications (default: the application's display name).
   void setApplicationName(const QString& name) { appName_ = name; }
 
+  // How the screen is grabbed: by reading it (X11 and the offscreen platform), through the desktop
+  // portal's Screenshot interface on the bus, or chosen by the session (the portal on Wayland).
+  enum class GrabMethod { Automatic, Qt, Portal };
+  void setGrabMethod(GrabMethod m) { grabMethod_ = m; }
+  // How long a portal screenshot may take, the user's choice included (default 2 minutes).
+  void setPortalTimeout(int milliseconds) { portalTimeout_ = milliseconds; }
+
   // True when a notification service runs (or can be started) on the bus.
   bool notificationServiceAvailable() const;
   // The message box shown in place of the last notification when no service runs; null after
@@ -93,6 +100,12 @@ class QtServices : public Services {
  private:
   int lastFilterIndex_ = 0;
   QWidget* parentWidget() const;
+  bool grabThroughPortal() const;
+  QImage portalGrab(bool interactive);
+  QImage grabScreens();
+  QImage grabActiveWindowQt(bool clientAreaOnly);
+  GrabMethod grabMethod_ = GrabMethod::Automatic;
+  int portalTimeout_ = 120000;
   QString applicationName() const;
 
   QPointer<QWidget> owner_;

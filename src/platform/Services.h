@@ -180,6 +180,9 @@ class Services {
   virtual QString picturesFolder() = 0;
 
   // Screen grabs: the whole desktop, or the active window (its frame, or only its client area).
+  // On X11 they are taken at once; on Wayland the desktop portal takes them and may first let
+  // the user choose what to take. A null image means the user cancelled; when the desktop lets
+  // no program grab the screen they throw std::runtime_error with a message for the user.
   virtual QImage grabDesktop() = 0;
   virtual QImage grabActiveWindow(bool clientAreaOnly) = 0;
   // Waits the given time while the window system catches up (the screen is repainted).
