@@ -384,6 +384,7 @@ void TForm1::ClearRecentFilesClick() {
 // ---- saving ----
 
 bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOtherImages) {
+  if (IsLayerFileName(fileName)) return writeLayerFile(v, fileName);
   BusyCursor busy;
   try {
     // An image file holds one picture: a page of several layers is written merged.
