@@ -238,6 +238,17 @@ class TForm1 : public QMainWindow {
   void captureScreen(CaptureSource source);
 
  public:
+  // ---- printing: the Print section of the File tab (Form1_Printing.cpp) ----
+  void PrintPreview1Click();
+  void WindowsPriintWizard1Click();
+  // The picture a file holds as it is stored (its first image), read with the program's own
+  // readers; null when it cannot be read.
+  static QImage StoredPicture(const QString& fileName);
+
+ private:
+  void registerPrintingHandlers();
+
+ public:
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----
   // Enhance tab (AutoEnhance1..3 run AutoEnhance2..4Click, Brighten1 runs Brightem1Click)
   void AutoEnhance2Click();

@@ -378,6 +378,7 @@ void TForm1::registerHandlers() {
   registerClosingHandlers();
   registerLayerFileHandlers();
   registerCaptureHandlers();
+  registerPrintingHandlers();
 }
 
 // ---- start and end ----

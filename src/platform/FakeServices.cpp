@@ -1,6 +1,8 @@
 #include "platform/FakeServices.h"
 
 #include <QDir>
+#include <QPageSize>
+#include <QPrinter>
 #include <algorithm>
 #include <stdexcept>
 
@@ -198,6 +200,24 @@ QImage FakeServices::grabActiveWindow(bool clientAreaOnly) {
   record(QStringLiteral("grabActiveWindow"), clientAreaOnly ? QStringLiteral("client") : QStringLiteral("window"));
   if (!grabError.isEmpty()) throw std::runtime_error(grabError.toStdString());
   return clientAreaOnly ? clientImage : windowImage;
+}
+
+void FakeServices::printPreview(const PrintPreviewRequest& request) {
+  record(QStringLiteral("printPreview"), request.caption);
+  printPreviews.push_back(request);
+  if (previewPdf.isEmpty()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(previewPdf);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setDocName(request.taskName);
+  const PrintSource what = request.printSelected ? pictureSubset(request.pictures, request.selected) : request.pictures;
+  previewPdfPages = printPictures(printer, what, request.layout);
+}
+
+void FakeServices::printFiles(const QStringList& fileNames, const QString& taskName) {
+  record(QStringLiteral("printFiles"), taskName);
+  printedFiles.push_back(fileNames);
 }
 
 void FakeServices::pause(int milliseconds) {

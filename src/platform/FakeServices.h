@@ -60,6 +60,12 @@ class FakeServices : public Services {
   std::vector<MessageCall> messages;
   std::vector<QString> exceptions;
   int pausedMilliseconds = 0;
+  std::vector<PrintPreviewRequest> printPreviews;
+  std::vector<QStringList> printedFiles;
+  // Not empty: the preview prints what it would start with (the selected pictures when the
+  // request says so) to this PDF file, with the request's layout, on A4 paper.
+  QString previewPdf;
+  int previewPdfPages = 0;  // pages the last preview printed there
 
   const PictureDialogOptions& lastOpenOptions() const;
   const PictureDialogOptions& lastSaveOptions() const;
@@ -93,6 +99,8 @@ class FakeServices : public Services {
   QString picturesFolder() override;
   QImage grabDesktop() override;
   QImage grabActiveWindow(bool clientAreaOnly) override;
+  void printPreview(const PrintPreviewRequest& request) override;
+  void printFiles(const QStringList& fileNames, const QString& taskName) override;
   void pause(int milliseconds) override;
 
  private:

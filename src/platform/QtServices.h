@@ -53,6 +53,10 @@ class QtServices : public Services {
 
   void setOwner(QWidget* owner) { owner_ = owner; }
   void setPreviewLoader(PreviewLoader loader) { previewLoader_ = std::move(loader); }
+  // Reads a picture file whole, for printing stored files; Qt's own readers when none is set.
+  void setPictureLoader(PreviewLoader loader) { pictureLoader_ = std::move(loader); }
+  // The print preview runs this on its dialog before it is shown (tests close it from here).
+  void setPrintPreviewHook(std::function<void(QDialog*)> hook) { printPreviewHook_ = std::move(hook); }
   // How long the stand-in for a notification stays on the screen (default 8 s).
   void setFallbackTimeout(int milliseconds) { fallbackTimeout_ = milliseconds; }
   // The application name given with notifications (default: the application's display name).
@@ -95,6 +99,8 @@ class QtServices : public Services {
   QString picturesFolder() override;
   QImage grabDesktop() override;
   QImage grabActiveWindow(bool clientAreaOnly) override;
+  void printPreview(const PrintPreviewRequest& request) override;
+  void printFiles(const QStringList& fileNames, const QString& taskName) override;
   void pause(int milliseconds) override;
 
  private:
@@ -111,6 +117,8 @@ class QtServices : public Services {
   QPointer<QWidget> owner_;
   QDBusConnection bus_;
   PreviewLoader previewLoader_;
+  PreviewLoader pictureLoader_;
+  std::function<void(QDialog*)> printPreviewHook_;
   int fallbackTimeout_ = 8000;
   QString appName_;
   QPointer<QMessageBox> lastFallback_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imaging/core/Color.h"
+#include "platform/ImagePrinting.h"
 
 namespace daubery {
 
@@ -131,6 +132,20 @@ struct Notification {
   QString alertBody;
 };
 
+// What the print preview shows: pictures (the frames of the strip) of which the selected ones
+// are preselected for printing.
+struct PrintPreviewRequest {
+  QString caption;   // window title
+  QString taskName;  // the print job's name
+  PrintSource pictures;
+  std::vector<int> selected;   // indexes of the selected pictures
+  bool printSelected = false;  // start with only the selected pictures to print
+  PrintLayout layout;          // the page layout the preview starts with
+};
+
+// The pictures of `all` with the given indexes, in that order (indexes out of range are left out).
+PrintSource pictureSubset(const PrintSource& all, const std::vector<int>& indexes);
+
 class Services {
  public:
   virtual ~Services() = default;
@@ -185,6 +200,14 @@ class Services {
   // no program grab the screen they throw std::runtime_error with a message for the user.
   virtual QImage grabDesktop() = 0;
   virtual QImage grabActiveWindow(bool clientAreaOnly) = 0;
+  // Printing. The preview lets the user choose what is printed (starting as the request says),
+  // the page layout and the printer, and prints from there; without a printer it still shows and
+  // can print to a PDF file.
+  virtual void printPreview(const PrintPreviewRequest& request) = 0;
+  // The system's print dialog for picture files, printed as they are stored (one a page); files
+  // that cannot be read are named to the user.
+  virtual void printFiles(const QStringList& fileNames, const QString& taskName) = 0;
+
   // Waits the given time while the window system catches up (the screen is repainted).
   virtual void pause(int milliseconds) = 0;
 };
