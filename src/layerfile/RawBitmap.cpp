@@ -456,7 +456,12 @@ TZlibRawBitmapJob::TZlibRawBitmapJob(const std::vector<const TIEBitmap*>& bitmap
     streams.push_back(state_->raws.back().pieces);
   }
   state_->compression = std::make_unique<Compression>(streams);
-  state_->worker = std::thread([c = state_->compression.get(), level] { c->run(level); });
+  // The compression drives the shared pool from a thread of its own, so that the records are
+  // written while the blocks are packed. With one thread allowed, it packs here and now.
+  if (ThreadCount() <= 1)
+    state_->compression->run(level);
+  else
+    state_->worker = std::thread([c = state_->compression.get(), level] { c->run(level); });
 }
 
 TZlibRawBitmapJob::~TZlibRawBitmapJob() {

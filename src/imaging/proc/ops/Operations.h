@@ -16,6 +16,7 @@
 
 #include "imaging/core/Bitmap.h"
 #include "imaging/core/Color.h"
+#include "imaging/core/Parallel.h"
 #include "imaging/core/Types.h"
 
 namespace ie::ops {
@@ -171,8 +172,8 @@ void RotateAndCrop(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode,
 
 // ---- threads ------------------------------------------------------------------------------
 
-// Number of threads operations use (default: every hardware thread). 0 restores the default.
-void SetThreadCount(int n);
-int ThreadCount();
+// Operations use the engine's thread count (SetThreadCount(0) restores the default).
+using ie::SetThreadCount;
+using ie::ThreadCount;
 
 }  // namespace ie::ops
