@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "imaging/core/Color.h"
 
@@ -32,6 +33,8 @@ class TToggleSwitch;
 namespace daubery {
 
 class Services;
+struct RecoveryState;
+struct RecoveredPage;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -247,6 +250,26 @@ class TForm1 : public QMainWindow {
 
  private:
   void registerPrintingHandlers();
+
+ public:
+  // ---- crash recovery (Form1_Recovery.cpp) ----
+  // Copies of modified pages are written in the background a few seconds after they change;
+  // the next start after a crash offers them again.
+  // Writes the copies of all modified pages now and waits until they are on disk.
+  void SaveRecoveryNow();
+  // Offers the pages a run that did not end normally left behind (at start).
+  void OfferRecovery();
+  // This session's recovery folder; empty when crash recovery is off.
+  QString RecoveryFolder() const;
+
+ private:
+  void setupRecovery();
+  void recoveryPoll(bool now);
+  void endRecovery();
+  void restoreRecoveredPage(const RecoveredPage& page);
+  // The page of this view was written to its file: its copy is no longer needed.
+  void recoveryPageSaved(ie::TImageView& v);
+  std::shared_ptr<RecoveryState> recovery_;
 
  public:
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----

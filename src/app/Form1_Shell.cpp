@@ -396,6 +396,7 @@ void TForm1::FormCreate() {
   // The stamp image and the colour palettes of the brush group are set up here with that group.
   ScrollBox1->ensureVisible(0, 0);
   UpdateCommandStates();
+  setupRecovery();
 }
 
 void TForm1::FormActivate() {
@@ -405,6 +406,7 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::FormDestroy() {
+  endRecovery();
   // Without a settings folder (start-up stopped before it was known) there is nothing to write.
   if (!AIniFilename.isEmpty()) {
     try {

@@ -31,7 +31,8 @@ FakeServices::FakeServices(const QString& rootDir) {
   localAppData = root + QStringLiteral("config/");
   desktop = root + QStringLiteral("Desktop/");
   pictures = root + QStringLiteral("Pictures/");
-  for (const QString& d : {localAppData, desktop, pictures}) QDir().mkpath(d);
+  state = root + QStringLiteral("state/");
+  for (const QString& d : {localAppData, desktop, pictures, state}) QDir().mkpath(d);
 }
 
 void FakeServices::record(const QString& method) { calls.push_back(method); }
@@ -188,6 +189,11 @@ QString FakeServices::desktopFolder() {
 QString FakeServices::picturesFolder() {
   record(QStringLiteral("picturesFolder"));
   return withSlash(pictures);
+}
+
+QString FakeServices::stateFolder() {
+  record(QStringLiteral("stateFolder"));
+  return withSlash(state);
 }
 
 QImage FakeServices::grabDesktop() {

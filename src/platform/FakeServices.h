@@ -13,6 +13,7 @@ namespace daubery {
 class FakeServices : public Services {
  public:
   // `rootDir` holds the fake's folders: rootDir/config/, rootDir/Desktop/, rootDir/Pictures/,
+  // rootDir/state/,
   // created here.
   explicit FakeServices(const QString& rootDir);
 
@@ -39,6 +40,7 @@ class FakeServices : public Services {
   QString localAppData;           // with trailing '/'
   QString desktop;                // with trailing '/'
   QString pictures;               // with trailing '/'
+  QString state;                  // with trailing '/'
   bool failLocalAppData = false;  // the folder lookups throw as the real ones do
   bool failDesktop = false;
 
@@ -97,6 +99,7 @@ class FakeServices : public Services {
   QString localAppDataFolder() override;
   QString desktopFolder() override;
   QString picturesFolder() override;
+  QString stateFolder() override;
   QImage grabDesktop() override;
   QImage grabActiveWindow(bool clientAreaOnly) override;
   void printPreview(const PrintPreviewRequest& request) override;

@@ -456,6 +456,7 @@ std::vector<QRect> QtServices::screenAreas() {
 QString QtServices::localAppDataFolder() { return xdgConfigFolder(); }
 QString QtServices::desktopFolder() { return xdgDesktopFolder(); }
 QString QtServices::picturesFolder() { return xdgPicturesFolder(); }
+QString QtServices::stateFolder() { return xdgStateFolder(); }
 
 namespace {
 
@@ -598,6 +599,14 @@ QString xdgPicturesFolder() {
   QString d = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (d.isEmpty()) d = QDir::homePath();
   return withSlash(QDir::cleanPath(d));
+}
+
+QString xdgStateFolder() {
+  const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return withSlash(QDir::cleanPath(xdg));
+  const QString home = qEnvironmentVariable("HOME");
+  if (!home.isEmpty() && QDir::isAbsolutePath(home)) return withSlash(QDir::cleanPath(home) + "/.local/state");
+  return withSlash(QDir::tempPath());
 }
 
 }  // namespace daubery

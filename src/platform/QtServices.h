@@ -97,6 +97,7 @@ class QtServices : public Services {
   QString localAppDataFolder() override;
   QString desktopFolder() override;
   QString picturesFolder() override;
+  QString stateFolder() override;
   QImage grabDesktop() override;
   QImage grabActiveWindow(bool clientAreaOnly) override;
   void printPreview(const PrintPreviewRequest& request) override;
@@ -132,5 +133,7 @@ QString xdgConfigFolder();
 QString xdgDesktopFolder();
 // The XDG pictures folder, or the home folder when none is set.
 QString xdgPicturesFolder();
+// $XDG_STATE_HOME, or ~/.local/state; the temporary folder when neither is known.
+QString xdgStateFolder();
 
 }  // namespace daubery

@@ -193,6 +193,8 @@ class Services {
   // Throws std::runtime_error naming the desktop folder when unknown.
   virtual QString desktopFolder() = 0;
   virtual QString picturesFolder() = 0;
+  // Where the program keeps state between runs that is no setting (crash recovery files).
+  virtual QString stateFolder() = 0;
 
   // Screen grabs: the whole desktop, or the active window (its frame, or only its client area).
   // On X11 they are taken at once; on Wayland the desktop portal takes them and may first let
