@@ -163,14 +163,21 @@ TEST(CodecRoundTrip, EveryFormatAndDepth) {
     QFile f(dir.filePath("round." + codec->Extensions.front()));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
     f.close();
-    TIEBitmap fromFile;
-    TIOParams fp;
-    ASSERT_NO_THROW(LoadImageFile(f.fileName(), fromFile, fp));
-    EXPECT_EQ(fromFile.PixelFormat(), back.PixelFormat());
-    EXPECT_EQ(maxDifference(fromFile, back), 0);
-    if (c.bits == 16 && c.kind != Kind::Palette) EXPECT_EQ(maxDifference16(fromFile, back), 0);
-    EXPECT_EQ(fromFile.HasAlphaChannel(), back.HasAlphaChannel());
-    EXPECT_EQ(fp.BitDepth(), rp.BitDepth());
+    // Both ways a file is read: whole, and (with no file counted small) as it is read.
+    for (std::int64_t wholeLimit : {std::int64_t(256) << 20, std::int64_t(0)}) {
+      SCOPED_TRACE(wholeLimit);
+      const std::int64_t saved = WholeFileReadLimit();
+      SetWholeFileReadLimit(wholeLimit);
+      TIEBitmap fromFile;
+      TIOParams fp;
+      EXPECT_NO_THROW(LoadImageFile(f.fileName(), fromFile, fp));
+      SetWholeFileReadLimit(saved);
+      EXPECT_EQ(fromFile.PixelFormat(), back.PixelFormat());
+      EXPECT_EQ(maxDifference(fromFile, back), 0);
+      if (c.bits == 16 && c.kind != Kind::Palette) EXPECT_EQ(maxDifference16(fromFile, back), 0);
+      EXPECT_EQ(fromFile.HasAlphaChannel(), back.HasAlphaChannel());
+      EXPECT_EQ(fp.BitDepth(), rp.BitDepth());
+    }
   }
 }
 

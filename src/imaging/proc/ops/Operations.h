@@ -137,10 +137,10 @@ void ConvertToGray(TIEBitmap& bmp);
 // ---- geometry -----------------------------------------------------------------------------
 
 // Crops to the selection: the rectangle selRect (clipped to the image; an empty one means the
-// bounding box of the mask). Inside that rectangle, pixels outside the mask are filled with
-// FillColor unless it is clNone; with TransparencyOnly they become transparent instead (an
-// alpha channel is created) and the image is not cut. Throws std::invalid_argument when the
-// selection is empty.
+// bounding box of the mask). Inside that rectangle, what the mask leaves out takes FillColor,
+// or becomes transparent when FillColor is clNone (an alpha channel is created where needed);
+// soft mask edges blend. With TransparencyOnly the outside becomes transparent and the image is
+// not cut. Throws std::invalid_argument when the selection is empty.
 void CropSel(TIEBitmap& bmp, const QRect& selRect, const TIEBitmap* selectionMask, bool TransparencyOnly,
              TColor FillColor);
 
