@@ -12,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -89,6 +90,10 @@ void QtServices::printPreview(const PrintPreviewRequest& request) {
   captions->setChecked(request.layout.captions);
   row->addWidget(captions);
   row->addStretch(1);
+  // Straight to a PDF file, also where no printer is set up.
+  auto* pdf = new QPushButton(QStringLiteral("Save as P&DF..."), panel);
+  pdf->setObjectName(QStringLiteral("PrintToPdf"));
+  row->addWidget(pdf);
   if (auto* box = qobject_cast<QBoxLayout*>(dlg.layout())) box->addWidget(panel);
 
   auto layoutNow = [=] {
@@ -105,6 +110,26 @@ void QtServices::printPreview(const PrintPreviewRequest& request) {
         what->currentIndex() == 0 ? pictureSubset(request.pictures, request.selected) : request.pictures;
     try {
       printPictures(*p, source, layoutNow());
+    } catch (const std::exception& e) {
+      showPrintError(&dlg, request.caption, e);
+    }
+  });
+  QObject::connect(pdf, &QPushButton::clicked, &dlg, [&, what, layoutNow] {
+    QString name = QFileDialog::getSaveFileName(&dlg, QStringLiteral("Save as PDF"),
+                                                xdgPicturesFolder() + request.taskName + QStringLiteral(".pdf"),
+                                                QStringLiteral("PDF files (*.pdf)"));
+    if (name.isEmpty()) return;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pdf");
+    QPrinter file(QPrinter::HighResolution);
+    file.setOutputFormat(QPrinter::PdfFormat);
+    file.setOutputFileName(name);
+    file.setPageLayout(printer.pageLayout());
+    file.setDocName(request.taskName);
+    const PrintSource source =
+        what->currentIndex() == 0 ? pictureSubset(request.pictures, request.selected) : request.pictures;
+    try {
+      const BusyCursor busy;
+      printPictures(file, source, layoutNow());
     } catch (const std::exception& e) {
       showPrintError(&dlg, request.caption, e);
     }
