@@ -1,6 +1,7 @@
 // What a crash-recovery copy costs the window and what it costs the writing thread: a 6000 x
 // 4000 page with an upper image layer (24-bit, about 144 MB of pixels) is copied as the window
-// copies it (the only part on the window's thread), then written as a layer file (on the
+// copies it (the only part on the window's thread; beside it plain bitmap copies on one thread),
+// then put together and written as a layer file (on the
 // recovery thread). Prints the medians in milliseconds, wall and CPU, side by side.
 //   bench_recovery RUNS FOLDER
 #include <QCoreApplication>
@@ -53,18 +54,26 @@ int main(int argc, char** argv) {
   TIELayerStack stack;
   stack.Background() = picture(1);
   stack.Add(std::make_unique<TIEImageLayer>(picture(2)));
-  std::vector<double> copyWall, copyCpu, writeWall, writeCpu;
+  std::vector<double> copyWall, copyCpu, plainWall, writeWall, writeCpu;
   const QString file = folder + "/bench_recovery.lyr";
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer t;
     double c = cpuMs();
     t.start();
-    std::unique_ptr<TIELayerStack> copy = daubery::RecoveryStore::Snapshot(stack);
+    daubery::RecoverySnapshot snapshot = daubery::RecoverySnapshot::Take(stack);
     copyWall.push_back(double(t.nsecsElapsed()) / 1e6);
     copyCpu.push_back(cpuMs() - c);
+    // Whole-copy reference: what copying the layers as bitmaps costs one thread.
+    t.restart();
+    {
+      TIEBitmap a = stack.Background();
+      TIEBitmap b = stack.ImageLayer(1)->Bitmap;
+    }
+    plainWall.push_back(double(t.nsecsElapsed()) / 1e6);
     TIOParams params;
     c = cpuMs();
     t.restart();
+    std::unique_ptr<TIELayerStack> copy = snapshot.Build();
     SaveToFileIEN(file, *copy, params);
     writeWall.push_back(double(t.nsecsElapsed()) / 1e6);
     writeCpu.push_back(cpuMs() - c);
@@ -72,6 +81,7 @@ int main(int argc, char** argv) {
   QFile::remove(file);
   std::printf("runs %d, 6000 x 4000, 2 image layers\n", runs);
   std::printf("window thread (copy):     wall %8.1f ms  cpu %8.1f ms\n", median(copyWall), median(copyCpu));
+  std::printf("one-thread bitmap copies:  wall %8.1f ms\n", median(plainWall));
   std::printf("recovery thread (write):  wall %8.1f ms  cpu %8.1f ms\n", median(writeWall), median(writeCpu));
   return 0;
 }

@@ -122,7 +122,7 @@ void TForm1::recoveryPoll(bool now) {
     info.caption = PageControl1->tabText(i);
     info.frameText = i < ImageMView1->ImageCount() ? ImageMView1->ImageBottomText(i) : QString();
     info.order = i;
-    store.Write(id, RecoveryStore::Snapshot(v->LayersStack()), v->IO().Params, info);
+    store.Write(id, RecoverySnapshot::Take(v->LayersStack()), v->IO().Params, info);
     p.pending = false;
     p.written = true;
   }

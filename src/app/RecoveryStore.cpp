@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QUuid>
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
+#include "imaging/core/Parallel.h"
 #include "layerfile/LayerFile.h"
 #include "platform/IniFile.h"
 
@@ -43,33 +45,119 @@ RecoveryStore::~RecoveryStore() { pool_.waitForDone(); }
 
 QString RecoveryStore::LayerFileOf(const QString& id) const { return folder_ + id + QStringLiteral(".lyr"); }
 
-std::unique_ptr<TIELayerStack> RecoveryStore::Snapshot(const TIELayerStack& stack) {
-  auto copy = std::make_unique<TIELayerStack>();
-  if (const auto* bg = dynamic_cast<const TIEImageLayer*>(stack.Layer(0))) {
-    TIEImageLayer* own = copy->ImageLayer(0);
-    const std::uint64_t guid = own->Guid;
-    *own = *bg;
-    own->Guid = guid;
-    own->Bitmap.Detach();
+std::unique_ptr<RecoverySnapshot::Pixels> RecoverySnapshot::copyPixels(const TIEBitmap& b) {
+  auto p = std::make_unique<Pixels>();
+  p->width = b.Width();
+  p->height = b.Height();
+  p->format = b.PixelFormat();
+  p->palette = b.Palette();
+  p->modified = b.Modified;
+  p->full = b.Full;
+  p->size = b.DataSize();
+  if (p->size > 0) {
+    // Into memory nobody has touched yet, on all cores: the first touch of fresh pages is most
+    // of what a copy costs.
+    p->data.reset(new std::uint8_t[p->size]);
+    const std::uint8_t* src = b.Data();
+    std::uint8_t* dst = p->data.get();
+    constexpr std::size_t kChunk = 1 << 20;
+    const int chunks = int((p->size + kChunk - 1) / kChunk);
+    const std::size_t total = p->size;
+    ParallelFor(
+        0, chunks,
+        [&](int from, int to) {
+          const std::size_t a = std::size_t(from) * kChunk;
+          const std::size_t e = std::min(total, std::size_t(to) * kChunk);
+          std::memcpy(dst + a, src + a, e - a);
+        },
+        1);
   }
-  for (int i = 1; i < stack.LayersCount(); ++i) {
-    std::unique_ptr<TIELayer> l = stack.Layer(i)->Clone();
-    if (auto* img = dynamic_cast<TIEImageLayer*>(l.get())) img->Bitmap.Detach();
-    copy->Add(std::move(l));
-  }
-  copy->SetLayersCurrent(std::clamp(stack.LayersCurrent(), 0, copy->LayersCount() - 1));
-  return copy;
+  if (b.HasAlphaChannel()) p->alpha = copyPixels(*b.AlphaChannelPtr());
+  return p;
 }
 
-void RecoveryStore::Write(const QString& id, std::unique_ptr<TIELayerStack> layers, const TIOParams& params,
+TIEBitmap RecoverySnapshot::makeBitmap(Pixels& p) {
+  TIEBitmap b(p.width, p.height, p.format);
+  if (b.DataSize() != p.size) throw std::runtime_error("The page changed its size while it was copied.");
+  if (p.size > 0) std::memcpy(b.Data(), p.data.get(), p.size);
+  p.data.reset();
+  b.Palette() = p.palette;
+  if (p.alpha) {
+    TIEBitmap a = makeBitmap(*p.alpha);
+    TIEBitmap* own = b.AlphaChannel();
+    if (own->DataSize() != a.DataSize()) throw std::runtime_error("The page's transparency does not fit its size.");
+    std::memcpy(own->Data(), a.Data(), a.DataSize());
+  }
+  b.Modified = p.modified;
+  b.Full = p.full;
+  return b;
+}
+
+RecoverySnapshot RecoverySnapshot::Take(TIELayerStack& stack) {
+  RecoverySnapshot s;
+  s.current_ = stack.LayersCurrent();
+  for (int i = 0; i < stack.LayersCount(); ++i) {
+    TIELayer* layer = stack.Layer(i);
+    auto* image = dynamic_cast<TIEImageLayer*>(layer);
+    if (!image) {
+      s.layers_.push_back(layer->Clone());
+      s.pixels_.push_back(nullptr);
+      continue;
+    }
+    s.pixels_.push_back(copyPixels(image->Bitmap));
+    // The layer's other properties, cloned with its bitmap set aside so that its pixels are not
+    // copied a second time on this thread.
+    TIEBitmap aside = std::move(image->Bitmap);
+    image->Bitmap = TIEBitmap();
+    struct PutBack {
+      TIEImageLayer* layer;
+      TIEBitmap* bitmap;
+      ~PutBack() { layer->Bitmap = std::move(*bitmap); }
+    } putBack{image, &aside};
+    s.layers_.push_back(layer->Clone());
+  }
+  return s;
+}
+
+std::size_t RecoverySnapshot::Bytes() const {
+  std::size_t n = 0;
+  for (const auto& p : pixels_)
+    if (p) n += p->size + (p->alpha ? p->alpha->size : 0);
+  return n;
+}
+
+std::unique_ptr<TIELayerStack> RecoverySnapshot::Build() {
+  auto stack = std::make_unique<TIELayerStack>();
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    std::unique_ptr<TIELayer> layer = std::move(layers_[i]);
+    if (auto* image = dynamic_cast<TIEImageLayer*>(layer.get()); image && pixels_[i])
+      image->Bitmap = makeBitmap(*pixels_[i]);
+    pixels_[i].reset();
+    if (i == 0) {
+      if (auto* bg = dynamic_cast<TIEImageLayer*>(layer.get())) {
+        TIEImageLayer* own = stack->ImageLayer(0);
+        const std::uint64_t guid = own->Guid;
+        *own = std::move(*bg);
+        own->Guid = guid;
+      }
+    } else {
+      stack->Add(std::move(layer));
+    }
+  }
+  stack->SetLayersCurrent(std::clamp(current_, 0, stack->LayersCount() - 1));
+  return stack;
+}
+
+void RecoveryStore::Write(const QString& id, RecoverySnapshot snapshot, const TIOParams& params,
                           const RecoveryPageInfo& info) {
   auto& counter = pending_[id];
   if (!counter) counter = std::make_shared<std::atomic<int>>(0);
   ++*counter;
   const QString file = LayerFileOf(id);
-  std::shared_ptr<TIELayerStack> stack(std::move(layers));
-  pool_.start([this, file, stack, params, info, counter = counter] {
+  auto snap = std::make_shared<RecoverySnapshot>(std::move(snapshot));
+  pool_.start([this, file, snap, params, info, counter = counter] {
     try {
+      std::unique_ptr<TIELayerStack> stack = snap->Build();
       TIOParams p = params;
       SaveToFileIEN(file, *stack, p);
       IniFile ini(infoFileOf(file));

@@ -29,6 +29,36 @@ struct RecoveredPage {
   RecoveryPageInfo info;
 };
 
+// A page copied for writing on another thread. Taking it is all that is done on the window's
+// thread: the layers' properties are cloned and their pixels copied on all cores into plain
+// buffers; the layer stack is put together again on the writing thread.
+class RecoverySnapshot {
+ public:
+  // The stack is left as it was (its bitmaps are set aside for a moment while the layers are
+  // cloned without them).
+  static RecoverySnapshot Take(ie::TIELayerStack& stack);
+  // A stack of its own with the copied layers; the buffers are given up.
+  std::unique_ptr<ie::TIELayerStack> Build();
+  std::size_t Bytes() const;
+
+ private:
+  struct Pixels {
+    int width = 0, height = 0;
+    ie::TIEPixelFormat format = ie::ie24RGB;
+    std::size_t size = 0;
+    std::unique_ptr<std::uint8_t[]> data;
+    std::vector<ie::TRGB> palette;
+    bool modified = false, full = false;
+    std::unique_ptr<Pixels> alpha;
+  };
+  static std::unique_ptr<Pixels> copyPixels(const ie::TIEBitmap& b);
+  static ie::TIEBitmap makeBitmap(Pixels& p);
+
+  std::vector<std::unique_ptr<ie::TIELayer>> layers_;
+  std::vector<std::unique_ptr<Pixels>> pixels_;  // per layer; null for layers without a bitmap
+  int current_ = 0;
+};
+
 class RecoveryStore {
  public:
   // `root` holds one folder per session; this session's is made and locked here. Throws
@@ -44,8 +74,7 @@ class RecoveryStore {
 
   // Queues writing a copy of a page; returns at once. Writes and removals run in the order
   // they were queued.
-  void Write(const QString& id, std::unique_ptr<ie::TIELayerStack> layers, const ie::TIOParams& params,
-             const RecoveryPageInfo& info);
+  void Write(const QString& id, RecoverySnapshot snapshot, const ie::TIOParams& params, const RecoveryPageInfo& info);
   void Remove(const QString& id);
   // A write of this page is queued or running.
   bool Busy(const QString& id) const;
@@ -59,9 +88,6 @@ class RecoveryStore {
   // folders are taken over until DropOrphans removes them.
   std::vector<RecoveredPage> FindOrphans();
   void DropOrphans();
-
-  // A copy of the stack that shares nothing with it, for writing on another thread.
-  static std::unique_ptr<ie::TIELayerStack> Snapshot(const ie::TIELayerStack& stack);
 
  private:
   QString root_;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "app/RecoveryStore.h"
 #include "layerfile/LayerFile.h"
 
 using namespace daubery;
@@ -184,6 +185,46 @@ TEST_F(RecoveryTest, DecliningDropsTheCopiesAndARunningSessionIsLeftAlone) {
   EXPECT_EQ(copies(form->RecoveryFolder()).size(), 1);
   other.reset();
   EXPECT_TRUE(QDir(form->RecoveryFolder()).exists());
+}
+
+TEST_F(RecoveryTest, ACopyTakesEveryLayerAndLeavesThePageAsItWas) {
+  addFrame(writeImage("a.png", 7, 5, QColor(10, 20, 30, 100)));
+  TImageView* v = view();
+  TIELayerStack& stack = v->LayersStack();
+  TIEBitmap upper(3, 2, ie24RGB);
+  upper.SetPixel(1, 1, TRGB{1, 2, 3});
+  stack.Add(std::make_unique<TIEImageLayer>(upper));
+  stack.Layer(1)->Name = "Upper";
+  stack.Layer(1)->PosX = 4;
+  stack.SetLayersCurrent(1);
+  form->UpdateSelectedFrame();
+  const bool sharedBefore = std::as_const(*form->ImageMView1).IEBitmap(0).SharesPixelsWith(stack.Background());
+
+  RecoverySnapshot snapshot = RecoverySnapshot::Take(stack);
+  EXPECT_EQ(snapshot.Bytes(), stack.Background().DataSize() + stack.Background().AlphaChannelPtr()->DataSize() +
+                                  stack.ImageLayer(1)->Bitmap.DataSize());
+  // The page keeps its pixels, and the frame still shows them.
+  ASSERT_EQ(stack.LayersCount(), 2);
+  EXPECT_EQ(stack.Background().Width(), 7);
+  ASSERT_TRUE(stack.Background().HasAlphaChannel());
+  EXPECT_EQ(stack.ImageLayer(1)->Bitmap.GetPixel(1, 1).b, 1);
+  EXPECT_EQ(std::as_const(*form->ImageMView1).IEBitmap(0).SharesPixelsWith(stack.Background()), sharedBefore);
+
+  // Changes after the copy do not reach it.
+  stack.ImageLayer(1)->Bitmap.SetPixel(1, 1, TRGB{9, 9, 9});
+  const std::unique_ptr<TIELayerStack> copy = snapshot.Build();
+  ASSERT_EQ(copy->LayersCount(), 2);
+  EXPECT_EQ(copy->LayersCurrent(), 1);
+  const TIEBitmap& bg = copy->Background();
+  ASSERT_EQ(bg.Width(), 7);
+  ASSERT_TRUE(bg.HasAlphaChannel());
+  EXPECT_EQ(bg.AlphaChannelPtr()->Scanline(2)[3], stack.Background().AlphaChannelPtr()->Scanline(2)[3]);
+  EXPECT_EQ(bg.GetPixel(3, 2).r, stack.Background().GetPixel(3, 2).r);
+  EXPECT_EQ(copy->Layer(1)->Name, "Upper");
+  EXPECT_EQ(copy->Layer(1)->PosX, 4);
+  const TRGB up = copy->ImageLayer(1)->Bitmap.GetPixel(1, 1);
+  EXPECT_EQ(up.r, 3);
+  EXPECT_EQ(up.b, 1);
 }
 
 }  // namespace
