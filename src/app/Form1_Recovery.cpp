@@ -203,7 +203,7 @@ void TForm1::restoreRecoveredPage(const RecoveredPage& page) {
   v->Proc().ClearAllUndoRedo();
   // One undo step keeps the page marked modified when the user switches to it: it holds work
   // that is in no file.
-  v->Proc().SaveUndo("Restore ");
+  v->Proc().SaveUndo("Restore 1");
   v->Update();
   TIOParams frameParams = params;
   const TIEBitmap merged = v->LayersStack().Merged();
