@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/Form1Handlers.h"
@@ -29,6 +30,8 @@ struct TFrameControls;
 struct TDocumentControls;
 struct TBottomBarControls;
 struct TStatusBarControls;
+struct RecoveryState;
+struct RecoveredPage;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -177,6 +180,59 @@ class TForm1 : public QMainWindow {
   bool queryModifiedPages(ClosingMode mode, bool closeAnswered);
   bool closeAllPages(bool askClipboard);
   void notifyLayerFileError();
+
+ public:
+  // ---- settings file and recent files (Form1_Settings.cpp) ----
+  // Window state and placement, then the recent files of the section "MostRecentFiles".
+  void LoadSettings(const QString& IniFileName);
+  void SaveSettings(const QString& IniFileName);
+  void LoadRecentFiles(const QString& IniFileName, const QString& Section);
+  void SaveRecentFiles(const QString& IniFileName, const QString& Section);
+  // Shell folders with a trailing '/'; throw when the desktop does not know them.
+  QString GetLocalAppDataFolder();
+  QString GetDesktopFolder();
+
+ private:
+  // Puts a window that would lie off every screen back onto the primary one.
+  void keepWindowOnScreen();
+
+ public:
+  // ---- screen capture: the Capture tab (Form1_Capture.cpp) ----
+  void Desktop1Click();
+  void ForegroundWindow1Click();
+  void ForegroundWindowClient1Click();
+
+ private:
+  enum class CaptureSource { Screen, ForegroundWindow, ForegroundWindowClient };
+  void captureScreen(CaptureSource source);
+
+ public:
+  // ---- printing: the Print section of the File tab (Form1_Printing.cpp) ----
+  void PrintPreview1Click();
+  void WindowsPriintWizard1Click();
+  // The picture a file holds as it is stored (its first image), read with the program's own
+  // readers; null when it cannot be read.
+  static QImage StoredPicture(const QString& fileName);
+
+ public:
+  // ---- crash recovery (Form1_Recovery.cpp) ----
+  // Copies of modified pages are written in the background a few seconds after they change;
+  // the next start after a crash offers them again.
+  // Writes the copies of all modified pages now and waits until they are on disk.
+  void SaveRecoveryNow();
+  // Offers the pages a run that did not end normally left behind (at start).
+  void OfferRecovery();
+  // This session's recovery folder; empty when crash recovery is off.
+  QString RecoveryFolder() const;
+
+ private:
+  void setupRecovery();
+  void recoveryPoll(bool now);
+  void endRecovery();
+  void restoreRecoveredPage(const RecoveredPage& page);
+  // The page of this view was written to its file: its copy is no longer needed.
+  void recoveryPageSaved(ie::TImageView& v);
+  std::shared_ptr<RecoveryState> recovery_;
 
  public:
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----

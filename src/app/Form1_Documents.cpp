@@ -420,6 +420,7 @@ bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOth
       params.ImageIndex = 0;
       params.ImageCount = 1;
     }
+    recoveryPageSaved(v);
     return true;
   } catch (const std::exception&) {
     return false;

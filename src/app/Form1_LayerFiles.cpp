@@ -32,6 +32,7 @@ bool TForm1::writeLayerFile(TImageView& v, const QString& fileName) {
   BusyCursor busy;
   try {
     SaveToFileIEN(fileName, v.LayersStack(), v.IO().Params);
+    recoveryPageSaved(v);
     return true;
   } catch (const std::exception&) {
     return false;

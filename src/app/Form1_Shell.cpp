@@ -406,15 +406,16 @@ void TForm1::FormCreate() {
   APolylineWidthChanging = false;
   Frames().ImageMView1->SetModernStyling(false, 0, 0, true);
   // The settings file lives in the user's configuration folder.
-  const QString appData = services_.localAppDataFolder();
+  const QString appData = GetLocalAppDataFolder();
   AIniFilename = appData + "Velmora/Daubery/" + "Daubery.ini";
   QDir().mkpath(appData + "Velmora/Daubery");
   AMostRecentFiles.clear();
   Shell().PageControl2->setCurrentIndex(0);
-  // Window placement and recent files are read here once the settings file is built.
+  LoadSettings(AIniFilename);
   // The stamp image and the colour palettes of the brush group are set up here with that group.
   Props().ScrollBox1->ensureVisible(0, 0);
   UpdateCommandStates();
+  setupRecovery();
 }
 
 void TForm1::FormActivate() {
@@ -424,7 +425,15 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::FormDestroy() {
-  // The settings file is written here once it is built.
+  endRecovery();
+  // Without a settings folder (start-up stopped before it was known) there is nothing to write.
+  if (!AIniFilename.isEmpty()) {
+    try {
+      SaveSettings(AIniFilename);
+    } catch (const std::exception& e) {
+      services_.showException(QString::fromUtf8(e.what()));
+    }
+  }
   AMostRecentFiles.clear();
 }
 

@@ -71,22 +71,22 @@ std::vector<RibbonTabDef> buildTabs() {
                              "media-floppy", "Save"),
                       button("Close1", "Close", "", DAUBERY_HANDLER(Close1Click), "window-close", "Close"),
                       button("CloseAll1", "Close All", "", DAUBERY_HANDLER(CloseAll1Click), "edit-clear-all", "Close"),
-                      button("PrintPreview1", "Print Preview", "Print preview", unbuilt("PrintPreview1Click"),
+                      button("PrintPreview1", "Print Preview", "Print preview", DAUBERY_HANDLER(PrintPreview1Click),
                              "document-print-preview", "Print"),
                       button("WindowsPriintWizard1", "Windows  PriintWizard", "Windows  priintwizard",
-                             unbuilt("WindowsPriintWizard1Click"), "document-print", "Print"),
+                             DAUBERY_HANDLER(WindowsPriintWizard1Click), "document-print", "Print"),
                   }});
 
   tabs.push_back(
       {"TabSheetCapture",
        "Capture",
        {
-           button("Desktop1", "Desktop", "Capture an image of the desktop screen", unbuilt("Desktop1Click"),
+           button("Desktop1", "Desktop", "Capture an image of the desktop screen", DAUBERY_HANDLER(Desktop1Click),
                   "video-display", "Screen"),
            button("ForegroundWindow1", "Foreground Window", "Capture an image of the active window",
-                  unbuilt("ForegroundWindow1Click"), "applets-screenshooter", "Screen"),
+                  DAUBERY_HANDLER(ForegroundWindow1Click), "applets-screenshooter", "Screen"),
            button("ForegroundWindowClient1", "Foreground Window Client", "Capture the foreground window client area",
-                  unbuilt("ForegroundWindowClient1Click"), "camera-photo", "Screen"),
+                  DAUBERY_HANDLER(ForegroundWindowClient1Click), "camera-photo", "Screen"),
        }});
 
   tabs.push_back(
