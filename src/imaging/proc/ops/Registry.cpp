@@ -334,6 +334,10 @@ TOperation palette(std::string name, std::string description, int colours, int b
           }};
 }
 
+const std::vector<TEnumChoice> kResampleFilters = {
+    {"none", rfNone},       {"triangle", rfTriangle}, {"hermite", rfHermite},  {"bell", rfBell},
+    {"bspline", rfBSpline}, {"lanczos3", rfLanczos3}, {"mitchell", rfMitchell}};
+
 std::vector<TOperation> build() {
   std::vector<TOperation> ops = {
       {"auto-enhance-1",
@@ -458,6 +462,33 @@ std::vector<TOperation> build() {
        {},
        [](TIEBitmap& b, P p, C) {
          Rotate(b, p.Double("angle"), p.Enum<TIEAntialiasMode>("antialias"), p.Colour("background"));
+       }},
+      {"resample",
+       "Scale to a new size with a resampling filter",
+       {intParam("width", 1024, 1, kMaxBitmapSide, "new width in pixels"),
+        intParam("height", 768, 1, kMaxBitmapSide, "new height in pixels"),
+        enumParam("filter", kResampleFilters, rfLanczos3, "resampling filter"),
+        boolParam("proportional", false, "keep the proportions, fitting inside width x height")},
+       {},
+       [](TIEBitmap& b, P p, C) {
+         QSize s(p.Int("width"), p.Int("height"));
+         if (p.Bool("proportional")) s = AspectFit(b.Width(), b.Height(), s.width(), s.height());
+         Resample(b, s.width(), s.height(), p.Enum<TResampleFilter>("filter"));
+       }},
+      {"resize",
+       "Change the canvas size, placing the image by the alignments",
+       {intParam("width", 1024, 1, kMaxBitmapSide, "new width in pixels"),
+        intParam("height", 768, 1, kMaxBitmapSide, "new height in pixels"),
+        enumParam("horizontal", {{"left", iehLeft}, {"center", iehCenter}, {"right", iehRight}}, iehLeft,
+                  "where the image goes across"),
+        enumParam("vertical", {{"top", ievTop}, {"center", ievCenter}, {"bottom", ievBottom}}, ievTop,
+                  "where the image goes down"),
+        colourParam("background", clWhite, "colour of the new area"),
+        intParam("fill-alpha", 255, 0, 255, "alpha of the new area")},
+       {},
+       [](TIEBitmap& b, P p, C) {
+         ImageResize(b, p.Int("width"), p.Int("height"), p.Enum<TIEHAlign>("horizontal"), p.Enum<TIEVAlign>("vertical"),
+                     p.Int("fill-alpha"), p.Colour("background"));
        }},
       {"auto-crop",
        "Cut away the uniform border",
