@@ -2,6 +2,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <set>
 
 #include "AppFixture.h"
 #include "imaging/codecs/Codec.h"
