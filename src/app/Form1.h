@@ -241,6 +241,12 @@ class TForm1 : public QMainWindow {
   void AutoCrop1Click();
   void DeSkew1Click();
 
+  // ---- dialogs (Form1_Dialogs.cpp) ----
+  void New1Click();
+  void Resample1Click();
+  void Resize1Click();
+  void Curves1Click();
+
   // Runs the handler a control is bound to (as a click would); false when it has none yet.
   bool RunHandler(const QString& handlerName);
   bool HasHandler(const QString& handlerName) const { return handlers_.count(handlerName) > 0; }
@@ -263,6 +269,7 @@ class TForm1 : public QMainWindow {
   void registerHandlers();
   void registerDocumentHandlers();  // Form1_Documents.cpp
   void registerImageOpHandlers();   // Form1_ImageOps.cpp
+  void registerDialogHandlers();    // Form1_Dialogs.cpp
   void wireView(ie::TImageView* view);
   void setPanel(int i, const QString& text);
   void setPanelWidth(int i, int width);

@@ -376,6 +376,7 @@ void TForm1::registerHandlers() {
   registerDocumentHandlers();
   registerImageOpHandlers();
   registerClosingHandlers();
+  registerDialogHandlers();
 }
 
 // ---- start and end ----

@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include <QDialog>
+
 namespace daubery {
 
 std::vector<FilterEntry> parseFilter(const QString& filter) {
@@ -56,5 +58,7 @@ int modalResultOf(MsgButton b) {
   }
   return mrNone;
 }
+
+int Services::showModal(QDialog& dialog) { return dialog.exec(); }
 
 }  // namespace daubery

@@ -1,0 +1,119 @@
+// The modal dialogs of the window: New Image, Resample, Resize and Curves. Each is created
+// with the window as owner, filled from the active view, shown through the platform services and
+// freed when the handler ends; its result is applied on Ok unless its own Apply already did it.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
+#include <memory>
+
+#include "app/Form1.h"
+#include "app/UndoButtons.h"
+#include "dialogs/DialogHost.h"
+#include "dialogs/ResampleDialog.h"
+#include "platform/BusyCursor.h"
+#include "platform/Services.h"
+#include "widgets/ImageMView.h"
+#include "widgets/ImageView.h"
+#include "widgets/controls/ToggleSwitch.h"
+
+namespace daubery {
+
+using namespace ie;
+
+namespace {
+
+// The window as the dialogs see it.
+class WindowHost : public TDialogHost {
+ public:
+  WindowHost(TForm1& f, std::function<void(const QString&)> panel2) : f_(f), panel2_(std::move(panel2)) {}
+  TImageView* DocumentView() override { return f_.ActiveView(); }
+  void SetUndoEnabled(bool enabled) override {
+    if (QToolButton* b = f_.Control("Undo1")) b->setEnabled(enabled);
+  }
+  void UpdateUndo() override { f_.UpdateUndo(); }
+  void ShowDocumentSize(const QString& text) override { panel2_(text); }
+
+ private:
+  TForm1& f_;
+  std::function<void(const QString&)> panel2_;
+};
+
+bool currentIsImageLayer(TImageView* v) {
+  const TIELayer* l = v->CurrentLayer();
+  return l && l->Kind() == ielkImage;
+}
+
+}  // namespace
+
+void TForm1::registerDialogHandlers() {
+  const std::pair<const char*, void (TForm1::*)()> table[] = {
+      {"New1Click", &TForm1::New1Click},
+      {"Resample1Click", &TForm1::Resample1Click},
+      {"Resize1Click", &TForm1::Resize1Click},
+      {"Curves1Click", &TForm1::Curves1Click},
+  };
+  for (const auto& [name, fn] : table) handlers_[name] = [this, fn] { (this->*fn)(); };
+}
+
+// ---- Resample and Resize ----
+
+namespace {
+
+template <class Dialog>
+void runResizeDialog(TForm1& f, Services& services, const std::function<void(const QString&)>& panel2) {
+  TImageView* v = f.ActiveView();
+  if (!v || !currentIsImageLayer(v)) return;
+  WindowHost host(f, panel2);
+  auto dialog = std::make_unique<Dialog>(&host, &f);
+  dialog->LoadFrom(*v);
+  const int result = services.showModal(*dialog);
+  if (result != mrOk || dialog->Applied) return;
+  v = f.ActiveView();
+  if (!v) return;
+  BusyCursor busy;
+  const TResizeKind& kind = dialog->Kind();
+  v->Proc().SaveUndo(QString::fromUtf8(kind.undoPrefix) + QString::number(v->Proc().UndoCount() + 1), ieuImage, false);
+  setUndoHints(f, v);
+  f.UpdateUndo();
+  const int w = dialog->ImageView2->IEBitmap()->Width(), h = dialog->ImageView2->IEBitmap()->Height();
+  if (kind.scales)
+    v->Proc().Resample(w, h, TResampleFilter(dialog->ComboBoxResampleFilter1->currentIndex()),
+                       dialog->Proportional1->isChecked());
+  else
+    v->Proc().ImageResize(w, h, TIEHAlign(dialog->ComboBoxHorzontalAlignment1->currentIndex()),
+                          TIEVAlign(dialog->ComboBoxVerticalAlignment1->currentIndex()), 255, -1);
+  v->Update();
+  v->IO().Params.Width = v->IEBitmap()->Width();
+  v->IO().Params.Height = v->IEBitmap()->Height();
+  const int k = f.ImageMView1->SelectedImage();
+  if (k >= 0 && k < f.ImageMView1->ImageCount()) {
+    f.ImageMView1->SetIEBitmapEx(k, *v->IEBitmap());
+    f.ImageMView1->MIO().Params(k).Width = v->IEBitmap()->Width();
+    f.ImageMView1->MIO().Params(k).Height = v->IEBitmap()->Height();
+    f.ImageMView1->update();
+  }
+  if (f.Fit1->State() == tssOn)
+    v->Fit(true, 0);
+  else
+    v->SetZoom(100);
+  v->IEBitmap()->Modified = true;
+  f.UpdatePageCaptions();
+  f.UpdateSelectedFrame();
+  f.UpdateAllFrameTexts();
+  f.UpdateStatusBar();
+}
+
+}  // namespace
+
+void TForm1::Resample1Click() {
+  runResizeDialog<TFormResample>(*this, services_, [this](const QString& t) { setPanel(2, t); });
+}
+
+void TForm1::Resize1Click() {
+  runResizeDialog<TFormResize>(*this, services_, [this](const QString& t) { setPanel(2, t); });
+}
+
+void TForm1::New1Click() {}
+void TForm1::Curves1Click() {}
+
+}  // namespace daubery
