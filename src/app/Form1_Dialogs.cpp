@@ -3,12 +3,17 @@
 // freed when the handler ends; its result is applied on Ok unless its own Apply already did it.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
 #include <QToolButton>
 #include <memory>
 
 #include "app/Form1.h"
 #include "app/UndoButtons.h"
+#include "colors/Texts.h"
 #include "dialogs/DialogHost.h"
+#include "dialogs/NewImage.h"
 #include "dialogs/ResampleDialog.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
@@ -113,7 +118,78 @@ void TForm1::Resize1Click() {
   runResizeDialog<TFormResize>(*this, services_, [this](const QString& t) { setPanel(2, t); });
 }
 
-void TForm1::New1Click() {}
+// ---- New Image ----
+
+void TForm1::New1Click() {
+  auto dialog = std::make_unique<TFormNewImage>(&services_, this);
+  if (services_.showModal(*dialog) != mrOk) return;
+  // The size is read before the page is made, so that a bad number leaves nothing behind.
+  bool okW = false, okH = false;
+  const int w = dialog->Width1->text().remove(QLocale().groupSeparator()).toInt(&okW);
+  const int h = dialog->Height1->text().remove(QLocale().groupSeparator()).toInt(&okH);
+  if (!okW || !okH || w <= 0 || h <= 0) return;
+  const TColor c = dialog->ColorBox1->Selected();
+  const int depthItem = dialog->ColorDepth1ItemIndex();
+  BusyCursor busy;
+  TIEBitmap bmp(w, h, ie24RGB);
+  bmp.Fill(c);
+  TIOParams params;
+  params.Width = w;
+  params.Height = h;
+  params.BitsPerSample = 8;
+  params.SamplesPerPixel = 3;
+  const int k = ImageMView1->AppendImage(bmp, params);
+  NewDocumentPage();
+  TImageView* v = ActiveView();
+  if (!v) return;
+  *v->IEBitmap() = bmp;
+  v->IO().Params = params;
+  v->Update();
+  SetActivePageIndex(k);
+  ImageMView1->SetSelectedImage(k);
+  int depth = 24;
+  switch (depthItem) {
+    case 0:
+      ConvertPageTo32Bit();
+      depth = 32;
+      break;
+    case 2:
+      ConvertPageTo8Bit();
+      depth = 8;
+      break;
+    case 3:
+      ConvertPageTo4Bit();
+      depth = 4;
+      break;
+    case 4:
+      ConvertPageTo1Bit();
+      depth = 1;
+      break;
+    default:
+      ImageMView1->MIO().Params(k).BitsPerSample = 8;
+      ImageMView1->MIO().Params(k).SamplesPerPixel = 3;
+      break;
+  }
+  // The frame keeps the page's converted image and its depth.
+  ImageMView1->SetIEBitmapEx(k, *v->IEBitmap());
+  ImageMView1->MIO().Params(k) = v->IO().Params;
+  ImageMView1->SetImageTopText(k,
+                               IntToStrGrouped(w) + " x " + IntToStrGrouped(h) + " " +
+                                   (depth == 32 ? QString("RGBA 32-Bit") : "RGB " + QString::number(depth) + "-Bit"));
+  ImageMView1->SetImageBottomText(k, "Frame " + QString::number(k + 1));
+  if (AFilename.isEmpty()) AFilename = services_.desktopFolder() + "Untitled.png";
+  setWindowTitle("Daubery- " + AFilename);
+  const int page = PageControl1->currentIndex();
+  PageControl1->setTabText(page, QFileInfo(AFilename).fileName());
+  PageControl1->setTabToolTip(page, AFilename);
+  v->IEBitmap()->Modified = true;
+  ImageMView1->IEMBitmap().Modified = true;
+  if (Fit1->State() == tssOn) v->Fit(true, 0);
+  ImageMView1->update();
+  v->Proc().SetUndoLimit(20);
+  UpdateStatusBar();
+}
+
 void TForm1::Curves1Click() {}
 
 }  // namespace daubery

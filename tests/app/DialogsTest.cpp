@@ -2,10 +2,14 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <algorithm>
 
 #include "AppFixture.h"
+#include "dialogs/NewImage.h"
 #include "dialogs/ResampleDialog.h"
 
 using namespace daubery;
@@ -85,6 +89,64 @@ TEST_F(DialogsTest, CancelLeavesDocumentAndUndoAlone) {
   form->Resample1Click();
   EXPECT_EQ(view()->IEBitmap()->Width(), 64);
   EXPECT_EQ(view()->Proc().UndoCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// New Image: the page, its frame and the converted depth.
+TEST_F(DialogsTest, NewImageAtOnceIsScreenSizedWhiteAndUntitled) {
+  fake->screen = QSize(800, 600);
+  fake->dialogScripts.push_back([](QDialog& d) {
+    static_cast<TFormNewImage&>(d).OKBtn->click();
+    return d.result();
+  });
+  form->New1Click();
+  ASSERT_EQ(form->PageCount(), 1);
+  ASSERT_NE(view(), nullptr);
+  EXPECT_EQ(view()->IEBitmap()->Width(), 800);
+  EXPECT_EQ(view()->IEBitmap()->Height(), 600);
+  EXPECT_EQ(view()->IEBitmap()->GetColor(5, 5), clWhite);
+  EXPECT_TRUE(view()->IEBitmap()->Modified);
+  EXPECT_EQ(form->AFilename, fake->desktopFolder() + "Untitled.png");
+  EXPECT_EQ(form->windowTitle(), "Daubery- " + form->AFilename);
+  EXPECT_EQ(form->PageControl1->tabText(0), "Untitled.png");
+  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "800 x 600 RGB 24-Bit");
+  EXPECT_EQ(form->ImageMView1->ImageBottomText(0), "Frame 1");
+  EXPECT_EQ(view()->Proc().UndoLimit(), 20);
+}
+
+TEST_F(DialogsTest, NewImageDepths) {
+  const struct {
+    int item;
+    TIEPixelFormat pf;
+    const char* text;
+  } cases[] = {{4, ie1g, "64 x 64 RGB 1-Bit"}, {0, ie24RGB, "64 x 64 RGBA 32-Bit"}, {2, ie8p, "64 x 64 RGB 8-Bit"}};
+  for (const auto& c : cases) {
+    fake->dialogScripts.push_back([&](QDialog& d) {
+      auto& n = static_cast<TFormNewImage&>(d);
+      n.ColorDepth1Items->button(c.item)->setChecked(true);
+      n.DimensionItems->button(4)->click();
+      n.OKBtn->click();
+      return d.result();
+    });
+    form->New1Click();
+    const int k = form->PageCount() - 1;
+    EXPECT_EQ(form->ImageMView1->ImageTopText(k), c.text);
+    EXPECT_EQ(view()->IEBitmap()->PixelFormat(), c.pf);
+    if (c.item == 0) EXPECT_TRUE(view()->IEBitmap()->HasAlphaChannel());
+  }
+}
+
+TEST_F(DialogsTest, NewImageCancelCreatesNothing) {
+  fake->dialogScripts.push_back([](QDialog& d) {
+    static_cast<TFormNewImage&>(d).CancelBtn->click();
+    return d.result();
+  });
+  form->New1Click();
+  EXPECT_EQ(form->PageCount(), 0);
+  EXPECT_EQ(form->ImageMView1->ImageCount(), 0);
 }
 
 }  // namespace

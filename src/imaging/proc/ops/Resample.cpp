@@ -409,6 +409,11 @@ void flipLabSigns(TIEBitmap& b) {
   });
 }
 
+template <int N>
+void nearestRow(const std::uint8_t* r, std::uint8_t* o, const int* sx, int nw) {
+  for (int x = 0; x < nw; ++x) std::memcpy(o + std::size_t(x) * N, r + std::size_t(sx[x]) * N, N);
+}
+
 // Nearest pixel for every format (bits of 1-bit images, bytes of the others), alpha included.
 void resampleNearest(TIEBitmap& bmp, int nw, int nh) {
   const int w = bmp.Width(), h = bmp.Height();
@@ -427,9 +432,31 @@ void resampleNearest(TIEBitmap& bmp, int nw, int nh) {
           std::memset(o, 0, std::size_t(d.RowLen()));
           for (int x = 0; x < nw; ++x)
             if (r[sx[x] >> 3] & (0x80 >> (sx[x] & 7))) o[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+        } else if (y > y0 && sy(y) == sy(y - 1)) {
+          std::memcpy(o, d.Scanline(y - 1), std::size_t(d.RowLen()));  // the row above, again
         } else {
-          const int n = bits / 8;
-          for (int x = 0; x < nw; ++x) std::memcpy(o + std::size_t(x) * n, r + std::size_t(sx[x]) * n, std::size_t(n));
+          switch (bits / 8) {
+            case 1:
+              nearestRow<1>(r, o, sx.data(), nw);
+              break;
+            case 2:
+              nearestRow<2>(r, o, sx.data(), nw);
+              break;
+            case 3:
+              nearestRow<3>(r, o, sx.data(), nw);
+              break;
+            case 4:
+              nearestRow<4>(r, o, sx.data(), nw);
+              break;
+            case 6:
+              nearestRow<6>(r, o, sx.data(), nw);
+              break;
+            default: {
+              const int n = bits / 8;
+              for (int x = 0; x < nw; ++x)
+                std::memcpy(o + std::size_t(x) * n, r + std::size_t(sx[x]) * n, std::size_t(n));
+            }
+          }
         }
       }
     });
