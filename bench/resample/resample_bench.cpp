@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     TResampleFilter f;
-  } filters[] = {{"none", rfNone},       {"triangle", rfTriangle}, {"hermite", rfHermite}, {"bell", rfBell},
+  } filters[] = {{"none", rfNone},       {"triangle", rfTriangle}, {"hermite", rfHermite},  {"bell", rfBell},
                  {"bspline", rfBSpline}, {"lanczos3", rfLanczos3}, {"mitchell", rfMitchell}};
   const TIEBitmap src = photo(6000, 4000);
   const int all = ThreadCount();

@@ -12,11 +12,13 @@
 #include "app/Form1.h"
 #include "app/UndoButtons.h"
 #include "colors/Texts.h"
+#include "dialogs/CurvesDialog.h"
 #include "dialogs/DialogHost.h"
 #include "dialogs/NewImage.h"
 #include "dialogs/ResampleDialog.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
+#include "widgets/ColorCurve.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"
 #include "widgets/controls/ToggleSwitch.h"
@@ -190,6 +192,27 @@ void TForm1::New1Click() {
   UpdateStatusBar();
 }
 
-void TForm1::Curves1Click() {}
+// ---- Curves ----
+
+void TForm1::Curves1Click() {
+  TImageView* v = ActiveView();
+  if (!v) return;
+  WindowHost host(*this, [this](const QString& t) { setPanel(2, t); });
+  auto dialog = std::make_unique<TFormCurves>(&services_, &host, this);
+  dialog->IEColorCurve1->AssignSource(*v->IEBitmap());
+  if (services_.showModal(*dialog) != mrOk || dialog->Applied) return;
+  v = ActiveView();
+  if (!v) return;
+  BusyCursor busy;
+  v->Proc().SaveUndo("ColorCurve " + QString::number(v->Proc().UndoCount() + 1), ieuImage, false);
+  setUndoHints(*this, v);
+  dialog->IEColorCurve1->ApplyCurve(*v->IEBitmap());
+  v->Proc().ImageChanged();
+  v->Update();
+  v->IEBitmap()->Modified = true;
+  UpdateUndo();
+  UpdateSelectedFrame();
+  UpdateStatusBar();
+}
 
 }  // namespace daubery

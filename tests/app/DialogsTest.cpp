@@ -9,8 +9,10 @@
 #include <algorithm>
 
 #include "AppFixture.h"
+#include "dialogs/CurvesDialog.h"
 #include "dialogs/NewImage.h"
 #include "dialogs/ResampleDialog.h"
+#include "widgets/ColorCurve.h"
 
 using namespace daubery;
 using namespace daubery::test;
@@ -147,6 +149,46 @@ TEST_F(DialogsTest, NewImageCancelCreatesNothing) {
   form->New1Click();
   EXPECT_EQ(form->PageCount(), 0);
   EXPECT_EQ(form->ImageMView1->ImageCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Curves: Ok applies unless Apply did; each Apply is one more application.
+TEST_F(DialogsTest, CurvesOkAndApply) {
+  form->Curves1Click();  // no document: nothing
+  EXPECT_TRUE(
+      std::none_of(fake->calls.begin(), fake->calls.end(), [](const QString& c) { return c.startsWith("showModal"); }));
+  openPage();
+  const TIEBitmap original = *view()->IEBitmap();
+  view()->IEBitmap()->Modified = false;
+  fake->dialogScripts.push_back([](QDialog&) { return int(mrOk); });
+  form->Curves1Click();
+  EXPECT_EQ(view()->Proc().UndoCount(), 1);
+  EXPECT_EQ(view()->Proc().UndoCaptions(0), "ColorCurve 1");
+  EXPECT_TRUE(view()->IEBitmap()->Modified);
+  EXPECT_TRUE(view()->IEBitmap()->SamePixels(original));
+  // Negative curve: Apply once, then Ok: applied once.
+  fake->dialogScripts.push_back([](QDialog& d) {
+    auto& c = static_cast<TFormCurves&>(d);
+    c.IEColorCurve1->Curves().curves[ieccRGB] = {{0, 255}, {255, 0}};
+    c.Apply1->click();
+    return int(mrOk);
+  });
+  form->Curves1Click();
+  EXPECT_EQ(view()->Proc().UndoCount(), 2);
+  EXPECT_EQ(view()->IEBitmap()->GetPixel(1, 1).r, 255 - original.GetPixel(1, 1).r);
+  // Apply, then Cancel keeps the applied curves.
+  fake->dialogScripts.push_back([](QDialog& d) {
+    auto& c = static_cast<TFormCurves&>(d);
+    c.IEColorCurve1->Curves().curves[ieccRGB] = {{0, 255}, {255, 0}};
+    c.Apply1->click();
+    return int(mrCancel);
+  });
+  form->Curves1Click();
+  EXPECT_TRUE(view()->IEBitmap()->SamePixels(original));
+  EXPECT_EQ(view()->Proc().UndoCount(), 3);
 }
 
 }  // namespace

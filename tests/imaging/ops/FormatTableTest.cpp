@@ -132,7 +132,7 @@ std::vector<OpCase> operations() {
         r.name == "auto-crop")
       f = FormatRule::Kept;
     if (r.name == "gray") f = FormatRule::Kept;
-    if (r.name == "curves") f = FormatRule::Kept;  // without a file it leaves the image alone
+    if (r.name == "curves") f = FormatRule::Kept;      // without a file it leaves the image alone
     if (r.name == "resample" || r.name == "resize") {  // to the default 1024 x 768
       a = AlphaRule::Kept;
       s = SizeRule::Defaults;
