@@ -1,29 +1,26 @@
-// libFuzzer target for one image reader, chosen at build time by DAUBERY_FUZZ_FILE_TYPE (a
-// TIOFileType code). Every reader must either read the input or throw TCodecError, within the
+// libFuzzer target for one image reader, the one of kFuzzFileType (a TIOFileType code, defined by
+// each target). Every reader must either read the input or throw TCodecError, within the
 // decoding memory limit.
 #include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzFileType.h"
 #include "imaging/codecs/Codec.h"
-
-#ifndef DAUBERY_FUZZ_FILE_TYPE
-#error "DAUBERY_FUZZ_FILE_TYPE must name the file type of the reader"
-#endif
 
 namespace {
 const ie::TCodec& codec() {
   static const ie::TCodec* c = [] {
     ie::SetDecodeLimit(std::int64_t(256) << 20);
-    if (DAUBERY_FUZZ_FILE_TYPE == ie::ioSVG && !QCoreApplication::instance()) {
+    if (kFuzzFileType == ie::ioSVG && !QCoreApplication::instance()) {
       if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
       static int argc = 1;
       static char name[] = "fuzz";
       static char* argv[] = {name, nullptr};
       new QGuiApplication(argc, argv);
     }
-    const ie::TCodec* found = ie::FindCodec(DAUBERY_FUZZ_FILE_TYPE);
+    const ie::TCodec* found = ie::FindCodec(kFuzzFileType);
     if (!found) std::abort();
     return found;
   }();

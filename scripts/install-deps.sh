@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth x11-utils fonts-dejavu-core adwaita-icon-theme
   at-spi2-core python3-pyatspi dbus-daemon dbus-x11  # end-to-end test through the accessibility bus
   liblz4-dev libxxhash-dev  # undo store: tile packing and tile hashes
-  qt6-svg-dev libjpeg-turbo-progs python3-pil  # codecs: SVG reading; benchmark peers (djpeg, Pillow)
+  qt6-svg-dev libjpeg-turbo-progs python3-pil time  # codecs: SVG reading; benchmark peers (djpeg, Pillow), peak memory
   dbus-daemon  # tests/platform: a private message bus for the notification test
   libxcb1-dev  # platform: the active window on X11 for window captures
   xvfb xauth fonts-dejavu-core

@@ -13,4 +13,4 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 cd "$BUILD_DIR"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" -R '^(fuzz_replay_|Bitmap|Codec|Png|Jpeg|Bmp|Gif|Tiff|RoundTrip|ReadOnly|MultiImage)'
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" -R '^(fuzz_replay_|Parallel|TaskGroup|Bitmap|Codec|Png|Jpeg|Bmp|Gif|Tiff|RoundTrip|ReadOnly|MultiImage)'

@@ -12,6 +12,7 @@ RUNS=${1:-5}
 BUILD_DIR=${DAUBERY_BUILD_DIR:-build}
 command -v djpeg >/dev/null || { echo "djpeg missing (libjpeg-turbo-progs)"; exit 1; }
 command -v cjpeg >/dev/null || { echo "cjpeg missing (libjpeg-turbo-progs)"; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time missing (time)"; exit 1; }
 cmake --build "$BUILD_DIR" -j4 --target daubery-cli >/dev/null
 CLI="$BUILD_DIR/src/cli/daubery-cli"
 WORK=$(mktemp -d)
@@ -37,21 +38,24 @@ PY
 cjpeg -quality 90 "$WORK/big.ppm" >"$WORK/big.jpg"
 for ext in tif png bmp tga; do "$CLI" convert "$WORK/big.ppm" "$WORK/big.$ext"; done
 
-# median wall s, median cpu s, median peak KB of a command over RUNS runs
+# median wall s, median cpu s, median peak KB of a command over RUNS runs. Measured through
+# /usr/bin/time, which forks a small process: a peak read in a Python parent would count the
+# parent's own memory too (the kernel carries the peak of the address space exec replaces, and
+# Python spawns with vfork), about 14 MB before the tool maps anything.
 measure() {
-  python3 - "$RUNS" "$@" <<'PY'
-import os, resource, subprocess, sys, time
-runs = int(sys.argv[1]); cmd = sys.argv[2:]
-wall, cpu, peak = [], [], []
-for _ in range(runs):
-    s = time.perf_counter()
-    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, ru = os.wait4(p.pid, 0)
-    wall.append(time.perf_counter() - s); cpu.append(ru.ru_utime + ru.ru_stime); peak.append(ru.ru_maxrss)
-for v in (wall, cpu, peak): v.sort()
-m = len(wall) // 2
+  local log
+  log=$(mktemp)
+  for _ in $(seq "$RUNS"); do
+    /usr/bin/time -a -o "$log" -f "%e %U %S %M" "$@" >/dev/null 2>&1
+  done
+  python3 - "$log" <<'PY'
+import sys
+rows = [tuple(map(float, l.split())) for l in open(sys.argv[1]) if l.strip() and l[0].isdigit()]
+wall = sorted(r[0] for r in rows); cpu = sorted(r[1] + r[2] for r in rows); peak = sorted(r[3] for r in rows)
+m = len(rows) // 2
 print(f"{wall[m]:.3f} s wall  {cpu[m]:.3f} s cpu  {peak[m] / 1024:.1f} MB peak")
 PY
+  rm -f "$log"
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -61,6 +65,7 @@ for f in big.tif big.jpg big.png big.bmp big.tga big.ppm; do
 done
 command -v tiffinfo >/dev/null && printf '%-34s %s\n' "tiffinfo big.tif" "$(measure tiffinfo "$WORK/big.tif")"
 printf '%-34s %s\n' "convert big.jpg big.ppm" "$(measure "$CLI" convert "$WORK/big.jpg" "$WORK/ours.ppm")"
+printf '%-34s %s\n' "convert big.png big.ppm" "$(measure "$CLI" convert "$WORK/big.png" "$WORK/png.ppm")"
 printf '%-34s %s\n' "djpeg -ppm big.jpg" "$(measure djpeg -ppm -outfile "$WORK/djpeg.ppm" "$WORK/big.jpg")"
 cmp -s "$WORK/ours.ppm" "$WORK/djpeg.ppm" && echo "convert output is identical to djpeg's" || echo "convert output DIFFERS from djpeg's"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

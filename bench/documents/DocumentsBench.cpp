@@ -1,6 +1,9 @@
 // Opening and saving through the main window against the codec alone on the same file: what the
 // window adds (frame with thumbnail, page with its view, copies, fit, texts) to reading and
 // writing a 4000 x 3000 photograph-like PNG and a 3-image TIFF. Prints the ratios at the end.
+// BM_OpenedPageMemory opens a 6000 x 4000 PNG the way the window does, shows it and brings its
+// frame up to date, and reports what one open page costs in resident memory against its pixel
+// bytes (6000 x 4000 x 3).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,9 +49,11 @@ struct Files {
     for (int i = 0; i < 3; ++i) frames.push_back(TIEFrame{photo(1600, 1200, i), TIOParams()});
     tif = dir.filePath("pages.tif");
     SaveAllImages(tif, frames);
+    big = dir.filePath("big.png");
+    SaveImageFile(big, photo(6000, 4000, 1), p);
   }
   QTemporaryDir dir;
-  QString png, tif;
+  QString png, tif, big;
 };
 
 Files& files() {
@@ -153,6 +159,58 @@ void BM_SaveTiffPagesCodecOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTiffPagesCodecOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Resident memory of the process in bytes.
+double residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// One open page of a 6000 x 4000 image: the page is opened, painted at the zoom the window
+// chooses and at 100 %, a brush-sized change goes through the frame, and the resident memory
+// that the page adds is compared with its pixel bytes.
+double gPageMemoryRatio = 0, gPageMemoryRatioAt51 = 0;
+void BM_OpenedPageMemory(benchmark::State& state) {
+  emptyWorkspace();
+  Window& w = window();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    const double before = residentBytes();
+    openThroughWindow(files().big);
+    QApplication::processEvents();
+    TImageView* v = w.form.ActiveView();
+    if (!v) {
+      state.SkipWithError("opening failed");
+      return;
+    }
+    v->viewport()->repaint();
+    v->SetZoom(100);
+    v->viewport()->repaint();
+    v->IEBitmap()->FillRect(QRect(100, 100, 64, 64), clRed);
+    v->UpdateRect(QRect(100, 100, 64, 64));
+    w.form.UpdateSelectedFrame();
+    QApplication::processEvents();
+    const double pixelBytes = 6000.0 * 4000.0 * 3.0;
+    // Just above 50 % the view holds the most: two composed pixels per shown pixel each way.
+    v->SetZoom(51);
+    v->viewport()->repaint();
+    gPageMemoryRatioAt51 = (residentBytes() - before) / pixelBytes;
+    v->Fit(true);
+    v->viewport()->repaint();
+    const double after = residentBytes();
+    gPageMemoryRatio = (after - before) / pixelBytes;
+    state.counters["page_MiB"] = (after - before) / (1 << 20);
+    state.counters["pixel_MiB"] = pixelBytes / (1 << 20);
+    state.counters["ratio"] = gPageMemoryRatio;
+    state.counters["ratio_at_51"] = gPageMemoryRatioAt51;
+    state.PauseTiming();
+    emptyWorkspace();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenedPageMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
@@ -188,6 +246,9 @@ int main(int argc, char** argv) {
   };
   for (const auto& [window, codec] : pairs)
     if (t(window) > 0 && t(codec) > 0) std::printf("%s / %s: %.2fx\n", window, codec, t(window) / t(codec));
+  if (gPageMemoryRatio > 0)
+    std::printf("one open 6000 x 4000 page / its pixel bytes: %.2fx fitted, %.2fx after 51 %%\n", gPageMemoryRatio,
+                gPageMemoryRatioAt51);
   std::fflush(stdout);
   gWindow.reset();
   benchmark::Shutdown();

@@ -1,15 +1,20 @@
 // Timing of the image operations on a 6000 x 4000 RGB photo-like image, on one thread and on
-// several (the argument is the thread count). peers.sh runs the same work in other image
+// several (the argument is the thread count). Each runs an entry of the operation registry with
+// its button's arguments, as the window and the command line do. peers.sh runs the same work in other image
 // libraries side by side; the ratio of the 1-thread and 8-thread rows shows the parallel gain.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "imaging/core/Parallel.h"
 #include "imaging/proc/ops/Operations.h"
+#include "imaging/proc/ops/Registry.h"
 
 using namespace ie;
 using namespace ie::ops;
@@ -17,6 +22,10 @@ using namespace ie::ops;
 namespace {
 
 constexpr int kW = 6000, kH = 4000;
+// The scanned page's skew, and the smooth rotation the benchmark times.
+constexpr const char* kSkew = "rotate[angle=3.5,antialias=bilinear,background=#FFFFFF]";
+
+const ops::TOperationCall& call(const char* text);
 
 // Smooth colour fields with edges and a little noise, like a photo.
 const TIEBitmap& photo() {
@@ -56,104 +65,100 @@ const TIEBitmap& page() {
         x = x1 + 25;
       }
     }
-    Rotate(b, 3.5, ierBilinear, clWhite);
+    const ops::TOperationCall& skew = call(kSkew);
+    ops::TOpContext ctx;
+    skew.op->apply(b, skew.params, ctx);
     return b;
   }();
   return img;
 }
 
-template <class F>
-void runOnCopy(benchmark::State& state, const TIEBitmap& src, F f) {
+// One entry of the registry (imaging/proc/ops/Registry.h), with parameters in the command line's
+// notation where the benchmark differs from the button: the arguments are the registry's.
+const ops::TOperationCall& call(const char* text) {
+  static std::map<std::string, ops::TOperationCall> calls;  // nodes stay where they are
+  auto it = calls.find(text);
+  if (it == calls.end()) it = calls.emplace(text, std::move(ops::parseOperationList(text).at(0))).first;
+  return it->second;
+}
+
+void runOnCopy(benchmark::State& state, const TIEBitmap& src, const ops::TOperationCall& c) {
   SetThreadCount(int(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     TIEBitmap b = src;
+    ops::TOpContext ctx;
     state.ResumeTiming();
-    f(b);
+    c.op->apply(b, c.params, ctx);
     benchmark::DoNotOptimize(b.Data());
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t(src.Width()) * src.Height());
   SetThreadCount(0);
 }
 
-void BM_HistAutoEqualize(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { HistAutoEqualize(b); });
-}
-void BM_AutoSharp(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { AutoSharp(b, 68, 0.035); });
-}
-void BM_AutoImageEnhance1(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { AutoImageEnhance1(b, 60, 20, 25, 2); });
-}
-void BM_AutoImageEnhance2(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { AutoImageEnhance2(b, 3, 2, 1.8, 200, true); });
-}
-void BM_AutoImageEnhance3(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { AutoImageEnhance3(b, 0.35, 80); });
-}
-void BM_AdjustGainOffset(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { AdjustGainOffset(b); });
-}
-void BM_WhiteBalance_GrayWorld(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { WhiteBalance_GrayWorld(b); });
-}
-void BM_LocalThreshold(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { ConvertToBWLocalThreshold(b, 8, ietMean, 4); });
-}
-void BM_ConvertTo256(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { ConvertTo(b, 256, ieOrdered); });
-}
-void BM_PencilSketch(benchmark::State& s) {
-  runOnCopy(s, photo(),
-            [](TIEBitmap& b) { PencilSketch(b, 2, 2147483647, 4, 0.5, 1.0, 0.1, 0.1, 0.5, 4.0, false, true); });
-}
-void BM_Rotate90(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { Rotate(b, 90, ierFast, -1); });
-}
-void BM_RotateBilinear(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { Rotate(b, 3.5, ierBilinear, clWhite); });
-}
-void BM_Flip(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { Flip(b, fdHorizontal); });
-}
-void BM_ConvertToGray(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { ConvertToGray(b); });
-}
-void BM_Brighten(benchmark::State& s) {
-  runOnCopy(s, photo(), [](TIEBitmap& b) { AdjustBrightnessContrastSaturation(b, 10, 0, 0); });
-}
+// Benchmark name, operation with its parameters, image.
+struct TCase {
+  const char* name;
+  const char* operation;
+  const TIEBitmap& (*image)();
+};
+const TCase kCases[] = {
+    {"BM_HistAutoEqualize", "equalize", photo},
+    {"BM_AutoSharp", "auto-sharp", photo},
+    {"BM_AutoImageEnhance1", "auto-enhance-1", photo},
+    {"BM_AutoImageEnhance2", "auto-enhance-2", photo},
+    {"BM_AutoImageEnhance3", "auto-enhance-3", photo},
+    {"BM_AdjustGainOffset", "gain-offset", photo},
+    {"BM_WhiteBalance_GrayWorld", "gray-world", photo},
+    {"BM_LocalThreshold", "convert-1bit", photo},
+    {"BM_ConvertTo256", "convert-8bit", photo},
+    {"BM_PencilSketch", "pencil-sketch-gray", photo},
+    {"BM_Flip", "flip-h", photo},
+    {"BM_ConvertToGray", "gray", photo},
+    {"BM_Brighten", "brighten", photo},
+    {"BM_Rotate90", "rotate", photo},
+    {"BM_RotateBilinear", kSkew, photo},
+    {"BM_Deskew", "deskew", page},
+};
+
+// The search of the deskew entry alone, with that entry's parameters.
 void BM_SkewDetection(benchmark::State& s) {
   SetThreadCount(int(s.range(0)));
   const TIEBitmap& p = page();
-  for (auto _ : s) benchmark::DoNotOptimize(SkewDetection(p, 0, 30, 0.1, false));
+  const ops::TOpParams& d = call("deskew").params;
+  for (auto _ : s)
+    benchmark::DoNotOptimize(
+        SkewDetection(p, d.Int("resample-width"), d.Int("angle-range"), d.Double("precision"), d.Bool("edge-detect")));
   SetThreadCount(0);
 }
-void BM_Deskew(benchmark::State& s) {
-  runOnCopy(s, page(), [](TIEBitmap& b) {
-    RotateAndCrop(b, SkewDetection(b, 0, 30, 0.1, false), ierFast, 1.3, iecaSkewedDocument);
-  });
+
+// One parallel loop over the 900 rows of a 1500-pixel-wide strip with little work per row: what
+// handing a loop to the pool and waiting for it costs (a repaint runs a few such loops).
+void BM_ParallelForSmallLoop(benchmark::State& s) {
+  SetThreadCount(int(s.range(0)));
+  std::vector<std::uint32_t> rows(900 * 1500, 1);
+  for (auto _ : s) {
+    ie::ParallelFor(0, 900, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < 1500; ++x) rows[std::size_t(y) * 1500 + x] += std::uint32_t(x ^ y);
+    });
+    benchmark::DoNotOptimize(rows.data());
+  }
+  SetThreadCount(0);
 }
+BENCHMARK(BM_ParallelForSmallLoop)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void configure(benchmark::internal::Benchmark* b) {
   b->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 }
-BENCHMARK(BM_HistAutoEqualize)->Apply(configure);
-BENCHMARK(BM_AutoSharp)->Apply(configure);
-BENCHMARK(BM_AutoImageEnhance1)->Apply(configure);
-BENCHMARK(BM_AutoImageEnhance2)->Apply(configure);
-BENCHMARK(BM_AutoImageEnhance3)->Apply(configure);
-BENCHMARK(BM_AdjustGainOffset)->Apply(configure);
-BENCHMARK(BM_WhiteBalance_GrayWorld)->Apply(configure);
-BENCHMARK(BM_LocalThreshold)->Apply(configure);
-BENCHMARK(BM_ConvertTo256)->Apply(configure);
-BENCHMARK(BM_PencilSketch)->Apply(configure);
-BENCHMARK(BM_Flip)->Apply(configure);
-BENCHMARK(BM_ConvertToGray)->Apply(configure);
-BENCHMARK(BM_Brighten)->Apply(configure);
-BENCHMARK(BM_Rotate90)->Apply(configure);
-BENCHMARK(BM_RotateBilinear)->Apply(configure);
-BENCHMARK(BM_SkewDetection)->Apply(configure);
-BENCHMARK(BM_Deskew)->Apply(configure);
+
+void registerAll() {
+  for (const TCase& c : kCases)
+    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) {
+      runOnCopy(s, c.image(), call(c.operation));
+    })->Apply(configure);
+  benchmark::RegisterBenchmark("BM_SkewDetection", BM_SkewDetection)->Apply(configure);
+}
 
 }  // namespace
 
@@ -181,6 +186,7 @@ int main(int argc, char** argv) {
       return std::fclose(f) == 0 ? 0 : 1;
     }
   }
+  registerAll();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -110,14 +110,25 @@ void BM_RepaintAt100(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintAt100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The whole document recomposed (after an operation that changes everything).
+// The whole document merged (what the frame of a many-layer page gets after an operation that
+// changes everything).
 void BM_FullRecompose(benchmark::State& state) {
   Document& d = doc();
+  for (auto _ : state) benchmark::DoNotOptimize(d.view->LayersStack().Merged().Data());
+}
+
+// A repaint of the whole 6000 x 4000 document fitted into the view after a change of everything:
+// composed at the reduced level of the zoom.
+void BM_RepaintFittedAfterFullChange(benchmark::State& state) {
+  Document& d = doc();
+  d.view->Fit(true);
   for (auto _ : state) {
     d.view->LayersStack().InvalidateAll();
-    benchmark::DoNotOptimize(d.view->Composition().bits());
+    d.view->viewport()->repaint();
   }
+  d.view->SetZoom(100);
 }
+BENCHMARK(BM_RepaintFittedAfterFullChange)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FullRecompose)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A one-click edit of the whole 6000 x 4000 document through the window: undo snapshot, the

@@ -164,6 +164,12 @@ class TForm1 : public QMainWindow {
   // file cannot be read.
   static QImage PicturePreview(const QString& fileName, QSize box = QSize(256, 256));
 
+  // ---- layer files (Form1_LayerFiles.cpp) ----
+  void OpenLayers1Click();
+  void SaveLayers1Click();
+  // Whether the name is a layer file's (".ien", or ".lyr" beside an image).
+  static bool IsLayerFileName(const QString& fileName);
+
  private:
   void setupDocuments();
   void openImageFile(const QString& fileName, bool fromRecentMenu);
@@ -175,6 +181,9 @@ class TForm1 : public QMainWindow {
   bool writePageImage(ie::TImageView& view, const QString& fileName, bool keepOtherImages);
   void notifyOpenError();
   void notifySaveError();
+  // Writes every layer of the page to a layer file (through a temporary file); false when
+  // writing failed. The page's IO parameters then name the layer file.
+  bool writeLayerFile(ie::TImageView& view, const QString& fileName);
 
  public:
   // ---- document files: closing pages and the window (Form1_Closing.cpp) ----
@@ -267,9 +276,10 @@ class TForm1 : public QMainWindow {
   void setupBottomBar();
   void setupStatusBar();
   void registerHandlers();
-  void registerDocumentHandlers();  // Form1_Documents.cpp
-  void registerImageOpHandlers();   // Form1_ImageOps.cpp
-  void registerDialogHandlers();    // Form1_Dialogs.cpp
+  void registerDocumentHandlers();   // Form1_Documents.cpp
+  void registerImageOpHandlers();    // Form1_ImageOps.cpp
+  void registerLayerFileHandlers();  // Form1_LayerFiles.cpp
+  void registerDialogHandlers();     // Form1_Dialogs.cpp
   void wireView(ie::TImageView* view);
   void setPanel(int i, const QString& text);
   void setPanelWidth(int i, int width);

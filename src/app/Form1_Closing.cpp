@@ -16,6 +16,7 @@
 
 #include "app/Form1.h"
 #include "imaging/codecs/Codec.h"
+#include "layerfile/LayerFile.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
 #include "widgets/ImageMView.h"
@@ -206,19 +207,29 @@ TForm1::SaveOutcome TForm1::savePageOnClose(int page) {
   if (!v) return SaveOutcome::Failed;
   const QString source = v->IO().Params.FileName;
   if (!fileExists(source)) return savePageThroughDialog(page, true);
-  // The layer file: a page read from one is written back as one, and the layers of any other
-  // page go beside its image, to the same path with the extension ".lyr". The layer-file writer
-  // is called here: a failed ".lyr" write is reported with notifyLayerFileError() and the image is
-  // written all the same; a failed write of a layer file itself is reported with
-  // notifySaveError() and keeps the page. Until the writer exists a page read from a layer file
-  // cannot be saved here, and says so.
+  // The layer file: a page read from one is written back as one; the layers of any other page go
+  // beside its image, to the same path with the extension ".lyr". A failed ".lyr" write is
+  // reported and the image is written all the same; a failed write of the page's own file keeps
+  // the page.
   if (v->IO().Params.FileType == ioIEN) {
-    notifySaveError();
-    return SaveOutcome::Failed;
-  }
-  if (!writePageImage(*v, source, true)) {
-    notifySaveError();
-    return SaveOutcome::Failed;
+    if (!writeLayerFile(*v, source)) {
+      notifySaveError();
+      return SaveOutcome::Failed;
+    }
+  } else {
+    const QFileInfo info(source);
+    const QString lyr = info.dir().filePath(info.completeBaseName() + ".lyr");
+    TIOParams lyrParams = v->IO().Params;  // the page keeps naming its image file
+    try {
+      BusyCursor busy;
+      SaveToFileIEN(lyr, v->LayersStack(), lyrParams);
+    } catch (const std::exception&) {
+      notifyLayerFileError();
+    }
+    if (!writePageImage(*v, source, true)) {
+      notifySaveError();
+      return SaveOutcome::Failed;
+    }
   }
   clearPageModified(page);
   ImageMView1->IEMBitmap().Modified = false;

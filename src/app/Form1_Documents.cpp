@@ -323,7 +323,8 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
   PageControl1->setTabText(page, QFileInfo(path).fileName());
   PageControl1->setTabToolTip(page, path);
 
-  *v->IEBitmap() = ImageMView1->IEBitmap(j);
+  // The page takes the frame's pixels and the frame shares them: one copy for both.
+  *v->IEBitmap() = ImageMView1->ShareOutIEBitmap(j);
   v->IO().Params = ImageMView1->MIO().Params(j);
   v->Update();
   if (TIELayer* top = v->Layers(v->LayersCount() - 1)) {
@@ -383,6 +384,7 @@ void TForm1::ClearRecentFilesClick() {
 // ---- saving ----
 
 bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOtherImages) {
+  if (IsLayerFileName(fileName)) return writeLayerFile(v, fileName);
   BusyCursor busy;
   try {
     // An image file holds one picture: a page of several layers is written merged.

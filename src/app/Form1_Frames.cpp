@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "app/Form1.h"
 #include "colors/Texts.h"
@@ -40,6 +43,19 @@ int TForm1::fileImageCount(const QString& fileName, int storedCount) const {
   }
 }
 
+namespace {
+// Whether the merged picture of the page is its background bitmap as it stands: one visible,
+// opaque, unmoved and unstretched 24-bit layer without an alpha channel. The frame then shares
+// the bitmap's pixels instead of holding a merged copy.
+bool mergedIsBackground(TIELayerStack& layers) {
+  if (layers.LayersCount() != 1) return false;
+  const TIEImageLayer* bg = layers.ImageLayer(0);
+  return bg && bg->Visible && bg->PosX == 0 && bg->PosY == 0 && !bg->Stretched() &&
+         std::lround(bg->Transparency * std::clamp(bg->Opacity, 0.0, 1.0)) >= 255 &&
+         bg->Bitmap.PixelFormat() == ie24RGB && !bg->Bitmap.HasAlphaChannel();
+}
+}  // namespace
+
 void TForm1::UpdateSelectedFrame() {
   TImageView* v = ActiveView();
   if (!v) return;
@@ -50,21 +66,30 @@ void TForm1::UpdateSelectedFrame() {
   TIELayerStack& layers = v->LayersStack();
   const QRect canvas = layers.CanvasRect();
   const QRect changed = v->TakeFrameDirty().intersected(canvas);
-  TIEBitmap& frame = ImageMView1->IEBitmap(idx);
-  const bool whole =
-      frame.Width() != canvas.width() || frame.Height() != canvas.height() || frame.PixelFormat() != ie24RGB;
-  // The view keeps the composition it shows; the frame is filled from it.
-  const QImage& comp = v->Composition(whole ? canvas : changed);
+  const TIEBitmap& frame = std::as_const(*ImageMView1).IEBitmap(idx);
+  if (mergedIsBackground(layers)) {
+    // The frame shares the page's pixels: the thumbnail is all there is to bring up to date.
+    if (!frame.SharesPixelsWith(layers.Background())) {
+      ImageMView1->ShareIEBitmapEx(idx, layers.Background());
+      ImageMView1->UpdateImage(idx);
+    } else if (changed == canvas) {
+      ImageMView1->UpdateImage(idx);
+    } else if (!changed.isEmpty()) {
+      ImageMView1->UpdateImageRect(idx, changed);
+    }
+    ImageMView1->update();
+    return;
+  }
+  const bool whole = frame.IsShared() || frame.Width() != canvas.width() || frame.Height() != canvas.height() ||
+                     frame.PixelFormat() != ie24RGB;
   if (whole) {
-    TIEBitmap merged(canvas.width(), canvas.height(), ie24RGB);
-    CopyComposition(comp, QPoint(0, 0), merged, canvas);
-    ImageMView1->SetIEBitmapEx(idx, std::move(merged));
+    ImageMView1->SetIEBitmapEx(idx, layers.Merged());
     ImageMView1->UpdateImage(idx);
   } else if (changed == canvas) {
-    CopyComposition(comp, QPoint(0, 0), frame, canvas);
+    layers.MergeRectInto(ImageMView1->IEBitmap(idx), canvas);
     ImageMView1->UpdateImage(idx);
   } else if (!changed.isEmpty()) {
-    CopyComposition(comp, QPoint(0, 0), frame, changed);
+    layers.MergeRectInto(ImageMView1->IEBitmap(idx), changed);
     ImageMView1->UpdateImageRect(idx, changed);
   }
   ImageMView1->update();
@@ -91,7 +116,7 @@ void TForm1::UpdateAllFrameTexts() {
   const int s = ImageMView1->SelectedImage();
   for (int i = 0; i < ImageMView1->ImageCount(); ++i) {
     ImageMView1->SetSelectedImage(i);
-    const TIEBitmap& b = ImageMView1->IEBitmap(i);
+    const TIEBitmap& b = std::as_const(*ImageMView1).IEBitmap(i);
     const TIOParams& p = ImageMView1->MIO().Params(i);
     ImageMView1->SetImageTopText(i, IntToStrGrouped(b.Width()) + " x " + IntToStrGrouped(b.Height()) + " " +
                                         depthText(p.BitsPerSample, p.SamplesPerPixel));
@@ -148,7 +173,8 @@ void TForm1::AddFrame1Click() {
   PageControl1->setTabText(page, QFileInfo(path).fileName());
   PageControl1->setTabToolTip(page, path);
   TImageView* v = ImageView;
-  *v->IEBitmap() = ImageMView1->IEBitmap(k);
+  // The page takes the frame's pixels and the frame shares them: one copy for both.
+  *v->IEBitmap() = ImageMView1->ShareOutIEBitmap(k);
   v->IO().Params = ImageMView1->MIO().Params(k);
   v->Update();
   SetActivePageIndex(k);

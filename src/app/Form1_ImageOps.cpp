@@ -3,7 +3,6 @@
 // (imaging/proc/ops/Registry.h) with the defaults of its parameters, which are the arguments of
 // the button, and refreshes the undo buttons, the frame strip and the status bar.
 #include <QToolButton>
-#include <optional>
 
 #include "app/Form1.h"
 #include "app/UndoButtons.h"
@@ -33,10 +32,11 @@ QString conversionCaption(TImageView* v, const char* prefix) {
 }
 
 // Runs the registry's operation of that name with its defaults on the view's current layer,
-// inside the view's selection where the operation uses one.
+// inside the view's selection mask where the operation uses one (Crop cuts to it, Remove RedEye
+// works inside it).
 void runOperation(TImageView* v, const char* name) {
   const ops::TOperation& op = ops::operation(name);
-  v->Proc().RunOperation(op, op.defaults(), v->Selected() ? std::optional<QRect>(v->SelectedRect()) : std::nullopt);
+  v->Proc().RunOperation(op, op.defaults(), v->Selection());
 }
 
 // How an enhancement refreshes the undo buttons after its snapshot.
@@ -102,7 +102,7 @@ void runConversion(TForm1& f, const char* prefix, const char* operation) {
   TImageMView* strip = f.ImageMView1;
   const int idx = strip->SelectedImage();
   if (idx >= 0 && idx < strip->ImageCount()) {
-    strip->SetIEBitmapEx(idx, *v->IEBitmap());
+    strip->ShareIEBitmapEx(idx, *v->IEBitmap());
     depth.ApplyTo(strip->MIO().Params(idx));
     strip->UpdateImage(idx);
   }

@@ -377,6 +377,7 @@ void TForm1::registerHandlers() {
   registerImageOpHandlers();
   registerClosingHandlers();
   registerDialogHandlers();
+  registerLayerFileHandlers();
 }
 
 // ---- start and end ----

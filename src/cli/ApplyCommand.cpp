@@ -11,6 +11,7 @@
 
 #include "cli/Cli.h"
 #include "imaging/codecs/Codec.h"
+#include "imaging/document/Document.h"
 #include "imaging/proc/ops/Registry.h"
 
 namespace cli {
@@ -116,21 +117,19 @@ int RunApply(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     return 1;
   }
 
-  ie::TIEBitmap bmp;
-  ie::TIOParams params;
+  // The document the window edits, without a window: the operations run through its processor on
+  // the background layer, as the window's buttons run them on the current layer.
+  ie::TIEDocument doc;
   try {
-    ie::LoadImageFile(in, bmp, params);
+    doc.LoadFromFile(in);
   } catch (const std::exception& e) {
     err << "daubery-cli: " << in << ": " << QString::fromUtf8(e.what()) << "\n";
     return 1;
   }
-  ie::ops::TOpContext ctx;
-  ctx.Selection = selection;
   for (const ie::ops::TOperationCall& call : calls) {
-    const QSize before(bmp.Width(), bmp.Height());
-    ctx.Kept.reset();
+    const QSize before(doc.IEBitmap()->Width(), doc.IEBitmap()->Height());
     try {
-      call.op->apply(bmp, call.params, ctx);
+      doc.Proc().RunOperation(*call.op, call.params, selection);
     } catch (const ie::ops::TOperationError& e) {  // names the operation itself
       err << "daubery-cli apply: " << QString::fromUtf8(e.what()) << "\n";
       return 1;
@@ -138,13 +137,13 @@ int RunApply(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
       err << "daubery-cli apply: " << q(call.op->name) << ": " << QString::fromUtf8(e.what()) << "\n";
       return 1;
     }
-    call.op->depth.ApplyTo(params);
-    if (QSize(bmp.Width(), bmp.Height()) != before) ctx.Selection.reset();
+    call.op->depth.ApplyTo(doc.Params);
+    if (QSize(doc.IEBitmap()->Width(), doc.IEBitmap()->Height()) != before) selection.reset();
   }
-  params.Width = bmp.Width();
-  params.Height = bmp.Height();
+  doc.Params.Width = doc.IEBitmap()->Width();
+  doc.Params.Height = doc.IEBitmap()->Height();
   try {
-    ie::SaveImageFile(outFile, bmp, params);
+    doc.SaveToFile(outFile);
   } catch (const std::exception& e) {
     err << "daubery-cli: " << outFile << ": " << QString::fromUtf8(e.what()) << "\n";
     return 1;

@@ -30,6 +30,14 @@ bool NeedsGuiApplication(const QStringList& args);
 int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunConvert(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunApply(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunLayers(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// Layer files (LayerFileCommands.cpp): detection by content, info, and conversions where either
+// side is a layer file (merged picture out of one, one-layer file from an image).
+bool IsLayerFilePath(const QString& file);
+int InfoLayerFile(const QString& file, bool json, QTextStream& out, QTextStream& err);
+bool IsLayerFileConversion(const QString& in, const QString& out);
+int ConvertLayerFile(const QString& in, const QString& out, QTextStream& err);
 
 // A JSON string literal for s.
 QString JsonString(const QString& s);

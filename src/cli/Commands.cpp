@@ -13,6 +13,7 @@ const std::vector<TCliCommand>& CliCommands() {
        RunConvert},
       {"apply", "OPERATION[,OPERATION...] IN OUT | --list", "runs the editor's image operations on IN and writes OUT",
        RunApply},
+      {"layers", "[--json] FILE.ien", "lists the layers of a layer file", RunLayers},
   };
   return table;
 }

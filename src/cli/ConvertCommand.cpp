@@ -22,6 +22,7 @@ int RunConvert(const QStringList& args, QTextStream&, QTextStream& err) {
   }
   const QString& in = files[0];
   const QString& out = files[1];
+  if (IsLayerFileConversion(in, out)) return ConvertLayerFile(in, out, err);
   const ie::TCodec* writer = ie::FindCodecByExtension(out);
   if (!writer || !writer->Write) {
     err << "daubery-cli: " << out << ": "

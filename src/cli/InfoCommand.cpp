@@ -22,6 +22,10 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
   int status = 0;
   for (const QString& file : files) {
+    if (IsLayerFilePath(file)) {
+      status |= InfoLayerFile(file, json, out, err);
+      continue;
+    }
     ie::TIOParams p;
     try {
       ie::LoadImageInfo(file, p);

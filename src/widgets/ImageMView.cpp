@@ -16,7 +16,9 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <vector>
+
+#include "imaging/core/Parallel.h"
 
 namespace ie {
 
@@ -429,22 +431,13 @@ void TImageMView::rebuildThumbnail(Frame& f) const {
   std::vector<int> xb = blockBounds(img.Width(), ts.width());
   std::vector<int> yb = blockBounds(img.Height(), ts.height());
 
-  // Big images: rows of the thumbnail in parallel.
+  // Big images: rows of the thumbnail on the engine's pool.
   const std::int64_t pixels = std::int64_t(img.Width()) * img.Height();
-  int threads = 1;
-  if (pixels >= (1 << 20)) threads = int(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8u));
-  threads = std::min(threads, ts.height());
-  if (threads <= 1) {
+  if (pixels < (1 << 20))
     reduceBlocks(img, xb, yb, thumb, 0, ts.width(), 0, ts.height());
-  } else {
-    std::vector<std::thread> pool;
-    pool.reserve(std::size_t(threads));
-    for (int t = 0; t < threads; ++t) {
-      const int ty0 = ts.height() * t / threads, ty1 = ts.height() * (t + 1) / threads;
-      pool.emplace_back([&, ty0, ty1] { reduceBlocks(img, xb, yb, thumb, 0, ts.width(), ty0, ty1); });
-    }
-    for (auto& th : pool) th.join();
-  }
+  else
+    ParallelFor(
+        0, ts.height(), [&](int ty0, int ty1) { reduceBlocks(img, xb, yb, thumb, 0, ts.width(), ty0, ty1); }, 4);
   f.thumb = std::move(thumb);
   f.xb = std::move(xb);
   f.yb = std::move(yb);
@@ -555,6 +548,21 @@ void TImageMView::SetIEBitmapEx(int idx, TIEBitmap&& bmp) {
   Frame& f = frame(idx);
   f.image = std::move(bmp);
   f.thumbStale = true;
+}
+
+void TImageMView::ShareIEBitmapEx(int idx, const TIEBitmap& bmp) {
+  Frame& f = frame(idx);
+  if (f.image.SharesPixelsWith(bmp)) return;
+  f.image.ShareFrom(bmp);
+  f.thumbStale = true;
+}
+
+TIEBitmap TImageMView::ShareOutIEBitmap(int idx) {
+  Frame& f = frame(idx);
+  TIEBitmap out = std::move(f.image);
+  f.image = TIEBitmap();
+  f.image.ShareFrom(out);
+  return out;
 }
 
 void TImageMView::UpdateImage(int idx) {

@@ -1,7 +1,8 @@
 #pragma once
 // TImageMView: the frame strip. A scrolling grid (normally one column) of frames; each frame
 // holds a full-size image, the IO parameters of its source file, a top and a bottom text and a
-// reduced copy of the image (the thumbnail) that is what the strip paints.
+// reduced copy of the image (the thumbnail) that is what the strip paints. A frame may share its
+// page's pixels instead of holding a copy (ShareIEBitmapEx, ShareOutIEBitmap).
 //
 // The thumbnail is an area average of the stored image: thumbnail pixel (tx, ty) is the mean of
 // the source block [xb[tx], xb[tx+1]) x [yb[ty], yb[ty+1]). The blocks tile the image exactly,
@@ -108,6 +109,12 @@ class TImageMView : public QAbstractScrollArea {
   // Replaces the stored image; the thumbnail follows at the next UpdateImage or paint.
   void SetIEBitmapEx(int idx, const TIEBitmap& bmp);
   void SetIEBitmapEx(int idx, TIEBitmap&& bmp);
+  // The same without a copy: the frame shares bmp's pixels (TIEBitmap::ShareFrom), so it shows
+  // what bmp's owner changes in place and keeps the pixels when bmp goes away.
+  void ShareIEBitmapEx(int idx, const TIEBitmap& bmp);
+  // Hands the stored image to the frame's page: returns it, and the frame goes on showing the
+  // same pixels by sharing them, so that page and frame hold one copy. The thumbnail stays.
+  TIEBitmap ShareOutIEBitmap(int idx);
   // Rebuilds the thumbnail from the stored image and repaints the frame.
   void UpdateImage(int idx);
   // The stored image changed only inside `changed` (image coordinates): re-reduces only the

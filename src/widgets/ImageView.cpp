@@ -8,7 +8,10 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+
+#include "imaging/tools/SelectionTools.h"
 
 namespace ie {
 
@@ -16,6 +19,9 @@ namespace {
 constexpr int kRulerSize = 20;
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 5000.0;
+// Marching ants: dashes of 4 screen pixels that move one pixel per tick.
+constexpr int kAntsDash = 4;
+constexpr int kAntsInterval = 120;  // ms
 
 QColor toQColor(TColor c) {
   c = ColorToRGB(c);
@@ -96,7 +102,9 @@ TImageView::TImageView(QWidget* parent)
     : QAbstractScrollArea(parent),
       frameListener_(doc_.LayersStack().RegisterDirtyListener()),
       compositor_(doc_.LayersStack()),
-      io_(*this) {
+      io_(*this),
+      toolUndo_(doc_.Proc()),
+      toolEnv_(doc_.LayersStack(), doc_.Selection(), *this, &toolUndo_) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -107,6 +115,18 @@ TImageView::TImageView(QWidget* parent)
   hRuler_->hide();
   vRuler_->hide();
   updateScrollBars();
+  toolEnv_.SelectionChanged = [this] {
+    selectionChanged();
+    emit OnSelectionChange();
+  };
+  toolEnv_.PreviewChanged = [this] { viewport()->update(); };
+  antsTimer_.setInterval(kAntsInterval);
+  connect(&antsTimer_, &QTimer::timeout, this, &TImageView::StepMarchingAnts);
+}
+
+void TImageView::StepMarchingAnts() {
+  antsPhase_ = (antsPhase_ + 1) % (2 * kAntsDash);
+  viewport()->update(antsRect());
 }
 
 TImageView::~TImageView() = default;
@@ -262,20 +282,30 @@ int TImageView::LayerConvYScr2Bmp(int layer, int y) const {
   return int(std::floor(cy * sy));
 }
 
+QPointF TImageView::ScreenToCanvas(QPointF s) const { return (s - offset()) / factor(); }
+QPointF TImageView::CanvasToScreen(QPointF c) const { return c * factor() + offset(); }
+
 void TImageView::Select(const QRect& r) {
+  if (tool_ && tool_->Active()) tool_->Cancel();
   if (!doc_.Select(r)) return;
-  viewport()->update();
+  selectionChanged();
   emit OnSelectionChange();
 }
 
 void TImageView::Deselect() {
+  if (tool_ && tool_->Active()) tool_->Cancel();
   if (!doc_.Deselect()) return;
-  viewport()->update();
+  selectionChanged();
+  emit OnSelectionChange();
+}
+
+void TImageView::UpdateSelection() {
+  selectionChanged();
   emit OnSelectionChange();
 }
 
 bool TImageView::IsPointInsideSelection(int x, int y) const {
-  return Selected() && doc_.SelectedRect().contains(ConvXScr2Bmp(x), ConvYScr2Bmp(y));
+  return doc_.IsPointInsideSelection(ConvXScr2Bmp(x), ConvYScr2Bmp(y));
 }
 
 void TImageView::updateScrollBars() {
@@ -351,13 +381,19 @@ void TImageView::paintEvent(QPaintEvent* e) {
   const double sy1 = std::min(double(c.height()), std::ceil((visible.bottom() + 1 - canvas.top()) / f));
   const QRectF src(sx0, sy0, sx1 - sx0, sy1 - sy0);
   const QRectF dst(canvas.left() + sx0 * f, canvas.top() + sy0 * f, src.width() * f, src.height() * f);
-  const QImage& img = compositor_.Image(src.toAlignedRect());
+  // Below 100 % the composition is made at a reduced level (one pixel per level x level block,
+  // level = the whole part of 1 / zoom), so that the view keeps at most about four times the
+  // pixels it shows (two per shown pixel each way, between 50 and 100 %).
+  const int level = f >= 1.0 ? 1 : int(std::min(4096.0, std::floor(1.0 / f + 1e-9)));
+  const QImage& img = compositor_.Image(src.toAlignedRect(), level);
+  const QPoint origin = compositor_.Origin();
+  const QRectF from((sx0 - origin.x()) / level, (sy0 - origin.y()) / level, src.width() / level, src.height() / level);
   p.setRenderHint(QPainter::SmoothPixmapTransform, zoomFilter_ != rfNone && !(DelayZoomFilter && mouseCapture_));
   p.setClipRect(visible);
   if (f == 1.0) {
-    p.drawImage(QPoint(int(dst.left()), int(dst.top())), img, src.toRect());
+    p.drawImage(QPoint(int(dst.left()), int(dst.top())), img, from.toRect());
   } else {
-    p.drawImage(dst, img, src);
+    p.drawImage(dst, img, from);
   }
   if (grid_ == iedgPixelGrid && f >= 4.0) {
     QPen pen(QColor(0, 0, 0, 90));
@@ -385,16 +421,7 @@ void TImageView::paintEvent(QPaintEvent* e) {
       }
     }
   }
-  if (Selected()) {
-    const QRect sel = doc_.SelectedRect();
-    const QRectF s(canvas.left() + sel.left() * f, canvas.top() + sel.top() * f, sel.width() * f, sel.height() * f);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 1));
-    p.drawRect(s.adjusted(0, 0, -1, -1));
-    QPen dash(Qt::black, 1, Qt::DashLine);
-    p.setPen(dash);
-    p.drawRect(s.adjusted(0, 0, -1, -1));
-  }
+  paintSelection(p);
 }
 
 void TImageView::wheelEvent(QWheelEvent* e) {
@@ -415,40 +442,222 @@ void TImageView::wheelEvent(QWheelEvent* e) {
   e->accept();
 }
 
+// ---- selection and tools ----------------------------------------------------------------------
+
+int TImageView::selectionInteraction() const {
+  for (int flag : {miSelect, miSelectPolygon, miSelectCircle, miSelectMagicWand, miSelectLasso})
+    if (MouseInteractGeneral & flag) return flag;
+  return 0;
+}
+
+TIETool* TImageView::Tool() {
+  const int kind = selectionInteraction();
+  if (kind == toolKind_) return tool_.get();
+  // The interaction changed: a gesture of the old tool is abandoned.
+  if (tool_ && tool_->Active()) tool_->Cancel();
+  tool_.reset();
+  toolKind_ = kind;
+  switch (kind) {
+    case miSelect: {
+      auto t = std::make_unique<TIERectSelectTool>(toolEnv_);
+      t->WholePixels = true;
+      tool_ = std::move(t);
+      break;
+    }
+    case miSelectCircle: {
+      auto t = std::make_unique<TIEEllipseSelectTool>(toolEnv_);
+      t->WholePixels = true;
+      tool_ = std::move(t);
+      break;
+    }
+    case miSelectPolygon:
+      tool_ = std::make_unique<TIEPolygonSelectTool>(toolEnv_);
+      break;
+    case miSelectMagicWand:
+      tool_ = std::make_unique<TIEMagicWandTool>(toolEnv_);
+      break;
+    case miSelectLasso:
+      tool_ = std::make_unique<TIELassoSelectTool>(toolEnv_);
+      break;
+    default:
+      break;
+  }
+  return tool_.get();
+}
+
+TIEToolEvent TImageView::toolEvent(const QMouseEvent* e, Qt::MouseButtons buttons) const {
+  return TIEToolEvent::AtScreen(*this, e->position(), buttons, e->modifiers());
+}
+
+void TImageView::selectionChanged() {
+  outlineValid_ = false;
+  updateAnts();
+  viewport()->update();
+}
+
+void TImageView::updateAnts() {
+  const bool wanted = isVisible() && Selected();
+  if (wanted && !antsTimer_.isActive()) antsTimer_.start();
+  if (!wanted && antsTimer_.isActive()) antsTimer_.stop();
+}
+
+const QPainterPath& TImageView::SelectionOutline() {
+  const QSize c = canvasSize();
+  if (!outlineValid_ || outlineCanvas_ != c) {
+    outline_ = QPainterPath();
+    outlineLoops_ = doc_.Selection().Outline();
+    for (const QPolygon& loop : outlineLoops_) {
+      outline_.addPolygon(QPolygonF(loop));
+      outline_.closeSubpath();
+    }
+    outlineValid_ = true;
+    outlineCanvas_ = c;
+    ++outlineBuilds_;
+  }
+  return outline_;
+}
+
+const std::vector<QPolygonF>& TImageView::screenOutline() {
+  SelectionOutline();
+  const QPointF o = offset();
+  const QSize vs = viewport()->size();
+  if (screenOutlineOf_ == outlineBuilds_ && screenOutlineZoom_ == zoom_ && screenOutlineOffset_ == o &&
+      screenOutlineViewport_ == vs)
+    return screenOutline_;
+  screenOutline_.clear();
+  const QRectF sight = QRectF(QPointF(0, 0), QSizeF(vs)).adjusted(-2, -2, 2, 2);
+  const double f = factor();
+  for (const QPolygon& loop : outlineLoops_) {
+    if (loop.isEmpty()) continue;
+    const QRect b = loop.boundingRect();
+    const QRectF onScreen(o.x() + b.left() * f, o.y() + b.top() * f, b.width() * f, b.height() * f);
+    if (!onScreen.intersects(sight)) continue;
+    QPolygonF line;
+    line.reserve(loop.size() + 1);
+    QPoint last(INT_MIN, INT_MIN);
+    for (const QPoint& c : loop) {
+      const QPointF s(o.x() + c.x() * f, o.y() + c.y() * f);
+      const QPoint px(int(std::lround(s.x())), int(std::lround(s.y())));
+      if (px == last) continue;
+      line << QPointF(px);
+      last = px;
+    }
+    if (line.size() < 2) continue;  // a loop smaller than a screen pixel
+    line << line.first();
+    screenOutline_.push_back(std::move(line));
+  }
+  screenOutlineOf_ = outlineBuilds_;
+  screenOutlineZoom_ = zoom_;
+  screenOutlineOffset_ = o;
+  screenOutlineViewport_ = vs;
+  return screenOutline_;
+}
+
+QRect TImageView::antsRect() {
+  if (!Selected()) return QRect();
+  // The box of the loops in sight. Repainting only the screen cells the outline crosses was
+  // measured slower: painting under a clip of many rectangles costs more than it saves.
+  QRectF box;
+  for (const QPolygonF& line : screenOutline()) box |= line.boundingRect();
+  return box.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(viewport()->rect());
+}
+
+void TImageView::paintSelection(QPainter& p) {
+  // The canvas may have changed size under the selection (a crop); the ants follow what is left.
+  updateAnts();
+  const bool tooling = tool_ && toolKind_ == selectionInteraction() && tool_->Active();
+  if (!Selected() && !tooling) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setBrush(Qt::NoBrush);
+  // Cosmetic pens: one screen pixel wide and dashed in screen pixels at every zoom.
+  const QPen under(Qt::white, 0);
+  QPen ants(Qt::black, 0, Qt::CustomDashLine);
+  ants.setDashPattern({double(kAntsDash), double(kAntsDash)});
+  if (Selected()) {
+    const std::vector<QPolygonF>& lines = screenOutline();
+    p.setPen(under);
+    for (const QPolygonF& line : lines) p.drawPolyline(line);
+    ants.setDashOffset(-antsPhase_);
+    p.setPen(ants);
+    for (const QPolygonF& line : lines) p.drawPolyline(line);
+  }
+  const QPointF o = offset();
+  p.setTransform(QTransform::fromScale(factor(), factor()) * QTransform::fromTranslate(o.x(), o.y()));
+  if (tooling) {
+    ants.setDashOffset(0);
+    for (const QPolygonF& line : tool_->Preview()) {
+      p.setPen(under);
+      p.drawPolyline(line);
+      p.setPen(ants);
+      p.drawPolyline(line);
+    }
+  }
+  p.restore();
+}
+
 void TImageView::mousePressEvent(QMouseEvent* e) {
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();
-  if (e->button() == Qt::LeftButton && (MouseInteractGeneral & miSelect)) {
-    selecting_ = true;
-    selectStart_ = QPoint(ConvXScr2Bmp(pt.x()), ConvYScr2Bmp(pt.y()));
+  if (TIETool* t = Tool()) t->Begin(toolEvent(e, e->button()));
+  emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
+}
+
+void TImageView::mouseDoubleClickEvent(QMouseEvent* e) {
+  mouseCapture_ = true;
+  const QPoint pt = e->position().toPoint();
+  if (TIETool* t = Tool()) {
+    TIEToolEvent te = toolEvent(e, e->button());
+    te.DoubleClick = true;
+    t->Begin(te);
   }
   emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
 }
 
 void TImageView::mouseMoveEvent(QMouseEvent* e) {
   const QPoint pt = e->position().toPoint();
-  if (selecting_) {
-    const QPoint now(ConvXScr2Bmp(pt.x()), ConvYScr2Bmp(pt.y()));
-    Select(QRect(selectStart_, now));
-  }
+  if (TIETool* t = Tool()) t->Move(toolEvent(e, e->buttons()));
   emit OnMouseMove(e->modifiers(), pt.x(), pt.y());
 }
 
 void TImageView::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pt = e->position().toPoint();
-  if (selecting_) {
-    selecting_ = false;
-    const QPoint now(ConvXScr2Bmp(pt.x()), ConvYScr2Bmp(pt.y()));
-    if (now == selectStart_) Deselect();
-  }
+  if (e->button() == Qt::LeftButton)
+    if (TIETool* t = Tool()) t->End(toolEvent(e, e->button()));
   mouseCapture_ = false;
   emit OnMouseUp(e->button(), e->modifiers(), pt.x(), pt.y());
 }
 
+void TImageView::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && tool_ && tool_->Active()) {
+    // Escape abandons the gesture; its release then leaves the selection alone.
+    tool_->Cancel();
+    escapeCancelled_ = true;
+    e->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(e);
+}
+
 void TImageView::keyReleaseEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && Selected()) Deselect();
+  if (e->key() == Qt::Key_Escape && !e->isAutoRepeat()) {
+    if (escapeCancelled_)
+      escapeCancelled_ = false;
+    else if (Selected())
+      Deselect();
+  }
   emit OnKeyUp(e->key(), e->modifiers());
   QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+void TImageView::showEvent(QShowEvent* e) {
+  QAbstractScrollArea::showEvent(e);
+  updateAnts();
+}
+
+void TImageView::hideEvent(QHideEvent* e) {
+  QAbstractScrollArea::hideEvent(e);
+  updateAnts();
 }
 
 void TImageView::SetGestures(bool pan, bool zoom) {

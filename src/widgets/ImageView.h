@@ -2,17 +2,22 @@
 // TImageView: the document view. It owns one document (TIEDocument: the layer stack, the processor
 // with its undo lists, the IO parameters and the selection) and forwards its accessors to it,
 // shows the merged layers at a zoom from 0 to 5000 % with
-// rulers, a pixel grid and a chessboard or solid background, and reports mouse, key, selection
-// and image events to the window.
+// rulers, a pixel grid and a chessboard or solid background, runs the mouse tools of its
+// interaction set, and reports mouse, key, selection and image events to the window.
 #include <QAbstractScrollArea>
+#include <QPainterPath>
 #include <QPointer>
+#include <QPolygon>
+#include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "imaging/core/IOParams.h"
 #include "imaging/core/Types.h"
 #include "imaging/document/Document.h"
 #include "imaging/layers/LayerStack.h"
 #include "imaging/proc/ImageProc.h"
+#include "imaging/tools/Tool.h"
 
 class QPainter;
 
@@ -70,7 +75,8 @@ struct TIEBrushToolInteraction : TIEToolSettings {
 // Interaction events reported through OnUserInteraction.
 enum TIEUserInteractionEvent { ieiColorPickerHover = 0, ieiColorPickerClick };
 
-class TImageView : public QAbstractScrollArea {
+// The view is its tools' coordinate transform: screen means viewport pixels.
+class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   Q_OBJECT
 
  public:
@@ -97,15 +103,15 @@ class TImageView : public QAbstractScrollArea {
   void Update();
   // Tells the view that only rectangle r of the canvas changed (no OnImageChange).
   void UpdateRect(const QRect& canvasRect);
-  // The current composition of all visible layers (premultiplied ARGB, canvas size).
-  const QImage& Composition(QRect* refreshed = nullptr) { return compositor_.Image(refreshed); }
-  // The same, up to date at least inside canvas rectangle `needed`.
-  const QImage& Composition(const QRect& needed) { return compositor_.Image(needed); }
+  // The composition the view paints from: the part of the canvas it shows, at the reduction
+  // level of its zoom (see TLayerCompositor). The merged picture of the whole canvas comes from
+  // LayersStack().Merged() or MergeRectInto.
+  const TLayerCompositor& Compositor() const { return compositor_; }
   // What changed since the page's frame in the strip was last brought up to date.
   QRect TakeFrameDirty() { return doc_.LayersStack().TakeDirty(frameListener_); }
 
   // Zoom in percent, 0 .. 5000 (values below 0.1 show as 0.1).
-  double Zoom() const { return zoom_; }
+  double Zoom() const override { return zoom_; }
   void SetZoom(double z);
   // The zoom at which the canvas fits the view.
   double GetIdealZoom() const;
@@ -142,14 +148,37 @@ class TImageView : public QAbstractScrollArea {
   int LayerConvYScr2Bmp(int layer, int y) const;
   // Where the canvas lies on the viewport.
   QRectF CanvasOnScreen() const;
+  // Viewport positions to canvas positions (pixel-corner coordinates, fractional) and back.
+  QPointF ScreenToCanvas(QPointF screen) const override;
+  QPointF CanvasToScreen(QPointF canvas) const override;
 
-  // Rectangular selection in canvas coordinates.
+  // The selection: the document's mask, drawn as marching ants. Selected, SelectedRect (its
+  // bounding box), Select (a rectangle, canvas coordinates) and Deselect forward to the document.
+  TIESelection& Selection() { return doc_.Selection(); }
   bool Selected() const { return doc_.Selected(); }
   QRect SelectedRect() const { return doc_.SelectedRect(); }
   void Select(const QRect& canvasRect);
   void Deselect();
   // Whether the viewport point lies inside the selection.
   bool IsPointInsideSelection(int x, int y) const;
+  // Tells the view that the selection changed after work on Selection() directly: redraws its
+  // outline and reports OnSelectionChange.
+  void UpdateSelection();
+  // The outline the view draws, canvas coordinates; made from the mask once per change.
+  const QPainterPath& SelectionOutline();
+  // How many times the outline was made from the mask.
+  int SelectionOutlineBuilds() const { return outlineBuilds_; }
+  // Whether the marching ants are moving (only while something is selected and shown).
+  bool MarchingAnts() const { return antsTimer_.isActive(); }
+  // Moves the ants one step and schedules the repaint of the outline's border (the view's timer
+  // calls it).
+  void StepMarchingAnts();
+
+  // The tool that runs the selection interaction of MouseInteractGeneral (miSelect rectangle,
+  // miSelectPolygon, miSelectCircle, miSelectMagicWand, miSelectLasso), made when the interaction
+  // is first used; nullptr without one. Escape cancels its gesture.
+  TIETool* Tool();
+  TIEToolEnvironment& ToolEnvironment() { return toolEnv_; }
 
   // True while a mouse button is held down over the view (the view has the mouse capture).
   bool MouseCapture() const { return mouseCapture_; }
@@ -185,7 +214,11 @@ class TImageView : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   bool viewportEvent(QEvent* e) override;
   bool event(QEvent* e) override;
 
@@ -198,6 +231,20 @@ class TImageView : public QAbstractScrollArea {
   void zoomAt(double z, QPointF viewportPoint);
   void layoutRulers();
   void paintChessboard(QPainter& p, const QRect& r);
+  // The selection's marching ants and the active tool's rubber band.
+  void paintSelection(QPainter& p);
+  // The mask changed: the outline is made again, the ants start or stop.
+  void selectionChanged();
+  void updateAnts();
+  // What one step of the ants repaints: the outline's box on screen.
+  QRect antsRect();
+  // The outline on screen: the loops in sight, with runs of points that fall on one screen pixel
+  // merged; made again when the outline, the zoom or the scroll position changes.
+  const std::vector<QPolygonF>& screenOutline();
+  // The interaction flag of the selection tool in use (0: none).
+  int selectionInteraction() const;
+  // A tool event from a mouse event.
+  TIEToolEvent toolEvent(const QMouseEvent* e, Qt::MouseButtons buttons) const;
 
   TIEDocument doc_;
   int frameListener_;
@@ -217,8 +264,23 @@ class TImageView : public QAbstractScrollArea {
   bool mouseCapture_ = false;
   bool gesturePan_ = false;
   bool gestureZoom_ = false;
-  bool selecting_ = false;
-  QPoint selectStart_;
+  TIEProcUndo toolUndo_;
+  TIEToolEnvironment toolEnv_;
+  std::unique_ptr<TIETool> tool_;
+  int toolKind_ = 0;  // the interaction flag tool_ was made for
+  bool escapeCancelled_ = false;
+  std::vector<QPolygon> outlineLoops_;
+  QPainterPath outline_;
+  bool outlineValid_ = false;
+  QSize outlineCanvas_;
+  int outlineBuilds_ = 0;
+  std::vector<QPolygonF> screenOutline_;
+  int screenOutlineOf_ = -1;  // outlineBuilds_ when it was made
+  double screenOutlineZoom_ = 0;
+  QPointF screenOutlineOffset_;
+  QSize screenOutlineViewport_;
+  QTimer antsTimer_;
+  int antsPhase_ = 0;
   bool updatingScrollBars_ = false;
   TViewRuler* hRuler_ = nullptr;
   TViewRuler* vRuler_ = nullptr;

@@ -3,6 +3,7 @@
 // pages together with their frames.
 #include <sys/resource.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 #include "AppFixture.h"
 #include "imaging/codecs/Codec.h"
+#include "layerfile/LayerFile.h"
 
 using namespace daubery;
 using namespace daubery::test;
@@ -213,11 +215,14 @@ TEST_F(ClosingTest, CloseOfAModifiedPageFollowsTheAnswer) {
     expectInStep();
     if (!c.closed) EXPECT_TRUE(modified(0));
     EXPECT_TRUE(same(fileColour(a), c.written ? kPainted : kColours[0]));
-    ASSERT_EQ(fake->notifications.size(), c.reported ? 1u : 0u);
+    // A failing write fails for the ".lyr" file beside the image first, which is reported on its
+    // own before the image's failure.
+    ASSERT_EQ(fake->notifications.size(), c.reported ? 2u : 0u);
     if (c.reported) {
-      EXPECT_EQ(fake->notifications[0].name, "ErrorNotification");
-      EXPECT_EQ(fake->notifications[0].title, kSaveTitle);
-      EXPECT_EQ(fake->notifications[0].alertBody, kSaveBody);
+      EXPECT_EQ(fake->notifications[0].title, "Error Saving Objects");
+      EXPECT_EQ(fake->notifications[1].name, "ErrorNotification");
+      EXPECT_EQ(fake->notifications[1].title, kSaveTitle);
+      EXPECT_EQ(fake->notifications[1].alertBody, kSaveBody);
     }
     if (pages() > 0) {
       answers({mrNo});
@@ -651,17 +656,54 @@ TEST_F(ClosingTest, CloseAllAndExitOfferToClearAnImageOnTheClipboard) {
   EXPECT_EQ(questions(), 0);
 }
 
-TEST_F(ClosingTest, APageReadFromALayerFileIsNotWrittenAsAPicture) {
+// "Close" keeps every layer: beside the image in a ".lyr" file, or in the page's own layer file.
+TEST_F(ClosingTest, CloseWritesTheLayersBesideTheImage) {
   const QString a = fix("a.png", 0);
   open(a);
   paint(0);
-  view()->IO().Params.FileType = ioIEN;
+  auto top = std::make_unique<TIEImageLayer>(solid(4, 3, kColours[2]));
+  top->PosX = 5;
+  view()->LayersStack().Add(std::move(top));
   answers({mrYes});
   form->Close1Click();
-  // No layer-file writer can take it yet: the user is told and the page stays.
+  EXPECT_TRUE(fake->notifications.empty());
+  EXPECT_EQ(pages(), 0);
+  EXPECT_TRUE(same(fileColour(a), kPainted));
+  TIELayerStack back;
+  ASSERT_TRUE(LoadLayerFile(dir.filePath("a.lyr"), back));
+  ASSERT_EQ(back.LayersCount(), 2);
+  EXPECT_TRUE(same(back.Background().GetPixel(0, 0), kPainted));
+  EXPECT_EQ(back.Layer(1)->PosX, 5);
+  EXPECT_TRUE(same(back.ImageLayer(1)->Bitmap.GetPixel(0, 0), kColours[2]));
+}
+
+TEST_F(ClosingTest, AFailedLayerFileWriteIsReportedAndTheImageIsWrittenAllTheSame) {
+  const QString a = fix("a.png", 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("a.lyr"));  // a folder where the layer file would go
+  open(a);
+  paint(0);
+  answers({mrYes});
+  form->Close1Click();
   ASSERT_EQ(fake->notifications.size(), 1u);
-  EXPECT_EQ(fake->notifications[0].title, kSaveTitle);
-  EXPECT_EQ(pages(), 1);
-  EXPECT_TRUE(modified(0));
-  EXPECT_TRUE(same(fileColour(a), kColours[0]));
+  EXPECT_EQ(fake->notifications[0].title, "Error Saving Objects");
+  EXPECT_EQ(pages(), 0);
+  EXPECT_TRUE(same(fileColour(a), kPainted));
+}
+
+TEST_F(ClosingTest, APageReadFromALayerFileIsWrittenBackAsOne) {
+  const QString a = fix("a.png", 0);
+  open(a);
+  paint(0);
+  const QString ien = dir.filePath("b.ien");
+  SaveToFileIEN(ien, view()->LayersStack(), view()->IO().Params);
+  paint(0, kColours[3]);
+  answers({mrYes});
+  form->Close1Click();
+  EXPECT_TRUE(fake->notifications.empty());
+  EXPECT_EQ(pages(), 0);
+  TIELayerStack back;
+  ASSERT_TRUE(LoadLayerFile(ien, back));
+  EXPECT_TRUE(same(back.Background().GetPixel(0, 0), kColours[3]));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("b.lyr")));
+  EXPECT_TRUE(same(fileColour(a), kColours[0]));  // the picture it was made from is left alone
 }

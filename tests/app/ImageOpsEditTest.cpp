@@ -1,4 +1,5 @@
 // The Edit tab: crop, flips, rotate, automatic crop, de-skew, and undo and redo of them.
+#include <QTest>
 #include <cstring>
 
 #include "AppFixture.h"
@@ -75,6 +76,38 @@ TEST_F(EditTest, CropWithoutSelectionDoesNothing) {
   EXPECT_EQ(v->Proc().UndoCount(), 0);
   EXPECT_EQ(v->IEBitmap()->Width(), 40);
   EXPECT_FALSE(enabled("Undo1"));
+}
+
+// A circle dragged with the mouse: Crop cuts to its box, and what the circle leaves out of the
+// box becomes transparent; Undo brings back the whole picture without an alpha channel.
+TEST_F(EditTest, CropOfAnEllipticalSelection) {
+  TImageView* v = openPattern(40, 30);
+  const TIEBitmap original = *v->IEBitmap();
+  v->MouseInteractGeneral = miSelectCircle;
+  v->SetZoom(400);  // a screen pixel for every canvas pixel
+  auto pix = [v](int x, int y) { return v->CanvasToScreen(QPointF(x + 0.5, y + 0.5)).toPoint(); };
+  QTest::mousePress(v->viewport(), Qt::LeftButton, {}, pix(10, 5));
+  QTest::mouseMove(v->viewport(), pix(29, 24));
+  QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, pix(29, 24));
+  ASSERT_EQ(v->SelectedRect(), QRect(10, 5, 20, 20));
+  form->UpdateCommandStates();
+  EXPECT_TRUE(enabled("Crop2"));
+
+  form->Crop2Click();
+  const TIEBitmap& b = *v->IEBitmap();
+  ASSERT_EQ(QSize(b.Width(), b.Height()), QSize(20, 20));
+  EXPECT_FALSE(v->Selected());
+  EXPECT_EQ(b.GetColor(10, 10), original.GetColor(20, 15));
+  EXPECT_EQ(b.Alpha(10, 10), 255);
+  EXPECT_EQ(b.Alpha(10, 0), 255);  // the circle touches its box in the middle of each side
+  for (QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19)})
+    EXPECT_EQ(b.Alpha(corner.x(), corner.y()), 0) << corner.x() << "," << corner.y();
+  EXPECT_EQ(b.GetColor(0, 0), original.GetColor(10, 5));  // the colour stays under the alpha
+  EXPECT_EQ(undoHint(), "Crop 1");
+
+  form->Undo1Click();
+  EXPECT_TRUE(v->IEBitmap()->SamePixels(original));
+  EXPECT_FALSE(v->IEBitmap()->HasAlphaChannel());
 }
 
 TEST_F(EditTest, CropToSelectionAndUndo) {

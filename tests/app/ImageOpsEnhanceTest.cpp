@@ -180,4 +180,20 @@ TEST_F(EnhanceTest, RedEyeRemovalRunsWithOrWithoutASelection) {
   EXPECT_LT(v->IEBitmap()->GetPixel(12, 12).r, 120);
 }
 
+// Remove RedEye works inside the selection's mask, not its bounding box.
+TEST_F(EnhanceTest, RedEyeRemovalKeepsToTheMask) {
+  TImageView* v = openPicture();
+  // A triangle over the red patch (10..15): the mask holds half of its box.
+  v->Selection().SelectPolygon(QPolygonF({QPointF(10, 10), QPointF(16, 10), QPointF(10, 16)}), iefrEvenOdd, iesmReplace,
+                               false);
+  v->UpdateSelection();
+  ASSERT_EQ(v->SelectedRect(), QRect(10, 10, 5, 5));
+  form->RemoveRedEye1Click();
+  EXPECT_LT(v->IEBitmap()->GetPixel(11, 11).r, 120);  // inside the triangle
+  EXPECT_EQ(v->IEBitmap()->GetPixel(14, 14).r, 220);  // in its box, outside the triangle
+  EXPECT_TRUE(v->Selected());
+  form->Undo1Click();
+  EXPECT_EQ(v->IEBitmap()->GetPixel(11, 11).r, 220);
+}
+
 }  // namespace

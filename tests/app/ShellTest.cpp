@@ -361,6 +361,61 @@ TEST_F(AppTest, FrameFollowsChangedRectanglesExactly) {
   EXPECT_EQ(form->ImageMView1->IEBitmap(0).GetColor(25, 35), clRed);
 }
 
+TEST_F(AppTest, AFrameSharesThePixelsOfAPlainPageAndMergesOnceItHasLayers) {
+  addFrame(writeImage("a.png", 300, 200));
+  TImageView* v = view();
+  TImageMView& strip = *form->ImageMView1;
+  TIELayerStack& layers = v->LayersStack();
+  auto frame = [&]() -> const TIEBitmap& { return std::as_const(strip).IEBitmap(0); };
+  // One copy of the pixels for page and frame from the start.
+  EXPECT_TRUE(frame().SharesPixelsWith(layers.Background()));
+  const QImage before = strip.Thumbnail(0);
+  // A brush-sized change: the frame shows it, and its thumbnail is what a full rebuild gives.
+  layers.Background().FillRect(QRect(100, 100, 30, 30), clBlack);
+  v->UpdateRect(QRect(100, 100, 30, 30));
+  form->UpdateSelectedFrame();
+  EXPECT_TRUE(frame().SharesPixelsWith(layers.Background()));
+  EXPECT_EQ(frame().GetColor(110, 110), clBlack);
+  const QImage after = strip.Thumbnail(0);
+  EXPECT_NE(after, before);
+  strip.UpdateImage(0);
+  EXPECT_EQ(strip.Thumbnail(0), after);
+  // With a layer above, the frame holds the merged picture of its own; the page is untouched.
+  auto layer = std::make_unique<TIEImageLayer>();
+  layer->Bitmap.Allocate(50, 50);
+  layer->Bitmap.Fill(clRed);
+  layer->PosX = 20;
+  layer->PosY = 30;
+  layers.Add(std::move(layer));
+  form->UpdateSelectedFrame();
+  EXPECT_FALSE(frame().IsShared());
+  EXPECT_TRUE(frame().SamePixels(layers.Merged()));
+  EXPECT_EQ(frame().GetColor(25, 35), clRed);
+  EXPECT_NE(layers.Background().GetColor(25, 35), clRed);
+  // Without it the frame shares again; a background that gets an alpha channel is merged.
+  layers.Remove(1);
+  form->UpdateSelectedFrame();
+  EXPECT_TRUE(frame().SharesPixelsWith(layers.Background()));
+  layers.Background().SetAlpha(0, 0, 0);
+  v->UpdateRect(QRect(0, 0, 1, 1));
+  form->UpdateSelectedFrame();
+  EXPECT_FALSE(frame().IsShared());
+  EXPECT_TRUE(frame().SamePixels(layers.Merged()));
+  EXPECT_EQ(frame().Alpha(0, 0), 0);
+}
+
+TEST_F(AppTest, FramesKeepTheirPixelsWhenOtherPagesGo) {
+  addFrame(writeImage("a.png", 30, 20, QColor(255, 0, 0)));
+  addFrame(writeImage("b.png", 40, 10, QColor(0, 0, 255)));
+  ASSERT_EQ(form->ImageMView1->ImageCount(), 2);
+  form->RemoveFrame1Click();  // the second frame and its page
+  ASSERT_EQ(form->ImageMView1->ImageCount(), 1);
+  const TIEBitmap& first = std::as_const(*form->ImageMView1).IEBitmap(0);
+  EXPECT_EQ(first.Width(), 30);
+  EXPECT_EQ(first.GetColor(5, 5), clRed);
+  EXPECT_TRUE(first.SharesPixelsWith(form->ViewOfPage(0)->LayersStack().Background()));
+}
+
 TEST_F(AppTest, MouseMoveShowsThePixelUnderTheCursor) {
   addFrame(writeImage("a.png", 40, 30, QColor(255, 0, 0)));
   TImageView* v = view();

@@ -162,3 +162,43 @@ TEST_F(ViewFixture, TheViewForwardsToItsDocument) {
   EXPECT_EQ(view.LayersStack().CanvasRect(), QRect(0, 0, 7, 5));
   EXPECT_FALSE(view.Proc().CanUndo());
 }
+
+TEST_F(ViewFixture, LowZoomPaintsFromAReducedCompositionOfWhatIsShown) {
+  // 3000 x 2000 canvas of four coloured quarters in a 400 x 300 view.
+  TIEBitmap& bg = view.LayersStack().Background();
+  bg.Allocate(3000, 2000);
+  bg.FillRect(QRect(0, 0, 1500, 1000), clRed);
+  bg.FillRect(QRect(1500, 0, 1500, 1000), clLime);
+  bg.FillRect(QRect(0, 1000, 1500, 1000), clBlue);
+  bg.FillRect(QRect(1500, 1000, 1500, 1000), clYellow);
+  view.Update();
+  struct Case {
+    double zoom;
+    int level;
+  };
+  for (Case c : {Case{10, 10}, Case{12.5, 8}, Case{30, 3}, Case{50, 2}, Case{60, 1}, Case{100, 1}, Case{300, 1}}) {
+    SCOPED_TRACE(c.zoom);
+    view.SetZoom(c.zoom);
+    view.SetViewXY(1300, 800);
+    const QImage shot = view.viewport()->grab().toImage();
+    EXPECT_EQ(view.Compositor().Level(), c.level);
+    // The cache holds about what the view shows (at most twice as many pixels each way, and a
+    // margin of an eighth for scrolling), never the whole canvas at full size.
+    const QRect area = view.Compositor().Area();
+    EXPECT_LE(std::int64_t(area.width()) * area.height() / (c.level * c.level), 4 * 1.25 * 1.25 * 400 * 300);
+    for (QPoint p : {QPoint(1400, 900), QPoint(1600, 900), QPoint(1400, 1100), QPoint(1600, 1100)}) {
+      const QPoint s(view.ConvXBmp2Scr(p.x()), view.ConvYBmp2Scr(p.y()));
+      if (!view.viewport()->rect().contains(s)) continue;
+      EXPECT_EQ(TColor(RGBColor(qRed(shot.pixel(s)), qGreen(shot.pixel(s)), qBlue(shot.pixel(s)))),
+                bg.GetColor(p.x(), p.y()))
+          << p.x() << "," << p.y();
+    }
+  }
+  // A change shows at the level the view paints at.
+  view.SetZoom(25);
+  view.viewport()->grab();
+  bg.FillRect(QRect(1400, 900, 16, 16), clBlack);
+  view.UpdateRect(QRect(1400, 900, 16, 16));
+  const QImage shot = view.viewport()->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(view.ConvXBmp2Scr(1406), view.ConvYBmp2Scr(906))), QColor(0, 0, 0));
+}

@@ -81,6 +81,11 @@ const TCodec* DetectCodec(const QByteArray& head);
 std::int64_t DecodeLimit();
 void SetDecodeLimit(std::int64_t bytes);
 
+// Files up to this size are read whole by readers that decode faster from memory (PNG); larger
+// ones are decoded as they are read, holding only the image and its row buffers. Default 256 MiB.
+std::int64_t WholeFileReadLimit();
+void SetWholeFileReadLimit(std::int64_t bytes);
+
 // Whole-file helpers used by the program.
 // Reads image params.ImageIndex of the file into bmp; fills params (FileName, FileType, ...).
 // The file is read once: readers that stream take their bytes straight from the file.

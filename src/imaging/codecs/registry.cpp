@@ -114,6 +114,12 @@ auto guarded(const TCodec& c, F&& f) {
 std::int64_t DecodeLimit() { return gDecodeLimit.load(); }
 void SetDecodeLimit(std::int64_t bytes) { gDecodeLimit.store(bytes); }
 
+namespace {
+std::atomic<std::int64_t> gWholeFileReadLimit{std::int64_t(256) << 20};
+}
+std::int64_t WholeFileReadLimit() { return gWholeFileReadLimit.load(); }
+void SetWholeFileReadLimit(std::int64_t bytes) { gWholeFileReadLimit.store(bytes); }
+
 const std::vector<TCodec>& Codecs() {
   static const std::vector<TCodec> all = makeAll();
   return all;

@@ -65,7 +65,7 @@ TIEBitmap::TIEBitmap(const TIEBitmap& o)
       height_(o.height_),
       format_(o.format_),
       rowLen_(o.rowLen_),
-      data_(o.data_),
+      data_(o.data_ ? std::make_shared<std::vector<std::uint8_t>>(*o.data_) : nullptr),
       palette_(o.palette_),
       alpha_(o.alpha_ ? std::make_unique<TIEBitmap>(*o.alpha_) : nullptr) {}
 
@@ -88,13 +88,16 @@ void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
   format_ = pf;
   rowLen_ = rowLenFor(width, pf);
   const std::size_t bytes = std::size_t(rowLen_) * height;
+  // New pixels, so that bitmaps sharing the old ones keep them.
+  if (!data_ || shared_ || data_.use_count() > 1 || bytes >= (std::size_t(8) << 20))
+    data_ = std::make_shared<std::vector<std::uint8_t>>();
+  shared_ = false;
   if (bytes >= (std::size_t(8) << 20)) {
     // Large images: ask for huge pages before the first touch (far fewer page faults).
-    data_ = std::vector<std::uint8_t>();
-    data_.reserve(bytes);
-    adviseHugePages(data_.data(), bytes);
+    data_->reserve(bytes);
+    adviseHugePages(data_->data(), bytes);
   }
-  data_.assign(bytes, 0);
+  data_->assign(bytes, 0);
   if (pf == ie1g)
     palette_ = {TRGB{0, 0, 0}, TRGB{255, 255, 255}};
   else if (pf != ie8p)
@@ -105,16 +108,53 @@ void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
 void TIEBitmap::FreeImage() {
   width_ = height_ = rowLen_ = 0;
   format_ = ieNull;
-  data_.clear();
-  data_.shrink_to_fit();
+  data_.reset();
+  shared_ = false;
   palette_.clear();
   alpha_.reset();
+}
+
+void TIEBitmap::ShareFrom(const TIEBitmap& src) {
+  if (&src == this) return;
+  width_ = src.width_;
+  height_ = src.height_;
+  format_ = src.format_;
+  rowLen_ = src.rowLen_;
+  data_ = src.data_;
+  shared_ = data_ != nullptr;
+  palette_ = src.palette_;
+  Modified = src.Modified;
+  Full = src.Full;
+  if (src.alpha_) {
+    if (!alpha_) alpha_ = std::make_unique<TIEBitmap>();
+    alpha_->ShareFrom(*src.alpha_);
+  } else {
+    alpha_.reset();
+  }
+}
+
+bool TIEBitmap::SharesPixelsWith(const TIEBitmap& src) const {
+  if (data_ != src.data_ || width_ != src.width_ || height_ != src.height_ || format_ != src.format_ ||
+      rowLen_ != src.rowLen_ || palette_ != src.palette_)
+    return false;
+  if (!alpha_ || !src.alpha_) return !alpha_ && !src.alpha_;
+  return alpha_->SharesPixelsWith(*src.alpha_);
+}
+
+void TIEBitmap::detachPixels() {
+  if (data_) data_ = std::make_shared<std::vector<std::uint8_t>>(*data_);
+  shared_ = false;
+}
+
+void TIEBitmap::Detach() {
+  if (shared_) detachPixels();
+  if (alpha_) alpha_->Detach();
 }
 
 TIEBitmap* TIEBitmap::AlphaChannel() {
   if (!alpha_) {
     alpha_ = std::make_unique<TIEBitmap>(width_, height_, ie8g);
-    std::fill(alpha_->data_.begin(), alpha_->data_.end(), std::uint8_t(255));
+    std::fill(alpha_->data_->begin(), alpha_->data_->end(), std::uint8_t(255));
   }
   return alpha_.get();
 }

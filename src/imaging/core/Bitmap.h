@@ -58,12 +58,27 @@ class TIEBitmap {
   int RowLen() const { return rowLen_; }
   bool IsEmpty() const { return width_ <= 0 || height_ <= 0 || format_ == ieNull; }
   QRect Rect() const { return QRect(0, 0, width_, height_); }
-  std::size_t DataSize() const { return data_.size(); }
+  std::size_t DataSize() const { return data_ ? data_->size() : 0; }
 
-  std::uint8_t* Scanline(int y) { return data_.data() + std::size_t(y) * rowLen_; }
-  const std::uint8_t* Scanline(int y) const { return data_.data() + std::size_t(y) * rowLen_; }
-  std::uint8_t* Data() { return data_.data(); }
-  const std::uint8_t* Data() const { return data_.data(); }
+  // Writable access gives a bitmap that shares another's pixels its own copy first.
+  std::uint8_t* Scanline(int y) { return Data() + std::size_t(y) * rowLen_; }
+  const std::uint8_t* Scanline(int y) const { return Data() + std::size_t(y) * rowLen_; }
+  std::uint8_t* Data() {
+    if (shared_) detachPixels();
+    return data_ ? data_->data() : nullptr;
+  }
+  const std::uint8_t* Data() const { return data_ ? data_->data() : nullptr; }
+
+  // Sharing: this bitmap shows src's pixels (and alpha channel) without copying them, so what
+  // src changes in place shows here too. When src gets new pixels (Allocate, an assignment, a
+  // new alpha channel) or goes away, this bitmap keeps the pixels it had. Copies of a bitmap are
+  // always its own. Writing to a sharing bitmap first makes its pixels its own; call Detach
+  // before writing rows of it from several threads.
+  void ShareFrom(const TIEBitmap& src);
+  // Whether this bitmap shows exactly src's current pixels and alpha channel by sharing.
+  bool SharesPixelsWith(const TIEBitmap& src) const;
+  bool IsShared() const { return shared_; }
+  void Detach();
 
   // Direct 24-bit access (ie24RGB only).
   TRGB& Pixels(int x, int y) { return reinterpret_cast<TRGB*>(Scanline(y))[x]; }
@@ -122,7 +137,10 @@ class TIEBitmap {
   int height_ = 0;
   TIEPixelFormat format_ = ieNull;
   int rowLen_ = 0;
-  std::vector<std::uint8_t> data_;
+  void detachPixels();
+
+  std::shared_ptr<std::vector<std::uint8_t>> data_;
+  bool shared_ = false;  // data_ belongs to another bitmap
   std::vector<TRGB> palette_;
   std::unique_ptr<TIEBitmap> alpha_;
 };

@@ -454,22 +454,34 @@ std::vector<QPolygon> TIESelection::Outline() const {
   std::vector<QPolygon> loops;
   if (IsEmpty()) return loops;
   const int w = bounds_.width(), h = bounds_.height(), vw = w + 1;
-  auto in = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < w && y < h && cov_[std::size_t(y) * w + x] >= kInsideLevel;
-  };
   // Directed boundary edges with the selected cell on their right (y down), as bits on the
-  // vertex they start from.
+  // vertex they start from. Vertex (x, y) has the cells a = (x-1, y-1), b = (x, y-1),
+  // c = (x-1, y) and d = (x, y) around it; it starts an edge right when d is in and b is not,
+  // down when c is in and d is not, left when a is in and c is not, and up when b is in and a is
+  // not. Made a row of vertices at a time from two rows of cells, without branches.
   constexpr std::uint8_t R = 1, D = 2, L = 4, U = 8;
   std::vector<std::uint8_t> out(std::size_t(vw) * (h + 1), 0);
   auto v = [&](int x, int y) -> std::uint8_t& { return out[std::size_t(y) * vw + x]; };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (!in(x, y)) continue;
-      if (!in(x, y - 1)) v(x, y) |= R;
-      if (!in(x + 1, y)) v(x + 1, y) |= D;
-      if (!in(x, y + 1)) v(x + 1, y + 1) |= L;
-      if (!in(x - 1, y)) v(x, y + 1) |= U;
+  {
+    // Rows of cells as 0/1, padded with an empty cell on each side: row[k] is cell k - 1.
+    std::vector<std::uint8_t> above(std::size_t(w) + 2, 0), here(std::size_t(w) + 2, 0);
+    for (int y = 0; y <= h; ++y) {
+      if (y < h) {
+        const std::uint8_t* c = cov_.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) here[std::size_t(x) + 1] = c[x] >= kInsideLevel ? 1 : 0;
+      } else {
+        std::fill(here.begin(), here.end(), 0);
+      }
+      std::uint8_t* row = out.data() + std::size_t(y) * vw;
+      const std::uint8_t* up = above.data();
+      const std::uint8_t* dn = here.data();
+      for (int x = 0; x <= w; ++x) {
+        const unsigned a = up[x], b = up[x + 1], c = dn[x], d = dn[x + 1];
+        row[x] = std::uint8_t((d & ~b & 1u) * R | (c & ~d & 1u) * D | (a & ~c & 1u) * L | (b & ~a & 1u) * U);
+      }
+      std::swap(above, here);
     }
+  }
   auto rightOf = [](std::uint8_t d) -> std::uint8_t { return d == U ? R : std::uint8_t(d << 1); };
   auto leftOf = [](std::uint8_t d) -> std::uint8_t { return d == R ? U : std::uint8_t(d >> 1); };
   // At a vertex where two selected cells meet only at a corner, turning right keeps to the cell
@@ -482,6 +494,15 @@ std::vector<QPolygon> TIESelection::Outline() const {
   const QPoint off = bounds_.topLeft();
   for (int sy = 0; sy <= h; ++sy)
     for (int sx = 0; sx <= w; ++sx) {
+      // Most vertices start no edge: skip them eight at a time.
+      const std::uint8_t* row = out.data() + std::size_t(sy) * vw;
+      while (sx + 8 <= vw) {
+        std::uint64_t word;
+        std::memcpy(&word, row + sx, 8);
+        if (word) break;
+        sx += 8;
+      }
+      if (sx > w) break;
       while (v(sx, sy)) {
         std::uint8_t& startBits = v(sx, sy);
         const std::uint8_t first = (startBits & R) ? R : (startBits & D) ? D : (startBits & L) ? L : U;

@@ -6,16 +6,25 @@ namespace ie {
 
 TIEDocument::TIEDocument(std::shared_ptr<TUndoBudget> budget) : proc_(layers_, &Params, std::move(budget)) {}
 
+TIESelection& TIEDocument::synced() const {
+  const QSize canvas = layers_.CanvasRect().size();
+  if (selection_.CanvasSize() != canvas) selection_.SetCanvasSize(canvas);
+  return selection_;
+}
+
 bool TIEDocument::Select(const QRect& r) {
-  const QRect s = r.normalized().intersected(layers_.CanvasRect());
-  if (s == selection_) return false;
-  selection_ = s;
+  TIESelection& sel = synced();
+  TIESelection next(sel.CanvasSize());
+  next.SelectRect(r.normalized());
+  if (next == sel) return false;
+  sel = std::move(next);
   return true;
 }
 
 bool TIEDocument::Deselect() {
-  if (selection_.isEmpty()) return false;
-  selection_ = QRect();
+  TIESelection& sel = synced();
+  if (sel.IsEmpty()) return false;
+  sel.Clear();
   return true;
 }
 
@@ -31,7 +40,7 @@ void TIEDocument::Assign(TIEBitmap bitmap, const TIOParams& params) {
   layers_.Background() = std::move(bitmap);
   if (TIEImageLayer* bg = layers_.ImageLayer(0)) bg->ResetSize();
   Params = params;
-  selection_ = QRect();
+  selection_ = TIESelection(layers_.CanvasRect().size());
   proc_.ClearAllUndoRedo();
   layers_.InvalidateAll();
 }

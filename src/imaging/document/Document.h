@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "imaging/core/IOParams.h"
+#include "imaging/core/Selection.h"
 #include "imaging/layers/LayerStack.h"
 #include "imaging/proc/ImageProc.h"
 #include "imaging/proc/UndoBudget.h"
@@ -39,12 +40,20 @@ class TIEDocument {
   // The parameters of the document's file: type, depth, writers' options.
   TIOParams Params;
 
-  // Selection in canvas coordinates. Select clips to the canvas; both return whether the
+  // The selection: a coverage mask over the canvas of the layers. It follows the canvas: when
+  // the canvas changes size the mask is clipped to the new canvas the next time it is read. Tools
+  // change it through Selection(); the window's commands through Select and Deselect.
+  TIESelection& Selection() { return synced(); }
+  const TIESelection& Selection() const { return synced(); }
+  bool Selected() const { return !synced().IsEmpty(); }
+  // The rectangle Crop cuts to: the bounding box of the selection on the canvas.
+  QRect SelectedRect() const { return synced().CropRect(); }
+  // Replaces the selection by a rectangle, clipped to the canvas; both return whether the
   // selection changed.
-  bool Selected() const { return !selection_.isEmpty(); }
-  QRect SelectedRect() const { return selection_; }
   bool Select(const QRect& canvasRect);
   bool Deselect();
+  // Whether the canvas pixel is selected (at least half covered).
+  bool IsPointInsideSelection(int x, int y) const { return synced().Contains(x, y); }
 
   // Loads image Params.ImageIndex of the file (with resetParams false, the current Params are
   // the reader's options) into the background layer; the other layers, the selection and the undo
@@ -60,8 +69,11 @@ class TIEDocument {
 
  private:
   TIELayerStack layers_;
+  // The selection with the canvas size of the layers.
+  TIESelection& synced() const;
+
   TImageProc proc_;
-  QRect selection_;
+  mutable TIESelection selection_;
 };
 
 }  // namespace ie

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "imaging/core/Parallel.h"
 
@@ -193,30 +195,45 @@ QRect TIELayerStack::TakeDirty(int id) {
 namespace {
 
 // Reads one source row of a layer, stretched to the layer's displayed width when needed, as
-// premultiplied-free B,G,R,A quadruples for columns [x0, x1) of the displayed layer.
-void fetchLayerRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int x1, TRGBA* out) {
+// premultiplied-free B,G,R,A quadruples: n columns of the displayed layer from x0 on, every
+// step-th one.
+void fetchLayerRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int n, int step, TRGBA* out) {
   const int lw = layer.Width(), lh = layer.Height();
   const int bw = bmp.Width(), bh = bmp.Height();
   const int sy = lh == bh ? ly : int(std::int64_t(ly) * bh / lh);
   const bool stretchX = lw != bw;
   const std::uint8_t* alpha = bmp.HasAlphaChannel() ? bmp.AlphaChannelPtr()->Scanline(sy) : nullptr;
+  auto column = [&](int i) {
+    const int x = x0 + i * step;
+    return stretchX ? int(std::int64_t(x) * bw / lw) : x;
+  };
   if (bmp.PixelFormat() == ie24RGB) {
     const TRGB* row = reinterpret_cast<const TRGB*>(bmp.Scanline(sy));
-    for (int x = x0; x < x1; ++x) {
-      const int sx = stretchX ? int(std::int64_t(x) * bw / lw) : x;
+    if (!stretchX && step == 1) {
+      row += x0;
+      const std::uint8_t* a = alpha ? alpha + x0 : nullptr;
+      for (int i = 0; i < n; ++i) out[i] = TRGBA{row[i].b, row[i].g, row[i].r, a ? a[i] : std::uint8_t(255)};
+      return;
+    }
+    for (int i = 0; i < n; ++i) {
+      const int sx = column(i);
       const TRGB p = row[sx];
-      out[x - x0] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
+      out[i] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
     }
   } else {
-    for (int x = x0; x < x1; ++x) {
-      const int sx = stretchX ? int(std::int64_t(x) * bw / lw) : x;
+    for (int i = 0; i < n; ++i) {
+      const int sx = column(i);
       const TRGB p = bmp.GetPixel(sx, sy);
-      out[x - x0] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
+      out[i] = TRGBA{p.b, p.g, p.r, alpha ? alpha[sx] : std::uint8_t(255)};
     }
   }
 }
 
-inline std::uint32_t div255(std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+// v / 255 rounded to the nearest integer, for 0 <= v <= 255 * 255.
+inline std::uint32_t div255(std::uint32_t v) {
+  v += 128;
+  return (v + (v >> 8)) >> 8;
+}
 
 // Lays one row of layer pixels over a premultiplied ARGB32 row.
 void blendRow(QRgb* dst, const TRGBA* src, int n, int layerAlpha, TIERenderOperation op) {
@@ -231,75 +248,99 @@ void blendRow(QRgb* dst, const TRGBA* src, int n, int layerAlpha, TIERenderOpera
       const QRgb d = dst[i];
       const std::uint32_t ia = 255 - a;
       const std::uint32_t ra = a + div255(qAlpha(d) * ia);
-      const std::uint32_t rr = div255(src[i].r * a) + div255(qRed(d) * ia);
-      const std::uint32_t rg = div255(src[i].g * a) + div255(qGreen(d) * ia);
-      const std::uint32_t rb = div255(src[i].b * a) + div255(qBlue(d) * ia);
+      const std::uint32_t rr = div255(src[i].r * a + qRed(d) * ia);
+      const std::uint32_t rg = div255(src[i].g * a + qGreen(d) * ia);
+      const std::uint32_t rb = div255(src[i].b * a + qBlue(d) * ia);
       dst[i] = (ra << 24) | (rr << 16) | (rg << 8) | rb;
     }
     return;
   }
+  // Every other operation: the blended colour B(s, d) of the layer over the un-premultiplied
+  // backdrop, mixed by the backdrop's coverage ((1 - da) s + da B), then laid over the backdrop.
   const BlendChannelFn f = BlendFunction(op);
   for (int i = 0; i < n; ++i) {
     const std::uint32_t a = div255(std::uint32_t(src[i].a) * layerAlpha);
     if (a == 0) continue;
     const QRgb d = dst[i];
     const std::uint32_t da = qAlpha(d);
-    // Un-premultiply the backdrop, mix the blended colour by the backdrop's coverage, then
-    // lay it over the backdrop.
-    auto chan = [&](int s, int dp) -> std::uint32_t {
-      const int db = da ? std::min(255, int(dp * 255 / da)) : 0;
-      const int mixed = int(div255((255 - da) * s + da * f(s, db)));
-      return div255(mixed * a) + div255(std::uint32_t(dp) * (255 - a));
+    auto unpremultiply = [da](int c) { return da ? std::min(255, int((c * 255 + int(da) / 2) / int(da))) : 0; };
+    const BlendRGB s{src[i].r, src[i].g, src[i].b};
+    const BlendRGB db{unpremultiply(qRed(d)), unpremultiply(qGreen(d)), unpremultiply(qBlue(d))};
+    const BlendRGB b = f ? BlendRGB{f(s.r, db.r), f(s.g, db.g), f(s.b, db.b)} : BlendColors(op, s, db);
+    auto chan = [&](int sc, int bc, int dp) -> std::uint32_t {
+      const int mixed = int(div255((255 - da) * std::uint32_t(sc) + da * std::uint32_t(bc)));
+      return div255(std::uint32_t(mixed) * a + std::uint32_t(dp) * (255 - a));
     };
-    const std::uint32_t rr = chan(src[i].r, qRed(d)), rg = chan(src[i].g, qGreen(d)), rb = chan(src[i].b, qBlue(d));
     const std::uint32_t ra = a + div255(da * (255 - a));
+    const std::uint32_t rr = chan(s.r, b.r, qRed(d)), rg = chan(s.g, b.g, qGreen(d)), rb = chan(s.b, b.b, qBlue(d));
     dst[i] = (ra << 24) | (std::min(rr, ra) << 16) | (std::min(rg, ra) << 8) | std::min(rb, ra);
   }
 }
 
 }  // namespace
 
-void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY) {
-  const QRect r = rect.intersected(CanvasRect());
-  if (r.isEmpty()) return;
-  // Clear the target area.
-  for (int y = 0; y < r.height(); ++y)
-    std::memset(reinterpret_cast<QRgb*>(dst.scanLine(dstY + y)) + dstX, 0, std::size_t(r.width()) * 4);
-  // Render non-image layers first (they cache their bitmaps), outside the parallel section.
-  struct Item {
-    TIELayer* layer;
-    const TIEBitmap* bmp;
-    QRect area;
-    int alpha;
-  };
-  std::vector<Item> items;
-  for (auto& l : layers_) {
+namespace {
+
+// A visible layer that meets the area being composed, and the sample columns it covers.
+struct ComposeItem {
+  TIELayer* layer;
+  const TIEBitmap* bmp;
+  int i0, i1;
+  QRect area;
+  int alpha;
+};
+
+// The layers that meet r, sampled every step-th column from r's left. Non-image layers render
+// their bitmaps here, outside any parallel section.
+std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer>>& layers, const QRect& r, int step) {
+  std::vector<ComposeItem> items;
+  for (const auto& l : layers) {
     if (!l->Visible || l->Width() <= 0 || l->Height() <= 0) continue;
     const int alpha = std::clamp(int(std::lround(l->Transparency * std::clamp(l->Opacity, 0.0, 1.0))), 0, 255);
     if (alpha == 0) continue;
     const QRect area = l->Rect().intersected(r);
     if (area.isEmpty()) continue;
+    const int i0 = (area.left() - r.left() + step - 1) / step, i1 = (area.right() - r.left()) / step + 1;
+    if (i1 <= i0) continue;
     const TIEBitmap& bmp = l->Rendered();
     if (bmp.IsEmpty()) continue;
-    items.push_back({l.get(), &bmp, area, alpha});
+    items.push_back({l.get(), &bmp, i0, i1, area, alpha});
   }
-  if (items.empty()) return;
-  const int pixels = r.width() * r.height();
+  return items;
+}
+
+// Composes canvas row y (columns r.left() + i * step) into the premultiplied row out.
+void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step, int cols, int y, QRgb* out,
+                std::vector<TRGBA>& buf) {
+  std::memset(out, 0, std::size_t(cols) * 4);
+  buf.resize(std::size_t(cols));
+  for (const ComposeItem& it : items) {
+    if (y < it.area.top() || y > it.area.bottom()) continue;
+    const int n = it.i1 - it.i0;
+    fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + it.i0 * step - it.layer->PosX, n, step,
+                  buf.data());
+    blendRow(out + it.i0, buf.data(), n, it.alpha, it.layer->Operation);
+  }
+}
+
+}  // namespace
+
+void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY, int step) {
+  step = std::max(1, step);
+  const QRect r = rect.intersected(CanvasRect());
+  if (r.isEmpty()) return;
+  // Samples: canvas columns r.left() + i * step, rows r.top() + j * step.
+  const int cols = (r.width() + step - 1) / step, rows = (r.height() + step - 1) / step;
+  const std::vector<ComposeItem> items = composeItems(layers_, r, step);
   ParallelFor(
-      r.top(), r.bottom() + 1,
-      [&](int y0, int y1) {
-        std::vector<TRGBA> buf(std::size_t(r.width()));
-        for (int y = y0; y < y1; ++y) {
-          QRgb* row = reinterpret_cast<QRgb*>(dst.scanLine(dstY + (y - r.top()))) + dstX;
-          for (const Item& it : items) {
-            if (y < it.area.top() || y > it.area.bottom()) continue;
-            const int lx0 = it.area.left() - it.layer->PosX, lx1 = it.area.right() + 1 - it.layer->PosX;
-            fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, lx0, lx1, buf.data());
-            blendRow(row + (it.area.left() - r.left()), buf.data(), lx1 - lx0, it.alpha, it.layer->Operation);
-          }
-        }
+      0, rows,
+      [&](int j0, int j1) {
+        std::vector<TRGBA> buf;
+        for (int j = j0; j < j1; ++j)
+          composeRow(items, r, step, cols, r.top() + j * step, reinterpret_cast<QRgb*>(dst.scanLine(dstY + j)) + dstX,
+                     buf);
       },
-      pixels < 65536 ? 1 << 30 : 8);
+      std::int64_t(rows) * cols < 65536 ? 1 << 30 : 8);
 }
 
 TIEBitmap TIELayerStack::Merged() {
@@ -310,15 +351,53 @@ TIEBitmap TIELayerStack::Merged() {
 
 void TIELayerStack::MergeRectInto(TIEBitmap& dst, const QRect& rect) {
   const QRect r = rect.intersected(CanvasRect()).intersected(dst.Rect());
-  if (r.isEmpty()) return;
-  QImage tmp(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied);
-  Compose(tmp, r, 0, 0);
-  CopyComposition(tmp, QPoint(r.left(), r.top()), dst, r);
+  if (r.isEmpty() || dst.PixelFormat() != ie24RGB) return;
+  dst.Detach();  // written from several threads below
+  const std::vector<ComposeItem> items = composeItems(layers_, r, 1);
+  // Row by row, each composed into a line of its own and written straight into dst: no
+  // composition of the whole rectangle is ever held. The alpha channel is made (all opaque) when
+  // the first pixel that is not opaque comes; rows written before it were opaque.
+  std::atomic<TIEBitmap*> alpha{dst.HasAlphaChannel() ? dst.AlphaChannel() : nullptr};
+  std::mutex making;
+  std::atomic<bool> opaque{true};
+  ParallelFor(
+      r.top(), r.bottom() + 1,
+      [&](int y0, int y1) {
+        std::vector<TRGBA> buf;
+        std::vector<QRgb> line(std::size_t(r.width()));
+        for (int y = y0; y < y1; ++y) {
+          composeRow(items, r, 1, r.width(), y, line.data(), buf);
+          bool rowOpaque = true;
+          for (QRgb p : line) rowOpaque = rowOpaque && qAlpha(p) == 255;
+          TIEBitmap* a = alpha.load();
+          if (!rowOpaque) {
+            opaque = false;
+            if (!a) {
+              std::lock_guard<std::mutex> lock(making);
+              a = alpha.load();
+              if (!a) {
+                a = dst.AlphaChannel();
+                alpha.store(a);
+              }
+            }
+          }
+          TRGB* d = reinterpret_cast<TRGB*>(dst.Scanline(y)) + r.left();
+          std::uint8_t* da = a ? a->Scanline(y) + r.left() : nullptr;
+          for (int x = 0; x < r.width(); ++x) {
+            const QRgb p = qAlpha(line[x]) == 255 ? line[x] : qUnpremultiply(line[x]);
+            d[x] = TRGB{std::uint8_t(qBlue(p)), std::uint8_t(qGreen(p)), std::uint8_t(qRed(p))};
+            if (da) da[x] = std::uint8_t(qAlpha(p));
+          }
+        }
+      },
+      std::int64_t(r.width()) * r.height() < 65536 ? 1 << 30 : 8);
+  if (opaque && r == dst.Rect() && dst.HasAlphaChannel()) dst.RemoveAlphaChannel();
 }
 
-void CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, const QRect& rect) {
+bool CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, const QRect& rect) {
   const QRect r = rect.intersected(dst.Rect()).intersected(QRect(compOrigin, comp.size()));
-  if (r.isEmpty() || dst.PixelFormat() != ie24RGB) return;
+  if (r.isEmpty() || dst.PixelFormat() != ie24RGB) return true;
+  dst.Detach();
   const int ox = r.left() - compOrigin.x(), oy = r.top() - compOrigin.y();
   std::atomic<bool> opaque{true};
   ParallelFor(0, r.height(), [&](int y0, int y1) {
@@ -348,25 +427,75 @@ void CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, cons
       },
       r.width() * r.height() < 65536 ? 1 << 30 : 8);
   if (alpha && opaque && r == dst.Rect()) dst.RemoveAlphaChannel();
+  return opaque;
 }
 
 TLayerCompositor::TLayerCompositor(TIELayerStack& stack) : stack_(stack), listener_(stack.RegisterDirtyListener()) {}
 
 TLayerCompositor::~TLayerCompositor() { stack_.UnregisterDirtyListener(listener_); }
 
-const QImage& TLayerCompositor::Image(const QRect& needed, QRect* refreshed) {
+namespace {
+// r widened to whole level x level blocks of the canvas grid, clipped to the canvas.
+QRect alignToLevel(const QRect& r, int level, const QRect& canvas) {
+  const int x0 = r.left() / level * level, y0 = r.top() / level * level;
+  const int x1 = (r.right() + level) / level * level, y1 = (r.bottom() + level) / level * level;
+  return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)).intersected(canvas);
+}
+}  // namespace
+
+const QImage& TLayerCompositor::Image(const QRect& neededRect, int level, QRect* refreshed) {
+  level = std::max(1, level);
   const QRect canvas = stack_.CanvasRect();
   const QRect changed = stack_.TakeDirty(listener_);
-  if (cache_.size() != canvas.size()) {
-    cache_ = canvas.isEmpty() ? QImage() : QImage(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    pending_ = QRegion(canvas);
+  if (refreshed) *refreshed = QRect();
+  if (canvas != canvas_) {
+    canvas_ = canvas;
+    cache_ = QImage();
+    area_ = QRect();
+    pending_ = QRegion();
   } else if (!changed.isEmpty()) {
-    pending_ += changed.intersected(canvas);
+    pending_ += changed.intersected(area_);
   }
-  const QRegion now = pending_.intersected(needed.intersected(canvas));
-  for (const QRect& r : now) stack_.Compose(cache_, r, r.left(), r.top());
-  pending_ -= now;
-  if (refreshed) *refreshed = now.boundingRect();
+  const QRect needed = neededRect.intersected(canvas);
+  if (needed.isEmpty()) return cache_;
+  const QRect want = alignToLevel(needed, level, canvas);
+  if (level != level_ || !area_.contains(want)) {
+    // A new window onto the canvas: what is needed with a margin for scrolling, keeping what the
+    // old one holds at the same level.
+    const int mx = want.width() / 8, my = want.height() / 8;
+    const QRect area = alignToLevel(want.adjusted(-mx, -my, mx, my), level, canvas);
+    QImage next((area.width() + level - 1) / level, (area.height() + level - 1) / level,
+                QImage::Format_ARGB32_Premultiplied);
+    if (next.isNull()) throw std::bad_alloc();
+    QRegion pending(area);
+    if (level == level_ && !cache_.isNull()) {
+      const QRect keep = area.intersected(area_);
+      if (!keep.isEmpty()) {
+        const int sx = (keep.left() - area_.left()) / level, sy = (keep.top() - area_.top()) / level;
+        const int dx = (keep.left() - area.left()) / level, dy = (keep.top() - area.top()) / level;
+        const int w = (keep.width() + level - 1) / level, h = (keep.height() + level - 1) / level;
+        for (int y = 0; y < h; ++y)
+          std::memcpy(reinterpret_cast<QRgb*>(next.scanLine(dy + y)) + dx,
+                      reinterpret_cast<const QRgb*>(cache_.constScanLine(sy + y)) + sx, std::size_t(w) * 4);
+        pending -= QRegion(keep);
+        pending += pending_.intersected(keep);
+      }
+    }
+    cache_ = QImage();  // the old window goes before the rest of the new one is composed
+    cache_ = std::move(next);
+    area_ = area;
+    level_ = level;
+    pending_ = pending;
+  }
+  const QRegion now = pending_.intersected(want);
+  QRegion done;
+  for (const QRect& p : now) {
+    const QRect r = alignToLevel(p, level, canvas);
+    stack_.Compose(cache_, r, (r.left() - area_.left()) / level, (r.top() - area_.top()) / level, level);
+    done += r;
+  }
+  pending_ -= done;
+  if (refreshed) *refreshed = done.boundingRect();
   return cache_;
 }
 

@@ -64,13 +64,16 @@ class TIELayerStack {
   QRect TakeDirty(int id);
 
   // Composes the visible layers inside canvas rectangle r into dst (Format_ARGB32_Premultiplied)
-  // with r's top-left at (dstX, dstY). Pixels outside every layer are transparent.
-  void Compose(QImage& dst, const QRect& r, int dstX = 0, int dstY = 0);
+  // with r's top-left at (dstX, dstY). Pixels outside every layer are transparent. With a step
+  // above 1 only every step-th column and row of r is composed (from r's top-left on), one dst
+  // pixel each: a reduced picture for low zoom.
+  void Compose(QImage& dst, const QRect& r, int dstX = 0, int dstY = 0, int step = 1);
 
   // The merged picture of the visible layers at canvas size: 24-bit, with an alpha channel only
   // when some pixel is not opaque.
   TIEBitmap Merged();
-  // Writes the merged picture of rectangle r into dst (canvas-sized, 24-bit) in place.
+  // Writes the merged picture of rectangle r into dst (canvas-sized, 24-bit) in place, one
+  // composed row at a time (no composition of the whole rectangle is held).
   void MergeRectInto(TIEBitmap& dst, const QRect& r);
 
  private:
@@ -84,11 +87,14 @@ class TIELayerStack {
 
 // Writes rectangle rect (canvas coordinates) of a premultiplied composition whose top-left pixel
 // lies at compOrigin into the 24-bit bitmap dst, with an alpha channel where the picture is not
-// opaque.
-void CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, const QRect& rect);
+// opaque. Returns whether rect was opaque throughout.
+bool CopyComposition(const QImage& comp, QPoint compOrigin, TIEBitmap& dst, const QRect& rect);
 
-// A cached composition of the canvas. Only what changed is composed again, and only where it is
-// needed: what changed outside the needed area stays pending until it is asked for.
+// A cached composition of the part of the canvas a view shows, at a reduction level: level n
+// holds one pixel per n x n block of the canvas (its top-left pixel), so that a view at low zoom
+// keeps about as many pixels as it shows, never the whole canvas. Only what changed is composed
+// again, and only where it is needed: what changed outside the needed area stays pending until
+// it is asked for. Moving the window at the same level keeps the pixels the old one had.
 class TLayerCompositor {
  public:
   explicit TLayerCompositor(TIELayerStack& stack);
@@ -96,15 +102,23 @@ class TLayerCompositor {
   TLayerCompositor(const TLayerCompositor&) = delete;
   TLayerCompositor& operator=(const TLayerCompositor&) = delete;
 
-  // The composition, up to date inside `needed` (canvas coordinates; the whole canvas by
-  // default). *refreshed (if given) receives the bounds of what was composed again.
-  const QImage& Image(const QRect& needed, QRect* refreshed = nullptr);
-  const QImage& Image(QRect* refreshed = nullptr) { return Image(stack_.CanvasRect(), refreshed); }
+  // The composition at `level`, up to date inside `needed` (canvas coordinates). Its pixel (0, 0)
+  // is canvas point Origin(); pixel (i, j) shows canvas point Origin() + level * (i, j).
+  // *refreshed (if given) receives the canvas bounds of what was composed again.
+  const QImage& Image(const QRect& needed, int level = 1, QRect* refreshed = nullptr);
+  const QImage& Image(const QRect& needed, QRect* refreshed) { return Image(needed, 1, refreshed); }
+  QPoint Origin() const { return area_.topLeft(); }
+  int Level() const { return level_; }
+  // The canvas area the cache holds.
+  QRect Area() const { return area_; }
 
  private:
   TIELayerStack& stack_;
   int listener_;
   QImage cache_;
+  QRect canvas_;
+  QRect area_;
+  int level_ = 1;
   QRegion pending_;
 };
 

@@ -75,6 +75,9 @@ class TImageProc {
   // cut (crop) of a layer above the background keeps what remains in its place on the canvas.
   void RunOperation(const ops::TOperation& op, const ops::TOpParams& params,
                     const std::optional<QRect>& Selection = std::nullopt);
+  // The same with a selection mask (canvas coordinates): operations that use the selection work
+  // inside it, each pixel by its coverage; an empty selection is no selection.
+  void RunOperation(const ops::TOperation& op, const ops::TOpParams& params, const TIESelection& Selection);
 
   // Each runs one operation of ops/Operations.h on WorkBitmap() and then reports the change
   // (ImageChanged). Selections are rectangles in canvas coordinates, as the view holds them.
@@ -110,9 +113,10 @@ class TImageProc {
   // Geometry. CropSel cuts the image to the selection (throws std::invalid_argument when it is
   // empty or lies outside the image).
   void CropSel(const QRect& Selection, bool TransparencyOnly, TColor FillColor);
-  // Cuts the image to the bounding box of a selection mask; inside the box, pixels outside the
-  // mask get FillColor unless it is clNone, or with TransparencyOnly become transparent (and the
-  // image is not cut). Throws std::invalid_argument as the rectangle version does.
+  // Cuts the image to the bounding box of a selection mask; inside the box, what the mask leaves
+  // out gets FillColor, or becomes transparent when it is clNone; with TransparencyOnly the
+  // outside becomes transparent (and the image is not cut). Throws std::invalid_argument as the
+  // rectangle version does.
   void CropSel(const TIESelection& Selection, bool TransparencyOnly, TColor FillColor);
   void Flip(ops::TFlipDir dir);
   void Rotate(double Angle, ops::TIEAntialiasMode AntiAliasMode, TColor BackgroundColor);
@@ -137,9 +141,9 @@ class TImageProc {
   // The selection as an ie8g mask over the work bitmap (sampled at pixel centres when the layer
   // is stretched).
   TIEBitmap workMask(const TIESelection& sel);
-  // Crops the work bitmap to r (work coordinates, not empty) and keeps a layer above the
-  // background in its place on the canvas.
-  void cropWork(const QRect& r, const TIEBitmap* mask, bool TransparencyOnly, TColor FillColor);
+  // Runs op on the work bitmap with ctx; a cut of a layer above the background keeps what remains
+  // in its place on the canvas.
+  void runWork(const ops::TOperation& op, const ops::TOpParams& params, ops::TOpContext& ctx);
 
   TIELayerStack& layers_;
   TIOParams* params_;

@@ -26,9 +26,38 @@ QRect TImageProc::toWorkRect(const QRect& canvasRect) {
 
 void TImageProc::RunOperation(const ops::TOperation& op, const ops::TOpParams& params,
                               const std::optional<QRect>& Selection) {
-  TIEBitmap& bmp = WorkBitmap();
   ops::TOpContext ctx;
-  if (Selection) ctx.Selection = toWorkRect(*Selection).intersected(bmp.Rect());
+  if (Selection) ctx.Selection = toWorkRect(*Selection).intersected(WorkBitmap().Rect());
+  runWork(op, params, ctx);
+}
+
+void TImageProc::RunOperation(const ops::TOperation& op, const ops::TOpParams& params, const TIESelection& Selection) {
+  ops::TOpContext ctx;
+  TIEBitmap mask;
+  if (op.usesSelection && !Selection.IsEmpty()) {
+    mask = workMask(Selection);
+    // The bounding box of what the mask covers of this bitmap; empty when the selection lies
+    // beside the layer.
+    const QRect near = toWorkRect(Selection.CropRect()).adjusted(-1, -1, 1, 1).intersected(mask.Rect());
+    int l = near.right() + 1, t = near.bottom() + 1, r = near.left() - 1, b = near.top() - 1;
+    for (int y = near.top(); y <= near.bottom(); ++y) {
+      const std::uint8_t* m = mask.Scanline(y);
+      for (int x = near.left(); x <= near.right(); ++x)
+        if (m[x]) {
+          l = std::min(l, x);
+          r = std::max(r, x);
+          t = std::min(t, y);
+          b = std::max(b, y);
+        }
+    }
+    ctx.Selection = r >= l ? QRect(QPoint(l, t), QPoint(r, b)) : QRect();
+    ctx.Mask = &mask;
+  }
+  runWork(op, params, ctx);
+}
+
+void TImageProc::runWork(const ops::TOperation& op, const ops::TOpParams& params, ops::TOpContext& ctx) {
+  TIEBitmap& bmp = WorkBitmap();
   // A layer above the background shows its bitmap scaled into its rectangle; what a cut keeps
   // stays where it was on the canvas.
   TIEImageLayer* layer = layers_.LayersCurrent() > 0 ? layers_.ImageLayer(layers_.LayersCurrent()) : nullptr;
@@ -104,14 +133,8 @@ void TImageProc::RemoveRedEyes(const QRect& Selection) {
 }
 
 void TImageProc::RemoveRedEyes(const TIESelection& Selection) {
-  TIEBitmap& bmp = WorkBitmap();
-  if (Selection.IsEmpty()) {
-    ops::RemoveRedEyes(bmp, nullptr);
-  } else {
-    const TIEBitmap mask = workMask(Selection);
-    ops::RemoveRedEyes(bmp, &mask);
-  }
-  ImageChanged();
+  const ops::TOperation& op = ops::operation("red-eye");
+  RunOperation(op, op.defaults(), Selection);
 }
 
 TIEBitmap TImageProc::workMask(const TIESelection& sel) {
@@ -187,43 +210,11 @@ void TImageProc::CropSel(const QRect& Selection, bool TransparencyOnly, TColor F
 }
 
 void TImageProc::CropSel(const TIESelection& Selection, bool TransparencyOnly, TColor FillColor) {
-  const TIEBitmap mask = workMask(Selection);
-  int l = mask.Width(), t = mask.Height(), r = -1, b = -1;
-  for (int y = 0; y < mask.Height(); ++y) {
-    const std::uint8_t* m = mask.Scanline(y);
-    for (int x = 0; x < mask.Width(); ++x)
-      if (m[x]) {
-        l = std::min(l, x);
-        r = std::max(r, x);
-        t = std::min(t, y);
-        b = std::max(b, y);
-      }
-  }
-  if (r < 0) throw std::invalid_argument("CropSel: the selection is empty or lies outside the image");
-  cropWork(QRect(QPoint(l, t), QPoint(r, b)), &mask, TransparencyOnly, FillColor);
-}
-
-void TImageProc::cropWork(const QRect& r, const TIEBitmap* mask, bool TransparencyOnly, TColor FillColor) {
-  TIEBitmap& bmp = WorkBitmap();
-  // A layer above the background keeps what remains of it where it was on the canvas.
-  TIEImageLayer* layer = layers_.LayersCurrent() > 0 ? layers_.ImageLayer(layers_.LayersCurrent()) : nullptr;
-  const QRect kept = r.intersected(bmp.Rect());
-  const double sx = layer ? double(layer->Width()) / bmp.Width() : 1.0;
-  const double sy = layer ? double(layer->Height()) / bmp.Height() : 1.0;
-  const bool stretched = layer && layer->Stretched();
-  ops::CropSel(bmp, r, mask, TransparencyOnly, FillColor);
-  if (layer && !TransparencyOnly) {
-    layers_.Invalidate(layer->Rect());
-    layer->PosX += int(std::lround(kept.left() * sx));
-    layer->PosY += int(std::lround(kept.top() * sy));
-    if (stretched) {
-      layer->SetWidth(int(std::lround(kept.width() * sx)));
-      layer->SetHeight(int(std::lround(kept.height() * sy)));
-    } else {
-      layer->ResetSize();
-    }
-  }
-  ImageChanged();
+  const ops::TOperation& op = ops::operation("crop");
+  ops::TOpParams p = op.defaults();
+  p.setBool("transparency-only", TransparencyOnly);
+  p.setColour("fill", FillColor);
+  RunOperation(op, p, Selection);
 }
 
 void TImageProc::Flip(ops::TFlipDir dir) {

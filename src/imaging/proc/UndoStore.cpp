@@ -9,18 +9,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "imaging/core/Parallel.h"
 
 namespace ie {
 
@@ -85,123 +86,31 @@ struct Worker {
   }
 };
 
-// The store's helper threads: started at the first large loop, kept for the life of the process
-// (starting threads for every snapshot would cost more than the snapshot's own work), each with
-// scratch space of its own. They sleep between loops.
-class WorkerPool {
- public:
-  using Body = std::function<void(std::size_t, Worker&)>;
+// Scratch space of the running thread, kept between loops (the pool's threads live as long as the
+// process).
+Worker& threadWorker() {
+  thread_local Worker w;
+  return w;
+}
 
-  static WorkerPool& Instance() {
-    static WorkerPool pool;
-    return pool;
-  }
-
-  // Runs body(i, worker) for i in [0, n) on all cores and returns when all is done. Work is handed
-  // out in chunks; small loops, and loops started while another one runs (another thread's store),
-  // run on the calling thread alone. The first exception of any thread is rethrown here.
-  void For(std::size_t n, const Body& body) {
-    thread_local Worker own;
-    std::unique_lock<std::mutex> call(callMutex_, std::try_to_lock);
-    if (n < 4 * kChunk || !call.owns_lock() || !start()) {
-      for (std::size_t i = 0; i < n; ++i) body(i, own);
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      body_ = &body;
-      n_ = n;
-      next_ = 0;
-      failed_ = false;
-      error_ = nullptr;
-      ++generation_;
-    }
-    wake_.notify_all();
-    work(body, own);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return busy_ == 0; });
-    body_ = nullptr;
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-  }
-
-  ~WorkerPool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  static constexpr std::size_t kChunk = 8;
-
-  // Starts the threads once; false when there is only one core or none could be started.
-  bool start() {
-    if (!started_) {
-      started_ = true;
-      const unsigned cores = std::thread::hardware_concurrency();
-      try {
-        for (unsigned t = 1; t < cores; ++t) threads_.emplace_back([this] { loop(); });
-      } catch (...) {
-        // Fewer threads than cores: the ones that started share the work.
-      }
-    }
-    return !threads_.empty();
-  }
-
-  void work(const Body& body, Worker& w) {
-    try {
-      while (!failed_.load(std::memory_order_relaxed)) {
-        const std::size_t b = next_.fetch_add(kChunk, std::memory_order_relaxed);
-        if (b >= n_) return;
-        const std::size_t e = std::min(n_, b + kChunk);
-        for (std::size_t i = b; i < e; ++i) body(i, w);
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!error_) error_ = std::current_exception();
-      failed_ = true;
-    }
-  }
-
-  void loop() {
-    Worker w;
-    std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
-      seen = generation_;
-      const Body* body = body_;
-      if (!body) continue;  // woke after that loop had ended
-      ++busy_;
-      lock.unlock();
-      work(*body, w);
-      lock.lock();
-      if (--busy_ == 0) done_.notify_all();
-    }
-  }
-
-  std::mutex callMutex_;  // one loop at a time
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::vector<std::thread> threads_;
-  bool started_ = false;
-  bool stop_ = false;
-  std::uint64_t generation_ = 0;
-  const Body* body_ = nullptr;
-  std::size_t n_ = 0;
-  std::atomic<std::size_t> next_{0};
-  std::atomic<bool> failed_{false};
-  int busy_ = 0;
-  std::exception_ptr error_;
-};
-
+// Runs fn(i, worker) for i in [0, n) on the engine's pool in chunks of a few items; small loops
+// run on the calling thread alone. The first exception of any chunk is rethrown here.
 template <class Fn>
 void parallelFor(std::size_t n, Fn&& fn) {
-  const WorkerPool::Body body = std::ref(fn);
-  WorkerPool::Instance().For(n, body);
+  constexpr int kChunk = 8;
+  if (n > std::size_t(std::numeric_limits<int>::max())) throw std::length_error("The undo step is too large");
+  if (n < 4 * std::size_t(kChunk)) {
+    Worker& w = threadWorker();
+    for (std::size_t i = 0; i < n; ++i) fn(i, w);
+    return;
+  }
+  ParallelFor(
+      0, int(n),
+      [&](int b, int e) {
+        Worker& w = threadWorker();
+        for (int i = b; i < e; ++i) fn(std::size_t(i), w);
+      },
+      kChunk);
 }
 
 [[noreturn]] void damaged() { throw std::runtime_error("The undo data is damaged"); }

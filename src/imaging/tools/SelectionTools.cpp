@@ -1,6 +1,7 @@
 #include "imaging/tools/SelectionTools.h"
 
 #include <QLineF>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -17,6 +18,10 @@ namespace {
 
 // Pixel corners clamped to a range that fits in int whatever the pointer position.
 int corner(double v) { return int(std::clamp(std::round(v), -1e9, 1e9)); }
+// The pixel a position lies in, clamped the same way.
+QPoint pixel(QPointF p) {
+  return QPoint(int(std::clamp(std::floor(p.x()), -1e9, 1e9)), int(std::clamp(std::floor(p.y()), -1e9, 1e9)));
+}
 
 QPolygonF closedRect(const QRectF& r) {
   return QPolygonF({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()});
@@ -76,15 +81,24 @@ void TIERectSelectTool::Move(const TIEToolEvent& e) {
 }
 
 QRect TIERectSelectTool::CurrentRect() const {
+  if (WholePixels) {
+    const QPoint a = pixel(anchor_), c = pixel(current_);
+    return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
+                 QPoint(std::max(a.x(), c.x()), std::max(a.y(), c.y())));
+  }
   const int x0 = corner(anchor_.x()), y0 = corner(anchor_.y()), x1 = corner(current_.x()), y1 = corner(current_.y());
   return QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QSize(std::abs(x1 - x0), std::abs(y1 - y0)));
+}
+
+bool TIERectSelectTool::nothingDragged() const {
+  return WholePixels ? pixel(anchor_) == pixel(current_) : CurrentRect().isEmpty();
 }
 
 void TIERectSelectTool::End(const TIEToolEvent& e) {
   if (!active_) return;
   current_ = e.Canvas;
   const QRect r = CurrentRect();
-  if (r.isEmpty()) return commitNothing();
+  if (nothingDragged()) return commitNothing();
   commit([r](TIESelection& s, TIESelectionMode mode) { s.SelectRect(r, mode); });
 }
 
@@ -97,7 +111,7 @@ void TIEEllipseSelectTool::End(const TIEToolEvent& e) {
   if (!active_) return;
   current_ = e.Canvas;
   const QRect r = CurrentRect();
-  if (r.isEmpty()) return commitNothing();
+  if (nothingDragged()) return commitNothing();
   commit([r, aa = Antialias](TIESelection& s, TIESelectionMode mode) { s.SelectEllipse(QRectF(r), mode, aa); });
 }
 

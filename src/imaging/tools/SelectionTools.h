@@ -34,7 +34,8 @@ class TIESelectionTool : public TIETool {
   TIESelection saved_;
 };
 
-// Drag from corner to corner; the corners snap to the nearest pixel corners.
+// Drag from corner to corner; the corners snap to the nearest pixel corners, or with WholePixels
+// the pixels under both ends of the drag are the corner pixels.
 class TIERectSelectTool : public TIESelectionTool {
  public:
   using TIESelectionTool::TIESelectionTool;
@@ -45,7 +46,14 @@ class TIERectSelectTool : public TIESelectionTool {
   // The cells the gesture covers so far.
   QRect CurrentRect() const;
 
+  // The pointer names pixels rather than corners: the rectangle holds the pixel under the press,
+  // the pixel under the pointer and all between, and a release on the pixel of the press selects
+  // nothing (as a click does).
+  bool WholePixels = false;
+
  protected:
+  // A press and release too close to make a shape.
+  bool nothingDragged() const;
   QPointF anchor_, current_;
 };
 

@@ -14,6 +14,7 @@
 #include "imaging/core/Color.h"
 #include "imaging/core/Selection.h"
 #include "imaging/layers/LayerStack.h"
+#include "imaging/proc/ImageProc.h"
 
 namespace ie {
 
@@ -70,6 +71,17 @@ class TIEToolUndo {
   virtual int UndoCount() const = 0;
   // Saves the current layer's image with a caption.
   virtual void SaveUndo(const QString& caption) = 0;
+};
+
+// The undo lists of a document's processor as a tool sees them.
+class TIEProcUndo final : public TIEToolUndo {
+ public:
+  explicit TIEProcUndo(TImageProc& proc) : proc_(proc) {}
+  int UndoCount() const override { return proc_.UndoCount(); }
+  void SaveUndo(const QString& caption) override { proc_.SaveUndo(caption, ieuImage); }
+
+ private:
+  TImageProc& proc_;
 };
 
 // Everything a tool may touch.

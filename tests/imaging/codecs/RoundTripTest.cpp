@@ -1,6 +1,9 @@
 // Every writable format at every depth it holds: write, read back, compare pixels and depth.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "TestImages.h"
 
 using namespace ie;
@@ -122,6 +125,8 @@ const Case kCases[] = {
 }  // namespace
 
 TEST(CodecRoundTrip, EveryFormatAndDepth) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
   for (const Case& c : kCases) {
     const TCodec* codec = FindCodec(c.fileType);
     if (!codec) continue;  // format not built into this configuration
@@ -154,6 +159,25 @@ TEST(CodecRoundTrip, EveryFormatAndDepth) {
     if (c.fileType == ioPNG) EXPECT_EQ(rp.PNG_Interlaced, c.interlaced);
     if (c.fileType == ioJPEG) EXPECT_EQ(rp.JPEG_Progressive, c.interlaced);
     if (c.fileType == ioWEBP) EXPECT_EQ(rp.WEBP_Lossless, c.interlaced);
+    // From a file, which readers may decode as they read it (PNG does): the same picture.
+    QFile f(dir.filePath("round." + codec->Extensions.front()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    // Both ways a file is read: whole, and (with no file counted small) as it is read.
+    for (std::int64_t wholeLimit : {std::int64_t(256) << 20, std::int64_t(0)}) {
+      SCOPED_TRACE(wholeLimit);
+      const std::int64_t saved = WholeFileReadLimit();
+      SetWholeFileReadLimit(wholeLimit);
+      TIEBitmap fromFile;
+      TIOParams fp;
+      EXPECT_NO_THROW(LoadImageFile(f.fileName(), fromFile, fp));
+      SetWholeFileReadLimit(saved);
+      EXPECT_EQ(fromFile.PixelFormat(), back.PixelFormat());
+      EXPECT_EQ(maxDifference(fromFile, back), 0);
+      if (c.bits == 16 && c.kind != Kind::Palette) EXPECT_EQ(maxDifference16(fromFile, back), 0);
+      EXPECT_EQ(fromFile.HasAlphaChannel(), back.HasAlphaChannel());
+      EXPECT_EQ(fp.BitDepth(), rp.BitDepth());
+    }
   }
 }
 

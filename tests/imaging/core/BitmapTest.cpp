@@ -81,3 +81,41 @@ TEST(Bitmap, QImageRoundTripKeepsAlphaAndGrey) {
   g.fill(77);
   EXPECT_EQ(TIEBitmap::FromQImage(g).PixelFormat(), ie8g);
 }
+
+TEST(Bitmap, SharingShowsChangesInPlaceAndKeepsPixelsWhenTheOwnerMovesOn) {
+  auto owner = std::make_unique<TIEBitmap>(4, 2);
+  owner->Fill(clRed);
+  owner->SetAlpha(0, 0, 7);
+  TIEBitmap view;
+  view.ShareFrom(*owner);
+  EXPECT_TRUE(view.IsShared());
+  EXPECT_TRUE(view.SharesPixelsWith(*owner));
+  EXPECT_EQ(static_cast<const TIEBitmap&>(view).Data(), static_cast<const TIEBitmap&>(*owner).Data());
+  // In-place changes of the owner show; a copy of the sharing bitmap is its own.
+  owner->SetPixel(1, 1, TRGB{0, 255, 0});
+  owner->SetAlpha(1, 1, 9);
+  EXPECT_EQ(view.GetColor(1, 1), clLime);
+  EXPECT_EQ(view.Alpha(1, 1), 9);
+  const TIEBitmap copy(view);
+  EXPECT_FALSE(copy.IsShared());
+  EXPECT_FALSE(copy.SharesPixelsWith(*owner));
+  // Writing through the sharing bitmap leaves the owner alone.
+  view.SetPixel(0, 1, TRGB{255, 0, 0});
+  EXPECT_FALSE(view.IsShared());
+  EXPECT_EQ(owner->GetColor(0, 1), clRed);
+  EXPECT_EQ(view.GetColor(0, 1), clBlue);
+  EXPECT_EQ(view.GetColor(1, 1), clLime);
+  // New pixels of the owner, or its end, leave the sharer with the ones it had.
+  TIEBitmap keep;
+  keep.ShareFrom(*owner);
+  owner->Allocate(8, 8);
+  EXPECT_FALSE(keep.SharesPixelsWith(*owner));
+  EXPECT_EQ(keep.Width(), 4);
+  EXPECT_EQ(keep.GetColor(1, 1), clLime);
+  keep.ShareFrom(*owner);
+  owner->FillRect(QRect(0, 0, 1, 1), clYellow);
+  owner.reset();
+  EXPECT_EQ(keep.Width(), 8);
+  EXPECT_EQ(keep.GetColor(0, 0), clYellow);
+  EXPECT_FALSE(keep.HasAlphaChannel());
+}

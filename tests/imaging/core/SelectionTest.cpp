@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 
 #include "imaging/core/Parallel.h"
 #include "imaging/core/Selection.h"
@@ -338,6 +339,29 @@ TEST(Selection, MagicWandOnEveryKindOfPixel) {
   EXPECT_EQ(Art(s), "##..");
   s.SelectMagicWand(deep, 0, 0, 1, false);
   EXPECT_EQ(Art(s), "####");
+}
+
+// On a speckled mask (widths that are no multiple of eight, cells at every edge) the loops of the
+// outline, filled even-odd at pixel centres, give back exactly the selected cells.
+TEST(Selection, OutlineLoopsEncloseExactlyTheSelectedCells) {
+  std::mt19937 rng(7);
+  for (QSize size : {QSize(37, 23), QSize(8, 3), QSize(1, 9), QSize(64, 17)}) {
+    TIESelection s(size);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        if (rng() % 3 == 0) s.SelectRect(QRect(x, y, 1, 1), iesmAdd);
+    std::vector<int> parity(std::size_t(size.width()) * size.height(), 0);
+    for (const QPolygon& loop : s.Outline()) {
+      TIESelection one(size);
+      one.SelectPolygon(QPolygonF(loop), iefrEvenOdd, iesmReplace, false);
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) parity[std::size_t(y) * size.width() + x] ^= one.Contains(x, y);
+    }
+    int wrong = 0;
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) wrong += parity[std::size_t(y) * size.width() + x] != s.Contains(x, y);
+    EXPECT_EQ(wrong, 0) << size.width() << "x" << size.height();
+  }
 }
 
 TEST(Selection, OutlineFollowsCellEdges) {

@@ -60,3 +60,24 @@ TEST(Document, TheSelectionIsClippedToTheCanvas) {
   EXPECT_TRUE(doc.Select(QRect(20, 20, 3, 3)));  // wholly outside: no selection
   EXPECT_FALSE(doc.Selected());
 }
+
+// The mask lies on the canvas of the layers: a smaller canvas clips it, a new picture clears it.
+TEST(Document, TheSelectionMaskFollowsTheCanvas) {
+  TIEDocument doc;
+  doc.LayersStack().Background().Allocate(10, 8);
+  doc.Selection().SelectEllipse(QRectF(4, 2, 6, 6), iesmReplace, false);
+  EXPECT_EQ(doc.Selection().CanvasSize(), QSize(10, 8));
+  EXPECT_EQ(doc.SelectedRect(), QRect(4, 2, 6, 6));
+  EXPECT_TRUE(doc.IsPointInsideSelection(7, 5));
+  EXPECT_FALSE(doc.IsPointInsideSelection(4, 2));  // the circle's corner
+
+  doc.Proc().CropSel(QRect(0, 0, 7, 8), false, clNone);
+  EXPECT_EQ(doc.Selection().CanvasSize(), QSize(7, 8));
+  EXPECT_EQ(doc.SelectedRect(), QRect(4, 2, 3, 6));
+
+  doc.Assign(TIEBitmap(30, 20), TIOParams());
+  EXPECT_FALSE(doc.Selected());
+  EXPECT_EQ(doc.Selection().CanvasSize(), QSize(30, 20));
+  EXPECT_TRUE(doc.Select(QRect(25, 15, 10, 10)));
+  EXPECT_EQ(doc.SelectedRect(), QRect(25, 15, 5, 5));
+}

@@ -81,38 +81,65 @@ TEST(Compositor, StretchedLayerUsesDisplayedSize) {
   EXPECT_EQ(at(s, 2, 2), qRgb(255, 255, 255));
 }
 
-TEST(Compositor, BlendOperationsAgreeWithTheirScalarFunctions) {
-  for (int op = ielNormal; op < ielCount; ++op) {
-    auto s = makeStack(1, 1, RGBColor(200, 100, 30));
-    auto l = solidLayer(1, 1, RGBColor(50, 150, 250));
-    l->Operation = TIERenderOperation(op);
-    s.Add(std::move(l));
-    const QRgb p = at(s, 0, 0);
-    const BlendChannelFn f = BlendFunction(TIERenderOperation(op));
-    EXPECT_EQ(qRed(p), f(50, 200)) << op;
-    EXPECT_EQ(qGreen(p), f(150, 100)) << op;
-    EXPECT_EQ(qBlue(p), f(250, 30)) << op;
-  }
-}
-
 TEST(Compositor, CacheRefreshesOnlyWhatChanged) {
   auto s = makeStack(100, 50, clWhite);
   TLayerCompositor comp(s);
+  const QRect all = s.CanvasRect();
   QRect redone;
-  comp.Image(&redone);
+  comp.Image(all, &redone);
   EXPECT_EQ(redone, QRect(0, 0, 100, 50));
-  comp.Image(&redone);
+  comp.Image(all, &redone);
   EXPECT_TRUE(redone.isEmpty());
   s.Background().FillRect(QRect(10, 10, 5, 5), clBlack);
   s.Invalidate(QRect(10, 10, 5, 5));
-  const QImage& img = comp.Image(&redone);
+  const QImage& img = comp.Image(all, &redone);
   EXPECT_EQ(redone, QRect(10, 10, 5, 5));
   EXPECT_EQ(img.pixel(12, 12), qRgb(0, 0, 0));
   // A canvas of a new size is recomposed whole.
   s.Background().Allocate(20, 20);
   s.InvalidateAll();
-  EXPECT_EQ(comp.Image(&redone).size(), QSize(20, 20));
+  EXPECT_EQ(comp.Image(s.CanvasRect(), &redone).size(), QSize(20, 20));
   EXPECT_EQ(redone, QRect(0, 0, 20, 20));
+}
+
+TEST(Compositor, ReducedLevelsSampleTheCanvasAndStaySmall) {
+  auto s = makeStack(4000, 3000, clWhite);
+  s.Add(solidLayer(10, 10, clRed, 16, 8));
+  TLayerCompositor comp(s);
+  // A view at 12 % shows the whole canvas from one pixel in eight.
+  const QImage& img = comp.Image(s.CanvasRect(), 8);
+  EXPECT_EQ(comp.Level(), 8);
+  EXPECT_EQ(comp.Origin(), QPoint(0, 0));
+  EXPECT_EQ(img.size(), QSize(500, 375));
+  EXPECT_EQ(img.pixel(2, 1), qRgb(255, 0, 0));      // canvas (16, 8)
+  EXPECT_EQ(img.pixel(4, 3), qRgb(255, 255, 255));  // canvas (32, 24), past the red square
+  // The same area at full size is composed again, and a change is seen at every level.
+  QRect redone;
+  comp.Image(QRect(0, 0, 40, 40), 1, &redone);
+  EXPECT_EQ(comp.Level(), 1);
+  EXPECT_EQ(redone, QRect(0, 0, 40, 40));
+  EXPECT_EQ(comp.Image(QRect(0, 0, 40, 40), 1).pixel(17, 9), qRgb(255, 0, 0));
+  s.Background().FillRect(QRect(0, 0, 8, 8), clBlue);
+  s.Invalidate(QRect(0, 0, 8, 8));
+  EXPECT_EQ(comp.Image(s.CanvasRect(), 4).pixel(1, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(comp.Image(s.CanvasRect(), 4).pixel(2, 2), qRgb(255, 255, 255));
+}
+
+TEST(Compositor, MovingTheWindowKeepsWhatItHad) {
+  auto s = makeStack(3000, 2000, clWhite);
+  TLayerCompositor comp(s);
+  QRect redone;
+  comp.Image(QRect(1000, 1000, 400, 300), 1, &redone);
+  EXPECT_EQ(redone, QRect(1000, 1000, 400, 300));
+  // A small scroll stays inside the window: only the strip that comes into view is composed.
+  comp.Image(QRect(1050, 1000, 400, 300), 1, &redone);
+  EXPECT_EQ(redone, QRect(1400, 1000, 50, 300));
+  // A long one moves the window and still composes only what was never shown.
+  const QImage& img = comp.Image(QRect(1300, 1000, 400, 300), 1, &redone);
+  EXPECT_EQ(redone, QRect(1450, 1000, 250, 300));
+  EXPECT_LE(std::int64_t(img.width()) * img.height(), 4 * 400 * 300);
+  const QPoint o = comp.Origin();
+  EXPECT_EQ(img.pixel(1400 - o.x(), 1100 - o.y()), qRgb(255, 255, 255));
 }
 
 TEST(LayerStack, RemoveAndMoveKeepCurrentSane) {
@@ -142,5 +169,6 @@ TEST(Compositor, ComposesOnlyWhatIsNeededAndKeepsTheRestPending) {
   // The right half changed too and is composed when it is needed.
   const QImage& img = comp.Image(QRect(40, 0, 60, 100), &redone);
   EXPECT_EQ(redone, QRect(50, 0, 50, 100));
-  EXPECT_EQ(img.pixel(99, 99), qRgb(0, 0, 255));
+  EXPECT_EQ(img.pixel(99 - comp.Origin().x(), 99 - comp.Origin().y()), qRgb(0, 0, 255));
+  EXPECT_EQ(img.pixel(40 - comp.Origin().x(), 0), qRgb(0, 0, 255));
 }

@@ -59,7 +59,10 @@ TEST(SelectionOps, CropToTheMaskBoundingBox) {
   const QRect box = sel.CropRect();
   proc.CropSel(sel, false, clNone);
   EXPECT_EQ(layers.Background().Rect().size(), box.size());
-  EXPECT_EQ(layers.Background().GetPixel(box.width() - 1, box.height() - 1), kRed);  // kept: no fill colour
+  // Without a fill colour what the triangle leaves out of its box becomes transparent.
+  EXPECT_EQ(layers.Background().GetPixel(box.width() - 1, box.height() - 1), kRed);
+  EXPECT_EQ(layers.Background().Alpha(box.width() - 1, box.height() - 1), 0);
+  EXPECT_EQ(layers.Background().Alpha(0, 0), 255);
 
   // With a fill colour, what lies outside the triangle inside its box is filled.
   layers.Background() = redImage(10, 6);
@@ -84,4 +87,42 @@ TEST(SelectionOps, CropToTheMaskBoundingBox) {
   EXPECT_EQ(raw->Rect(), QRect(6, 2, 2, 3));
   sel.SelectRect(QRect(0, 0, 2, 2));  // beside the layer
   EXPECT_THROW(proc.CropSel(sel, false, clNone), std::invalid_argument);
+}
+
+// Soft edges of a mask blend: into the alpha without a fill colour, into the fill with one. A
+// rectangle leaves nothing out of its box, so the picture gets no alpha channel.
+TEST(SelectionOps, CropBlendsSoftEdgesAndKeepsRectanglesOpaque) {
+  TIELayerStack layers;
+  TImageProc proc(layers);
+  TIESelection sel(QSize(20, 20));
+  sel.SelectEllipse(QRectF(2, 2, 16, 16));  // anti-aliased
+  const QRect box = sel.CropRect();
+  ASSERT_EQ(box, QRect(2, 2, 16, 16));
+
+  layers.Background() = redImage(20, 20);
+  proc.CropSel(sel, false, clNone);
+  const TIEBitmap& b = layers.Background();
+  int soft = 0;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const int cov = sel.Coverage(box.left() + x, box.top() + y);
+      EXPECT_NEAR(b.Alpha(x, y), cov, 1) << x << "," << y;
+      soft += cov > 0 && cov < 255;
+    }
+  EXPECT_GT(soft, 0);
+
+  layers.Background() = redImage(20, 20);
+  proc.CropSel(sel, false, clWhite);
+  for (int y = 0; y < layers.Background().Height(); ++y)
+    for (int x = 0; x < layers.Background().Width(); ++x) {
+      const int cov = sel.Coverage(box.left() + x, box.top() + y);
+      EXPECT_NEAR(layers.Background().GetPixel(x, y).r, (220 * cov + 255 * (255 - cov)) / 255.0, 1);
+    }
+  EXPECT_FALSE(layers.Background().HasAlphaChannel());
+
+  layers.Background() = redImage(20, 20);
+  sel.SelectRect(QRect(3, 4, 5, 6));
+  proc.CropSel(sel, false, clNone);
+  EXPECT_EQ(layers.Background().Rect().size(), QSize(5, 6));
+  EXPECT_FALSE(layers.Background().HasAlphaChannel());
 }

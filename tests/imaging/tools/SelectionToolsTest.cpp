@@ -92,6 +92,22 @@ TEST(SelectionTools, RectangleDragSnapsToPixelCorners) {
   EXPECT_EQ(f.selection.BoundingRect(), QRect(4, 5, 2, 1));
 }
 
+// With WholePixels the pixels under both ends of the drag are its corner pixels, whichever way it
+// goes; a release on the pixel of the press is a click.
+TEST(SelectionTools, RectangleOfWholePixels) {
+  Fixture f;
+  TIERectSelectTool tool(f.env);
+  tool.WholePixels = true;
+  f.Drag(tool, {{3.6, 2.9}, {0.8, 1.2}});
+  EXPECT_EQ(f.Art(), Rows({"......", "####..", "####..", "......", "......", "......"}));
+  f.Drag(tool, {{4.2, 4.2}, {4.9, 4.7}});
+  EXPECT_TRUE(f.selection.IsEmpty());
+  TIEEllipseSelectTool ellipse(f.env);
+  ellipse.WholePixels = true;
+  f.Drag(ellipse, {{0.5, 0.5}, {5.5, 5.5}});
+  EXPECT_EQ(f.selection.BoundingRect(), QRect(0, 0, 6, 6));
+}
+
 TEST(SelectionTools, ModifiersChooseTheCombination) {
   struct Case {
     Qt::KeyboardModifiers mods;

@@ -5,9 +5,65 @@
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
+#include "imaging/codecs/Library.h"
 
 namespace ie::codec {
 namespace {
+
+// The functions of libheif this file calls, bound when a HEIF file is first read or written.
+struct THeifLib {
+  decltype(&::heif_context_alloc) heif_context_alloc;
+  decltype(&::heif_context_encode_image) heif_context_encode_image;
+  decltype(&::heif_context_free) heif_context_free;
+  decltype(&::heif_context_get_encoder_for_format) heif_context_get_encoder_for_format;
+  decltype(&::heif_context_get_image_handle) heif_context_get_image_handle;
+  decltype(&::heif_context_get_list_of_top_level_image_IDs) heif_context_get_list_of_top_level_image_IDs;
+  decltype(&::heif_context_get_number_of_top_level_images) heif_context_get_number_of_top_level_images;
+  decltype(&::heif_context_read_from_memory_without_copy) heif_context_read_from_memory_without_copy;
+  decltype(&::heif_context_write) heif_context_write;
+  decltype(&::heif_decode_image) heif_decode_image;
+  decltype(&::heif_encoder_release) heif_encoder_release;
+  decltype(&::heif_encoder_set_lossy_quality) heif_encoder_set_lossy_quality;
+  decltype(&::heif_have_encoder_for_format) heif_have_encoder_for_format;
+  decltype(&::heif_image_add_plane) heif_image_add_plane;
+  decltype(&::heif_image_create) heif_image_create;
+  decltype(&::heif_image_get_height) heif_image_get_height;
+  decltype(&::heif_image_get_plane) heif_image_get_plane;
+  decltype(&::heif_image_get_plane_readonly) heif_image_get_plane_readonly;
+  decltype(&::heif_image_get_width) heif_image_get_width;
+  decltype(&::heif_image_handle_get_height) heif_image_handle_get_height;
+  decltype(&::heif_image_handle_get_width) heif_image_handle_get_width;
+  decltype(&::heif_image_handle_has_alpha_channel) heif_image_handle_has_alpha_channel;
+  decltype(&::heif_image_handle_release) heif_image_handle_release;
+  decltype(&::heif_image_release) heif_image_release;
+  void bindAll(TSharedLibrary& lib) {
+    lib.bind(heif_context_alloc, "heif_context_alloc");
+    lib.bind(heif_context_encode_image, "heif_context_encode_image");
+    lib.bind(heif_context_free, "heif_context_free");
+    lib.bind(heif_context_get_encoder_for_format, "heif_context_get_encoder_for_format");
+    lib.bind(heif_context_get_image_handle, "heif_context_get_image_handle");
+    lib.bind(heif_context_get_list_of_top_level_image_IDs, "heif_context_get_list_of_top_level_image_IDs");
+    lib.bind(heif_context_get_number_of_top_level_images, "heif_context_get_number_of_top_level_images");
+    lib.bind(heif_context_read_from_memory_without_copy, "heif_context_read_from_memory_without_copy");
+    lib.bind(heif_context_write, "heif_context_write");
+    lib.bind(heif_decode_image, "heif_decode_image");
+    lib.bind(heif_encoder_release, "heif_encoder_release");
+    lib.bind(heif_encoder_set_lossy_quality, "heif_encoder_set_lossy_quality");
+    lib.bind(heif_have_encoder_for_format, "heif_have_encoder_for_format");
+    lib.bind(heif_image_add_plane, "heif_image_add_plane");
+    lib.bind(heif_image_create, "heif_image_create");
+    lib.bind(heif_image_get_height, "heif_image_get_height");
+    lib.bind(heif_image_get_plane, "heif_image_get_plane");
+    lib.bind(heif_image_get_plane_readonly, "heif_image_get_plane_readonly");
+    lib.bind(heif_image_get_width, "heif_image_get_width");
+    lib.bind(heif_image_handle_get_height, "heif_image_handle_get_height");
+    lib.bind(heif_image_handle_get_width, "heif_image_handle_get_width");
+    lib.bind(heif_image_handle_has_alpha_channel, "heif_image_handle_has_alpha_channel");
+    lib.bind(heif_image_handle_release, "heif_image_handle_release");
+    lib.bind(heif_image_release, "heif_image_release");
+  }
+};
+const THeifLib& heifLib() { return loadLibrary<THeifLib>(DAUBERY_SONAME_HEIF, "HEIF"); }
 
 const QString kFmt = "HEIF";
 
@@ -21,13 +77,13 @@ bool isHeif(const QByteArray& h) {
 }
 
 struct Ctx {
-  heif_context* ctx = heif_context_alloc();
+  heif_context* ctx = heifLib().heif_context_alloc();
   heif_image_handle* handle = nullptr;
   heif_image* image = nullptr;
   ~Ctx() {
-    if (image) heif_image_release(image);
-    if (handle) heif_image_handle_release(handle);
-    heif_context_free(ctx);
+    if (image) heifLib().heif_image_release(image);
+    if (handle) heifLib().heif_image_handle_release(handle);
+    heifLib().heif_context_free(ctx);
   }
 };
 
@@ -38,24 +94,25 @@ void check(const heif_error& e, const char* what) {
 // Opens the file and the image ImageIndex; returns the number of top-level images.
 int openImage(Ctx& c, const QByteArray& data, int index) {
   if (!isHeif(data)) fail(kFmt, "not a HEIF file");
-  check(heif_context_read_from_memory_without_copy(c.ctx, data.constData(), std::size_t(data.size()), nullptr),
-        "cannot read the file");
-  const int n = heif_context_get_number_of_top_level_images(c.ctx);
+  check(
+      heifLib().heif_context_read_from_memory_without_copy(c.ctx, data.constData(), std::size_t(data.size()), nullptr),
+      "cannot read the file");
+  const int n = heifLib().heif_context_get_number_of_top_level_images(c.ctx);
   if (n <= 0) fail(kFmt, "the file holds no image");
   if (index < 0 || index >= n) fail(kFmt, QString("the file has no image %1").arg(index));
   std::vector<heif_item_id> ids(static_cast<std::size_t>(n));
-  heif_context_get_list_of_top_level_image_IDs(c.ctx, ids.data(), n);
-  check(heif_context_get_image_handle(c.ctx, ids[std::size_t(index)], &c.handle), "cannot read the image");
+  heifLib().heif_context_get_list_of_top_level_image_IDs(c.ctx, ids.data(), n);
+  check(heifLib().heif_context_get_image_handle(c.ctx, ids[std::size_t(index)], &c.handle), "cannot read the image");
   return n;
 }
 
 void fillParams(const Ctx& c, int n, int index, TIOParams& p) {
   p.FileType = ioHEIF;
-  p.Width = p.OriginalWidth = heif_image_handle_get_width(c.handle);
-  p.Height = p.OriginalHeight = heif_image_handle_get_height(c.handle);
+  p.Width = p.OriginalWidth = heifLib().heif_image_handle_get_width(c.handle);
+  p.Height = p.OriginalHeight = heifLib().heif_image_handle_get_height(c.handle);
   p.ImageCount = n;
   p.ImageIndex = index;
-  setDepth(p, heif_image_handle_has_alpha_channel(c.handle) ? TLayout::RGBA : TLayout::RGB, 8);
+  setDepth(p, heifLib().heif_image_handle_has_alpha_channel(c.handle) ? TLayout::RGBA : TLayout::RGB, 8);
 }
 
 void readHeifHeader(const QByteArray& data, TIOParams& p) {
@@ -69,16 +126,16 @@ void readHeif(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   Ctx c;
   const int index = std::max(0, p.ImageIndex);
   const int n = openImage(c, data, index);
-  const int w = heif_image_handle_get_width(c.handle), h = heif_image_handle_get_height(c.handle);
-  const bool alpha = heif_image_handle_has_alpha_channel(c.handle);
+  const int w = heifLib().heif_image_handle_get_width(c.handle), h = heifLib().heif_image_handle_get_height(c.handle);
+  const bool alpha = heifLib().heif_image_handle_has_alpha_channel(c.handle);
   checkSize(kFmt, w, h, ie24RGB, std::int64_t(w) * h * 8);
-  check(heif_decode_image(c.handle, &c.image, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr),
+  check(heifLib().heif_decode_image(c.handle, &c.image, heif_colorspace_RGB,
+                                    alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr),
         "cannot decode the image");
   int stride = 0;
-  const std::uint8_t* plane = heif_image_get_plane_readonly(c.image, heif_channel_interleaved, &stride);
-  if (!plane || heif_image_get_width(c.image, heif_channel_interleaved) < w ||
-      heif_image_get_height(c.image, heif_channel_interleaved) < h)
+  const std::uint8_t* plane = heifLib().heif_image_get_plane_readonly(c.image, heif_channel_interleaved, &stride);
+  if (!plane || heifLib().heif_image_get_width(c.image, heif_channel_interleaved) < w ||
+      heifLib().heif_image_get_height(c.image, heif_channel_interleaved) < h)
     fail(kFmt, "the decoded image is incomplete");
   bmp.Allocate(w, h, ie24RGB);
   TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
@@ -99,36 +156,36 @@ extern "C" heif_error heifWrite(heif_context*, const void* data, size_t size, vo
 
 QByteArray writeHeif(const TIEBitmap& src, const TIOParams& p) {
   if (src.IsEmpty()) fail(kFmt, "the image is empty");
-  if (!heif_have_encoder_for_format(heif_compression_HEVC)) fail(kFmt, "no encoder is installed");
+  if (!heifLib().heif_have_encoder_for_format(heif_compression_HEVC)) fail(kFmt, "no encoder is installed");
   const TTarget t = requestedTarget(src, p);
   const bool alpha = t.layout == TLayout::RGBA || t.layout == TLayout::GreyAlpha;
   const int w = src.Width(), h = src.Height();
   Ctx c;
   heif_encoder* enc = nullptr;
-  check(heif_context_get_encoder_for_format(c.ctx, heif_compression_HEVC, &enc), "no encoder");
+  check(heifLib().heif_context_get_encoder_for_format(c.ctx, heif_compression_HEVC, &enc), "no encoder");
   struct EncGuard {
     heif_encoder* e;
-    ~EncGuard() { heif_encoder_release(e); }
+    ~EncGuard() { heifLib().heif_encoder_release(e); }
   } eg{enc};
-  heif_encoder_set_lossy_quality(enc, std::clamp(p.HEIF_Quality, 0, 100));
-  check(heif_image_create(w, h, heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                          &c.image),
+  heifLib().heif_encoder_set_lossy_quality(enc, std::clamp(p.HEIF_Quality, 0, 100));
+  check(heifLib().heif_image_create(w, h, heif_colorspace_RGB,
+                                    alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &c.image),
         "out of memory");
-  check(heif_image_add_plane(c.image, heif_channel_interleaved, w, h, 8), "out of memory");
+  check(heifLib().heif_image_add_plane(c.image, heif_channel_interleaved, w, h, 8), "out of memory");
   int stride = 0;
-  std::uint8_t* plane = heif_image_get_plane(c.image, heif_channel_interleaved, &stride);
+  std::uint8_t* plane = heifLib().heif_image_get_plane(c.image, heif_channel_interleaved, &stride);
   for (int y = 0; y < h; ++y) {
     if (alpha)
       rowRGBA8(src, y, plane + std::size_t(y) * stride);
     else
       rowRGB8(src, y, plane + std::size_t(y) * stride);
   }
-  check(heif_context_encode_image(c.ctx, c.image, enc, nullptr, &c.handle), "encoding failed");
+  check(heifLib().heif_context_encode_image(c.ctx, c.image, enc, nullptr, &c.handle), "encoding failed");
   QByteArray out;
   heif_writer writer{};
   writer.writer_api_version = 1;
   writer.write = heifWrite;
-  check(heif_context_write(c.ctx, &writer, &out), "writing failed");
+  check(heifLib().heif_context_write(c.ctx, &writer, &out), "writing failed");
   return out;
 }
 
@@ -142,7 +199,9 @@ TCodec makeHeifCodec() {
   c.Probe = isHeif;
   c.ReadHeader = wholeSource(readHeifHeader);
   c.Read = wholeSource(readHeif);
-  if (heif_have_encoder_for_format(heif_compression_HEVC)) c.Write = writeHeif;
+  // Whether an encoder is installed is known once libheif is loaded, which the first HEIF file
+  // does; without one the writer says so.
+  c.Write = writeHeif;
   return c;
 }
 

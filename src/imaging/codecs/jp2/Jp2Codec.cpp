@@ -9,9 +9,69 @@
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
+#include "imaging/codecs/Library.h"
 
 namespace ie::codec {
 namespace {
+
+// The functions of OpenJPEG this file calls, bound when a JPEG 2000 file is first read or written.
+struct TJp2Lib {
+  decltype(&::opj_create_compress) opj_create_compress;
+  decltype(&::opj_create_decompress) opj_create_decompress;
+  decltype(&::opj_decode) opj_decode;
+  decltype(&::opj_destroy_codec) opj_destroy_codec;
+  decltype(&::opj_encode) opj_encode;
+  decltype(&::opj_end_compress) opj_end_compress;
+  decltype(&::opj_end_decompress) opj_end_decompress;
+  decltype(&::opj_image_create) opj_image_create;
+  decltype(&::opj_image_destroy) opj_image_destroy;
+  decltype(&::opj_read_header) opj_read_header;
+  decltype(&::opj_set_default_decoder_parameters) opj_set_default_decoder_parameters;
+  decltype(&::opj_set_default_encoder_parameters) opj_set_default_encoder_parameters;
+  decltype(&::opj_set_error_handler) opj_set_error_handler;
+  decltype(&::opj_set_info_handler) opj_set_info_handler;
+  decltype(&::opj_set_warning_handler) opj_set_warning_handler;
+  decltype(&::opj_setup_decoder) opj_setup_decoder;
+  decltype(&::opj_setup_encoder) opj_setup_encoder;
+  decltype(&::opj_start_compress) opj_start_compress;
+  decltype(&::opj_stream_default_create) opj_stream_default_create;
+  decltype(&::opj_stream_destroy) opj_stream_destroy;
+  decltype(&::opj_stream_set_read_function) opj_stream_set_read_function;
+  decltype(&::opj_stream_set_seek_function) opj_stream_set_seek_function;
+  decltype(&::opj_stream_set_skip_function) opj_stream_set_skip_function;
+  decltype(&::opj_stream_set_user_data) opj_stream_set_user_data;
+  decltype(&::opj_stream_set_user_data_length) opj_stream_set_user_data_length;
+  decltype(&::opj_stream_set_write_function) opj_stream_set_write_function;
+  void bindAll(TSharedLibrary& lib) {
+    lib.bind(opj_create_compress, "opj_create_compress");
+    lib.bind(opj_create_decompress, "opj_create_decompress");
+    lib.bind(opj_decode, "opj_decode");
+    lib.bind(opj_destroy_codec, "opj_destroy_codec");
+    lib.bind(opj_encode, "opj_encode");
+    lib.bind(opj_end_compress, "opj_end_compress");
+    lib.bind(opj_end_decompress, "opj_end_decompress");
+    lib.bind(opj_image_create, "opj_image_create");
+    lib.bind(opj_image_destroy, "opj_image_destroy");
+    lib.bind(opj_read_header, "opj_read_header");
+    lib.bind(opj_set_default_decoder_parameters, "opj_set_default_decoder_parameters");
+    lib.bind(opj_set_default_encoder_parameters, "opj_set_default_encoder_parameters");
+    lib.bind(opj_set_error_handler, "opj_set_error_handler");
+    lib.bind(opj_set_info_handler, "opj_set_info_handler");
+    lib.bind(opj_set_warning_handler, "opj_set_warning_handler");
+    lib.bind(opj_setup_decoder, "opj_setup_decoder");
+    lib.bind(opj_setup_encoder, "opj_setup_encoder");
+    lib.bind(opj_start_compress, "opj_start_compress");
+    lib.bind(opj_stream_default_create, "opj_stream_default_create");
+    lib.bind(opj_stream_destroy, "opj_stream_destroy");
+    lib.bind(opj_stream_set_read_function, "opj_stream_set_read_function");
+    lib.bind(opj_stream_set_seek_function, "opj_stream_set_seek_function");
+    lib.bind(opj_stream_set_skip_function, "opj_stream_set_skip_function");
+    lib.bind(opj_stream_set_user_data, "opj_stream_set_user_data");
+    lib.bind(opj_stream_set_user_data_length, "opj_stream_set_user_data_length");
+    lib.bind(opj_stream_set_write_function, "opj_stream_set_write_function");
+  }
+};
+const TJp2Lib& opjLib() { return loadLibrary<TJp2Lib>(DAUBERY_SONAME_OPENJP2, "JPEG 2000"); }
 
 struct MemStream {
   const std::uint8_t* in = nullptr;
@@ -77,9 +137,9 @@ struct Decoder {
   opj_stream_t* stream = nullptr;
   opj_image_t* image = nullptr;
   ~Decoder() {
-    if (image) opj_image_destroy(image);
-    if (stream) opj_stream_destroy(stream);
-    if (codec) opj_destroy_codec(codec);
+    if (image) opjLib().opj_image_destroy(image);
+    if (stream) opjLib().opj_stream_destroy(stream);
+    if (codec) opjLib().opj_destroy_codec(codec);
   }
   [[noreturn]] void error(const char* fallback) {
     fail(fmt, msg.err[0] ? QString::fromUtf8(msg.err) : QString(fallback));
@@ -88,20 +148,20 @@ struct Decoder {
     if (jp2 ? !isJp2(data) : !isJ2k(data)) fail(fmt, QString("not a %1 file").arg(fmt));
     ms.in = reinterpret_cast<const std::uint8_t*>(data.constData());
     ms.size = std::size_t(data.size());
-    codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
-    opj_set_error_handler(codec, jError, &msg);
-    opj_set_warning_handler(codec, jQuiet, nullptr);
-    opj_set_info_handler(codec, jQuiet, nullptr);
+    codec = opjLib().opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    opjLib().opj_set_error_handler(codec, jError, &msg);
+    opjLib().opj_set_warning_handler(codec, jQuiet, nullptr);
+    opjLib().opj_set_info_handler(codec, jQuiet, nullptr);
     opj_dparameters_t params;
-    opj_set_default_decoder_parameters(&params);
-    if (!opj_setup_decoder(codec, &params)) error("the decoder cannot start");
-    stream = opj_stream_default_create(OPJ_TRUE);
-    opj_stream_set_user_data(stream, &ms, nullptr);
-    opj_stream_set_user_data_length(stream, ms.size);
-    opj_stream_set_read_function(stream, jRead);
-    opj_stream_set_skip_function(stream, jSkip);
-    opj_stream_set_seek_function(stream, jSeek);
-    if (!opj_read_header(stream, codec, &image) || !image) error("the header is corrupt");
+    opjLib().opj_set_default_decoder_parameters(&params);
+    if (!opjLib().opj_setup_decoder(codec, &params)) error("the decoder cannot start");
+    stream = opjLib().opj_stream_default_create(OPJ_TRUE);
+    opjLib().opj_stream_set_user_data(stream, &ms, nullptr);
+    opjLib().opj_stream_set_user_data_length(stream, ms.size);
+    opjLib().opj_stream_set_read_function(stream, jRead);
+    opjLib().opj_stream_set_skip_function(stream, jSkip);
+    opjLib().opj_stream_set_seek_function(stream, jSeek);
+    if (!opjLib().opj_read_header(stream, codec, &image) || !image) error("the header is corrupt");
     if (image->numcomps == 0) fail(fmt, "the image has no components");
   }
   int width() const { return int(image->x1 - image->x0); }
@@ -135,7 +195,7 @@ void read(const QString& fmt, bool jp2, int fileType, const QByteArray& data, TI
   const TIEPixelFormat pf = nc >= 3 ? (deep ? ie48RGB : ie24RGB) : (deep ? ie16g : ie8g);
   // The decoder holds one 32-bit value per sample.
   checkSize(fmt, w, h, pf, std::int64_t(w) * h * 4 * d.image->numcomps);
-  if (!opj_decode(d.codec, d.stream, d.image) || !opj_end_decompress(d.codec, d.stream))
+  if (!opjLib().opj_decode(d.codec, d.stream, d.image) || !opjLib().opj_end_decompress(d.codec, d.stream))
     d.error("the file is corrupt or truncated");
   for (int c = 0; c < nc; ++c)
     if (!d.image->comps[c].data || d.image->comps[c].w == 0 || d.image->comps[c].h == 0)
@@ -227,11 +287,11 @@ QByteArray write(const QString& fmt, bool jp2, const TIEBitmap& src, const TIOPa
     cp[c].prec = OPJ_UINT32(prec);
     cp[c].sgnd = 0;
   }
-  opj_image_t* img = opj_image_create(OPJ_UINT32(nc), cp, nc >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
+  opj_image_t* img = opjLib().opj_image_create(OPJ_UINT32(nc), cp, nc >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
   if (!img) fail(fmt, "out of memory");
   struct ImageGuard {
     opj_image_t* i;
-    ~ImageGuard() { opj_image_destroy(i); }
+    ~ImageGuard() { opjLib().opj_image_destroy(i); }
   } ig{img};
   img->x0 = img->y0 = 0;
   img->x1 = OPJ_UINT32(w);
@@ -264,7 +324,7 @@ QByteArray write(const QString& fmt, bool jp2, const TIEBitmap& src, const TIOPa
         img->comps[nc - 1].data[at + x] = deep ? a8[std::size_t(x)] * 257 : a8[std::size_t(x)];
   }
   opj_cparameters_t params;
-  opj_set_default_encoder_parameters(&params);
+  opjLib().opj_set_default_encoder_parameters(&params);
   params.tcp_numlayers = 1;
   params.cp_disto_alloc = 1;
   if (p.J2000_Rate > 0) {
@@ -279,29 +339,30 @@ QByteArray write(const QString& fmt, bool jp2, const TIEBitmap& src, const TIOPa
   while (res < 6 && (std::min(w, h) >> res) >= 1) ++res;
   params.numresolution = res;
   Messages msg;
-  opj_codec_t* codec = opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+  opj_codec_t* codec = opjLib().opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
   struct CodecGuard {
     opj_codec_t* c;
-    ~CodecGuard() { opj_destroy_codec(c); }
+    ~CodecGuard() { opjLib().opj_destroy_codec(c); }
   } cg{codec};
-  opj_set_error_handler(codec, jError, &msg);
-  opj_set_warning_handler(codec, jQuiet, nullptr);
-  opj_set_info_handler(codec, jQuiet, nullptr);
-  if (!opj_setup_encoder(codec, &params, img))
+  opjLib().opj_set_error_handler(codec, jError, &msg);
+  opjLib().opj_set_warning_handler(codec, jQuiet, nullptr);
+  opjLib().opj_set_info_handler(codec, jQuiet, nullptr);
+  if (!opjLib().opj_setup_encoder(codec, &params, img))
     fail(fmt, msg.err[0] ? QString::fromUtf8(msg.err) : QString("the encoder cannot start"));
   QByteArray out;
   MemStream ms;
   ms.out = &out;
-  opj_stream_t* stream = opj_stream_default_create(OPJ_FALSE);
+  opj_stream_t* stream = opjLib().opj_stream_default_create(OPJ_FALSE);
   struct StreamGuard {
     opj_stream_t* s;
-    ~StreamGuard() { opj_stream_destroy(s); }
+    ~StreamGuard() { opjLib().opj_stream_destroy(s); }
   } sg{stream};
-  opj_stream_set_user_data(stream, &ms, nullptr);
-  opj_stream_set_write_function(stream, jWrite);
-  opj_stream_set_skip_function(stream, jSkip);
-  opj_stream_set_seek_function(stream, jSeek);
-  if (!opj_start_compress(codec, img, stream) || !opj_encode(codec, stream) || !opj_end_compress(codec, stream))
+  opjLib().opj_stream_set_user_data(stream, &ms, nullptr);
+  opjLib().opj_stream_set_write_function(stream, jWrite);
+  opjLib().opj_stream_set_skip_function(stream, jSkip);
+  opjLib().opj_stream_set_seek_function(stream, jSeek);
+  if (!opjLib().opj_start_compress(codec, img, stream) || !opjLib().opj_encode(codec, stream) ||
+      !opjLib().opj_end_compress(codec, stream))
     fail(fmt, msg.err[0] ? QString::fromUtf8(msg.err) : QString("encoding failed"));
   out.resize(qsizetype(ms.size));
   return out;

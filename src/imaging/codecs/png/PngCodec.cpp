@@ -9,11 +9,12 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <optional>
 #include <utility>
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
+#include "imaging/core/Parallel.h"
 
 namespace ie::codec {
 namespace {
@@ -117,6 +118,12 @@ int pngSetup(png_structp png, png_infop info, PngHeader* h, int bgr) {
 int pngRows(png_structp png, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return 0;
   png_read_image(png, rows);
+  return 1;
+}
+
+int pngRow(png_structp png, png_bytep row) {
+  if (setjmp(png_jmpbuf(png))) return 0;
+  png_read_row(png, row, nullptr);
   return 1;
 }
 
@@ -255,30 +262,6 @@ void unfilterRow(int type, std::uint8_t* cur, const std::uint8_t* prev, std::siz
 
 // Returns false when the file should go through libpng instead (interlaced, or data the fast
 // path does not judge); throws on corrupt or truncated data.
-// Runs f on a second thread until join(); an exception thrown there is rethrown by join().
-class TWorker {
- public:
-  explicit TWorker(std::function<void()> f)
-      : thread_([this, f = std::move(f)] {
-          try {
-            f();
-          } catch (...) {
-            error_ = std::current_exception();
-          }
-        }) {}
-  ~TWorker() {
-    if (thread_.joinable()) thread_.join();
-  }
-  void join() {
-    if (thread_.joinable()) thread_.join();
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-  }
-
- private:
-  std::exception_ptr error_;
-  std::thread thread_;
-};
-
 // prepare() allocates the destination and returns its row pointers; it runs beside the inflating
 // (both spend much of their time on fresh memory pages).
 bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<png_bytepp()>& prepare, bool bgr) {
@@ -331,25 +314,23 @@ bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<pn
   if (std::int64_t(total) + z.size() > DecodeLimit()) fail(kFmt, "the image is over the decoding memory limit");
   TScratch raw(total);
   png_bytepp rows = nullptr;
-  // Small images are not worth a thread.
-  std::unique_ptr<TWorker> allocation;
+  // Helper work on the engine's pool (run here, after the inflating, when no pool thread takes it).
+  std::atomic<bool> stop{false};
+  TaskGroup helpers;
+  // Small images are not worth a task.
   if (total >= (std::size_t(4) << 20))
-    allocation = std::make_unique<TWorker>([&] { rows = prepare(); });
+    helpers.Run([&] { rows = prepare(); });
   else
     rows = prepare();
-  // Large images: a third thread maps the inflate buffer's pages ahead of the decompressor.
-  std::atomic<bool> stop{false};
-  std::unique_ptr<TWorker> toucher;
-  if (total >= (std::size_t(16) << 20) && raw.mapped())
-    toucher = std::make_unique<TWorker>([&] { raw.populate(stop); });
+  // Large images: another task maps the inflate buffer's pages ahead of the decompressor.
+  if (total >= (std::size_t(16) << 20) && raw.mapped()) helpers.Run([&] { raw.populate(stop); });
   libdeflate_decompressor* dec = libdeflate_alloc_decompressor();
   std::size_t got = 0;
   const libdeflate_result rc =
       dec ? libdeflate_zlib_decompress(dec, single, singleLen, raw.data(), total, &got) : LIBDEFLATE_BAD_DATA;
   if (dec) libdeflate_free_decompressor(dec);
   stop = true;
-  if (toucher) toucher->join();
-  if (allocation) allocation->join();
+  helpers.Wait();
   if (!dec) fail(kFmt, "out of memory");
   if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) return false;  // more data than the image needs: let libpng judge
   if (rc == LIBDEFLATE_SHORT_OUTPUT || (rc == LIBDEFLATE_SUCCESS && got < total))
@@ -382,8 +363,19 @@ bool fastRows(const QByteArray& data, const PngHeader& h, const std::function<pn
   return true;
 }
 
-void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
-  PngReader r(data);
+// Files up to WholeFileReadLimit(), and bytes already in memory, take the fast path, which holds the
+// file and inflates the image data in one call (about 1.4 x faster than inflating chunk by chunk).
+// A larger file is decoded as libpng takes its chunks from the source, row by row: what is held
+// is the bitmap and a row.
+void readPng(const TIESource& src, TIEBitmap& bmp, TIOParams& p) {
+  const bool stream = src.isFile() && src.size() > WholeFileReadLimit();
+  const QByteArray data = stream ? QByteArray() : src.bytes();
+  std::optional<PngReader> reader;
+  if (stream)
+    reader.emplace(src);
+  else
+    reader.emplace(data);
+  PngReader& r = *reader;
   r.begin();
   const PngHeader& h = r.hdr;
   const int w = int(h.w), hh = int(h.h);
@@ -431,7 +423,58 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
     }
     return rows.data();
   };
-  if (!fastRows(data, r.hdr, prepare, bgr && h.bitDepth == 8) && !pngRows(r.png, prepare())) r.error();
+  // Rows with alpha are split into the bitmap and its alpha channel as they come.
+  auto splitRow = [&](int y, const std::uint8_t* row) {
+    std::uint8_t* al = bmp.AlphaChannel()->Scanline(y);
+    if (h.colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+      if (h.bitDepth == 16) {
+        const auto* s = reinterpret_cast<const std::uint16_t*>(row);
+        auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
+        for (int x = 0; x < w; ++x) {
+          d[x] = s[2 * x];
+          al[x] = std::uint8_t(s[2 * x + 1] >> 8);
+        }
+      } else {
+        std::uint8_t* d = bmp.Scanline(y);
+        for (int x = 0; x < w; ++x) {
+          d[x] = row[2 * x];
+          al[x] = row[2 * x + 1];
+        }
+      }
+    } else if (h.bitDepth == 16) {  // RGBA
+      const auto* s = reinterpret_cast<const std::uint16_t*>(row);
+      auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
+      for (int x = 0; x < w; ++x, s += 4, d += 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        al[x] = std::uint8_t(s[3] >> 8);
+      }
+    } else {
+      const std::uint8_t* s = row;
+      std::uint8_t* d = bmp.Scanline(y);
+      for (int x = 0; x < w; ++x, s += 4, d += 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        al[x] = s[3];
+      }
+    }
+  };
+  bool split = false;  // the alpha rows are already split
+  if (stream && !direct && h.interlace == PNG_INTERLACE_NONE) {
+    bmp.Allocate(w, hh, pf);
+    std::vector<std::uint8_t> row(r.hdr.rowBytes);
+    for (int y = 0; y < hh; ++y) {
+      if (!pngRow(r.png, row.data())) r.error();
+      splitRow(y, row.data());
+    }
+    split = true;
+  } else if (stream) {
+    if (!pngRows(r.png, prepare())) r.error();
+  } else if (!fastRows(data, r.hdr, prepare, bgr && h.bitDepth == 8) && !pngRows(r.png, prepare())) {
+    r.error();
+  }
 
   if (pf == ie8p) {
     auto& pal = bmp.Palette();
@@ -493,50 +536,8 @@ void readPng(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
         }
       }
     }
-  } else if (h.colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-    TIEBitmap* a = bmp.AlphaChannel();
-    for (int y = 0; y < hh; ++y) {
-      std::uint8_t* al = a->Scanline(y);
-      if (h.bitDepth == 16) {
-        const auto* s = reinterpret_cast<const std::uint16_t*>(rows[std::size_t(y)]);
-        auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
-        for (int x = 0; x < w; ++x) {
-          d[x] = s[2 * x];
-          al[x] = std::uint8_t(s[2 * x + 1] >> 8);
-        }
-      } else {
-        const std::uint8_t* s = rows[std::size_t(y)];
-        std::uint8_t* d = bmp.Scanline(y);
-        for (int x = 0; x < w; ++x) {
-          d[x] = s[2 * x];
-          al[x] = s[2 * x + 1];
-        }
-      }
-    }
-  } else {  // RGBA
-    TIEBitmap* a = bmp.AlphaChannel();
-    for (int y = 0; y < hh; ++y) {
-      std::uint8_t* al = a->Scanline(y);
-      if (h.bitDepth == 16) {
-        const auto* s = reinterpret_cast<const std::uint16_t*>(rows[std::size_t(y)]);
-        auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
-        for (int x = 0; x < w; ++x, s += 4, d += 3) {
-          d[0] = s[0];
-          d[1] = s[1];
-          d[2] = s[2];
-          al[x] = std::uint8_t(s[3] >> 8);
-        }
-      } else {
-        const std::uint8_t* s = rows[std::size_t(y)];
-        std::uint8_t* d = bmp.Scanline(y);
-        for (int x = 0; x < w; ++x, s += 4, d += 3) {
-          d[0] = s[0];
-          d[1] = s[1];
-          d[2] = s[2];
-          al[x] = s[3];
-        }
-      }
-    }
+  } else if (!split) {  // grey with alpha, RGBA
+    for (int y = 0; y < hh; ++y) splitRow(y, rows[std::size_t(y)]);
   }
   r.params(p);
 }
@@ -852,7 +853,7 @@ TCodec makePngCodec() {
   c.Extensions = {"png"};
   c.Probe = [](const QByteArray& h) { return h.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)); };
   c.ReadHeader = readPngHeader;
-  c.Read = wholeSource(readPng);
+  c.Read = readPng;
   c.Write = writePng;
   return c;
 }

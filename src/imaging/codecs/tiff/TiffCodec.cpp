@@ -10,9 +10,57 @@
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
+#include "imaging/codecs/Library.h"
 
 namespace ie::codec {
 namespace {
+
+// The functions of libtiff this file calls, bound when a TIFF file is first read or written.
+struct TTiffLib {
+  decltype(&::TIFFClientOpenExt) TIFFClientOpenExt;
+  decltype(&::TIFFClose) TIFFClose;
+  decltype(&::TIFFDefaultStripSize) TIFFDefaultStripSize;
+  decltype(&::TIFFGetField) TIFFGetField;
+  decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted;
+  decltype(&::TIFFIsTiled) TIFFIsTiled;
+  decltype(&::TIFFNumberOfDirectories) TIFFNumberOfDirectories;
+  decltype(&::TIFFOpenOptionsAlloc) TIFFOpenOptionsAlloc;
+  decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree;
+  decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR;
+  decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) TIFFOpenOptionsSetMaxSingleMemAlloc;
+  decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) TIFFOpenOptionsSetWarningHandlerExtR;
+  decltype(&::TIFFReadDirectory) TIFFReadDirectory;
+  decltype(&::TIFFReadRGBAImageOriented) TIFFReadRGBAImageOriented;
+  decltype(&::TIFFReadScanline) TIFFReadScanline;
+  decltype(&::TIFFScanlineSize) TIFFScanlineSize;
+  decltype(&::TIFFSetDirectory) TIFFSetDirectory;
+  decltype(&::TIFFSetField) TIFFSetField;
+  decltype(&::TIFFWriteDirectory) TIFFWriteDirectory;
+  decltype(&::TIFFWriteScanline) TIFFWriteScanline;
+  void bindAll(TSharedLibrary& lib) {
+    lib.bind(TIFFClientOpenExt, "TIFFClientOpenExt");
+    lib.bind(TIFFClose, "TIFFClose");
+    lib.bind(TIFFDefaultStripSize, "TIFFDefaultStripSize");
+    lib.bind(TIFFGetField, "TIFFGetField");
+    lib.bind(TIFFGetFieldDefaulted, "TIFFGetFieldDefaulted");
+    lib.bind(TIFFIsTiled, "TIFFIsTiled");
+    lib.bind(TIFFNumberOfDirectories, "TIFFNumberOfDirectories");
+    lib.bind(TIFFOpenOptionsAlloc, "TIFFOpenOptionsAlloc");
+    lib.bind(TIFFOpenOptionsFree, "TIFFOpenOptionsFree");
+    lib.bind(TIFFOpenOptionsSetErrorHandlerExtR, "TIFFOpenOptionsSetErrorHandlerExtR");
+    lib.bind(TIFFOpenOptionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc");
+    lib.bind(TIFFOpenOptionsSetWarningHandlerExtR, "TIFFOpenOptionsSetWarningHandlerExtR");
+    lib.bind(TIFFReadDirectory, "TIFFReadDirectory");
+    lib.bind(TIFFReadRGBAImageOriented, "TIFFReadRGBAImageOriented");
+    lib.bind(TIFFReadScanline, "TIFFReadScanline");
+    lib.bind(TIFFScanlineSize, "TIFFScanlineSize");
+    lib.bind(TIFFSetDirectory, "TIFFSetDirectory");
+    lib.bind(TIFFSetField, "TIFFSetField");
+    lib.bind(TIFFWriteDirectory, "TIFFWriteDirectory");
+    lib.bind(TIFFWriteScanline, "TIFFWriteScanline");
+  }
+};
+const TTiffLib& tiffLib() { return loadLibrary<TTiffLib>(DAUBERY_SONAME_TIFF, "TIFF"); }
 
 const QString kFmt = "TIFF";
 
@@ -87,18 +135,20 @@ struct Handle {
   MemFile mf{};
   TIFF* tif = nullptr;
   ~Handle() {
-    if (tif) TIFFClose(tif);
+    if (tif) tiffLib().TIFFClose(tif);
   }
   [[noreturn]] void error(const char* fallback = "the file is corrupt") {
     fail(kFmt, mf.err[0] ? QString::fromUtf8(mf.err) : QString(fallback));
   }
   void open(const char* mode) {
-    TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(o, tiffError, &mf);
-    TIFFOpenOptionsSetWarningHandlerExtR(o, tiffWarning, &mf);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(o, tmsize_t(std::min<std::int64_t>(DecodeLimit(), std::int64_t(1) << 31)));
-    tif = TIFFClientOpenExt("memory", mode, &mf, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap, o);
-    TIFFOpenOptionsFree(o);
+    TIFFOpenOptions* o = tiffLib().TIFFOpenOptionsAlloc();
+    tiffLib().TIFFOpenOptionsSetErrorHandlerExtR(o, tiffError, &mf);
+    tiffLib().TIFFOpenOptionsSetWarningHandlerExtR(o, tiffWarning, &mf);
+    tiffLib().TIFFOpenOptionsSetMaxSingleMemAlloc(
+        o, tmsize_t(std::min<std::int64_t>(DecodeLimit(), std::int64_t(1) << 31)));
+    tif = tiffLib().TIFFClientOpenExt("memory", mode, &mf, memRead, memWrite, memSeek, memClose, memSize, memMap,
+                                      memUnmap, o);
+    tiffLib().TIFFOpenOptionsFree(o);
     if (!tif) error("not a TIFF file");
   }
 };
@@ -120,21 +170,21 @@ struct PageInfo {
 
 PageInfo pageInfo(TIFF* t) {
   PageInfo i;
-  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &i.w);
-  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &i.h);
-  TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &i.bps);
-  TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &i.spp);
-  if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &i.photometric))
+  tiffLib().TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &i.w);
+  tiffLib().TIFFGetField(t, TIFFTAG_IMAGELENGTH, &i.h);
+  tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &i.bps);
+  tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &i.spp);
+  if (!tiffLib().TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &i.photometric))
     i.photometric = i.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-  TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &i.planar);
-  TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &i.compression);
-  TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &i.sampleFormat);
-  TIFFGetFieldDefaulted(t, TIFFTAG_INKSET, &i.inkSet);
-  TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &i.extraCount, &i.extra);
-  i.tiled = TIFFIsTiled(t);
-  TIFFGetField(t, TIFFTAG_XRESOLUTION, &i.xres);
-  TIFFGetField(t, TIFFTAG_YRESOLUTION, &i.yres);
-  TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &i.resUnit);
+  tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &i.planar);
+  tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &i.compression);
+  tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &i.sampleFormat);
+  tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_INKSET, &i.inkSet);
+  tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &i.extraCount, &i.extra);
+  i.tiled = tiffLib().TIFFIsTiled(t);
+  tiffLib().TIFFGetField(t, TIFFTAG_XRESOLUTION, &i.xres);
+  tiffLib().TIFFGetField(t, TIFFTAG_YRESOLUTION, &i.yres);
+  tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &i.resUnit);
   return i;
 }
 
@@ -177,13 +227,13 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
   if (!i.tiled && i.planar == PLANARCONFIG_CONTIG && i.sampleFormat == SAMPLEFORMAT_IEEEFP && i.bps == 32 &&
       i.spp == 1 && (i.photometric == PHOTOMETRIC_MINISBLACK || i.photometric == PHOTOMETRIC_MINISWHITE)) {
     // Floating-point grey, 0 black to 1 white.
-    const tmsize_t line = TIFFScanlineSize(t);
+    const tmsize_t line = tiffLib().TIFFScanlineSize(t);
     if (line < tmsize_t(w) * 4) h.error();
     checkSize(kFmt, w, hh, ie32f, std::int64_t(line));
     bmp.Allocate(w, hh, ie32f);
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(line));
     for (int y = 0; y < hh; ++y) {
-      if (TIFFReadScanline(t, buf.data(), std::uint32_t(y), 0) < 0) h.error("the file is truncated");
+      if (tiffLib().TIFFReadScanline(t, buf.data(), std::uint32_t(y), 0) < 0) h.error("the file is truncated");
       auto* d = reinterpret_cast<float*>(bmp.Scanline(y));
       std::memcpy(d, buf.data(), std::size_t(w) * 4);
       if (i.photometric == PHOTOMETRIC_MINISWHITE)
@@ -192,11 +242,11 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
     return;
   }
   if (simple && i.photometric == PHOTOMETRIC_RGB && i.compression == COMPRESSION_JPEG)
-    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    tiffLib().TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
   if (!simple) {
     checkSize(kFmt, w, hh, ie24RGB, std::int64_t(w) * hh * 4);
     std::vector<std::uint32_t> rgba(std::size_t(w) * std::size_t(hh));
-    if (!TIFFReadRGBAImageOriented(t, i.w, i.h, rgba.data(), ORIENTATION_TOPLEFT, 0)) h.error();
+    if (!tiffLib().TIFFReadRGBAImageOriented(t, i.w, i.h, rgba.data(), ORIENTATION_TOPLEFT, 0)) h.error();
     bmp.Allocate(w, hh, ie24RGB);
     TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
     for (int y = 0; y < hh; ++y) {
@@ -218,7 +268,7 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
     pf = i.bps == 16 ? ie48RGB : ie24RGB;
   else
     pf = i.bps == 1 ? ie1g : i.bps == 16 ? ie16g : ie8g;
-  const tmsize_t line = TIFFScanlineSize(t);
+  const tmsize_t line = tiffLib().TIFFScanlineSize(t);
   if (line <= 0) h.error();
   checkSize(kFmt, w, hh, pf, std::int64_t(line) * 2);
   const std::size_t need = (std::size_t(w) * i.spp * i.bps + 7) / 8;
@@ -226,7 +276,7 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
   bmp.Allocate(w, hh, pf);
   if (pf == ie8p) {
     std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-    if (!TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b)) fail(kFmt, "a palette image has no colour map");
+    if (!tiffLib().TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b)) fail(kFmt, "a palette image has no colour map");
     const int n = 1 << i.bps;
     // Colour maps are 16-bit; old writers stored 8-bit values.
     bool eight = true;
@@ -245,7 +295,7 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
   std::vector<std::uint8_t> buf(static_cast<std::size_t>(line));
   const int maxv = (1 << i.bps) - 1;
   for (int y = 0; y < hh; ++y) {
-    if (TIFFReadScanline(t, buf.data(), std::uint32_t(y), 0) < 0) h.error("the file is truncated");
+    if (tiffLib().TIFFReadScanline(t, buf.data(), std::uint32_t(y), 0) < 0) h.error("the file is truncated");
     std::uint8_t* d = bmp.Scanline(y);
     std::uint8_t* al = a ? a->Scanline(y) : nullptr;
     const std::uint8_t* s = buf.data();
@@ -328,7 +378,7 @@ void openForRead(Handle& h, const TIESource& src) {
 }
 
 int countPages(TIFF* t) {
-  const tdir_t n = TIFFNumberOfDirectories(t);
+  const tdir_t n = tiffLib().TIFFNumberOfDirectories(t);
   return std::max(1, int(n));
 }
 
@@ -337,7 +387,7 @@ void readTiffHeader(const TIESource& data, TIOParams& p) {
   openForRead(h, data);
   const int n = countPages(h.tif);
   const int index = std::clamp(p.ImageIndex, 0, n - 1);
-  if (!TIFFSetDirectory(h.tif, tdir_t(index))) h.error();
+  if (!tiffLib().TIFFSetDirectory(h.tif, tdir_t(index))) h.error();
   fillParams(pageInfo(h.tif), p, n, index);
 }
 
@@ -347,7 +397,7 @@ void readTiff(const TIESource& data, TIEBitmap& bmp, TIOParams& p) {
   const int n = countPages(h.tif);
   const int index = std::max(0, p.ImageIndex);
   if (index >= n) fail(kFmt, QString("the file has no page %1").arg(index + 1));
-  if (!TIFFSetDirectory(h.tif, tdir_t(index))) h.error();
+  if (!tiffLib().TIFFSetDirectory(h.tif, tdir_t(index))) h.error();
   const PageInfo i = pageInfo(h.tif);
   readPage(h, bmp, i);
   fillParams(i, p, n, index);
@@ -360,7 +410,7 @@ std::vector<TIEFrame> readAllTiff(const TIESource& data) {
   std::vector<TIEFrame> frames;
   std::int64_t total = 0;
   for (int k = 0; k < n; ++k) {
-    if (k > 0 && !TIFFReadDirectory(h.tif)) h.error();
+    if (k > 0 && !tiffLib().TIFFReadDirectory(h.tif)) h.error();
     const PageInfo i = pageInfo(h.tif);
     total += std::int64_t(i.w) * i.h * std::max<std::int64_t>(4, std::int64_t(i.spp) * i.bps / 8);
     if (total > DecodeLimit()) fail(kFmt, "the pages are over the decoding memory limit");
@@ -417,26 +467,27 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
   if (compression == COMPRESSION_JPEG &&
       !(bps == 8 && (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK) && !extra))
     compression = COMPRESSION_LZW;
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(hh));
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bps);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
-  if (compression == COMPRESSION_JPEG) TIFFSetField(t, TIFFTAG_JPEGQUALITY, std::clamp(p.JPEG_Quality, 1, 100));
+  tiffLib().TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+  tiffLib().TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(hh));
+  tiffLib().TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bps);
+  tiffLib().TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
+  tiffLib().TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+  tiffLib().TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  tiffLib().TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+  if (compression == COMPRESSION_JPEG)
+    tiffLib().TIFFSetField(t, TIFFTAG_JPEGQUALITY, std::clamp(p.JPEG_Quality, 1, 100));
   if (extra) {
     const std::uint16_t kind = EXTRASAMPLE_UNASSALPHA;
-    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);
+    tiffLib().TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);
   }
-  if (photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
-  TIFFSetField(t, TIFFTAG_XRESOLUTION, float(std::max(1, p.DpiX)));
-  TIFFSetField(t, TIFFTAG_YRESOLUTION, float(std::max(1, p.DpiY)));
-  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+  if (photometric == PHOTOMETRIC_SEPARATED) tiffLib().TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
+  tiffLib().TIFFSetField(t, TIFFTAG_XRESOLUTION, float(std::max(1, p.DpiX)));
+  tiffLib().TIFFSetField(t, TIFFTAG_YRESOLUTION, float(std::max(1, p.DpiY)));
+  tiffLib().TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  tiffLib().TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, tiffLib().TIFFDefaultStripSize(t, 0));
   if (count > 1) {
-    TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(t, TIFFTAG_PAGENUMBER, std::uint16_t(index), std::uint16_t(count));
+    tiffLib().TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    tiffLib().TIFFSetField(t, TIFFTAG_PAGENUMBER, std::uint16_t(index), std::uint16_t(count));
   }
   std::vector<std::uint16_t> cmap[3];
   if (photometric == PHOTOMETRIC_PALETTE) {
@@ -447,7 +498,7 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
       cmap[1][std::size_t(k)] = std::uint16_t(pal.Palette()[std::size_t(k)].g * 257);
       cmap[2][std::size_t(k)] = std::uint16_t(pal.Palette()[std::size_t(k)].b * 257);
     }
-    TIFFSetField(t, TIFFTAG_COLORMAP, cmap[0].data(), cmap[1].data(), cmap[2].data());
+    tiffLib().TIFFSetField(t, TIFFTAG_COLORMAP, cmap[0].data(), cmap[1].data(), cmap[2].data());
   }
   const std::size_t line = (std::size_t(w) * spp * bps + 7) / 8;
   std::vector<std::uint8_t> row(line + 16), t8(std::size_t(w) * 4), a8(static_cast<std::size_t>(w));
@@ -512,9 +563,9 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
         std::memcpy(row.data(), src.Scanline(y), std::size_t(w) * 4);
         break;
     }
-    if (TIFFWriteScanline(t, row.data(), std::uint32_t(y), 0) < 0) h.error("cannot write the image");
+    if (tiffLib().TIFFWriteScanline(t, row.data(), std::uint32_t(y), 0) < 0) h.error("cannot write the image");
   }
-  if (!TIFFWriteDirectory(t)) h.error("cannot write the image");
+  if (!tiffLib().TIFFWriteDirectory(t)) h.error("cannot write the image");
 }
 
 QByteArray writeTiffFrames(const std::vector<TIEFrame>& frames) {
@@ -531,7 +582,7 @@ QByteArray writeTiffFrames(const std::vector<TIEFrame>& frames) {
       if (frames[k].Bitmap.IsEmpty()) fail(kFmt, "the image is empty");
       writePage(h, frames[k].Bitmap, frames[k].Params, int(k), int(frames.size()));
     }
-    TIFFClose(h.tif);
+    tiffLib().TIFFClose(h.tif);
     h.tif = nullptr;
     if (h.mf.err[0]) h.error();
   }

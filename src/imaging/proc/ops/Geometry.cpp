@@ -114,6 +114,48 @@ TIEBitmap remapExact(const TIEBitmap& src, int w, int h, Map map) {
 
 // ---- crop to selection ----------------------------------------------------------------------
 
+namespace {
+
+// What the selection leaves out of the box a crop keeps: with a fill colour the pixels take it by
+// the share the mask does not cover; without one (clNone) they lose that share of their alpha (an
+// alpha channel is made when one is needed). Formats without colour steps (palette, 1-bit) take
+// the fill where the pixel is less than half covered. mask is read at origin + (x, y).
+void leaveOutUnselected(TIEBitmap& out, const TIEBitmap& mask, QPoint origin, TColor FillColor) {
+  const int w = out.Width(), h = out.Height();
+  auto cov = [&](int x, int y) { return mask.Scanline(origin.y() + y)[origin.x() + x]; };
+  bool partial = false;
+  for (int y = 0; y < h && !partial; ++y)
+    for (int x = 0; x < w && !partial; ++x) partial = cov(x, y) != 255;
+  if (!partial) return;  // a rectangle: nothing left out
+  if (FillColor == clNone) {
+    TIEBitmap* a = out.AlphaChannel();
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* ar = a->Scanline(y);
+      for (int x = 0; x < w; ++x) ar[x] = std::uint8_t((ar[x] * cov(x, y) + 127) / 255);
+    }
+    return;
+  }
+  const TRGB fill = TColor2TRGB(FillColor);
+  const bool steps = out.PixelFormat() != ie8p && out.PixelFormat() != ie1g;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int m = cov(x, y);
+      if (m == 255) continue;
+      if (m == 0 || !steps) {
+        if (m >= 128) continue;
+        out.SetPixel(x, y, fill);
+        if (out.HasAlphaChannel()) out.SetAlpha(x, y, 255);
+        continue;
+      }
+      const TRGB c = out.GetPixel(x, y);
+      auto mix = [m](int v, int f) { return std::uint8_t((v * m + f * (255 - m) + 127) / 255); };
+      out.SetPixel(x, y, TRGB{mix(c.b, fill.b), mix(c.g, fill.g), mix(c.r, fill.r)});
+      if (out.HasAlphaChannel()) out.SetAlpha(x, y, mix(out.Alpha(x, y), 255));
+    }
+}
+
+}  // namespace
+
 void CropSel(TIEBitmap& bmp, const QRect& selRect, const TIEBitmap* selectionMask, bool TransparencyOnly,
              TColor FillColor) {
   checkMask(bmp, selectionMask, "CropSel");
@@ -144,15 +186,7 @@ void CropSel(TIEBitmap& bmp, const QRect& selRect, const TIEBitmap* selectionMas
     return;
   }
   TIEBitmap out = cropCopy(bmp, r);
-  if (selectionMask && FillColor != clNone) {
-    const TRGB fill = TColor2TRGB(FillColor);
-    for (int y = 0; y < r.height(); ++y)
-      for (int x = 0; x < r.width(); ++x)
-        if (!selectionMask->Scanline(r.top() + y)[r.left() + x]) {
-          out.SetPixel(x, y, fill);
-          if (out.HasAlphaChannel()) out.SetAlpha(x, y, 255);
-        }
-  }
+  if (selectionMask) leaveOutUnselected(out, *selectionMask, r.topLeft(), FillColor);
   bmp = std::move(out);
 }
 

@@ -1,65 +1,19 @@
 #include "imaging/proc/ops/Internal.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <thread>
 
+#include "imaging/core/Parallel.h"
 #include "imaging/proc/ops/Operations.h"
-
-namespace ie::ops {
-
-namespace {
-std::atomic<int> gThreads{0};
-}
-
-void SetThreadCount(int n) { gThreads = std::max(0, n); }
-
-int ThreadCount() {
-  const int n = gThreads.load();
-  if (n > 0) return n;
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-}  // namespace ie::ops
 
 namespace ie::ops::detail {
 
 void ParallelForIndexed(int count, int minChunk, const std::function<void(int, int, int)>& body) {
-  if (count <= 0) return;
-  minChunk = std::max(1, minChunk);
-  const int threads = std::min(ThreadCount(), std::max(1, count / minChunk));
-  if (threads <= 1) {
-    body(0, count, 0);
-    return;
-  }
-  // About eight chunks per thread: enough to even out, few enough to keep per-chunk set-up cheap.
-  const int chunk = std::max(minChunk, count / (threads * 8));
-  const int chunks = (count + chunk - 1) / chunk;
-  std::atomic<int> next{0};
-  std::exception_ptr error;
-  std::mutex errorMutex;
-  auto run = [&](int t) {
-    try {
-      for (int c; (c = next.fetch_add(1)) < chunks;) body(c * chunk, std::min(count, (c + 1) * chunk), t);
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(errorMutex);
-      if (!error) error = std::current_exception();
-      next = chunks;
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(std::size_t(threads - 1));
-  for (int t = 1; t < threads; ++t) pool.emplace_back(run, t);
-  run(0);
-  for (auto& th : pool) th.join();
-  if (error) std::rethrow_exception(error);
+  ie::ParallelForIndexed(0, count, body, minChunk);
 }
 
 void ParallelFor(int count, int minChunk, const std::function<void(int, int)>& body) {
-  ParallelForIndexed(count, minChunk, [&](int b, int e, int) { body(b, e); });
+  ie::ParallelFor(0, count, body, minChunk);
 }
 
 void ConvertFormat(TIEBitmap& bmp, TIEPixelFormat pf) {

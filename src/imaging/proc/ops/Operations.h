@@ -17,6 +17,7 @@
 
 #include "imaging/core/Bitmap.h"
 #include "imaging/core/Color.h"
+#include "imaging/core/Parallel.h"
 #include "imaging/core/Types.h"
 
 namespace ie::ops {
@@ -137,10 +138,10 @@ void ConvertToGray(TIEBitmap& bmp);
 // ---- geometry -----------------------------------------------------------------------------
 
 // Crops to the selection: the rectangle selRect (clipped to the image; an empty one means the
-// bounding box of the mask). Inside that rectangle, pixels outside the mask are filled with
-// FillColor unless it is clNone; with TransparencyOnly they become transparent instead (an
-// alpha channel is created) and the image is not cut. Throws std::invalid_argument when the
-// selection is empty.
+// bounding box of the mask). Inside that rectangle, what the mask leaves out takes FillColor,
+// or becomes transparent when FillColor is clNone (an alpha channel is created where needed);
+// soft mask edges blend. With TransparencyOnly the outside becomes transparent and the image is
+// not cut. Throws std::invalid_argument when the selection is empty.
 void CropSel(TIEBitmap& bmp, const QRect& selRect, const TIEBitmap* selectionMask, bool TransparencyOnly,
              TColor FillColor);
 
@@ -207,8 +208,8 @@ void ImageResize(TIEBitmap& bmp, int newWidth, int newHeight, TIEHAlign HorizAli
 
 // ---- threads ------------------------------------------------------------------------------
 
-// Number of threads operations use (default: every hardware thread). 0 restores the default.
-void SetThreadCount(int n);
-int ThreadCount();
+// Operations use the engine's thread count (SetThreadCount(0) restores the default).
+using ie::SetThreadCount;
+using ie::ThreadCount;
 
 }  // namespace ie::ops

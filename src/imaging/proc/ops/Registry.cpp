@@ -421,11 +421,16 @@ std::vector<TOperation> build() {
          }
          const QRect r = ctx.Selection->intersected(b.Rect());
          if (r.isEmpty()) return;  // the selection lies beside this image: nothing of it to treat
+         if (ctx.Mask) {
+           RemoveRedEyes(b, ctx.Mask);
+           return;
+         }
          TIEBitmap mask(b.Width(), b.Height(), ie8g);
          mask.Fill(clBlack);
          mask.FillRect(r, clWhite);
          RemoveRedEyes(b, &mask);
-       }},
+       },
+       true},
       {"tint",
        "Tint along the green-magenta axis",
        {intParam("amount", 25, -100, 100, "positive towards magenta")},
@@ -465,16 +470,18 @@ std::vector<TOperation> build() {
       {"crop",
        "Cut the image to the selection",
        {boolParam("transparency-only", false, "make the outside transparent instead of cutting"),
-        colourParam("fill", clNone, "colour for what the selection leaves out of its rectangle")},
+        colourParam("fill", clNone,
+                    "colour for what the selection leaves out of its rectangle; none leaves it transparent")},
        {},
        [](TIEBitmap& b, P p, C ctx) {
          if (!ctx.Selection) throw TOperationError("crop: needs a selection");
          const QRect r = ctx.Selection->intersected(b.Rect());
          if (r.isEmpty()) throw TOperationError("crop: the selection is empty or lies outside the image");
          const bool transparencyOnly = p.Bool("transparency-only");
-         CropSel(b, r, nullptr, transparencyOnly, p.Colour("fill"));
+         CropSel(b, r, ctx.Mask, transparencyOnly, p.Colour("fill"));
          if (!transparencyOnly) ctx.Kept = r;
-       }},
+       },
+       true},
       {"flip-h", "Flip horizontally", {}, {}, [](TIEBitmap& b, P, C) { Flip(b, fdHorizontal); }},
       {"flip-v", "Flip vertically", {}, {}, [](TIEBitmap& b, P, C) { Flip(b, fdVertical); }},
       {"rotate",

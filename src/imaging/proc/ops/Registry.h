@@ -78,6 +78,10 @@ struct TOpContext {
   // beside the bitmap). Red-eye removal works inside it (the whole image without one); crop cuts
   // to it and fails without one.
   std::optional<QRect> Selection;
+  // The selection's coverage when it is not a plain rectangle: an ie8g bitmap of the bitmap's
+  // size (0 outside, 255 inside, values between on soft edges), with Selection its bounding box.
+  // Without a mask every pixel of Selection is selected.
+  const TIEBitmap* Mask = nullptr;
   // Set by an operation that cuts the bitmap to a part of itself: that part, in the coordinates
   // of the bitmap before the cut, so that a layer can keep what remains in its place.
   std::optional<QRect> Kept;
@@ -128,6 +132,8 @@ struct TOperation {
   std::vector<TParamSpec> params;
   TOpDepth depth;
   std::function<void(TIEBitmap&, const TOpParams&, TOpContext&)> run;
+  // Whether the operation looks at the selection (callers skip building a mask for the others).
+  bool usesSelection = false;
 
   const TParamSpec* findParam(std::string_view n) const;
   TOpParams defaults() const { return TOpParams(*this); }
