@@ -151,6 +151,16 @@ void TFormCurves::FormCreate() {
   LoadCurvePresets();
 }
 
+void TFormCurves::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  ImageView1->Fit(false, 0);
+}
+
+void TFormCurves::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  ImageView1->Fit(false, 0);
+}
+
 void TFormCurves::LoadCurvePresets() {
   std::map<QString, bool> names;  // sorted, each name once
   bool any = false;
@@ -245,6 +255,7 @@ void TFormCurves::Open1Click() {
   if (file.isEmpty()) return;
   ImageView1->IO().LoadFromFile(file);
   IEColorCurve1->AssignSource(*ImageView1->IEBitmap());
+  ImageView1->Fit(false, 0);
 }
 
 void TFormCurves::Save1Click() {

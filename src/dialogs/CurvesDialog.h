@@ -78,6 +78,11 @@ class TFormCurves : public QDialog {
   void SmallFilledPoints1Click();
   void Apply1Click();
 
+ protected:
+  // The preview view shrinks large images to fit (and shows small ones at their size).
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
   QString presetFile(const QString& name) const;
   Services* services_;

@@ -104,20 +104,22 @@ TFormResizeBase::TFormResizeBase(const TResizeKind& kind, TDialogHost* host, QWi
   RadioGroup1 = new QGroupBox("Popular Sizes", Size1);
   RadioGroup1Items = new QButtonGroup(RadioGroup1);
   auto* popular = new QGridLayout(RadioGroup1);
-  popular->setContentsMargins(4, 2, 4, 2);
-  popular->setSpacing(1);
+  popular->setContentsMargins(2, 2, 2, 2);
+  popular->setHorizontalSpacing(0);
+  popular->setVerticalSpacing(1);
   for (int i = 0; i < 16; ++i) {
     auto* b = new QRadioButton(
         QString::number(kPopularSizes[i].width) + " x " + QString::number(kPopularSizes[i].height), RadioGroup1);
     RadioGroup1Items->addButton(b, i);
     popular->addWidget(b, i / 3, i % 3);
   }
+  sizeGrid->setContentsMargins(4, 4, 4, 4);
   sizeGrid->addWidget(WidthLabel1, 0, 0);
   sizeGrid->addWidget(Width1, 0, 1);
   sizeGrid->addWidget(HeightLabel1, 0, 2);
   sizeGrid->addWidget(Height1, 0, 3);
-  sizeGrid->addWidget(Proportional1, 0, 4);
-  sizeGrid->addWidget(RadioGroup1, 1, 0, 1, 5);
+  sizeGrid->addWidget(Proportional1, 1, 1, 1, 3);
+  sizeGrid->addWidget(RadioGroup1, 2, 0, 1, 4);
 
   Filter1 = new QGroupBox("Filter", this);
   auto* fl = new QHBoxLayout(Filter1);
@@ -269,7 +271,7 @@ void TFormResizeBase::layoutControls() {
   Dimensions1->setGeometry(8, dimTop, viewWidth, 16);
   Dimensions2->setGeometry(ImageView2->x(), dimTop, viewWidth, 16);
   const int groupTop = Dimensions1->geometry().bottom() + 1 + 8;
-  Size1->setGeometry(8, groupTop, viewWidth, lower - 40);
+  Size1->setGeometry(8, groupTop, viewWidth, std::max(lower - 40, Size1->sizeHint().height()));
   Filter1->setGeometry(ImageView2->x(), groupTop, 140, 56);
   Alignment1->setGeometry(Filter1->geometry().right() + 1 + 8, groupTop, std::max(120, viewWidth - 148), 110);
   View1->setGeometry(ImageView2->x(), Filter1->geometry().bottom() + 1 + 8, 140, 50);

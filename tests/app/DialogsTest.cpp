@@ -12,6 +12,7 @@
 #include "dialogs/CurvesDialog.h"
 #include "dialogs/NewImage.h"
 #include "dialogs/ResampleDialog.h"
+#include "imaging/layers/LayerKinds.h"
 #include "widgets/ColorCurve.h"
 
 using namespace daubery;
@@ -26,6 +27,19 @@ class DialogsTest : public AppTest {
 };
 
 TEST_F(DialogsTest, NoDocumentNoDialog) {
+  form->Resample1Click();
+  form->Resize1Click();
+  EXPECT_TRUE(
+      std::none_of(fake->calls.begin(), fake->calls.end(), [](const QString& c) { return c.startsWith("showModal"); }));
+}
+
+TEST_F(DialogsTest, ATextLayerOpensNoDialog) {
+  openPage();
+  auto text = std::make_unique<TIETextLayer>();
+  text->SetWidth(8);
+  text->SetHeight(8);
+  view()->LayersStack().Add(std::move(text));
+  ASSERT_EQ(view()->CurrentLayer()->Kind(), ielkText);
   form->Resample1Click();
   form->Resize1Click();
   EXPECT_TRUE(
