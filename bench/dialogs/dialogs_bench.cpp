@@ -94,6 +94,21 @@ int main(int argc, char** argv) {
         [&] { d.RadioGroup1Items->button(12)->click(); });
     report(
         "  its Undo", reps, [&] { d.RadioGroup1Items->button(12)->click(); }, [&] { d.Undo1->click(); });
+    if (filter == 5) {
+      report(
+          "resample preview to 12000 x 8000, Lanczos3", reps,
+          [&] {
+            d.Reset1Click();
+            d.ComboBoxResampleFilter1->setCurrentIndex(filter);
+          },
+          [&] {
+            d.Width1->SetPosition(12000);
+            d.Height1->SetPosition(8000);
+            d.Preview1->click();
+          });
+      report(
+          "  Apply of it (full size into the document)", 3, [] {}, [&] { d.Apply1->click(); });
+    }
   }
   {
     TFormCurves c(nullptr, &host);

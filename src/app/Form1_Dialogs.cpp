@@ -82,7 +82,8 @@ void runResizeDialog(TForm1& f, Services& services, const std::function<void(con
   v->Proc().SaveUndo(QString::fromUtf8(kind.undoPrefix) + QString::number(v->Proc().UndoCount() + 1), ieuImage, false);
   setUndoHints(f, v);
   f.UpdateUndo();
-  const int w = dialog->ImageView2->IEBitmap()->Width(), h = dialog->ImageView2->IEBitmap()->Height();
+  // The size of the result (at full scale, also when the dialog showed a reduced copy).
+  const int w = dialog->ResultSize().width(), h = dialog->ResultSize().height();
   if (kind.scales)
     v->Proc().Resample(w, h, TResampleFilter(dialog->ComboBoxResampleFilter1->currentIndex()),
                        dialog->Proportional1->isChecked());

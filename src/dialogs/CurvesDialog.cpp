@@ -13,6 +13,7 @@
 #include <map>
 
 #include "dialogs/DialogHost.h"
+#include "imaging/document/Document.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
 #include "widgets/ColorCurve.h"
@@ -266,7 +267,16 @@ void TFormCurves::Save1Click() {
   o.filter = SavePictureDialog1Filter();
   const SaveDialogResult r = services_->savePictureDialog(o);
   if (r.cancelled()) return;
-  ImageView1->IO().SaveToFile(r.fileName);
+  if (!IEColorCurve1->PreviewReduced()) {
+    ImageView1->IO().SaveToFile(r.fileName);
+    return;
+  }
+  // The view shows a reduced copy: the file gets the full image with the curves.
+  TIEBitmap full = IEColorCurve1->Source();
+  IEColorCurve1->ApplyCurve(full);
+  TIEDocument out;
+  out.Assign(std::move(full), ImageView1->IO().Params);
+  out.SaveToFile(r.fileName);
 }
 
 void TFormCurves::Apply1Click() {

@@ -15,6 +15,7 @@
 
 #include "colors/Texts.h"
 #include "dialogs/DialogHost.h"
+#include "imaging/proc/ops/Operations.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
 #include "widgets/ImageView.h"
@@ -209,14 +210,42 @@ void TFormResizeBase::FormCreate() {
 
 void TFormResizeBase::LoadFrom(TImageView& document) {
   BusyCursor busy;
-  const TIEBitmap copy = *document.IEBitmap();
+  const TIEBitmap& full = *document.IEBitmap();
+  TIEBitmap shown = full;
+  fullImage_ = TIEBitmap();
+  originalScale_ = 1;
+  if (full.Width() > kPreviewSide || full.Height() > kPreviewSide) {
+    fullImage_ = full;
+    const QSize s = ops::AspectFit(full.Width(), full.Height(), kPreviewSide, kPreviewSide);
+    ops::Resample(shown, s.width(), s.height(), rfTriangle);
+    originalScale_ = double(s.width()) / full.Width();
+  }
   for (TImageView* v : {ImageView1, ImageView2}) {
-    *v->IEBitmap() = copy;
+    *v->IEBitmap() = shown;
     v->IO().Params = document.IO().Params;
     v->Proc().ImageChanged();
     v->Update();
   }
+  resultScale_ = originalScale_;
+  resultSize_ = full.Rect().size();
+  steps_.clear();
+  history_.clear();
   readOriginalSize();
+}
+
+void TFormResizeBase::runStep(TIEBitmap& bmp, const Step& s, double scale) const {
+  const int w = std::max(1, int(std::lround(s.width * scale))), h = std::max(1, int(std::lround(s.height * scale)));
+  if (kind_.scales)
+    ops::Resample(bmp, w, h, TResampleFilter(s.filter));
+  else
+    ops::ImageResize(bmp, w, h, TIEHAlign(s.horizontal), TIEVAlign(s.vertical), 255, -1);
+}
+
+TIEBitmap TFormResizeBase::FullResult() const {
+  if (!Reduced()) return *ImageView2->IEBitmap();
+  TIEBitmap b = fullImage_;
+  for (const Step& s : steps_) runStep(b, s, 1.0);
+  return b;
 }
 
 int TFormResizeBase::RadioGroup1ItemIndex() const { return RadioGroup1Items->checkedId(); }
@@ -236,8 +265,9 @@ int TFormResizeBase::View1ItemIndex() const { return View1Zoom->isChecked() ? 0 
 void TFormResizeBase::SetView1ItemIndex(int i) { (i == 0 ? View1Zoom : View1Fit)->setChecked(true); }
 
 void TFormResizeBase::readOriginalSize() {
-  AOrgWidth = ImageView1->IEBitmap()->Width();
-  AOrgHeight = ImageView1->IEBitmap()->Height();
+  const TIEBitmap& b = Reduced() ? fullImage_ : *ImageView1->IEBitmap();
+  AOrgWidth = b.Width();
+  AOrgHeight = b.Height();
 }
 
 void TFormResizeBase::setDimensions2(int w, int h) { Dimensions2->setText(DimensionText(w, h)); }
@@ -306,8 +336,8 @@ void TFormResizeBase::FormActivate() {
   Height1->SetPosition(AOrgHeight);
   Width1->setFocus();
   ADontChange = false;
-  Dimensions1->setText(DimensionText(ImageView1->IEBitmap()->Width(), ImageView1->IEBitmap()->Height()));
-  setDimensions2(ImageView2->IEBitmap()->Width(), ImageView2->IEBitmap()->Height());
+  Dimensions1->setText(DimensionText(AOrgWidth, AOrgHeight));
+  setDimensions2(resultSize_.width(), resultSize_.height());
 }
 
 // ---- controls ----
@@ -341,17 +371,31 @@ void TFormResizeBase::RadioGroup1Click() {
 
 void TFormResizeBase::Preview() {
   ImageView2->Proc().SaveUndo(QString(), ieuImage, false);
+  history_.push_back({resultSize_, resultScale_, steps_});
   Undo1->setEnabled(ImageView2->Proc().CanUndo());
   ADontChange = true;
   const int w = Width1->Position(), h = Height1->Position();
   if (w > 0 && h > 0) {
     BusyCursor busy;
-    if (kind_.scales)
-      ImageView2->Proc().Resample(w, h, TResampleFilter(ComboBoxResampleFilter1->currentIndex()),
-                                  Proportional1->isChecked());
-    else
-      ImageView2->Proc().ImageResize(w, h, TIEHAlign(ComboBoxHorzontalAlignment1->currentIndex()),
-                                     TIEVAlign(ComboBoxVerticalAlignment1->currentIndex()), 255, -1);
+    Step step{w,
+              h,
+              ComboBoxResampleFilter1->currentIndex(),
+              Proportional1->isChecked(),
+              ComboBoxHorzontalAlignment1->currentIndex(),
+              ComboBoxVerticalAlignment1->currentIndex()};
+    if (kind_.scales && step.proportional) {
+      const QSize fit = ops::AspectFit(resultSize_.width(), resultSize_.height(), w, h);
+      step.width = fit.width();
+      step.height = fit.height();
+    }
+    // A reduced result stays within the preview size; a canvas change keeps the scale.
+    if (Reduced() && kind_.scales)
+      resultScale_ = std::min(1.0, double(kPreviewSide) / std::max(step.width, step.height));
+    TIEBitmap& shown = *ImageView2->IEBitmap();
+    runStep(shown, step, Reduced() ? resultScale_ : 1.0);
+    ImageView2->Proc().ImageChanged();
+    resultSize_ = Reduced() ? QSize(step.width, step.height) : shown.Rect().size();
+    steps_.push_back(step);
     ImageView2->Update();
   }
   ADontChange = false;
@@ -360,6 +404,9 @@ void TFormResizeBase::Preview() {
 
 void TFormResizeBase::Reset1Click() {
   copyImage(*ImageView1, *ImageView2);
+  resultScale_ = originalScale_;
+  resultSize_ = Reduced() ? fullImage_.Rect().size() : ImageView1->IEBitmap()->Rect().size();
+  steps_.clear();
   ImageView2->Update();
   ADontChange = false;
   ComboBoxResampleFilter1->setCurrentIndex(0);
@@ -386,7 +433,13 @@ void TFormResizeBase::Apply1Click() {
     BusyCursor busy;
     doc->Proc().SaveUndo(QString(), ieuImage, false);
     host_->SetUndoEnabled(doc->Proc().CanUndo());
-    copyImage(*ImageView2, *doc);
+    if (Reduced()) {
+      *doc->IEBitmap() = FullResult();
+      doc->IO().Params = ImageView2->IO().Params;
+      doc->Proc().ImageChanged();
+    } else {
+      copyImage(*ImageView2, *doc);
+    }
     doc->Update();
     doc->IEBitmap()->Modified = true;
   }
@@ -413,9 +466,16 @@ void TFormResizeBase::Undo1Click() {
   if (ImageView2->Proc().CanUndo()) {
     ImageView2->Proc().Undo(false);  // restores and removes the newest snapshot
     ImageView2->Update();
+    if (!history_.empty()) {
+      resultSize_ = history_.back().size;
+      resultScale_ = history_.back().scale;
+      steps_ = std::move(history_.back().steps);
+      history_.pop_back();
+    }
+    if (!Reduced()) resultSize_ = ImageView2->IEBitmap()->Rect().size();
   }
   Undo1->setEnabled(ImageView2->Proc().CanUndo());
-  setDimensions2(ImageView2->IEBitmap()->Width(), ImageView2->IEBitmap()->Height());
+  setDimensions2(resultSize_.width(), resultSize_.height());
   if (Applied && appliedSnapshots_ > 0) {
     restoreDocument(*doc);
     --appliedSnapshots_;
@@ -468,7 +528,7 @@ void TFormResizeBase::ImageView2MouseMove() { ImageView1MouseMove(); }
 void TFormResizeBase::ImageView1ViewChange(int) {
   if (linking_) return;
   linking_ = true;
-  ImageView2->SetZoom(ImageView1->Zoom());
+  ImageView2->SetZoom(ImageView1->Zoom() * originalScale_ / resultScale_);
   ImageView2->SetViewXY(ImageView1->ViewX(), ImageView1->ViewY());
   linking_ = false;
 }
@@ -476,14 +536,14 @@ void TFormResizeBase::ImageView1ViewChange(int) {
 void TFormResizeBase::ImageView2ViewChange(int) {
   if (linking_) return;
   linking_ = true;
-  ImageView1->SetZoom(ImageView2->Zoom());
+  ImageView1->SetZoom(ImageView2->Zoom() * resultScale_ / originalScale_);
   ImageView1->SetViewXY(ImageView2->ViewX(), ImageView2->ViewY());
   SetView1ItemIndex(std::lround(ImageView2->GetIdealZoom()) == std::lround(ImageView2->Zoom()) ? 1 : 0);
   linking_ = false;
 }
 
 void TFormResizeBase::ImageView2ImageChange() {
-  if (LockPreview1->State() == tssOn) setDimensions2(ImageView2->IEBitmap()->Width(), ImageView2->IEBitmap()->Height());
+  if (LockPreview1->State() == tssOn) setDimensions2(resultSize_.width(), resultSize_.height());
 }
 
 void TFormResizeBase::ImageView1ZoomIn() {

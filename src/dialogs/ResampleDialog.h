@@ -10,7 +10,9 @@
 // open, and the window applies the result's size on Ok when Apply was not used.
 #include <QDialog>
 #include <QSpinBox>
+#include <vector>
 
+#include "imaging/core/Bitmap.h"
 #include "imaging/core/Types.h"
 
 class QCheckBox;
@@ -139,8 +141,18 @@ class TFormResizeBase : public QDialog {
   void Preview();
 
   // Fills both views with a copy of the document's image and its IO parameters (the window does
-  // this before showing the dialog).
+  // this before showing the dialog). An image larger than kPreviewSide on a side is shown and
+  // previewed at a reduced size (its proportions kept); the sizes the dialog shows and gives are
+  // always those of the full image, and Apply computes the result at full size.
   void LoadFrom(ie::TImageView& document);
+  static constexpr int kPreviewSide = 2048;
+
+  // The size of the result at full scale (the result view may show a reduced copy).
+  QSize ResultSize() const { return resultSize_; }
+  // The result at full size: the previews since the start (or Reset) run on the starting image.
+  ie::TIEBitmap FullResult() const;
+  // Whether the views show reduced copies.
+  bool Reduced() const { return !fullImage_.IsEmpty(); }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -156,8 +168,30 @@ class TFormResizeBase : public QDialog {
   // Restores the document from the newest of this dialog's snapshots.
   void restoreDocument(ie::TImageView& doc);
 
+  // One preview, as it is replayed on the full image.
+  struct Step {
+    int width, height;
+    int filter;
+    bool proportional;
+    int horizontal, vertical;
+  };
+  void runStep(ie::TIEBitmap& bmp, const Step& s, double scale) const;
+
   const TResizeKind& kind_;
   TDialogHost* host_;
+  ie::TIEBitmap fullImage_;   // the starting image when the views show reduced copies
+  double originalScale_ = 1;  // shown pixels per full-size pixel: Original view
+  double resultScale_ = 1;    // the same for the Result view
+  QSize resultSize_;
+  std::vector<Step> steps_;
+  struct Undone {
+    QSize size;
+    double scale;
+    std::vector<Step> steps;
+  };
+  // What the result was before each preview, popped by Undo with the result view's snapshot
+  // (Reset keeps both, so Undo after Reset goes back to the result before it).
+  std::vector<Undone> history_;
   bool ADontChange = false;
   bool linking_ = false;
   int appliedSnapshots_ = 0;  // document snapshots this dialog pushed and not yet taken back

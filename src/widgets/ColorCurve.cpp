@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "imaging/proc/ops/Operations.h"
 #include "widgets/ImageView.h"
 
 namespace ie {
@@ -43,6 +44,12 @@ void TIEColorCurve::SetChannel(TIECurveChannel c) {
 
 void TIEColorCurve::AssignSource(const TIEBitmap& bmp) {
   source_ = bmp;
+  previewSource_ = TIEBitmap();
+  if (bmp.Width() > kPreviewSide || bmp.Height() > kPreviewSide) {
+    previewSource_ = bmp;
+    const QSize s = ops::AspectFit(bmp.Width(), bmp.Height(), kPreviewSide, kPreviewSide);
+    ops::Resample(previewSource_, s.width(), s.height(), rfTriangle);
+  }
   for (auto& h : histogram_) h.fill(0);
   if (!source_.IsEmpty()) {
     TIEBitmap rgb = source_.PixelFormat() == ie24RGB ? TIEBitmap() : source_.ConvertedTo(ie24RGB);
@@ -66,7 +73,7 @@ void TIEColorCurve::AssignSource(const TIEBitmap& bmp) {
 void TIEColorCurve::updatePreview() {
   if (!PreviewImageView || source_.IsEmpty()) return;
   TIEBitmap* shown = PreviewImageView->IEBitmap();
-  *shown = source_;
+  *shown = PreviewReduced() ? previewSource_ : source_;
   curves_.Apply(*shown);
   PreviewImageView->Proc().ImageChanged();
   PreviewImageView->Update();

@@ -46,6 +46,10 @@ class TIEColorCurve : public QWidget {
   // The points of the shown channel.
   const std::vector<TCurvePoint>& Points() const { return curves_.curves[channel_]; }
   const TIEBitmap& Source() const { return source_; }
+  // A source larger than this on a side is previewed as a reduced copy, so that an edit shows
+  // at once; ApplyCurve works at full size.
+  static constexpr int kPreviewSide = 2048;
+  bool PreviewReduced() const { return !previewSource_.IsEmpty(); }
 
   // Copies the image in as the source: histogram and preview follow; Changed is cleared.
   void AssignSource(const TIEBitmap& bmp);
@@ -88,6 +92,7 @@ class TIEColorCurve : public QWidget {
   TColorCurves curves_;
   TIECurveChannel channel_ = ieccRGB;
   TIEBitmap source_;
+  TIEBitmap previewSource_;  // the reduced copy of a large source
   std::array<std::array<int, 256>, 4> histogram_{};
   int drag_ = -1;
   QPointF cursor_{-1, -1};

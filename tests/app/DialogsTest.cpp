@@ -79,6 +79,21 @@ TEST_F(DialogsTest, PopularSizeThenOkResizesTheDocumentAndItsFrame) {
   EXPECT_TRUE(form->Control("Undo1")->isEnabled());
 }
 
+TEST_F(DialogsTest, OkOnALargeImageTakesTheFullSizeOfTheResult) {
+  openPage(2500, 40);
+  fake->dialogScripts.push_back([](QDialog& d) {
+    auto& r = static_cast<TFormResize&>(d);
+    EXPECT_TRUE(r.Reduced());
+    r.Width1->SetPosition(2600);
+    r.Height1->SetPosition(50);
+    r.Preview1->click();
+    return int(mrOk);
+  });
+  form->Resize1Click();
+  EXPECT_EQ(view()->IEBitmap()->Width(), 2600);
+  EXPECT_EQ(view()->IEBitmap()->Height(), 50);
+}
+
 TEST_F(DialogsTest, ApplyThenOkChangesTheDocumentOnce) {
   openPage();
   fake->dialogScripts.push_back([](QDialog& d) {

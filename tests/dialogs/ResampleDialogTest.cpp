@@ -12,6 +12,7 @@
 
 #include "DialogFixture.h"
 #include "dialogs/ResampleDialog.h"
+#include "imaging/proc/ops/Operations.h"
 #include "platform/Services.h"
 #include "widgets/controls/ToggleSwitch.h"
 
@@ -242,6 +243,62 @@ TEST_F(ResizeDialogTest, ViewModeAndLinkedZoom) {
   d->Center1->click();
   EXPECT_FALSE(d->ImageView1->Center());
   EXPECT_FALSE(d->ImageView2->Center());
+}
+
+}  // namespace
+
+namespace {
+
+// A large image is shown and previewed as a reduced copy; the sizes are the full image's, and
+// Apply computes the result at full size.
+TEST_F(ResizeDialogTest, LargeImagesArePreviewedReducedAndAppliedAtFullSize) {
+  const TIEBitmap big = gradient(3000, 2000);
+  setDocument(*host.view, big);
+  auto d = open<TFormResample>();
+  ASSERT_TRUE(d->Reduced());
+  EXPECT_EQ(d->ImageView1->IEBitmap()->Rect().size(), QSize(2048, 1365));
+  EXPECT_EQ(d->AOrgWidth, 3000);
+  EXPECT_EQ(d->Width1->Position(), 3000);
+  EXPECT_EQ(d->Dimensions1->text(), "Dimensions: 3,000 pixels x 2,000 pixels");
+  d->ComboBoxResampleFilter1->setCurrentIndex(6);
+  d->RadioGroup1Items->button(12)->click();  // 1920 x 1080
+  EXPECT_EQ(d->ResultSize(), QSize(1920, 1080));
+  EXPECT_EQ(resultSize(*d), QSize(1920, 1080));
+  d->Width1->SetPosition(5000);
+  d->Height1->SetPosition(4000);
+  d->Preview1->click();
+  EXPECT_EQ(d->ResultSize(), QSize(5000, 4000));
+  EXPECT_EQ(resultSize(*d), QSize(2048, 1638));  // shown within the preview size
+  EXPECT_EQ(d->Dimensions2->text(), "Dimensions: 5,000 pixels x 4,000 pixels");
+  d->Undo1->click();
+  EXPECT_EQ(d->ResultSize(), QSize(1920, 1080));
+  EXPECT_EQ(d->Dimensions2->text(), "Dimensions: 1,920 pixels x 1,080 pixels");
+  d->Apply1->click();
+  TIEBitmap expect = big;
+  ops::Resample(expect, 1920, 1080, rfMitchell);
+  EXPECT_TRUE(host.view->IEBitmap()->SamePixels(expect));
+  // Both views show the same apparent zoom although their copies differ in scale.
+  d->ImageView1->SetZoom(40);
+  EXPECT_NEAR(d->ImageView2->Zoom(), 40 * 2048.0 / 3000, 0.01);
+}
+
+TEST_F(ResizeDialogTest, LargeImagesResizeAtFullSize) {
+  const TIEBitmap big = gradient(2600, 900);
+  setDocument(*host.view, big);
+  auto d = open<TFormResize>();
+  ASSERT_TRUE(d->Reduced());
+  d->ComboBoxHorzontalAlignment1->setCurrentIndex(1);
+  d->ComboBoxVerticalAlignment1->setCurrentIndex(2);
+  d->Width1->SetPosition(3000);
+  d->Height1->SetPosition(1000);
+  d->Preview1->click();
+  EXPECT_EQ(d->ResultSize(), QSize(3000, 1000));
+  TIEBitmap expect = big;
+  ops::ImageResize(expect, 3000, 1000, iehCenter, ievBottom, 255, -1);
+  EXPECT_TRUE(d->FullResult().SamePixels(expect));
+  d->Reset1Click();
+  EXPECT_EQ(d->ResultSize(), QSize(2600, 900));
+  EXPECT_TRUE(d->FullResult().SamePixels(big));
 }
 
 }  // namespace
