@@ -192,8 +192,8 @@ double ResampleSupport(TResampleFilter f);
 // weights normalised, and applied to premultiplied colours when the image has transparency.
 // 8-bit formats (grey, RGB, RGB32, CMYK, Lab) and 16-bit formats (grey, 48-bit RGB) and float
 // grey keep their format and depth; 1-bit images and grey palettes become ie8g, other palette
-// images ie24RGB. Throws std::invalid_argument for a size below 1, std::length_error above
-// the bitmap limits.
+// images ie24RGB. An empty image stays empty. Throws std::invalid_argument for a size below 1,
+// std::length_error above the bitmap limits.
 void Resample(TIEBitmap& bmp, int NewWidth, int NewHeight, TResampleFilter FilterType);
 
 // The largest size of the proportions of width x height that fits into NewWidth x NewHeight.

@@ -570,10 +570,7 @@ void Resample(TIEBitmap& bmp, int NewWidth, int NewHeight, TResampleFilter Filte
   if (!TIEBitmap::SizeAllowed(NewWidth, NewHeight, bmp.PixelFormat() == ieNull ? ie24RGB : bmp.PixelFormat()))
     throw std::length_error("Resample: " + std::to_string(NewWidth) + " x " + std::to_string(NewHeight) +
                             " is larger than a bitmap may be");
-  if (bmp.IsEmpty()) {
-    bmp.Allocate(NewWidth, NewHeight, bmp.PixelFormat() == ieNull ? ie24RGB : bmp.PixelFormat());
-    return;
-  }
+  if (bmp.IsEmpty()) return;  // nothing to scale
   const TResampleFilter filter = canonical(FilterType);
   if (filter == rfNone) {
     if (NewWidth != bmp.Width() || NewHeight != bmp.Height()) resampleNearest(bmp, NewWidth, NewHeight);
