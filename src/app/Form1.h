@@ -3,35 +3,32 @@
 // frame strip, the document pages with their views, the bottom bar and the status bar. Its
 // implementation is split by subsystem into Form1_*.cpp.
 #include <QImage>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
-#include <map>
+#include <memory>
 
+#include "app/Form1Handlers.h"
 #include "imaging/core/Color.h"
 
-class QFrame;
-class QGroupBox;
-class QLineEdit;
-class QMenu;
-class QScrollArea;
-class QSlider;
-class QStatusBar;
-class QTabWidget;
+class QAbstractButton;
+class QAction;
 class QToolButton;
-class QPushButton;
 
 namespace ie {
-class TImageMView;
 class TImageView;
-class TToggleSwitch;
 }  // namespace ie
 
 namespace daubery {
 
 class Services;
+struct TShellControls;
+struct TPropertyControls;
+struct TFrameControls;
+struct TDocumentControls;
+struct TBottomBarControls;
+struct TStatusBarControls;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -48,43 +45,16 @@ class TForm1 : public QMainWindow {
   QStringList AMostRecentFiles;
   bool APolylineWidthChanging = false;
 
-  // ---- designed controls ----
-  // Command ribbon and the buttons on it, found by their designed names.
-  QTabWidget* PageControl2 = nullptr;
+  // ---- designed controls, one struct per subsystem (Form1Shell.h, Form1Documents.h, ...) ----
+  TShellControls& Shell() const { return *shell_; }        // ribbon PageControl2, Exit1
+  TPropertyControls& Props() const { return *props_; }     // property column, pixel information
+  TFrameControls& Frames() const { return *frames_; }      // frame strip
+  TDocumentControls& Docs() const { return *docs_; }       // PageControl1, popup menus, dialogs
+  TBottomBarControls& Bar() const { return *bar_; }        // Panel2
+  TStatusBarControls& Status() const { return *status_; }  // StatusBar1
+  // A ribbon or bottom-bar button by its designed name, or nullptr.
   QToolButton* Control(const QString& name) const;
-  QPushButton* Exit1 = nullptr;
-  // Property column
-  QWidget* Panel1 = nullptr;
-  QScrollArea* ScrollBox1 = nullptr;
-  QGroupBox* GroupBox8 = nullptr;  // "Pixel Information"
-  QFrame* ColorUnderCursor1 = nullptr;
-  QLabel* LabelX1 = nullptr;
-  QLabel* LabelY1 = nullptr;
-  QLabel* LabelAlpha1 = nullptr;
-  QLabel* LabelOpacity1 = nullptr;
-  // Frame strip
-  QGroupBox* cxGroupBox5 = nullptr;
-  ie::TImageMView* ImageMView1 = nullptr;
-  QMenu* PopupMenuImageMView1 = nullptr;
-  // Documents
-  QTabWidget* PageControl1 = nullptr;
-  QMenu* ImagePopupMenu1 = nullptr;
-  QMenu* PopupMenu1 = nullptr;  // recent files under "Open"
-  // What OpenPictureDialog1 holds between commands: its filter string and 1-based filter index.
-  QString OpenPictureDialog1Filter;
-  int OpenPictureDialog1FilterIndex = 1;
-  // Bottom bar
-  QWidget* Panel2 = nullptr;
-  ie::TToggleSwitch* Rulers1 = nullptr;
-  ie::TToggleSwitch* DisplayGrid1 = nullptr;
-  ie::TToggleSwitch* Fit1 = nullptr;
-  QSlider* TrackBarZoom1 = nullptr;
-  QLineEdit* EditZoom1 = nullptr;
-  QToolButton* Undo2 = nullptr;
-  QToolButton* Redo2 = nullptr;
-  QToolButton* Exit2 = nullptr;
   // Status bar: 17 panels
-  QStatusBar* StatusBar1 = nullptr;
   QString PanelText(int i) const;
   int PanelWidth(int i) const;
   ie::TColor ColorUnderCursorColor() const { return colorUnderCursor_; }
@@ -142,9 +112,6 @@ class TForm1 : public QMainWindow {
   void Redo1Click();
 
   // ---- document files: opening and saving images (Form1_Documents.cpp) ----
-  // What SavePictureDialog1 holds between commands: its filter string and 1-based filter index.
-  QString SavePictureDialog1Filter;
-  int SavePictureDialog1FilterIndex = 1;
   void Open1Click();
   // The file is the path of the clicked recent-file entry; nothing happens for any other sender.
   void OpenRecentFileClick(QObject* Sender);
@@ -195,7 +162,7 @@ class TForm1 : public QMainWindow {
  private:
   enum class ClosingMode { SingleImage, MultiFrame };
   enum class SaveOutcome { Saved, Cancelled, Failed };
-  void registerClosingHandlers();
+  void setupClosing();
   bool pageModified(int page);
   void clearPageModified(int page);
   int frameImageCount(int frame) const;
@@ -256,9 +223,14 @@ class TForm1 : public QMainWindow {
   void Resize1Click();
   void Curves1Click();
 
-  // Runs the handler a control is bound to (as a click would); false when it has none yet.
+  // Runs the handler that the ribbon, bottom-bar and menu tables bind to controls, by its name
+  // (as a click would, errors shown); false when no control is bound to a built handler of that name.
   bool RunHandler(const QString& handlerName);
-  bool HasHandler(const QString& handlerName) const { return handlers_.count(handlerName) > 0; }
+  bool HasHandler(const QString& handlerName) const;
+  // Runs a handler as a control does: an uncaught error is shown, not thrown.
+  void Invoke(TForm1Handler handler);
+  // Sees every handler a control runs before it runs; returning false skips it. For tests.
+  std::function<bool(TForm1Handler)> HandlerFilter;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -275,11 +247,9 @@ class TForm1 : public QMainWindow {
   void setupFrames();
   void setupBottomBar();
   void setupStatusBar();
-  void registerHandlers();
-  void registerDocumentHandlers();   // Form1_Documents.cpp
-  void registerImageOpHandlers();    // Form1_ImageOps.cpp
-  void registerLayerFileHandlers();  // Form1_LayerFiles.cpp
-  void registerDialogHandlers();     // Form1_Dialogs.cpp
+  // Connects a control's click or trigger to its handler from the tables; nothing when unbuilt.
+  void bindClick(QAbstractButton* b, const HandlerRef& h);
+  void bindTrigger(QAction* a, const HandlerRef& h);
   void wireView(ie::TImageView* view);
   void setPanel(int i, const QString& text);
   void setPanelWidth(int i, int width);
@@ -288,9 +258,12 @@ class TForm1 : public QMainWindow {
   int fileImageCount(const QString& fileName, int storedCount) const;
 
   Services& services_;
-  std::map<QString, QToolButton*> controls_;
-  std::map<QString, std::function<void()>> handlers_;
-  std::vector<QLabel*> panels_;
+  std::unique_ptr<TShellControls> shell_;
+  std::unique_ptr<TPropertyControls> props_;
+  std::unique_ptr<TFrameControls> frames_;
+  std::unique_ptr<TDocumentControls> docs_;
+  std::unique_ptr<TBottomBarControls> bar_;
+  std::unique_ptr<TStatusBarControls> status_;
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;

@@ -10,6 +10,9 @@
 #include <memory>
 
 #include "app/Form1.h"
+#include "app/Form1BottomBar.h"
+#include "app/Form1Documents.h"
+#include "app/Form1Frames.h"
 #include "app/UndoButtons.h"
 #include "colors/Texts.h"
 #include "dialogs/CurvesDialog.h"
@@ -52,16 +55,6 @@ bool currentIsImageLayer(TImageView* v) {
 
 }  // namespace
 
-void TForm1::registerDialogHandlers() {
-  const std::pair<const char*, void (TForm1::*)()> table[] = {
-      {"New1Click", &TForm1::New1Click},
-      {"Resample1Click", &TForm1::Resample1Click},
-      {"Resize1Click", &TForm1::Resize1Click},
-      {"Curves1Click", &TForm1::Curves1Click},
-  };
-  for (const auto& [name, fn] : table) handlers_[name] = [this, fn] { (this->*fn)(); };
-}
-
 // ---- Resample and Resize ----
 
 namespace {
@@ -93,14 +86,14 @@ void runResizeDialog(TForm1& f, Services& services, const std::function<void(con
   v->Update();
   v->IO().Params.Width = v->IEBitmap()->Width();
   v->IO().Params.Height = v->IEBitmap()->Height();
-  const int k = f.ImageMView1->SelectedImage();
-  if (k >= 0 && k < f.ImageMView1->ImageCount()) {
-    f.ImageMView1->SetIEBitmapEx(k, *v->IEBitmap());
-    f.ImageMView1->MIO().Params(k).Width = v->IEBitmap()->Width();
-    f.ImageMView1->MIO().Params(k).Height = v->IEBitmap()->Height();
-    f.ImageMView1->update();
+  const int k = f.Frames().ImageMView1->SelectedImage();
+  if (k >= 0 && k < f.Frames().ImageMView1->ImageCount()) {
+    f.Frames().ImageMView1->SetIEBitmapEx(k, *v->IEBitmap());
+    f.Frames().ImageMView1->MIO().Params(k).Width = v->IEBitmap()->Width();
+    f.Frames().ImageMView1->MIO().Params(k).Height = v->IEBitmap()->Height();
+    f.Frames().ImageMView1->update();
   }
-  if (f.Fit1->State() == tssOn)
+  if (f.Bar().Fit1->State() == tssOn)
     v->Fit(true, 0);
   else
     v->SetZoom(100);
@@ -141,7 +134,7 @@ void TForm1::New1Click() {
   params.Height = h;
   params.BitsPerSample = 8;
   params.SamplesPerPixel = 3;
-  const int k = ImageMView1->AppendImage(bmp, params);
+  const int k = Frames().ImageMView1->AppendImage(bmp, params);
   NewDocumentPage();
   TImageView* v = ActiveView();
   if (!v) return;
@@ -149,7 +142,7 @@ void TForm1::New1Click() {
   v->IO().Params = params;
   v->Update();
   SetActivePageIndex(k);
-  ImageMView1->SetSelectedImage(k);
+  Frames().ImageMView1->SetSelectedImage(k);
   int depth = 24;
   switch (depthItem) {
     case 0:
@@ -169,26 +162,26 @@ void TForm1::New1Click() {
       depth = 1;
       break;
     default:
-      ImageMView1->MIO().Params(k).BitsPerSample = 8;
-      ImageMView1->MIO().Params(k).SamplesPerPixel = 3;
+      Frames().ImageMView1->MIO().Params(k).BitsPerSample = 8;
+      Frames().ImageMView1->MIO().Params(k).SamplesPerPixel = 3;
       break;
   }
   // The frame keeps the page's converted image and its depth.
-  ImageMView1->SetIEBitmapEx(k, *v->IEBitmap());
-  ImageMView1->MIO().Params(k) = v->IO().Params;
-  ImageMView1->SetImageTopText(k,
-                               IntToStrGrouped(w) + " x " + IntToStrGrouped(h) + " " +
-                                   (depth == 32 ? QString("RGBA 32-Bit") : "RGB " + QString::number(depth) + "-Bit"));
-  ImageMView1->SetImageBottomText(k, "Frame " + QString::number(k + 1));
+  Frames().ImageMView1->SetIEBitmapEx(k, *v->IEBitmap());
+  Frames().ImageMView1->MIO().Params(k) = v->IO().Params;
+  Frames().ImageMView1->SetImageTopText(
+      k, IntToStrGrouped(w) + " x " + IntToStrGrouped(h) + " " +
+             (depth == 32 ? QString("RGBA 32-Bit") : "RGB " + QString::number(depth) + "-Bit"));
+  Frames().ImageMView1->SetImageBottomText(k, "Frame " + QString::number(k + 1));
   if (AFilename.isEmpty()) AFilename = services_.desktopFolder() + "Untitled.png";
   setWindowTitle("Daubery- " + AFilename);
-  const int page = PageControl1->currentIndex();
-  PageControl1->setTabText(page, QFileInfo(AFilename).fileName());
-  PageControl1->setTabToolTip(page, AFilename);
+  const int page = Docs().PageControl1->currentIndex();
+  Docs().PageControl1->setTabText(page, QFileInfo(AFilename).fileName());
+  Docs().PageControl1->setTabToolTip(page, AFilename);
   v->IEBitmap()->Modified = true;
-  ImageMView1->IEMBitmap().Modified = true;
-  if (Fit1->State() == tssOn) v->Fit(true, 0);
-  ImageMView1->update();
+  Frames().ImageMView1->IEMBitmap().Modified = true;
+  if (Bar().Fit1->State() == tssOn) v->Fit(true, 0);
+  Frames().ImageMView1->update();
   v->Proc().SetUndoLimit(20);
   UpdateStatusBar();
 }

@@ -74,8 +74,8 @@ TEST_F(DialogsTest, PopularSizeThenOkResizesTheDocumentAndItsFrame) {
   EXPECT_EQ(view()->IEBitmap()->Width(), 320);
   EXPECT_EQ(view()->IEBitmap()->Height(), 240);
   EXPECT_EQ(view()->IO().Params.Width, 320);
-  EXPECT_EQ(form->ImageMView1->MIO().Params(0).Width, 320);
-  EXPECT_TRUE(form->ImageMView1->ImageTopText(0).startsWith("320 x 240"));
+  EXPECT_EQ(form->Frames().ImageMView1->MIO().Params(0).Width, 320);
+  EXPECT_TRUE(form->Frames().ImageMView1->ImageTopText(0).startsWith("320 x 240"));
   EXPECT_TRUE(form->Control("Undo1")->isEnabled());
 }
 
@@ -142,9 +142,9 @@ TEST_F(DialogsTest, NewImageAtOnceIsScreenSizedWhiteAndUntitled) {
   EXPECT_TRUE(view()->IEBitmap()->Modified);
   EXPECT_EQ(form->AFilename, fake->desktopFolder() + "Untitled.png");
   EXPECT_EQ(form->windowTitle(), "Daubery- " + form->AFilename);
-  EXPECT_EQ(form->PageControl1->tabText(0), "Untitled.png");
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "800 x 600 RGB 24-Bit");
-  EXPECT_EQ(form->ImageMView1->ImageBottomText(0), "Frame 1");
+  EXPECT_EQ(form->Docs().PageControl1->tabText(0), "Untitled.png");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "800 x 600 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageBottomText(0), "Frame 1");
   EXPECT_EQ(view()->Proc().UndoLimit(), 20);
 }
 
@@ -164,7 +164,7 @@ TEST_F(DialogsTest, NewImageDepths) {
     });
     form->New1Click();
     const int k = form->PageCount() - 1;
-    EXPECT_EQ(form->ImageMView1->ImageTopText(k), c.text);
+    EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(k), c.text);
     EXPECT_EQ(view()->IEBitmap()->PixelFormat(), c.pf);
     if (c.item == 0) EXPECT_TRUE(view()->IEBitmap()->HasAlphaChannel());
   }
@@ -177,7 +177,7 @@ TEST_F(DialogsTest, NewImageCancelCreatesNothing) {
   });
   form->New1Click();
   EXPECT_EQ(form->PageCount(), 0);
-  EXPECT_EQ(form->ImageMView1->ImageCount(), 0);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageCount(), 0);
 }
 
 }  // namespace
