@@ -273,6 +273,12 @@ class TForm1 : public QMainWindow {
   void AutoCrop1Click();
   void DeSkew1Click();
 
+  // ---- dialogs (Form1_Dialogs.cpp) ----
+  void New1Click();
+  void Resample1Click();
+  void Resize1Click();
+  void Curves1Click();
+
   // Runs the handler that the ribbon, bottom-bar and menu tables bind to controls, by its name
   // (as a click would, errors shown); false when no control is bound to a built handler of that name.
   bool RunHandler(const QString& handlerName);

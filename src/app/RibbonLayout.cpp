@@ -60,7 +60,7 @@ std::vector<RibbonTabDef> buildTabs() {
   tabs.push_back({"TabSheetFile",
                   "File",
                   {
-                      button("New1", "New", "", unbuilt("New1Click"), "document-new", "Document"),
+                      button("New1", "New", "", DAUBERY_HANDLER(New1Click), "document-new", "Document"),
                       // The drop-down of Open1 is the recent-files menu PopupMenu1.
                       splitButton("Open1", "Open", "", DAUBERY_HANDLER(Open1Click), "document-open", "Document"),
                       button("OpenLayers1", "Open Layers", "Open layer file", DAUBERY_HANDLER(OpenLayers1Click),
@@ -184,8 +184,8 @@ std::vector<RibbonTabDef> buildTabs() {
                              "Geometry"),  // own control
                       button("DeSkew1", "DeSkew", "Deskew the image", DAUBERY_HANDLER(DeSkew1Click), "",
                              "Geometry"),  // own control
-                      button("Resample1", "Resample", "", unbuilt("Resample1Click"), "", "Size"),
-                      button("Resize1", "Resize", "", unbuilt("Resize1Click"), "", "Size"),
+                      button("Resample1", "Resample", "", DAUBERY_HANDLER(Resample1Click), "", "Size"),
+                      button("Resize1", "Resize", "", DAUBERY_HANDLER(Resize1Click), "", "Size"),
                   }});
 
   // The handlers of the three automatic enhancements are numbered one higher than their buttons, and
@@ -221,7 +221,7 @@ std::vector<RibbonTabDef> buildTabs() {
                   "Effects"),  // own control
            button("PencilSketch1", "Pencil Sketch", "Color pencil sketch", DAUBERY_HANDLER(PencilSketch1Click), "",
                   "Effects"),  // own control
-           button("Curves1", "Curves", "Curves", unbuilt("Curves1Click"), "preferences-color", "Curves"),
+           button("Curves1", "Curves", "Curves", DAUBERY_HANDLER(Curves1Click), "preferences-color", "Curves"),
        }});
 
   tabs.push_back({"TabSheet4",

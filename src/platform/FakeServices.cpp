@@ -1,5 +1,7 @@
 #include "platform/FakeServices.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPageSize>
 #include <QPrinter>
@@ -229,6 +231,18 @@ void FakeServices::printFiles(const QStringList& fileNames, const QString& taskN
 void FakeServices::pause(int milliseconds) {
   record(QStringLiteral("pause"), QString::number(milliseconds));
   pausedMilliseconds += milliseconds;
+}
+
+int FakeServices::showModal(QDialog& dialog) {
+  record(QStringLiteral("showModal"), dialog.windowTitle());
+  if (dialogScripts.empty()) return mrCancel;
+  auto script = std::move(dialogScripts.front());
+  dialogScripts.pop_front();
+  dialog.show();
+  QCoreApplication::processEvents();
+  const int r = script(dialog);
+  dialog.hide();
+  return r;
 }
 
 }  // namespace daubery

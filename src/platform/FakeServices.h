@@ -3,6 +3,7 @@
 // recorded. An empty queue gives the answer of a cancelled dialog (empty name, mrCancel,
 // nullopt). Folders point into a directory given to the fake.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,9 @@ class FakeServices : public Services {
   std::deque<std::optional<QString>> inputAnswers;
   std::deque<std::optional<ie::TColor>> colorAnswers;
   std::deque<std::optional<QFont>> fontAnswers;
+  // What the user does in a modal dialog of the program: each script is given the dialog while
+  // it is shown, clicks its controls and returns the modal result. No script: mrCancel.
+  std::deque<std::function<int(QDialog&)>> dialogScripts;
 
   // ---- state the fake plays back ----
   QImage clipboard;  // null = no image on the clipboard
@@ -105,6 +109,7 @@ class FakeServices : public Services {
   void printPreview(const PrintPreviewRequest& request) override;
   void printFiles(const QStringList& fileNames, const QString& taskName) override;
   void pause(int milliseconds) override;
+  int showModal(QDialog& dialog) override;
 
  private:
   int lastFilterIndex_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include <QDialog>
+
 namespace daubery {
 
 std::vector<FilterEntry> parseFilter(const QString& filter) {
@@ -68,5 +70,7 @@ PrintSource pictureSubset(const PrintSource& all, const std::vector<int>& indexe
   if (all.size) out.size = [all, keep](int i) { return all.size(keep[std::size_t(i)]); };
   return out;
 }
+
+int Services::showModal(QDialog& dialog) { return dialog.exec(); }
 
 }  // namespace daubery

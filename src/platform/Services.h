@@ -15,6 +15,8 @@
 #include "imaging/core/Color.h"
 #include "platform/ImagePrinting.h"
 
+class QDialog;
+
 namespace daubery {
 
 // Options of the picture open and save dialogs.
@@ -212,6 +214,10 @@ class Services {
 
   // Waits the given time while the window system catches up (the screen is repainted).
   virtual void pause(int milliseconds) = 0;
+
+  // Shows one of the program's modal dialogs and returns its modal result (mrOk, mrCancel, ...;
+  // closing it otherwise gives what the dialog was left with, 0 when nothing).
+  virtual int showModal(QDialog& dialog);
 };
 
 }  // namespace daubery
