@@ -260,7 +260,11 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
     t.allowCancel = true;
     t.icon = MsgType::mtCustom;
     t.footer = "Daubery, from Velmora";
-    if (services_.taskDialog(t).modalResult == mrYes) {
+    // Cancel (also Escape or the dialog's close button) saves nothing and keeps the page with
+    // its layers, as a cancelled save dialog does.
+    const int answer = services_.taskDialog(t).modalResult;
+    if (answer != mrYes && answer != mrNo) return SaveOutcome::Cancelled;
+    if (answer == mrYes) {
       mergeAllLayers(*v);
       UpdateStatusBar();
     }

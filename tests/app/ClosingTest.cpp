@@ -275,7 +275,9 @@ TEST_F(ClosingTest, CloseOfANewImageWithLayersAsksWhetherToMergeThem) {
     v->LayersStack().Background().Modified = true;
     v->Update();
     fake->clearRecord();
-    // First with a failing write, to see what the answer did to the page that stays.
+    fake->taskAnswers.clear();  // a merged page is not asked again, and its answer is left over
+    // First with a failing write, to see what the answer did to the page that stays; Cancel
+    // stops before anything is written.
     answers({mrYes});
     fake->saveAnswers.push_back(SaveDialogResult(dir.filePath("missing/m.png")));
     fake->taskAnswers.push_back(TaskDialogResult{merge, false});
@@ -290,6 +292,7 @@ TEST_F(ClosingTest, CloseOfANewImageWithLayersAsksWhetherToMergeThem) {
     EXPECT_FALSE(t.footer.isEmpty());
     ASSERT_EQ(pages(), 1);
     EXPECT_EQ(view()->LayersCount(), merge == mrYes ? 1 : 2);
+    EXPECT_EQ(fake->notifications.size(), merge == mrCancel ? 0u : 1u);
     EXPECT_TRUE(modified(0));
     // Then for real: the file holds the merged picture in every case.
     const QString out = dir.filePath("m.png");
@@ -304,6 +307,25 @@ TEST_F(ClosingTest, CloseOfANewImageWithLayersAsksWhetherToMergeThem) {
     EXPECT_TRUE(same(b.GetPixel(0, 0), rgb(0, 200, 0)));
     EXPECT_TRUE(same(b.GetPixel(9, 7), rgb(0, 0, 0)));
   }
+}
+
+TEST_F(ClosingTest, CancelOfTheMergeQuestionSavesNothingAndKeepsTheLayers) {
+  newImage(rgb(0, 0, 0));
+  TImageView* v = view();
+  v->LayersStack().Add(std::make_unique<TIEImageLayer>(solid(4, 4, rgb(0, 200, 0))));
+  v->LayersStack().Background().Modified = true;
+  v->Update();
+  const QString out = dir.filePath("kept.png");
+  answers({mrYes});
+  fake->saveAnswers.push_back(SaveDialogResult(out));
+  fake->taskAnswers.push_back(TaskDialogResult{mrCancel, false});
+  form->Close1Click();
+  EXPECT_FALSE(QFileInfo::exists(out));
+  EXPECT_TRUE(fake->notifications.empty());
+  ASSERT_EQ(pages(), 1);
+  EXPECT_EQ(view()->LayersCount(), 2);
+  EXPECT_TRUE(modified(0));
+  expectInStep();
 }
 
 // ---- "Close" in multi-frame mode ----
