@@ -178,6 +178,39 @@ TEST_F(ClosingTest, CloseOfAnUnmodifiedPageAsksNothing) {
   EXPECT_FALSE(button("Close1")->isEnabled());
 }
 
+TEST_F(ClosingTest, ACommandThatLeavesTheModifiedMarkUnsetIsStillAskedAbout) {
+  // Flips and some enhancements change the picture without setting its mark.
+  for (auto command : {&TForm1::FlipHorizontal1Click, &TForm1::Grayscale1Click}) {
+    fake->clearRecord();
+    const QString a = fix("a.png", 0);
+    open(a);
+    (form.get()->*command)();
+    ASSERT_FALSE(view()->IEBitmap()->Modified);
+    // Cancel keeps it; the window does not close over it either.
+    form->Close1Click();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(pages(), 1);
+    EXPECT_FALSE(closeWindow());
+    EXPECT_EQ(questions(), 2);
+    // Undone, it is as it was read: nothing to ask.
+    form->Undo1Click();
+    form->Close1Click();
+    EXPECT_EQ(questions(), 2);
+    EXPECT_EQ(pages(), 0);
+    // Saved on closing, it is asked about no more until it changes again.
+    open(a);
+    (form.get()->*command)();
+    answers({mrYes});
+    fake->saveAnswers.push_back(SaveDialogResult(dir.filePath("saved.png")));
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(questions(), 3);
+    form->show();
+    form->Close1Click();
+    EXPECT_EQ(questions(), 3);
+    EXPECT_EQ(pages(), 0);
+  }
+}
+
 TEST_F(ClosingTest, CloseOfAModifiedPageFollowsTheAnswer) {
   const struct {
     const char* name;
