@@ -137,7 +137,7 @@ TEST_F(RecoveryTest, WritingAFileOfSeveralImagesBackOnCloseRemovesTheCopiesOfAll
   form->Close1Click();
   ASSERT_EQ(form->Docs().PageControl1->count(), 2);
   form->SaveRecoveryNow();
-  EXPECT_TRUE(copies(folder).isEmpty()) << fake->messages.size() << " " << form->HasMultiFrameFile() << " " << form->ViewOfPage(0)->IEBitmap()->Modified << " " << form->ViewOfPage(0)->Proc().CanUndo() << " " << fake->notifications.size();
+  EXPECT_TRUE(copies(folder).isEmpty());
   // A later change to a remaining page is copied again.
   form->SetActivePageIndex(0);
   form->Frames().ImageMView1->SetSelectedImage(0);
