@@ -5,7 +5,8 @@ the window shows the file given on the command line, its frame is in the strip, 
 Capture tab grabs the screen into a second frame. Then the work is closed as a user would:
 "Close" on the edited page with Yes writes the image and its ".lyr" layer file beside it;
 "Exit" with the capture unsaved asks about it, Cancel keeps the window, and "Exit" again with
-Yes goes through the save dialog, writes the capture and ends the program."""
+Yes goes through the save dialog, writes the capture and ends the program, which leaves its
+settings file and no recovery copies behind."""
 import os
 import struct
 import sys
@@ -251,4 +252,15 @@ if head[:8] != b"\x89PNG\r\n\x1a\n":
 w, h = struct.unpack(">II", head[16:24])
 if (w, h) != (1600, 900):
     sys.exit("the saved capture is %d x %d" % (w, h))
+# The normal end wrote the settings file and left no recovery copies behind.
+ini = os.path.join(os.environ["XDG_CONFIG_HOME"], "Velmora", "Daubery", "Daubery.ini")
+with open(ini, encoding="utf-8") as f:
+    settings = f.read()
+if "[Window]" not in settings or "[MostRecentFileCount]" not in settings:
+    sys.exit("the settings file holds %r" % settings)
+recovery = os.path.join(os.environ.get("XDG_STATE_HOME", os.path.join(os.environ["HOME"], ".local", "state")),
+                        "Velmora", "Daubery", "Recovery")
+left = [os.path.join(d, f) for d, _, fs in os.walk(recovery) for f in fs if f.endswith(".lyr")]
+if left:
+    sys.exit("recovery copies were left: %r" % left)
 print("driven by captions: ok")
