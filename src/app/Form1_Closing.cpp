@@ -223,6 +223,11 @@ TForm1::SaveOutcome TForm1::savePageOnClose(int page) {
   if (!v) return SaveOutcome::Failed;
   const QString source = v->IO().Params.FileName;
   if (!fileExists(source)) return savePageThroughDialog(page, true);
+  // A file in a format the program only reads (a drawing, say) cannot take the page back: the
+  // user chooses where it goes, as for a new image.
+  const TCodec* codec = FindCodecByExtension(source);
+  if (v->IO().Params.FileType != ioIEN && !IsLayerFileName(source) && (!codec || !codec->CanWrite()))
+    return savePageThroughDialog(page, true);
   // The layer file: a page read from one is written back as one; the layers of any other page go
   // beside its image, to the same path with the extension ".lyr". A failed ".lyr" write is
   // reported and the image is written all the same; a failed write of the page's own file keeps

@@ -178,6 +178,42 @@ TEST_F(ClosingTest, CloseOfAnUnmodifiedPageAsksNothing) {
   EXPECT_FALSE(button("Close1")->isEnabled());
 }
 
+TEST_F(ClosingTest, APageFromAFileThatCannotBeWrittenGoesThroughTheSaveDialog) {
+  const QString svg = dir.filePath("drawing.svg");
+  {
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="12">)"
+            R"(<rect width="16" height="12" fill="#0000ff"/></svg>)");
+  }
+  const QByteArray before = [&] {
+    QFile f(svg);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  open(svg);
+  ASSERT_EQ(pages(), 1);
+  paint(0);
+  // The dialog cancelled: nothing written, the page stays as it was.
+  answers({mrYes});
+  form->Close1Click();
+  ASSERT_EQ(fake->saveOptions.size(), 1u);
+  EXPECT_EQ(fake->lastSaveOptions().fileName, "drawing.svg");
+  EXPECT_TRUE(fake->notifications.empty());
+  EXPECT_EQ(pages(), 1);
+  EXPECT_TRUE(modified(0));
+  // A chosen name: the picture goes there and the drawing is left alone.
+  const QString out = dir.filePath("drawing.png");
+  answers({mrYes});
+  fake->saveAnswers.push_back(SaveDialogResult(out));
+  form->Close1Click();
+  EXPECT_EQ(pages(), 0);
+  EXPECT_TRUE(same(fileColour(out), kPainted));
+  QFile f(svg);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  EXPECT_TRUE(fake->notifications.empty());
+}
+
 TEST_F(ClosingTest, ACommandThatLeavesTheModifiedMarkUnsetIsStillAskedAbout) {
   // Flips and some enhancements change the picture without setting its mark.
   for (auto command : {&TForm1::FlipHorizontal1Click, &TForm1::Grayscale1Click}) {
