@@ -145,6 +145,7 @@ class TForm1 : public QMainWindow {
   void openImageFile(const QString& fileName, bool fromRecentMenu);
   void makePageOfFrame(int frame, bool multiFrameFile, bool fromRecentMenu);
   void discardAllPages();
+  void activePageSavedAs(const QString& name);
   void addRecentFile(const QString& fileName);
   // Writes the page's picture to fileName in the format of its extension. With keepOtherImages,
   // a file of several images gets only this page's image replaced. False when writing failed.
