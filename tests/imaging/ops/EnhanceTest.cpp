@@ -33,23 +33,50 @@ TEST(Enhance, AutomaticEnhancementsBrightenADarkPhoto) {
   }
 }
 
-TEST(Enhance, LocalContrastBringsOutDetailInBothHalves) {
-  // Left half dark, right half bright, each with faint stripes: a global curve cannot lift both,
-  // the local one does.
-  TIEBitmap b(240, 120, ie24RGB);
-  for (int y = 0; y < 120; ++y)
-    for (int x = 0; x < 240; ++x) {
-      const int base = x < 120 ? 30 : 210, v = base + ((x / 4) % 2 ? 6 : 0);
+TEST(Enhance, LocalContrastBringsOutDetailInBothHalvesButNotGrain) {
+  // Left half a dark scene, right half a bright one, each a ramp of levels with grain; below
+  // them a flat grey wall with grain only. A global curve cannot spread both halves; the local
+  // one does, and leaves the wall's grain within twice its strength.
+  const int w = 480, h = 360;
+  TIEBitmap b(w, h, ie24RGB);
+  std::uint32_t seed = 11;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int n = int(seed >> 29) - 4;
+      int v;
+      if (y >= 240)
+        v = 128;
+      else if (x < w / 2)
+        v = 20 + 40 * ((x / 24 + y / 24) % 4) / 3;
+      else
+        v = 190 + 40 * ((x / 24 + y / 24) % 4) / 3;
+      v = std::clamp(v + n, 0, 255);
       b.Pixels(x, y) = TRGB{std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)};
     }
+  const TIEBitmap src = b;
   AutoImageEnhance1(b, 60, 20, 25, 2);
-  auto stripeContrast = [&](int x0) {
-    double on = 0, off = 0;
-    for (int x = x0; x < x0 + 40; ++x) ((x / 4) % 2 ? on : off) += b.GetPixel(x, 60).r;
-    return (on - off) / 20.0;
+  auto spread = [](const TIEBitmap& im, QRect r) {
+    std::vector<int> v;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) v.push_back(im.GetPixel(x, y).g);
+    std::sort(v.begin(), v.end());
+    return v[v.size() * 95 / 100] - v[v.size() * 5 / 100];
   };
-  EXPECT_GT(stripeContrast(40), 18);
-  EXPECT_GT(stripeContrast(160), 18);
+  // Grain: mean absolute difference of horizontal neighbours.
+  auto grain = [](const TIEBitmap& im, QRect r) {
+    double s = 0, n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x < r.right(); ++x) {
+        s += std::abs(im.GetPixel(x + 1, y).g - im.GetPixel(x, y).g);
+        ++n;
+      }
+    return s / n;
+  };
+  const QRect dark(40, 40, 160, 160), bright(280, 40, 160, 160), wall(60, 270, 360, 60);
+  EXPECT_GT(spread(b, dark), 1.5 * spread(src, dark));
+  EXPECT_GT(spread(b, bright), 1.5 * spread(src, bright));
+  EXPECT_LT(grain(b, wall), 2.0 * grain(src, wall));
 }
 
 TEST(Enhance, SharpeningRaisesEdgesButNotNoiseOrHalos) {

@@ -90,6 +90,12 @@ std::array<std::array<std::uint8_t, 256>, 3> gainLuts(double gb, double gg, doub
 
 // ---- AutoImageEnhance1: contrast-limited adaptive equalisation ------------------------------
 
+namespace {
+// Steepest rise of a tile's tone curve: with the part of the original that Cut keeps, the
+// result rises at most about twice as fast as the original, so noise is at most doubled.
+constexpr double kMaxLocalSlope = 4.0;
+}  // namespace
+
 void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double Cut, int Neighbour) {
   if (SubsampledSize < 2) BadArgument("AutoImageEnhance1: SubsampledSize must be at least 2");
   if (!(Slope >= 1.0)) BadArgument("AutoImageEnhance1: Slope must be at least 1");
@@ -151,9 +157,11 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
         for (int v = 0; v < 256; ++v) l[v] = float(v);
         continue;
       }
-      // Clip at Slope times the flat histogram and hand the excess out evenly (a few rounds,
-      // since the handed-out part may exceed the limit again).
-      const double limit = std::max(1.0, Slope * total / 256.0);
+      // Clip at Slope times the flat histogram (the steepest the curve may rise), at most
+      // kMaxLocalSlope, and hand the excess out evenly (a few rounds, since the handed-out part
+      // may exceed the limit again). A flat area's histogram is one narrow peak: unclipped, its
+      // curve would stretch that peak, and the area's noise with it, over the whole range.
+      const double limit = std::max(1.0, std::min(Slope, kMaxLocalSlope) * total / 256.0);
       for (int round = 0; round < 4; ++round) {
         double excess = 0;
         for (double& c : hh)
@@ -197,17 +205,36 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
   };
   const std::vector<Pos> px = positions(w, tx), py = positions(h, ty);
   const float keep = float(Cut / 100.0);
+  // The curves are applied to the luminance smoothed over 3 x 3 pixels and the rest (grain
+  // and the finest detail) is added back unchanged: the picture's structure gets the local
+  // contrast, the noise of flat areas is not stretched with it.
+  RawBuffer<std::uint8_t> luma(std::size_t(w) * h);
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* s = bmp.Scanline(y);
+      for (int x = 0; x < w; ++x) luma[std::size_t(y) * w + x] = std::uint8_t(Luma(s + 3 * x));
+    }
+  });
   forRows(bmp, [&](std::uint8_t* p, int y) {
     const Pos& yp = py[std::size_t(y)];
     const float* r0 = &lut[std::size_t(yp.i0) * tx * 256];
     const float* r1 = &lut[std::size_t(yp.i1) * tx * 256];
+    const std::uint8_t* rows[3] = {&luma[std::size_t(std::max(0, y - 1)) * w], &luma[std::size_t(y) * w],
+                                   &luma[std::size_t(std::min(h - 1, y + 1)) * w]};
     for (int x = 0; x < w; ++x, p += 3) {
       const Pos& xp = px[std::size_t(x)];
-      const int Yi = Luma(p);
-      const float a = r0[xp.i0 * 256 + Yi] * (1 - xp.a) + r0[xp.i1 * 256 + Yi] * xp.a;
-      const float b = r1[xp.i0 * 256 + Yi] * (1 - xp.a) + r1[xp.i1 * 256 + Yi] * xp.a;
-      const float Y = float(Yi), Y2 = (a * (1 - yp.a) + b * yp.a) * (1 - keep) + Y * keep;
-      remapLuma(p, Y, Y2, ratioGain(Y, Y2, 3.f));
+      const int xl = std::max(0, x - 1), xr = std::min(w - 1, x + 1);
+      int sum = 0;
+      for (const std::uint8_t* r : rows) sum += r[xl] + r[x] + r[xr];
+      const float Ys = float(sum) / 9.f;
+      const int Yi = std::min(254, int(Ys));
+      const float fr = Ys - float(Yi);
+      auto curve = [&](const float* row, int i) { return row[i * 256 + Yi] * (1 - fr) + row[i * 256 + Yi + 1] * fr; };
+      const float a = curve(r0, xp.i0) * (1 - xp.a) + curve(r0, xp.i1) * xp.a;
+      const float b = curve(r1, xp.i0) * (1 - xp.a) + curve(r1, xp.i1) * xp.a;
+      const float Y = float(rows[1][x]);
+      const float Y2 = std::clamp((a * (1 - yp.a) + b * yp.a) * (1 - keep) + Ys * keep + (Y - Ys), 0.f, 255.f);
+      remapLuma(p, Y, Y2, ratioGain(Y, Y2, 2.f));
     }
   });
 }
