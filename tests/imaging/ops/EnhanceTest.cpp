@@ -27,9 +27,67 @@ TEST(Enhance, AutomaticEnhancementsBrightenADarkPhoto) {
     TIEBitmap b = src;
     c.run(b);
     const auto after = stats(b);
-    EXPECT_GT(after.mean, before.mean + 30) << c.name;
-    EXPECT_GT(after.sd, before.sd * 1.8) << c.name;
-    EXPECT_GT(after.p99 - after.p1, 2 * (before.p99 - before.p1)) << c.name;
+    EXPECT_GT(after.mean, before.mean + 15) << c.name;
+    EXPECT_GT(after.sd, before.sd * 1.5) << c.name;
+    EXPECT_GT(after.p99 - after.p1, 1.5 * (before.p99 - before.p1)) << c.name;
+  }
+}
+
+TEST(Enhance, AutomaticEnhancementsKeepGrainColoursAndEdges) {
+  // A dusk photo: a flat, grainy sky over a red roof, a dark textured ground below.
+  const int w = 360, h = 300;
+  TIEBitmap src(w, h, ie24RGB);
+  std::uint32_t seed = 21;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int n = int(seed >> 29) - 4;
+      int r, g, b;
+      if (y < 120)
+        r = 60, g = 70, b = 110;
+      else if (y < 200)
+        r = 170 + (x % 30) / 3, g = 34, b = 34;
+      else
+        r = g = b = 20 + 30 * ((x / 12 + y / 12) % 3);
+      auto c8 = [](int v) { return std::uint8_t(std::clamp(v, 0, 255)); };
+      src.Pixels(x, y) = TRGB{c8(b + n), c8(g + n), c8(r + n)};
+    }
+  auto grain = [](const TIEBitmap& im) {
+    double s = 0, n = 0;
+    for (int y = 10; y < 90; ++y)
+      for (int x = 10; x < w - 11; ++x) {
+        s += std::abs(Luminance(im.GetPixel(x + 1, y)) - Luminance(im.GetPixel(x, y)));
+        ++n;
+      }
+    return s / n;
+  };
+  auto rowMean = [](const TIEBitmap& im, int y0, int y1) {
+    double s = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; ++x) s += Luminance(im.GetPixel(x, y));
+    return s / (double(y1 - y0) * w);
+  };
+  const struct {
+    const char* name;
+    void (*run)(TIEBitmap&);
+  } cases[] = {{"AutoImageEnhance1", [](TIEBitmap& b) { AutoImageEnhance1(b, 60, 20, 25, 2); }},
+               {"AutoImageEnhance2", [](TIEBitmap& b) { AutoImageEnhance2(b, 3, 2, 1.8, 200, true); }}};
+  for (const auto& c : cases) {
+    TIEBitmap b = src;
+    c.run(b);
+    // The sky's grain at most doubled.
+    EXPECT_LT(grain(b), 2.0 * grain(src)) << c.name;
+    // The roof stays red.
+    double r = 0, g = 0;
+    for (int y = 130; y < 190; ++y)
+      for (int x = 0; x < w; ++x) {
+        r += b.GetPixel(x, y).r;
+        g += b.GetPixel(x, y).g;
+      }
+    EXPECT_GT(r / (60.0 * w), 110) << c.name;
+    EXPECT_GT(r, 2.5 * g) << c.name;
+    // No halo: the sky next to the roof is as bright as the sky far above it.
+    EXPECT_NEAR(rowMean(b, 104, 116), rowMean(b, 10, 40), 8.0) << c.name;
   }
 }
 

@@ -48,8 +48,8 @@ enum TIEThresholdMode { ietMean };
 // Local contrast enhancement (contrast-limited adaptive equalisation of the luminance). The
 // image is cut into tiles of about SubsampledSize pixels (at most 128 tiles a side); each
 // tile's tone curve is the equalised histogram of the (2 Neighbour + 1)^2 tiles around it,
-// clipped to Slope times the flat histogram (at most 4: a steeper curve only stretches noise);
-// pixels interpolate the curves of the four nearest tiles. The curves shape the luminance
+// clipped to Slope times the flat histogram (at most 4: a steeper curve only stretches noise),
+// the excess handed out as the whole picture's clipped histogram lies; pixels interpolate the curves of the four nearest tiles. The curves shape the luminance
 // smoothed over 3 x 3 pixels and the finest detail and grain are added back as they were, so
 // flat areas keep their noise within about twice its strength. Cut is the percentage of the
 // original luminance kept in the result (0 = full effect). Colours keep their hue.
@@ -58,8 +58,11 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
 // Multi-scale retinex with colour restoration. ScaleCount surround scales (Gaussian sigmas) are
 // spread from 2 to ScaleHigh pixels as 2 + (ScaleHigh - 2) t^ScaleCurve, t = i / ScaleCount;
 // the retinex output is stretched over mean +- Variance standard deviations. With Luminance
-// the retinex runs on the intensity and the colours are scaled with it; otherwise per channel
-// with colour restoration.
+// the retinex runs on the intensity smoothed over 3 x 3 pixels (the grain is added back as it
+// was) and the colours are scaled with it: the picture's mean result per level is its tone
+// curve, which rises at most 2.5 levels a level, and each pixel's local part may leave that
+// curve by at most about an eighth of the range (no black roofs under a bright sky, no bright
+// halos at edges). Otherwise it runs per channel with colour restoration.
 void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh, bool Luminance);
 
 // Adaptive gamma with weighting distribution: each luminance level l gets its own exponent
