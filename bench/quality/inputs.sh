@@ -13,7 +13,7 @@ set -euo pipefail
 DIR=${1:?usage: inputs.sh DIR}
 IM=/usr/bin/convert-im6.q16
 mkdir -p "$DIR/deb" "$DIR/photos" "$DIR/pages"
-[ -f "$DIR/pages/truth.txt" ] && [ -f "$DIR/photos/coffee.png" ] && exit 0
+[ -f "$DIR/pages/truth.txt" ] && [ -f "$DIR/photos/chelsea-framed.png" ] && exit 0
 if ! ls "$DIR"/deb/python3-skimage_*.deb >/dev/null 2>&1; then
   (cd "$DIR/deb" && apt-get download python3-skimage >/dev/null 2>&1) ||
     (apt-get update -qq && cd "$DIR/deb" && apt-get download python3-skimage >/dev/null)
@@ -29,6 +29,8 @@ q "$DATA/retina.jpg" -strip -resize 50% PNG24:"$DIR/photos/retina.png"
 for f in camera moon; do q "$DATA/$f.png" -strip -type Grayscale PNG8:"$DIR/photos/$f.png"; done
 # A dark, flat photograph: the coffee cup at a third of its levels.
 q "$DATA/coffee.png" -strip -level 0%,300% PNG24:"$DIR/photos/coffee-dark.png"
+# A photograph in a white mount inside a dark frame (what auto crop is for).
+q "$DATA/chelsea.png" -strip -bordercolor white -border 24 -bordercolor '#202020' -border 10 PNG24:"$DIR/photos/chelsea-framed.png"
 q -size 600x400 gradient:'#304060-#d0c8b0' PNG24:"$DIR/photos/gradient.png"
 
 # Scanned pages. The sample page, three times enlarged with margins, is itself turned about 0.4

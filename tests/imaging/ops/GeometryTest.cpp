@@ -171,6 +171,44 @@ TEST(Geometry, AutoCropFindsTheUniformBorder) {
   EXPECT_EQ(flat.Width(), 20);
 }
 
+TEST(Geometry, AutoCropLeavesABorderlessPhotoAndCutsNestedFrames) {
+  const int w = 300, h = 200;
+  std::uint32_t seed = 8;
+  auto grain = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return int(seed >> 30) - 2;
+  };
+  auto c8 = [](int v) { return std::uint8_t(std::clamp(v, 0, 255)); };
+  // A landscape: a sky that darkens slowly towards the top over hills with trees.
+  TIEBitmap landscape(w, h, ie24RGB);
+  // A close-up of a nearly uniform grey surface with a few small craters.
+  TIEBitmap surface(w, h, ie24RGB);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int g = grain();
+      const bool ground = y > 90 + int(20 * std::sin(x * 0.05)) || ((x / 7) % 5 == 0 && y > 80);
+      landscape.Pixels(x, y) = ground ? TRGB{c8(30 + g), c8(90 + (x % 17) + g), c8(40 + g)}
+                                      : TRGB{c8(230 - y / 3 + g), c8(190 - y / 4 + g), c8(150 - y / 4 + g)};
+      const bool crater =
+          ((x - 150) * (x - 150) + (y - 60) * (y - 60)) < 100 || ((x - 60) * (x - 60) + (y - 150) * (y - 150)) < 64;
+      const int v = crater ? 90 : 128 + g;
+      surface.Pixels(x, y) = TRGB{c8(v), c8(v), c8(v)};
+    }
+  for (TIEBitmap* b : {&landscape, &surface}) {
+    TIEBitmap c = *b;
+    EXPECT_EQ(AutoCrop2(c, 6.0, true), b->Rect());
+    EXPECT_TRUE(c.SamePixels(*b));
+  }
+  // The landscape in a white mount inside a dark frame: both are cut, the picture is kept whole.
+  TIEBitmap framed(w + 2 * 34, h + 2 * 34, ie24RGB);
+  framed.Fill(TColor(0x202020));
+  framed.FillRect(QRect(10, 10, w + 48, h + 48), clWhite);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) framed.Pixels(34 + x, 34 + y) = landscape.Pixels(x, y);
+  EXPECT_EQ(AutoCrop2(framed, 6.0, true), QRect(34, 34, w, h));
+  EXPECT_TRUE(framed.SamePixels(landscape));
+}
+
 TEST(Geometry, SkewOfAScannedPageIsFoundAndStraightened) {
   const TIEBitmap page = ie::testing::textPage();
   EXPECT_NEAR(SkewDetection(page, 0, 30, 0.1, false), 0.0, 0.2);

@@ -542,25 +542,22 @@ void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor
 
 // ---- automatic crop -------------------------------------------------------------------------
 
-QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
-  if (!(BorderRate >= 0.0 && BorderRate <= 100.0)) BadArgument("AutoCrop2: BorderRate must be between 0 and 100");
-  if (bmp.IsEmpty()) return bmp.Rect();
-  TIEBitmap work;
-  const TIEBitmap* src = &bmp;
-  if (bmp.PixelFormat() != ie24RGB) {
-    work = bmp;
-    work.RemoveAlphaChannel();
-    ConvertFormat(work, ie24RGB);
-    src = &work;
-  }
-  const int w = src->Width(), h = src->Height();
+namespace {
+
+// The rectangle inside one border of a 24-bit image (the whole image when there is none).
+QRect borderOnce(const TIEBitmap& src, double BorderRate) {
+  const int w = src.Width(), h = src.Height();
   constexpr int kTolerance = 40;  // sum of channel differences that still counts as border
+  // Mean difference of a border's pixels from the border colour, and the most its inner line's
+  // mean colour may differ from its outer line's (sums of the three channels).
+  // The picture's first lines must differ from the border colour by kEdgeContrast on average.
+  constexpr double kStripDeviation = 12.0, kStripDrift = 12.0, kEdgeContrast = 24.0;
   auto differs = [](const TRGB& a, const TRGB& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > kTolerance;
   };
   // Border colour: the corner colour most other corners agree with.
-  const std::array<TRGB, 4> corners = {src->Pixels(0, 0), src->Pixels(w - 1, 0), src->Pixels(0, h - 1),
-                                       src->Pixels(w - 1, h - 1)};
+  const std::array<TRGB, 4> corners = {src.Pixels(0, 0), src.Pixels(w - 1, 0), src.Pixels(0, h - 1),
+                                       src.Pixels(w - 1, h - 1)};
   int bestCorner = 0, bestVotes = -1;
   for (int i = 0; i < 4; ++i) {
     int votes = 0;
@@ -575,24 +572,92 @@ QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
     const double limit = BorderRate / 100.0 * (x1 - x0 + 1);
     int n = 0;
     for (int x = x0; x <= x1; ++x)
-      if (differs(src->Pixels(x, y), border) && ++n > limit) return false;
+      if (differs(src.Pixels(x, y), border) && ++n > limit) return false;
     return true;
   };
   auto colIsBorder = [&](int x, int y0, int y1) {
     const double limit = BorderRate / 100.0 * (y1 - y0 + 1);
     int n = 0;
     for (int y = y0; y <= y1; ++y)
-      if (differs(src->Pixels(x, y), border) && ++n > limit) return false;
+      if (differs(src.Pixels(x, y), border) && ++n > limit) return false;
     return true;
   };
   int top = 0, bottom = h - 1;
   while (top <= bottom && rowIsBorder(top, 0, w - 1)) ++top;
-  if (top > bottom) return bmp.Rect();  // nothing but border
+  if (top > bottom) return src.Rect();  // nothing but border
   while (bottom > top && rowIsBorder(bottom, 0, w - 1)) --bottom;
+  // A border is one colour from its outer edge to the picture: its pixels stay close to the
+  // border colour on average and its inner lines are the colour of its outer ones. A sky or a
+  // wall that brightens or darkens towards the picture is part of the picture, not a border.
+  auto deviation = [&](int x0, int y0, int x1, int y1) {
+    double dev = 0;
+    std::int64_t n = 0;
+    for (int y = std::max(0, y0); y <= std::min(h - 1, y1); ++y)
+      for (int x = std::max(0, x0); x <= std::min(w - 1, x1); ++x) {
+        const TRGB c = src.Pixels(x, y);
+        dev += std::abs(c.r - border.r) + std::abs(c.g - border.g) + std::abs(c.b - border.b);
+        ++n;
+      }
+    return n ? dev / double(n) : 0.0;
+  };
+  // The strip x0..x1, y0..y1 (rows: a band of rows, else of columns) is a border before the
+  // band inside it (ix0..iy1, the picture's first lines) when it is one colour and the picture
+  // clearly differs from it: a uniform grey surface is not cut because it is uniform.
+  auto strip = [&](int x0, int y0, int x1, int y1, bool rows, int ix0, int iy0, int ix1, int iy1) {
+    if (x1 < x0 || y1 < y0) return true;  // nothing to cut
+    const double dev = deviation(x0, y0, x1, y1);
+    if (dev > kStripDeviation) return false;
+    if (deviation(ix0, iy0, ix1, iy1) < std::max(kEdgeContrast, 2 * dev)) return false;
+    // The line next to the picture against the outermost one.
+    auto lineMean = [&](int k) {
+      double m[3] = {0, 0, 0};
+      const int len = rows ? x1 - x0 + 1 : y1 - y0 + 1;
+      for (int i = 0; i < len; ++i) {
+        const TRGB c = rows ? src.Pixels(x0 + i, k) : src.Pixels(k, y0 + i);
+        m[0] += c.r;
+        m[1] += c.g;
+        m[2] += c.b;
+      }
+      return std::array<double, 3>{m[0] / len, m[1] / len, m[2] / len};
+    };
+    const int outer = rows ? (y0 == 0 ? y0 : y1) : (x0 == 0 ? x0 : x1);
+    const int inner = rows ? (y0 == 0 ? y1 : y0) : (x0 == 0 ? x1 : x0);
+    const auto a = lineMean(outer), b = lineMean(inner);
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= kStripDrift;
+  };
+  constexpr int kBand = 4;  // lines of the picture compared with the border
+  if (!strip(0, 0, w - 1, top - 1, true, 0, top, w - 1, top + kBand - 1)) top = 0;
+  if (!strip(0, bottom + 1, w - 1, h - 1, true, 0, bottom - kBand + 1, w - 1, bottom)) bottom = h - 1;
   int left = 0, right = w - 1;
   while (left < right && colIsBorder(left, top, bottom)) ++left;
   while (right > left && colIsBorder(right, top, bottom)) --right;
-  const QRect r(QPoint(left, top), QPoint(right, bottom));
+  if (!strip(0, top, left - 1, bottom, false, left, top, left + kBand - 1, bottom)) left = 0;
+  if (!strip(right + 1, top, w - 1, bottom, false, right - kBand + 1, top, right, bottom)) right = w - 1;
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
+  if (!(BorderRate >= 0.0 && BorderRate <= 100.0)) BadArgument("AutoCrop2: BorderRate must be between 0 and 100");
+  if (bmp.IsEmpty()) return bmp.Rect();
+  TIEBitmap work;
+  const TIEBitmap* src = &bmp;
+  if (bmp.PixelFormat() != ie24RGB) {
+    work = bmp;
+    work.RemoveAlphaChannel();
+    ConvertFormat(work, ie24RGB);
+    src = &work;
+  }
+  // A frame inside a frame (a white mount in a dark border) is cut one border at a time.
+  QRect r = bmp.Rect();
+  for (int pass = 0; pass < 4; ++pass) {
+    const QRect inner = borderOnce(*src, BorderRate);
+    if (inner == src->Rect()) break;
+    r = inner.translated(r.topLeft());
+    work = cropCopy(*src, inner);
+    src = &work;
+  }
   if (DoCrop && r != bmp.Rect()) bmp = cropCopy(bmp, r);
   return r;
 }

@@ -159,8 +159,11 @@ void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor
 
 // Finds the uniform border (its colour from the corners): a row or column is border while fewer
 // than BorderRate percent of its pixels differ from the border colour by more than a small
-// tolerance. Returns the rectangle inside the border (the whole image when there is none or the
-// image is all border) and crops to it when DoCrop.
+// tolerance. A side is cut only when its strip is one colour throughout (no sky or wall that
+// brightens towards the picture) and the picture's first lines clearly differ from it (no
+// nearly uniform surface); a frame inside a frame is cut one border at a time. Returns the
+// rectangle inside the border (the whole image when there is none or the image is all border)
+// and crops to it when DoCrop.
 QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop);
 
 // Detects the skew of a document (lines of text or other straight dark structure) by maximising
