@@ -180,6 +180,43 @@ TEST(Enhance, WhiteBalanceRemovesAColourCast) {
   EXPECT_NEAR(white.g, white.b, 3);
 }
 
+namespace {
+TRGB rgb(int r, int g, int b) { return TRGB{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r)}; }
+}  // namespace
+
+TEST(Enhance, AutoWhiteIgnoresColouredHighlightsAndLeavesNeutralOnesAlone) {
+  // A sunset: a blue sky, a yellow sun brighter than anything else, grey houses with one white
+  // wall. The sun is no white object: nothing changes.
+  TIEBitmap sunset(240, 160, ie24RGB);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x) {
+      TRGB c;
+      if ((x - 180) * (x - 180) + (y - 30) * (y - 30) < 15 * 15)
+        c = rgb(255, 245, 140);
+      else if (y < 90)
+        c = rgb(90 + y / 2, 130 + y / 2, 210);
+      else if (x > 20 && x < 50)
+        c = rgb(215, 215, 215);
+      else {
+        const auto v = std::uint8_t(60 + (x * 3 + y) % 90);
+        c = TRGB{v, v, v};
+      }
+      sunset.Pixels(x, y) = c;
+    }
+  TIEBitmap b = sunset;
+  WhiteBalance_AutoWhite(b);
+  EXPECT_TRUE(b.SamePixels(sunset));
+  // The same scene with a slightly warm white wall: a small correction, never a cast on the sky.
+  for (int y = 90; y < 160; ++y)
+    for (int x = 21; x < 50; ++x) sunset.Pixels(x, y) = rgb(222, 212, 200);
+  b = sunset;
+  WhiteBalance_AutoWhite(b);
+  const TRGB wall = b.GetPixel(30, 120), sky = b.GetPixel(60, 40), skyBefore = sunset.GetPixel(60, 40);
+  EXPECT_NEAR(wall.r, wall.b, 4);
+  EXPECT_LT(std::abs(sky.b - skyBefore.b), 30);
+  EXPECT_LT(std::abs(sky.r - skyBefore.r), 5);
+}
+
 TEST(Enhance, BrightnessContrastSaturation) {
   TIEBitmap b(3, 1, ie24RGB);
   b.Pixels(0, 0) = TRGB{100, 100, 100};

@@ -569,26 +569,59 @@ void HistAutoEqualize(TIEBitmap& bmp) {
 void WhiteBalance_AutoWhite(TIEBitmap& bmp) {
   if (bmp.IsEmpty()) return;
   Rgb24Scope scope(bmp);
-  const auto hist = lumaHistogram(bmp);
-  std::int64_t total = 0;
-  for (auto c : hist) total += c;
+  const int w = bmp.Width(), h = bmp.Height();
+  // Only pixels that could be white under a coloured light: a strongly coloured highlight (a
+  // yellow sun, a red lamp, a blue sky) says nothing about the light.
+  constexpr int kMaxSaturation = 40;  // percent of the largest channel that the smallest may lack
+  auto whitish = [](const std::uint8_t* p) {
+    const int mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
+    return mx > 0 && (mx - mn) * 100 <= kMaxSaturation * mx;
+  };
+  std::vector<std::array<std::int64_t, 256>> parts(static_cast<std::size_t>(ThreadCount()));
+  for (auto& a : parts) a.fill(0);
+  ParallelForIndexed(h, 32, [&](int y0, int y1, int t) {
+    auto& hh = parts[std::size_t(t)];
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* p = bmp.Scanline(y);
+      for (int x = 0; x < w; ++x, p += 3)
+        if (whitish(p)) ++hh[std::size_t(Luma(p))];
+    }
+  });
+  std::array<std::int64_t, 256> hist{};
+  for (const auto& a : parts)
+    for (int i = 0; i < 256; ++i) hist[std::size_t(i)] += a[std::size_t(i)];
+  std::int64_t candidates = 0;
+  for (auto c : hist) candidates += c;
+  // Too few candidates (a picture of saturated colours only): nothing to go by.
+  if (candidates < std::max<std::int64_t>(16, std::int64_t(w) * h / 1000)) return;
+  // The brightest 1 % of the candidates (at least the brightest level) is the white patch.
   int thr = 255;
   std::int64_t acc = 0;
-  while (thr > 0 && (acc += hist[thr]) < std::max<std::int64_t>(1, total / 100)) --thr;
+  while (thr > 0 && (acc += hist[std::size_t(thr)]) < std::max<std::int64_t>(1, candidates / 100)) --thr;
   double sum[3] = {0, 0, 0};
   std::int64_t count = 0;
-  for (int y = 0; y < bmp.Height(); ++y) {
+  for (int y = 0; y < h; ++y) {
     const std::uint8_t* p = bmp.Scanline(y);
-    for (int x = 0; x < bmp.Width(); ++x, p += 3)
-      if (Luma(p) >= thr) {
+    for (int x = 0; x < w; ++x, p += 3)
+      if (Luma(p) >= thr && whitish(p)) {
         for (int c = 0; c < 3; ++c) sum[c] += p[c];
         ++count;
       }
   }
   if (!count) return;
-  const double ref = std::max({sum[0], sum[1], sum[2]}) / double(count);
+  const double ref[3] = {sum[0] / double(count), sum[1] / double(count), sum[2] / double(count)};
+  const double mx = std::max({ref[0], ref[1], ref[2]}), mn = std::min({ref[0], ref[1], ref[2]});
+  if (mx <= 0) return;
+  // Highlights already neutral (within 2 %): the picture stays as it is. A strong tint of the
+  // patch (towards 30 % of its brightest channel) makes it likelier a coloured object than white
+  // under a coloured light, so the correction fades out there.
+  const double tint = (mx - mn) / mx;
+  if (tint <= 0.02) return;
+  const double strength = std::clamp((0.30 - tint) / 0.10, 0.0, 1.0);
+  if (strength <= 0) return;
+  // Gains that make the patch grey at its brightest channel, at most 1.5.
   double g[3];
-  for (int c = 0; c < 3; ++c) g[c] = sum[c] > 0 ? std::clamp(ref * double(count) / sum[c], 0.25, 4.0) : 1.0;
+  for (int c = 0; c < 3; ++c) g[c] = ref[c] > 0 ? 1.0 + strength * (std::min(1.5, mx / ref[c]) - 1.0) : 1.0;
   applyChannelLuts(bmp, gainLuts(g[0], g[1], g[2]));
 }
 

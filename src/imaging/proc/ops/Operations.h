@@ -84,7 +84,11 @@ void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate);
 // Histogram equalisation of the luminance; chroma is kept.
 void HistAutoEqualize(TIEBitmap& bmp);
 
-// White balance from the brightest 1 % of the pixels (white patch).
+// White balance from the brightest 1 % of the pixels that could be white (white patch):
+// strongly coloured pixels (the smallest channel more than 40 % below the largest) are left out,
+// the gains are at most 1.5, the correction fades out as the patch's own tint nears 30 %, and a
+// picture whose patch is already neutral (within 2 %) or that has too few candidates is left as
+// it is.
 void WhiteBalance_AutoWhite(TIEBitmap& bmp);
 // White balance that makes the channel means equal (grey world).
 void WhiteBalance_GrayWorld(TIEBitmap& bmp);
