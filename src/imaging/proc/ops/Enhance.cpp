@@ -239,24 +239,37 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
       for (int x = 0; x < w; ++x) luma[std::size_t(y) * w + x] = std::uint8_t(Luma(s + 3 * x));
     }
   });
+  // Sums of the 3 x 3 neighbourhood (edges repeated), rows of three then columns.
+  RawBuffer<std::uint16_t> box(std::size_t(w) * h);
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    std::vector<std::uint16_t> acc(static_cast<std::size_t>(w));
+    for (int y = y0; y < y1; ++y) {
+      std::fill(acc.begin(), acc.end(), 0);
+      for (int dy = -1; dy <= 1; ++dy) {
+        const std::uint8_t* r = &luma[std::size_t(std::clamp(y + dy, 0, h - 1)) * w];
+        for (int x = 0; x < w; ++x) acc[std::size_t(x)] += r[x];
+      }
+      std::uint16_t* d = &box[std::size_t(y) * w];
+      for (int x = 0; x < w; ++x)
+        d[x] = std::uint16_t(acc[std::size_t(std::max(0, x - 1))] + acc[std::size_t(x)] +
+                             acc[std::size_t(std::min(w - 1, x + 1))]);
+    }
+  });
   forRows(bmp, [&](std::uint8_t* p, int y) {
     const Pos& yp = py[std::size_t(y)];
     const float* r0 = &lut[std::size_t(yp.i0) * tx * 256];
     const float* r1 = &lut[std::size_t(yp.i1) * tx * 256];
-    const std::uint8_t* rows[3] = {&luma[std::size_t(std::max(0, y - 1)) * w], &luma[std::size_t(y) * w],
-                                   &luma[std::size_t(std::min(h - 1, y + 1)) * w]};
+    const std::uint8_t* lrow = &luma[std::size_t(y) * w];
+    const std::uint16_t* brow = &box[std::size_t(y) * w];
     for (int x = 0; x < w; ++x, p += 3) {
       const Pos& xp = px[std::size_t(x)];
-      const int xl = std::max(0, x - 1), xr = std::min(w - 1, x + 1);
-      int sum = 0;
-      for (const std::uint8_t* r : rows) sum += r[xl] + r[x] + r[xr];
-      const float Ys = float(sum) / 9.f;
+      const float Ys = float(brow[x]) * (1.f / 9.f);
       const int Yi = std::min(254, int(Ys));
       const float fr = Ys - float(Yi);
       auto curve = [&](const float* row, int i) { return row[i * 256 + Yi] * (1 - fr) + row[i * 256 + Yi + 1] * fr; };
       const float a = curve(r0, xp.i0) * (1 - xp.a) + curve(r0, xp.i1) * xp.a;
       const float b = curve(r1, xp.i0) * (1 - xp.a) + curve(r1, xp.i1) * xp.a;
-      const float Y = float(rows[1][x]);
+      const float Y = float(lrow[x]);
       const float Y2 = std::clamp((a * (1 - yp.a) + b * yp.a) * (1 - keep) + Ys * keep + (Y - Ys), 0.f, 255.f);
       remapLuma(p, Y, Y2, ratioGain(Y, Y2, 2.f));
     }
