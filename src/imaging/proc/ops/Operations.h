@@ -49,10 +49,11 @@ enum TIEThresholdMode { ietMean };
 // image is cut into tiles of about SubsampledSize pixels (at most 128 tiles a side); each
 // tile's tone curve is the equalised histogram of the (2 Neighbour + 1)^2 tiles around it,
 // clipped to Slope times the flat histogram (at most 4: a steeper curve only stretches noise),
-// the excess handed out as the whole picture's clipped histogram lies; pixels interpolate the curves of the four nearest tiles. The curves shape the luminance
-// smoothed over 3 x 3 pixels and the finest detail and grain are added back as they were, so
-// flat areas keep their noise within about twice its strength. Cut is the percentage of the
-// original luminance kept in the result (0 = full effect). Colours keep their hue.
+// the excess handed out as the whole picture's clipped histogram lies; pixels interpolate the
+// curves of the four nearest tiles. The curves shape the luminance smoothed over 3 x 3 pixels
+// and the finest detail and grain are added back as they were, so flat areas keep their noise
+// within about twice its strength. Cut is the percentage of the original luminance kept in the
+// result (0 = full effect). Colours keep their hue.
 void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double Cut, int Neighbour);
 
 // Multi-scale retinex with colour restoration. ScaleCount surround scales (Gaussian sigmas) are
