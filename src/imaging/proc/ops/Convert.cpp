@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <unordered_set>
 
 #include "imaging/proc/ops/Internal.h"
@@ -343,29 +344,57 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
     if (DitherMethod == ieOrdered) {
       // Each colour's candidate mix: kMix palette entries chosen one after another, each the
       // nearest to what the mix still lacks for its mean to be the colour, sorted by luminance;
-      // the Bayer threshold of the position picks one of them. Flat areas become a fixed
-      // pattern whose average is the colour. Mixes are made once per cell of the grid.
-      constexpr int kMix = 16;
-      std::vector<int> lumaOf(pal.size());
-      for (std::size_t i = 0; i < pal.size(); ++i) lumaOf[i] = 299 * pal[i].r + 587 * pal[i].g + 114 * pal[i].b;
+      // the Bayer threshold of the position picks one of them (one entry per threshold). Flat
+      // areas become a fixed pattern whose average is the colour. Mixes are made once per cell
+      // of the grid that the picture uses.
+      constexpr int kMix = 64;
+      const bool exact = pal.size() <= 32;
+      // The entries' places in the order of their luminance.
+      std::vector<int> order(pal.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto l = [&](int i) {
+          return 299 * pal[std::size_t(i)].r + 587 * pal[std::size_t(i)].g + 114 * pal[std::size_t(i)].b;
+        };
+        return l(a) < l(b);
+      });
+      std::array<std::uint8_t, 256> rank{};
+      for (std::size_t k = 0; k < order.size(); ++k) rank[std::size_t(order[k])] = std::uint8_t(k);
+      // Mixes only for the cells the picture uses.
+      std::vector<std::atomic<std::uint8_t>> used(std::size_t(1) << 18);
+      ParallelFor(h, 32, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          const std::uint8_t* p = bmp.Scanline(y);
+          for (int x = 0; x < w; ++x, p += 3) {
+            auto& u = used[cellOf(p[2], p[1], p[0])];
+            if (!u.load(std::memory_order_relaxed)) u.store(1, std::memory_order_relaxed);
+          }
+        }
+      });
       RawBuffer<std::array<std::uint8_t, kMix>> plans(std::size_t(1) << 18);
       ParallelFor(1 << 18, 4096, [&](int i0, int i1) {
         for (int i = i0; i < i1; ++i) {
+          if (!used[std::size_t(i)].load(std::memory_order_relaxed)) continue;
           // The cell's mean colour (4 i + 1.5), in half levels.
           const int r = ((i >> 12) & 63) * 8 + 3, g = ((i >> 6) & 63) * 8 + 3, b = (i & 63) * 8 + 3;
           auto& mix = plans[std::size_t(i)];
           int sr = 0, sg = 0, sb = 0;
           for (int k = 0; k < kMix; ++k) {
-            const std::uint8_t c =
-                lut[cellOf(((k + 1) * r + 1) / 2 - sr, ((k + 1) * g + 1) / 2 - sg, ((k + 1) * b + 1) / 2 - sb)];
+            // What is lacking may lie outside the colour cube (after an entry that overshot);
+            // a small palette is searched for it as it is, a large one through the grid.
+            const int wr = ((k + 1) * r + 1) / 2 - sr, wg = ((k + 1) * g + 1) / 2 - sg, wb = ((k + 1) * b + 1) / 2 - sb;
+            const std::uint8_t c = exact ? std::uint8_t(nearest(pal, wr, wg, wb)) : lut[cellOf(wr, wg, wb)];
             mix[std::size_t(k)] = c;
             sr += pal[c].r;
             sg += pal[c].g;
             sb += pal[c].b;
           }
-          for (int k = 1; k < kMix; ++k)  // insertion sort by luminance
-            for (int j = k; j > 0 && lumaOf[mix[std::size_t(j)]] < lumaOf[mix[std::size_t(j - 1)]]; --j)
-              std::swap(mix[std::size_t(j)], mix[std::size_t(j - 1)]);
+          // By luminance: counted by rank, then written out in rank order.
+          std::array<std::uint8_t, 256> count{};
+          for (std::uint8_t c : mix) ++count[rank[c]];
+          std::size_t k = 0;
+          for (std::size_t q = 0; q < order.size() && k < kMix; ++q)
+            for (int n = 0; n < count[q]; ++n) mix[k++] = std::uint8_t(order[q]);
         }
       });
       ParallelFor(h, 32, [&](int y0, int y1) {
