@@ -66,11 +66,12 @@ void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor) {
 
 // ---- palette reduction ----------------------------------------------------------------------
 //
-// Median cut over a histogram of 32 x 32 x 32 cells (exact sums kept per cell, so the palette
-// entries are true means): the box with the largest count-weighted extent is split at the
-// weighted median of its longest axis until NumColors boxes exist. Pixels are mapped through a
-// table that gives the nearest palette entry for every cell; ordered dithering mixes several
-// entries in an 8 x 8 Bayer pattern (see below).
+// Box splitting over a histogram of 32 x 32 x 32 cells (exact sums kept per cell, so the
+// palette entries are true means): the box that holds the most squared colour error is split,
+// on the axis and at the place where the two halves hold the least, until NumColors boxes
+// exist; a few k-means passes over the cells then move each entry to the mean of the cells
+// nearest to it. Pixels are mapped to the nearest entry (through a 64 x 64 x 64 table for large
+// palettes); ordered dithering mixes several entries in an 8 x 8 Bayer pattern (see below).
 namespace {
 
 struct Cell {

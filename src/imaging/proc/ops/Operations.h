@@ -131,9 +131,11 @@ void EnableAlphaChannel(TIEBitmap& bmp);
 // alpha (the image becomes 24-bit unless it is ie24RGB, ie32RGB or ie8g with a grey background).
 void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor = clWhite);
 
-// Reduces the image to a palette of NumColors (2..256) colours made by median cut, mapped with
-// ordered dithering (8 x 8 Bayer thresholds choosing among a pixel's candidate mix of palette
-// colours) or to the nearest colour. The result is ie8p; an image that holds
+// Reduces the image to a palette of NumColors (2..256) colours: boxes of the colour histogram
+// are split, the one holding the most colour error first, where the two halves hold the least,
+// and the box means refined by a few k-means passes. Pixels are mapped with ordered dithering
+// (8 x 8 Bayer thresholds choosing among a pixel's candidate mix of palette colours whose mean
+// is the pixel's colour) or to the nearest colour. The result is ie8p; an image that holds
 // no more than NumColors colours gets them exactly. Alpha is kept.
 void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod);
 
