@@ -345,10 +345,11 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
     if (DitherMethod == ieOrdered) {
       // Each colour's candidate mix: kMix palette entries chosen one after another, each the
       // nearest to what the mix still lacks for its mean to be the colour, sorted by luminance;
-      // the Bayer threshold of the position picks one of them (one entry per threshold). Flat
-      // areas become a fixed pattern whose average is the colour. Mixes are made once per cell
-      // of the grid that the picture uses.
-      constexpr int kMix = 64;
+      // the Bayer threshold of the position picks one of them. Flat areas become a fixed
+      // pattern whose average is the colour. Sixteen entries: longer mixes follow the colour's
+      // mean more closely but reach for entries farther from it, and the picture gets grainier. Mixes are made once per
+      // cell of the grid that the picture uses.
+      constexpr int kMix = 16;
       const bool exact = pal.size() <= 32;
       // The entries' places in the order of their luminance.
       std::vector<int> order(pal.size());
