@@ -305,7 +305,9 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
   const float alpha = 125.f, beta = 46.f;
   // On the luminance, the retinex works on the luminance smoothed over 3 x 3 pixels; the grain
   // it leaves out is added back unchanged at the end, so flat areas keep their noise.
-  RawBuffer<std::uint8_t> smooth;
+  RawBuffer<std::uint16_t> smooth;  // sums of the 3 x 3 neighbourhood: nine times the level
+  std::vector<float> logSum(9 * 255 + 1);
+  for (std::size_t v = 0; v < logSum.size(); ++v) logSum[v] = float(std::log(double(v) / 9.0 + 1.0));
   if (Luminance) {
     RawBuffer<std::uint8_t> luma(std::size_t(w) * h);
     smooth.resize(luma.size());
@@ -323,7 +325,7 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
           const int xl = std::max(0, x - 1), xr = std::min(w - 1, x + 1);
           int sum = 0;
           for (const std::uint8_t* r : rows) sum += r[xl] + r[x] + r[xr];
-          smooth[std::size_t(y) * w + x] = std::uint8_t((sum + 4) / 9);
+          smooth[std::size_t(y) * w + x] = std::uint16_t(sum);
         }
       }
     });
@@ -337,7 +339,7 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
     const std::uint8_t* p = bmp.Scanline(y);
     for (int x = 0; x < w; ++x, p += 3) {
       if (Luminance) {
-        const float li = logTab[smooth[std::size_t(y) * w + x]];
+        const float li = logSum[smooth[std::size_t(y) * w + x]];
         float r = 0;
         for (int s = 0; s < n; ++s) r += li - rows[std::size_t(s) * w + x];
         out[std::size_t(x)] = r * weight;
@@ -375,7 +377,7 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
       s2[std::size_t(y)] = b;
       if (Luminance)
         for (int x = 0; x < w; ++x) {
-          const int l = smooth[std::size_t(y * rowStep) * w + x];
+          const int l = (smooth[std::size_t(y * rowStep) * w + x] + 4) / 9;
           lv[std::size_t(l)] += out[std::size_t(x)];
           lv[std::size_t(256 + l)] += 1;
         }
@@ -462,9 +464,14 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
       for (int x = 0; x < w; ++x, p += 3) {
         if (Luminance) {
           const float Y = float(Luma(p));
-          const int l = smooth[std::size_t(y) * w + x];
-          const float local = std::clamp(out[std::size_t(x)] - tone[std::size_t(l)], -reach, reach) / range * 255.f;
-          const float Y2 = std::clamp(toneOut[std::size_t(l)] + local + (Y - float(l)), 0.f, 255.f);
+          // The curves between the two levels around the smoothed luminance.
+          const float Ys = float(smooth[std::size_t(y) * w + x]) / 9.f;
+          const int l = std::min(254, int(Ys));
+          const float f = Ys - float(l);
+          const float t = tone[std::size_t(l)] * (1 - f) + tone[std::size_t(l + 1)] * f;
+          const float tOut = toneOut[std::size_t(l)] * (1 - f) + toneOut[std::size_t(l + 1)] * f;
+          const float local = std::clamp(out[std::size_t(x)] - t, -reach, reach) / range * 255.f;
+          const float Y2 = std::clamp(tOut + local + (Y - Ys), 0.f, 255.f);
           remapLuma(p, Y, Y2, ratioGain(Y, Y2, 2.f));
         } else {
           for (int c = 0; c < 3; ++c) p[c] = Clamp8f((out[std::size_t(c) * w + x] - lo) / range * 255.f);
