@@ -58,8 +58,9 @@ op() {
   done
 }
 
-PIL='/usr/bin/python3 -c "import sys,os; from PIL import Image, ImageOps, ImageFilter, ImageEnhance; im=Image.open(os.environ[\"IN\"]).convert(\"RGB\"); '
-pil() { echo "$PIL $1.save(os.environ[\"OUT\"])\""; }
+# A Pillow peer: python with the picture as im; the argument is the expression of the result.
+PIL="/usr/bin/python3 -c \"import os; from PIL import Image, ImageOps, ImageFilter, ImageEnhance; im=Image.open(os.environ['IN']).convert('RGB'); "
+pil() { echo "$PIL $1.save(os.environ['OUT'])\""; }
 
 op enhance auto-enhance-1 -- vips-CLAHE 'vips hist_local "$IN" "$OUT" 60 60 --max-slope 3' \
   im-equalize '$IM "$IN" -equalize "$OUT"'
@@ -81,12 +82,12 @@ op enhance tint -- im-modulate '$IM "$IN" -modulate 100,100,97 "$OUT"'
 op enhance red-eye --
 op palette convert-8bit -- im-dither '$IM "$IN" -colors 256 "$OUT"' gm-dither 'gm convert "$IN" -colors 256 "$OUT"'
 op palette "convert-8bit[dither=none]" -- im-plain '$IM "$IN" +dither -colors 256 "$OUT"' \
-  pil-median "$(pil 'im.quantize(256, Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE).convert(\"RGB\")')"
+  pil-median "$(pil "im.quantize(256, Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE).convert('RGB')")"
 op palette convert-4bit -- im-dither '$IM "$IN" -colors 16 "$OUT"' gm-dither 'gm convert "$IN" -colors 16 "$OUT"'
 op palette "convert-4bit[dither=none]" -- im-plain '$IM "$IN" +dither -colors 16 "$OUT"' \
-  pil-median "$(pil 'im.quantize(16, Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE).convert(\"RGB\")')"
+  pil-median "$(pil "im.quantize(16, Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE).convert('RGB')")"
 op bw convert-1bit -- im-lat '$IM "$IN" -colorspace gray -lat 8x8-2% "$OUT"'
-op same gray -- im-gray '$IM "$IN" -colorspace gray "$OUT"' pil-L "$(pil 'im.convert(\"L\")')"
+op same gray -- im-gray '$IM "$IN" -colorspace gray "$OUT"' pil-L "$(pil "im.convert('L')")"
 op same flip-h -- im-flop '$IM "$IN" -flop "$OUT"'
 op same flip-v -- im-flip '$IM "$IN" -flip "$OUT"'
 op same rotate -- im-rotate-90-ccw '$IM "$IN" -rotate -90 "$OUT"'
