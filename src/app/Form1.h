@@ -30,6 +30,7 @@ struct TFrameControls;
 struct TDocumentControls;
 struct TBottomBarControls;
 struct TStatusBarControls;
+struct TLayerControls;
 struct RecoveryState;
 struct RecoveredPage;
 
@@ -55,6 +56,7 @@ class TForm1 : public QMainWindow {
   TDocumentControls& Docs() const { return *docs_; }       // PageControl1, popup menus, dialogs
   TBottomBarControls& Bar() const { return *bar_; }        // Panel2
   TStatusBarControls& Status() const { return *status_; }  // StatusBar1
+  TLayerControls& LayerCtl() const { return *layers_; }    // layer panel values, LayersPopupMenu1
   // A ribbon or bottom-bar button by its designed name, or nullptr.
   QToolButton* Control(const QString& name) const;
   // Status bar: 17 panels
@@ -273,6 +275,39 @@ class TForm1 : public QMainWindow {
   void AutoCrop1Click();
   void DeSkew1Click();
 
+  // ---- layers: the Layers tab and the view's layer menu (Form1_Layers.cpp) ----
+  void AddLayer1Click();
+  void AddImageLayer1Click();
+  void AddTextLayer1Click();
+  void AddShapeLayer1Click();
+  void AddLineLayer1Click();
+  void AddPolylineLayer1Click();
+  void RemoveLayer1Click();
+  void LayerRemove1Click();
+  void MergeLayer1Click();
+  void MergeAllLayers1Click();
+  void LayerProperties1Click();
+  void ImagePopupMenu1Popup();
+  void LayersPopupMenu1Popup();
+  void DocViewNewLayer(int LayerIdx, int LayerKind);
+  void DocViewLayerNotify(int layer, int event);
+  // The layer panels from the current layer, by its kind (nothing for another kind).
+  void LoadImageLayerControls();
+  void LoadShapeLayerControls();
+  void LoadLineLayerControls();
+  void LoadPolylineLayerControls();
+  void LoadTextLayerControls();
+  // The line and text panels written to the current layer when it is of that kind.
+  void ApplyLineLayerControls();
+  void ApplyTextLayerControls();
+
+ private:
+  void setupLayers();
+  void wireLayerEvents(ie::TImageView* view);
+  // Every layer above the background merged into it, the topmost first.
+  void mergeAllLayers(ie::TImageView& view);
+
+ public:
   // ---- dialogs (Form1_Dialogs.cpp) ----
   void New1Click();
   void Resample1Click();
@@ -320,6 +355,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TDocumentControls> docs_;
   std::unique_ptr<TBottomBarControls> bar_;
   std::unique_ptr<TStatusBarControls> status_;
+  std::unique_ptr<TLayerControls> layers_;
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;

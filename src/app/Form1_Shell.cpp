@@ -25,6 +25,7 @@
 #include "app/Form1BottomBar.h"
 #include "app/Form1Documents.h"
 #include "app/Form1Frames.h"
+#include "app/Form1Layers.h"
 #include "app/Form1PropertyColumn.h"
 #include "app/Form1Shell.h"
 #include "app/Form1StatusBar.h"
@@ -47,7 +48,8 @@ TForm1::TForm1(Services& services, QWidget* parent)
       frames_(std::make_unique<TFrameControls>()),
       docs_(std::make_unique<TDocumentControls>()),
       bar_(std::make_unique<TBottomBarControls>()),
-      status_(std::make_unique<TStatusBarControls>()) {
+      status_(std::make_unique<TStatusBarControls>()),
+      layers_(std::make_unique<TLayerControls>()) {
   setupShell();
   try {
     FormCreate();
@@ -96,6 +98,7 @@ void TForm1::setupShell() {
   setupStatusBar();
   setupDocuments();
   setupClosing();
+  setupLayers();
 }
 
 void TForm1::setupRibbon() {
@@ -593,6 +596,7 @@ void TForm1::wireView(TImageView* view) {
   });
   connect(view, &TImageView::OnUserInteraction, this,
           [this](int event, TColor c) { DocViewUserInteraction(event, c); });
+  wireLayerEvents(view);
 }
 
 void TForm1::PageControl1Change() {

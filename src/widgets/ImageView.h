@@ -62,6 +62,8 @@ enum TIEMouseInteractItem {
   miFillTool = 1 << 14,
   miMeasureLength = 1 << 15,
   miColorPicker = 1 << 16,
+  miDrawCreatePolylineLayers = 1 << 17,  // a polyline layer is drawn point by point
+  miEditLayerPoints = 1 << 18,           // the points of a polyline layer are dragged
 };
 
 // Settings of a mouse tool of the view; the tools themselves act on the layer bitmaps.
@@ -70,6 +72,19 @@ struct TIEToolSettings {
 };
 struct TIEBrushToolInteraction : TIEToolSettings {
   TIEBitmap BrushImage;  // stamp image; white is its transparent colour
+};
+
+// Layer events reported through OnLayerNotify.
+enum TIELayerEvent {
+  ielSelected = 0,
+  ielMoved,
+  ielResized,
+  ielMoving,
+  ielResizing,
+  ielRemoved,
+  ielLeftClicked,
+  ielRotated,
+  ielRotating,
 };
 
 // Interaction events reported through OnUserInteraction.
