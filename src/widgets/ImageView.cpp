@@ -104,7 +104,8 @@ TImageView::TImageView(QWidget* parent)
       compositor_(doc_.LayersStack()),
       io_(*this),
       toolUndo_(doc_.Proc()),
-      toolEnv_(doc_.LayersStack(), doc_.Selection(), *this, &toolUndo_) {
+      toolEnv_(doc_.LayersStack(), doc_.Selection(), *this, &toolUndo_),
+      layerMouse_(doc_.LayersStack(), *this) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -120,6 +121,10 @@ TImageView::TImageView(QWidget* parent)
     emit OnSelectionChange();
   };
   toolEnv_.PreviewChanged = [this] { viewport()->update(); };
+  layerMouse_.LayerNotify = [this](int layer, int event) { emit OnLayerNotify(layer, event); };
+  layerMouse_.NewLayer = [this](int layer, int kind) { emit OnNewLayer(layer, kind); };
+  layerMouse_.Changed = [this](const QRect& r) { UpdateRect(r); };
+  layerMouse_.Repaint = [this] { viewport()->update(); };
   antsTimer_.setInterval(kAntsInterval);
   connect(&antsTimer_, &QTimer::timeout, this, &TImageView::StepMarchingAnts);
 }
@@ -421,7 +426,17 @@ void TImageView::paintEvent(QPaintEvent* e) {
       }
     }
   }
+  layerMouse_.Paint(p, LayerMouseModes());
   paintSelection(p);
+}
+
+TLayerMouseModes TImageView::LayerMouseModes() const {
+  TLayerMouseModes m;
+  m.Move = MouseInteractGeneral & miMoveLayers;
+  m.Resize = MouseInteractGeneral & miResizeLayers;
+  m.Rotate = MouseInteractGeneral & miRotateLayers;
+  m.DrawPolyline = MouseInteractGeneral & miDrawCreatePolylineLayers;
+  return m;
 }
 
 void TImageView::wheelEvent(QWheelEvent* e) {
@@ -599,7 +614,10 @@ void TImageView::paintSelection(QPainter& p) {
 void TImageView::mousePressEvent(QMouseEvent* e) {
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();
-  if (TIETool* t = Tool()) t->Begin(toolEvent(e, e->button()));
+  if (TIETool* t = Tool())
+    t->Begin(toolEvent(e, e->button()));
+  else
+    layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers());
   emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
 }
 
@@ -610,13 +628,18 @@ void TImageView::mouseDoubleClickEvent(QMouseEvent* e) {
     TIEToolEvent te = toolEvent(e, e->button());
     te.DoubleClick = true;
     t->Begin(te);
+  } else {
+    layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers(), true);
   }
   emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
 }
 
 void TImageView::mouseMoveEvent(QMouseEvent* e) {
   const QPoint pt = e->position().toPoint();
-  if (TIETool* t = Tool()) t->Move(toolEvent(e, e->buttons()));
+  if (TIETool* t = Tool())
+    t->Move(toolEvent(e, e->buttons()));
+  else
+    layerMouse_.Move(e->position(), e->buttons(), e->modifiers());
   emit OnMouseMove(e->modifiers(), pt.x(), pt.y());
 }
 
@@ -624,6 +647,7 @@ void TImageView::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pt = e->position().toPoint();
   if (e->button() == Qt::LeftButton)
     if (TIETool* t = Tool()) t->End(toolEvent(e, e->button()));
+  if (!Tool()) layerMouse_.Release(e->position(), e->button(), e->modifiers());
   mouseCapture_ = false;
   emit OnMouseUp(e->button(), e->modifiers(), pt.x(), pt.y());
 }
@@ -632,6 +656,11 @@ void TImageView::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && tool_ && tool_->Active()) {
     // Escape abandons the gesture; its release then leaves the selection alone.
     tool_->Cancel();
+    escapeCancelled_ = true;
+    e->accept();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape && layerMouse_.Cancel()) {
     escapeCancelled_ = true;
     e->accept();
     return;

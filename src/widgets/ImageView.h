@@ -18,6 +18,7 @@
 #include "imaging/layers/LayerStack.h"
 #include "imaging/proc/ImageProc.h"
 #include "imaging/tools/Tool.h"
+#include "widgets/LayerMouse.h"
 
 class QPainter;
 
@@ -72,19 +73,6 @@ struct TIEToolSettings {
 };
 struct TIEBrushToolInteraction : TIEToolSettings {
   TIEBitmap BrushImage;  // stamp image; white is its transparent colour
-};
-
-// Layer events reported through OnLayerNotify.
-enum TIELayerEvent {
-  ielSelected = 0,
-  ielMoved,
-  ielResized,
-  ielMoving,
-  ielResizing,
-  ielRemoved,
-  ielLeftClicked,
-  ielRotated,
-  ielRotating,
 };
 
 // Interaction events reported through OnUserInteraction.
@@ -195,6 +183,11 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   TIETool* Tool();
   TIEToolEnvironment& ToolEnvironment() { return toolEnv_; }
 
+  // What the mouse does to the layers in the layer interactions (miMoveLayers, miResizeLayers,
+  // miRotateLayers, miDrawCreatePolylineLayers); its events come out as OnLayerNotify and OnNewLayer.
+  TLayerMouse& LayerMouse() { return layerMouse_; }
+  TLayerMouseModes LayerMouseModes() const;
+
   // True while a mouse button is held down over the view (the view has the mouse capture).
   bool MouseCapture() const { return mouseCapture_; }
 
@@ -282,6 +275,7 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   TIEProcUndo toolUndo_;
   TIEToolEnvironment toolEnv_;
   std::unique_ptr<TIETool> tool_;
+  TLayerMouse layerMouse_;
   int toolKind_ = 0;  // the interaction flag tool_ was made for
   bool escapeCancelled_ = false;
   std::vector<QPolygon> outlineLoops_;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTest>
 
 #include "AppFixture.h"
 #include "app/Form1Layers.h"
@@ -397,4 +398,50 @@ TEST_F(LayersTest, MovedLayerNotificationRefreshesTheFrame) {
   emit view()->OnLayerNotify(1, ielMoved);
   EXPECT_EQ(framePixel(5, 5), (TRGB{0, 255, 255}));
   EXPECT_EQ(framePixel(before.x() + 20, before.y() + 20), (TRGB{200, 120, 10}));
+}
+
+TEST_F(LayersTest, APolylineDrawnWithTheMouseIsNamedAndColouredByTheWindow) {
+  openPage(100, 80);
+  TImageView* v = view();
+  v->SetZoom(100);
+  form->LayerCtl().LineColor1 = clRed;
+  run("AddPolylineLayer1Click");
+  QWidget* vp = v->viewport();
+  auto at = [&](double x, double y) { return v->CanvasToScreen(QPointF(x, y)).toPoint(); };
+  QTest::mouseClick(vp, Qt::LeftButton, {}, at(10, 10));
+  QTest::mouseClick(vp, Qt::LeftButton, {}, at(60, 10));
+  QTest::mouseClick(vp, Qt::LeftButton, {}, at(60, 50));
+  QTest::mouseDClick(vp, Qt::LeftButton, {}, at(60, 50));
+  ASSERT_EQ(v->LayersCount(), 2);
+  ASSERT_EQ(current()->Kind(), ielkPolyline);
+  EXPECT_EQ(current()->Name, "Polyline Layer 1");
+  EXPECT_EQ(current()->BorderColor, clRed);
+  EXPECT_EQ(current()->Rect(), QRect(10, 10, 50, 40));
+  EXPECT_TRUE(v->IEBitmap()->Modified);
+  EXPECT_TRUE(enabled("RemoveLayer1"));
+  // Drawing goes on.
+  EXPECT_EQ(v->MouseInteractGeneral, miDrawCreatePolylineLayers | miEditLayerPoints);
+}
+
+TEST_F(LayersTest, DraggingAShapeLayerWithTheMouseMovesItAndItsFrame) {
+  openPage(100, 80);
+  TImageView* v = view();
+  v->SetZoom(100);
+  form->LayerCtl().Shapes1 = iesRectangle;
+  run("AddShapeLayer1Click");
+  ASSERT_EQ(v->MouseInteractGeneral, miMoveLayers | miResizeLayers);
+  TIELayer* l = current();
+  const QRect start = l->Rect();
+  QWidget* vp = v->viewport();
+  auto at = [&](double x, double y) { return v->CanvasToScreen(QPointF(x, y)).toPoint(); };
+  const QPoint from = at(start.center().x(), start.center().y());
+  QTest::mousePress(vp, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, from + QPoint(-20, -10), vp->mapToGlobal(from + QPoint(-20, -10)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &move);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, from + QPoint(-20, -10));
+  EXPECT_EQ(l->Rect(), start.translated(-20, -10));
+  const QPoint c = l->Rect().center();
+  EXPECT_EQ(framePixel(c.x(), c.y()), (TRGB{0, 255, 255}));
+  EXPECT_EQ(framePixel(start.right() - 2, start.bottom() - 2), (TRGB{200, 120, 10}));
 }
