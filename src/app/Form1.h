@@ -297,13 +297,18 @@ class TForm1 : public QMainWindow {
   void LoadLineLayerControls();
   void LoadPolylineLayerControls();
   void LoadTextLayerControls();
-  // The line and text panels written to the current layer when it is of that kind.
+  // A panel written to the current layer when it is of the panel's kind, then the page refreshed.
+  void ApplyImageLayerControls();
+  void ApplyShapeLayerControls();
   void ApplyLineLayerControls();
+  void ApplyPolylineLayerControls();
   void ApplyTextLayerControls();
 
  private:
   void setupLayers();
   void wireLayerEvents(ie::TImageView* view);
+  // After a panel was applied: modified, repainted, the frame and status bar brought up to date.
+  void layerApplied(ie::TImageView& view, bool repaintFirst);
   // Every layer above the background merged into it, the topmost first.
   void mergeAllLayers(ie::TImageView& view);
 

@@ -26,9 +26,17 @@ struct TLayerControls {
   QString LayerTransparency1 = QStringLiteral("255");
   int LayerTransparencyTrackBar1 = 255;
   int LayerOpacityTrackBar1 = 100;
+  QString LayerOpacityLabel1 = QStringLiteral("1.0");
   QString LayerAlphaEdgeFeathering1 = QStringLiteral("255");
   bool LayerAntialias1 = false;
   int LayerOperation1 = 0;  // "Normal"
+
+  // "Image Layer" group
+  bool LayerMask1 = false;
+  bool MagnificationLayer1 = false;
+  int LayerMagnification1 = 0;   // tenths
+  int MagnificationStyle1 = -1;  // none selected
+  int MagnifySource1 = -1;       // none selected
 
   // Shape group
   int Shapes1 = 0;  // item index = shape ordinal

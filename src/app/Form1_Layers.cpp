@@ -12,6 +12,7 @@
 #include "app/Form1.h"
 #include "app/Form1Documents.h"
 #include "app/Form1Layers.h"
+#include "app/LayerPanels.h"
 #include "app/RibbonLayout.h"
 #include "imaging/codecs/Codec.h"
 #include "platform/BusyCursor.h"
@@ -24,22 +25,14 @@ using namespace ie;
 
 namespace {
 
-// A decimal integer of an edit's text; a text that is not one is a conversion error.
-int textToInt(const QString& text) {
-  bool ok = false;
-  const int v = text.trimmed().toInt(&ok);
-  if (!ok) throw std::invalid_argument(("'" + text + "' is not a valid integer value").toStdString());
-  return v;
-}
-
-QAction* menuItem(QMenu* menu, const char* name) {
-  return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
-}
-
 // The ordinal as a member of an enumeration of count members, or fallback outside it.
 template <class E>
 E member(int ordinal, int count, E fallback) {
   return ordinal >= 0 && ordinal < count ? E(ordinal) : fallback;
+}
+
+QAction* menuItem(QMenu* menu, const char* name) {
+  return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
 }
 
 }  // namespace
@@ -139,8 +132,8 @@ static bool addImageLayer(TForm1& form, TImageView& v, TLayerControls& c, Servic
   cur->FillColor2 = c.LayerFillColor2;
   // No gradient while the list has no selection.
   cur->FillGradient = member(c.LayerFillGradient1, kGradientCount, gpgNone);
-  cur->Transparency = std::clamp(textToInt(c.LayerTransparency1), 0, 255);
-  cur->AlphaEdgeFeathering = std::max(0, textToInt(c.LayerAlphaEdgeFeathering1));
+  cur->Transparency = std::clamp(LayerTextToInt(c.LayerTransparency1), 0, 255);
+  cur->AlphaEdgeFeathering = std::max(0, LayerTextToInt(c.LayerAlphaEdgeFeathering1));
   cur->AntiAlias = c.LayerAntialias1;
   cur->Operation = member(c.LayerOperation1, kRenderOperationCount, ielNormal);
   TIEBitmap* bmp = v.IEBitmap();
@@ -434,120 +427,66 @@ void TForm1::LayersPopupMenu1Popup() {
 // ---- loading the panels from a layer, writing them to a layer ----
 
 void TForm1::LoadImageLayerControls() {
-  TImageView* v = ActiveView();
-  if (!v || v->CurrentLayer()->Kind() != ielkImage) return;
-  const TIELayer* l = v->CurrentLayer();
-  LayerCtl().LayerBorderColor1 = l->BorderColor;
-  LayerCtl().UpDownBorderWidth1 = std::clamp(l->BorderWidth, 0, 100);
+  if (TImageView* v = ActiveView()) daubery::LoadImageLayerControls(*v->CurrentLayer(), LayerCtl());
 }
 
 void TForm1::LoadShapeLayerControls() {
-  TImageView* v = ActiveView();
-  if (!v || v->CurrentLayer()->Kind() != ielkShape) return;
-  const auto* l = static_cast<const TIEShapeLayer*>(v->CurrentLayer());
-  TLayerControls& c = LayerCtl();
-  c.Shapes1 = l->Shape;
-  c.LayerBorderColor1 = l->BorderColor;
-  c.LayerFillColor1 = l->FillColor;
-  c.LayerFillColor2 = l->FillColor2;
-  c.UpDownBorderWidth1 = std::clamp(l->BorderWidth, 0, 100);
+  if (TImageView* v = ActiveView()) daubery::LoadShapeLayerControls(*v->CurrentLayer(), LayerCtl());
 }
 
 void TForm1::LoadLineLayerControls() {
-  TImageView* v = ActiveView();
-  if (!v || v->CurrentLayer()->Kind() != ielkLine) return;
-  const auto* l = static_cast<const TIELineLayer*>(v->CurrentLayer());
-  TLayerControls& c = LayerCtl();
-  c.LineColor1 = l->LineColor();
-  c.LineFillColor1 = l->LineFillColor();
-  c.LineWidth1 = QString::number(l->LineWidth());
-  // The up-down follows its edit, within its range.
-  c.UpDownLineWidth1 = std::clamp(l->LineWidth(), 0, 100);
+  if (TImageView* v = ActiveView()) daubery::LoadLineLayerControls(*v->CurrentLayer(), LayerCtl());
 }
 
 void TForm1::LoadPolylineLayerControls() {
-  TImageView* v = ActiveView();
-  if (!v || v->CurrentLayer()->Kind() != ielkPolyline) return;
-  const auto* l = static_cast<const TIEPolylineLayer*>(v->CurrentLayer());
-  TLayerControls& c = LayerCtl();
-  c.PolylineClosed1 = l->PolylineClosed;
-  c.UpDownPolylineLayerWidth1 = std::clamp(l->BorderWidth, 0, 100);
-  c.PolylineLayerLineColor1 = l->BorderColor;
-  c.PolylineLayerFillColor1 = l->FillColor;
-  c.PolylineLayerFillColor2 = l->FillColor2;
-  c.TrackBarPolylineTransparency1 = std::clamp(l->Transparency, 0, 255);
-  c.TrackBarPolylineLayerOpacity1 = std::clamp(int(std::nearbyint(l->Opacity * 100)), 0, 100);
-  c.LabelPolylineLayerOpacity1 = QString::number(l->Opacity, 'g', 15);
-  c.PolylineLayerOperation1 = l->Operation;
+  if (TImageView* v = ActiveView()) daubery::LoadPolylineLayerControls(*v->CurrentLayer(), LayerCtl());
 }
 
 void TForm1::LoadTextLayerControls() {
+  if (TImageView* v = ActiveView()) daubery::LoadTextLayerControls(*v->CurrentLayer(), LayerCtl());
+}
+
+void TForm1::layerApplied(TImageView& v, bool repaintFirst) {
+  if (repaintFirst) {
+    v.Update();
+    v.IEBitmap()->Modified = true;
+  } else {
+    v.IEBitmap()->Modified = true;
+    v.Update();
+  }
+  UpdateSelectedFrameText();
+  UpdateSelectedFrame();
+  UpdateStatusBar();
+}
+
+void TForm1::ApplyImageLayerControls() {
   TImageView* v = ActiveView();
-  if (!v || v->CurrentLayer()->Kind() != ielkText) return;
-  const auto* l = static_cast<const TIETextLayer*>(v->CurrentLayer());
-  TLayerControls& c = LayerCtl();
-  c.TextLayerText1 = l->Text;
-  c.LayerBorderColor1 = l->BorderColor;
-  c.LayerFillColor1 = l->FillColor;
-  c.LayerFillColor2 = l->FillColor2;
-  c.UpDownBorderWidth1 = std::clamp(l->BorderWidth, 0, 100);
-  c.FontDialog1Font.Name = l->Font.Name;
-  c.FontDialog1Font.Height = l->Font.Height;
-  c.FontDialog1Font.Color = l->Font.Color;
-  c.TextLayerAlignment1 = l->Alignment;
-  c.TextLayerLayout1 = l->Layout;
-  c.TextLayerShape1 = l->BorderShape;
-  c.TextLayerOverflow1 = l->TextOverflow;
-  c.TextAutoSize1 = l->AutoSize;
-  c.TextReadOnly1 = l->ReadOnly;
-  c.TextWordWrap1 = l->WordWrap;
+  if (!v || !daubery::ApplyImageLayerControls(LayerCtl(), *v->CurrentLayer())) return;
+  layerApplied(*v, true);
+}
+
+void TForm1::ApplyShapeLayerControls() {
+  TImageView* v = ActiveView();
+  if (!v || !daubery::ApplyShapeLayerControls(LayerCtl(), *v->CurrentLayer())) return;
+  layerApplied(*v, true);
 }
 
 void TForm1::ApplyLineLayerControls() {
   TImageView* v = ActiveView();
-  if (!v || v->CurrentLayer()->Kind() != ielkLine) return;
-  auto* l = static_cast<TIELineLayer*>(v->CurrentLayer());
-  const TLayerControls& c = LayerCtl();
-  l->SetLineColor(c.LineColor1);
-  l->SetLineWidth(c.UpDownLineWidth1);
-  l->SetLineFillColor(c.LineFillColor1);
-  l->StartShape = member(c.StartShape1, ieesDot + 1, ieesNone);
-  l->EndShape = member(c.EndShape1, ieesDot + 1, ieesNone);
-  l->ShapeSize = c.UpDownShapeSize1;
-  v->Update();
-  v->IEBitmap()->Modified = true;
-  UpdateSelectedFrameText();
-  UpdateSelectedFrame();
-  UpdateStatusBar();
+  if (!v || !daubery::ApplyLineLayerControls(LayerCtl(), *v->CurrentLayer())) return;
+  layerApplied(*v, true);
+}
+
+void TForm1::ApplyPolylineLayerControls() {
+  TImageView* v = ActiveView();
+  if (!v || !daubery::ApplyPolylineLayerControls(LayerCtl(), *v->CurrentLayer())) return;
+  layerApplied(*v, true);
 }
 
 void TForm1::ApplyTextLayerControls() {
   TImageView* v = ActiveView();
-  if (!v || v->CurrentLayer()->Kind() != ielkText) return;
-  auto* l = static_cast<TIETextLayer*>(v->CurrentLayer());
-  const TLayerControls& c = LayerCtl();
-  l->BorderColor = c.LayerBorderColor1;
-  l->FillColor = c.LayerFillColor1;
-  l->FillColor2 = c.LayerFillColor2;
-  l->BorderWidth = c.UpDownBorderWidth1;
-  // Name, size and colour of the font; its style stays.
-  l->Font.Name = c.FontDialog1Font.Name;
-  l->Font.Height = c.FontDialog1Font.Height;
-  l->Font.Color = c.FontDialog1Font.Color;
-  l->AutoSize = c.TextAutoSize1;
-  l->AntiAlias = c.LayerAntialias1;
-  l->Text = c.TextLayerText1;
-  l->TextOverflow = member(c.TextLayerOverflow1, ieoHide + 1, l->TextOverflow);
-  l->Alignment = member(c.TextLayerAlignment1, iejCenter + 1, l->Alignment);
-  l->Layout = member(c.TextLayerLayout1, ielCenter + 1, l->Layout);
-  if (c.TextLayerShape1 >= 0) l->BorderShape = member(c.TextLayerShape1, kShapeCount, l->BorderShape);
-  l->ReadOnly = c.TextReadOnly1;
-  l->WordWrap = c.TextWordWrap1;
-  v->IEBitmap()->Modified = true;
-  v->Update();
-  UpdateSelectedFrameText();
-  UpdateSelectedFrame();
-  UpdateStatusBar();
+  if (!v || !daubery::ApplyTextLayerControls(LayerCtl(), *v->CurrentLayer())) return;
+  layerApplied(*v, false);
 }
 
 }  // namespace daubery
