@@ -30,9 +30,9 @@ struct TFrameControls;
 struct TDocumentControls;
 struct TBottomBarControls;
 struct TStatusBarControls;
-struct TLayerControls;
 struct RecoveryState;
 struct RecoveredPage;
+struct TLayerControls;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -56,7 +56,6 @@ class TForm1 : public QMainWindow {
   TDocumentControls& Docs() const { return *docs_; }       // PageControl1, popup menus, dialogs
   TBottomBarControls& Bar() const { return *bar_; }        // Panel2
   TStatusBarControls& Status() const { return *status_; }  // StatusBar1
-  TLayerControls& LayerCtl() const { return *layers_; }    // layer panel values, LayersPopupMenu1
   // A ribbon or bottom-bar button by its designed name, or nullptr.
   QToolButton* Control(const QString& name) const;
   // Status bar: 17 panels
@@ -276,6 +275,8 @@ class TForm1 : public QMainWindow {
   void DeSkew1Click();
 
   // ---- layers: the Layers tab and the view's layer menu (Form1_Layers.cpp) ----
+  // The values of the layer panels and LayersPopupMenu1.
+  TLayerControls& LayerCtl() const { return *layers_; }
   void AddLayer1Click();
   void AddImageLayer1Click();
   void AddTextLayer1Click();
@@ -360,12 +361,12 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TDocumentControls> docs_;
   std::unique_ptr<TBottomBarControls> bar_;
   std::unique_ptr<TStatusBarControls> status_;
-  std::unique_ptr<TLayerControls> layers_;
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;
-  bool activatedOnce_ = false;    // FormActivate ran at start
-  bool lostToOwnWindow_ = false;  // a dialog or popup of the program took the focus
+  bool activatedOnce_ = false;              // FormActivate ran at start
+  bool lostToOwnWindow_ = false;            // a dialog or popup of the program took the focus
+  std::unique_ptr<TLayerControls> layers_;  // made by setupLayers
 };
 
 }  // namespace daubery

@@ -38,6 +38,7 @@ QAction* menuItem(QMenu* menu, const char* name) {
 }  // namespace
 
 void TForm1::setupLayers() {
+  layers_ = std::make_unique<TLayerControls>();
   LayerCtl().LayersPopupMenu1 = new QMenu(this);
   LayerCtl().LayersPopupMenu1->setObjectName("LayersPopupMenu1");
   for (const MenuItemDef& item : layersPopupMenu()) {
@@ -353,9 +354,17 @@ void TForm1::DocViewLayerNotify(int /*layer*/, int event) {
       break;
     case ielMoved:
     case ielResized:
+      // A layer the mouse moved or resized is a change to save, as any other edit of the page.
+      if (v) v->IEBitmap()->Modified = true;
+      UpdateSelectedFrame();
+      break;
     case ielMoving:
     case ielResizing:
     case ielRemoved:
+      UpdateSelectedFrame();
+      break;
+    case ielRotated:
+      if (v) v->IEBitmap()->Modified = true;
       UpdateSelectedFrame();
       break;
     default:

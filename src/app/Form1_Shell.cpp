@@ -48,8 +48,7 @@ TForm1::TForm1(Services& services, QWidget* parent)
       frames_(std::make_unique<TFrameControls>()),
       docs_(std::make_unique<TDocumentControls>()),
       bar_(std::make_unique<TBottomBarControls>()),
-      status_(std::make_unique<TStatusBarControls>()),
-      layers_(std::make_unique<TLayerControls>()) {
+      status_(std::make_unique<TStatusBarControls>()) {
   setupShell();
   try {
     FormCreate();

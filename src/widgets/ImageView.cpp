@@ -612,42 +612,37 @@ void TImageView::paintSelection(QPainter& p) {
 }
 
 void TImageView::mousePressEvent(QMouseEvent* e) {
+  if (!Tool()) layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers());
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();
-  if (TIETool* t = Tool())
-    t->Begin(toolEvent(e, e->button()));
-  else
-    layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers());
+  if (TIETool* t = Tool()) t->Begin(toolEvent(e, e->button()));
   emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
 }
 
 void TImageView::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!Tool()) layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers(), true);
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();
   if (TIETool* t = Tool()) {
     TIEToolEvent te = toolEvent(e, e->button());
     te.DoubleClick = true;
     t->Begin(te);
-  } else {
-    layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers(), true);
   }
   emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
 }
 
 void TImageView::mouseMoveEvent(QMouseEvent* e) {
+  if (!Tool()) layerMouse_.Move(e->position(), e->buttons(), e->modifiers());
   const QPoint pt = e->position().toPoint();
-  if (TIETool* t = Tool())
-    t->Move(toolEvent(e, e->buttons()));
-  else
-    layerMouse_.Move(e->position(), e->buttons(), e->modifiers());
+  if (TIETool* t = Tool()) t->Move(toolEvent(e, e->buttons()));
   emit OnMouseMove(e->modifiers(), pt.x(), pt.y());
 }
 
 void TImageView::mouseReleaseEvent(QMouseEvent* e) {
+  if (!Tool()) layerMouse_.Release(e->position(), e->button(), e->modifiers());
   const QPoint pt = e->position().toPoint();
   if (e->button() == Qt::LeftButton)
     if (TIETool* t = Tool()) t->End(toolEvent(e, e->button()));
-  if (!Tool()) layerMouse_.Release(e->position(), e->button(), e->modifiers());
   mouseCapture_ = false;
   emit OnMouseUp(e->button(), e->modifiers(), pt.x(), pt.y());
 }

@@ -430,6 +430,7 @@ TEST_F(LayersTest, DraggingAShapeLayerWithTheMouseMovesItAndItsFrame) {
   form->LayerCtl().Shapes1 = iesRectangle;
   run("AddShapeLayer1Click");
   ASSERT_EQ(v->MouseInteractGeneral, miMoveLayers | miResizeLayers);
+  v->IEBitmap()->Modified = false;
   TIELayer* l = current();
   const QRect start = l->Rect();
   QWidget* vp = v->viewport();
@@ -441,6 +442,7 @@ TEST_F(LayersTest, DraggingAShapeLayerWithTheMouseMovesItAndItsFrame) {
   QApplication::sendEvent(vp, &move);
   QTest::mouseRelease(vp, Qt::LeftButton, {}, from + QPoint(-20, -10));
   EXPECT_EQ(l->Rect(), start.translated(-20, -10));
+  EXPECT_TRUE(v->IEBitmap()->Modified);
   const QPoint c = l->Rect().center();
   EXPECT_EQ(framePixel(c.x(), c.y()), (TRGB{0, 255, 255}));
   EXPECT_EQ(framePixel(start.right() - 2, start.bottom() - 2), (TRGB{200, 120, 10}));
