@@ -95,9 +95,9 @@ void TForm1::setupShell() {
   setupBottomBar();
   outer->addWidget(Bar().Panel2);
   setupStatusBar();
+  setupLayers();
   setupDocuments();
   setupClosing();
-  setupLayers();
 }
 
 void TForm1::setupRibbon() {
