@@ -394,14 +394,17 @@ void TForm1::MergeLayer1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
   if (v->LayersCount() > 1 && v->LayersCurrent() != 0) {
-    v->LayersStack().Merge(0, v->LayersCurrent(), true);
+    // The background took the layer's pixels: a change to save even when the layer held the
+    // page's only modified flag.
+    if (v->LayersStack().Merge(0, v->LayersCurrent(), true)) v->LayersStack().Background().Modified = true;
     v->Update();
   }
 }
 
 void TForm1::mergeAllLayers(TImageView& v) {
   if (v.LayersCount() < 2) return;
-  for (int i = v.LayersCount() - 1; i >= 1; --i) v.LayersStack().Merge(0, i, true);
+  for (int i = v.LayersCount() - 1; i >= 1; --i)
+    if (v.LayersStack().Merge(0, i, true)) v.LayersStack().Background().Modified = true;
   v.Update();
 }
 

@@ -288,8 +288,10 @@ TEST_F(LayersTest, MergeDrawsTheCurrentLayerIntoTheBackground) {
   run("MergeLayer1Click");
   EXPECT_EQ(v->LayersCount(), 2);
   v->SetLayersCurrent(1);
+  v->LayersStack().Background().Modified = false;
   run("MergeLayer1Click");
   ASSERT_EQ(v->LayersCount(), 1);
+  EXPECT_TRUE(v->LayersStack().Background().Modified);  // the page still asks to be saved
   EXPECT_EQ(v->LayersStack().Background().GetPixel(7, 7), (TRGB{0, 0, 255}));
   EXPECT_EQ(v->LayersStack().Background().GetPixel(20, 20), (TRGB{200, 120, 10}));
   // With one layer nothing happens.
@@ -307,7 +309,9 @@ TEST_F(LayersTest, MergeAllMergesTheTopmostFirst) {
   addPatch(QRect(20, 0, 20, 20), clBlue);
   addPatch(QRect(0, 25, 5, 5), clWhite);
   ASSERT_EQ(v->LayersCount(), 5);
+  v->LayersStack().Background().Modified = false;
   run("MergeAllLayers1Click");
+  EXPECT_TRUE(v->LayersStack().Background().Modified);
   ASSERT_EQ(v->LayersCount(), 1);
   const TIEBitmap& b = v->LayersStack().Background();
   EXPECT_EQ(b.GetPixel(5, 5), (TRGB{0, 0, 255}));       // red only
