@@ -32,6 +32,7 @@ struct TBottomBarControls;
 struct TStatusBarControls;
 struct RecoveryState;
 struct RecoveredPage;
+struct TLayerControls;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -274,6 +275,46 @@ class TForm1 : public QMainWindow {
   void AutoCrop1Click();
   void DeSkew1Click();
 
+  // ---- layers: the Layers tab and the view's layer menu (Form1_Layers.cpp) ----
+  // The values of the layer panels and LayersPopupMenu1.
+  TLayerControls& LayerCtl() const { return *layers_; }
+  void AddLayer1Click();
+  void AddImageLayer1Click();
+  void AddTextLayer1Click();
+  void AddShapeLayer1Click();
+  void AddLineLayer1Click();
+  void AddPolylineLayer1Click();
+  void RemoveLayer1Click();
+  void LayerRemove1Click();
+  void MergeLayer1Click();
+  void MergeAllLayers1Click();
+  void LayerProperties1Click();
+  void ImagePopupMenu1Popup();
+  void LayersPopupMenu1Popup();
+  void DocViewNewLayer(int LayerIdx, int LayerKind);
+  void DocViewLayerNotify(int layer, int event);
+  // The layer panels from the current layer, by its kind (nothing for another kind).
+  void LoadImageLayerControls();
+  void LoadShapeLayerControls();
+  void LoadLineLayerControls();
+  void LoadPolylineLayerControls();
+  void LoadTextLayerControls();
+  // A panel written to the current layer when it is of the panel's kind, then the page refreshed.
+  void ApplyImageLayerControls();
+  void ApplyShapeLayerControls();
+  void ApplyLineLayerControls();
+  void ApplyPolylineLayerControls();
+  void ApplyTextLayerControls();
+
+ private:
+  void setupLayers();
+  void wireLayerEvents(ie::TImageView* view);
+  // After a panel was applied: modified, repainted, the frame and status bar brought up to date.
+  void layerApplied(ie::TImageView& view, bool repaintFirst);
+  // Every layer above the background merged into it, the topmost first.
+  void mergeAllLayers(ie::TImageView& view);
+
+ public:
   // ---- dialogs (Form1_Dialogs.cpp) ----
   void New1Click();
   void Resample1Click();
@@ -324,8 +365,9 @@ class TForm1 : public QMainWindow {
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;
-  bool activatedOnce_ = false;    // FormActivate ran at start
-  bool lostToOwnWindow_ = false;  // a dialog or popup of the program took the focus
+  bool activatedOnce_ = false;              // FormActivate ran at start
+  bool lostToOwnWindow_ = false;            // a dialog or popup of the program took the focus
+  std::unique_ptr<TLayerControls> layers_;  // made by setupLayers
 };
 
 }  // namespace daubery

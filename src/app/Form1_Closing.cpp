@@ -49,17 +49,6 @@ TIOParams writtenParams(TIOParams p, const TIEBitmap& picture) {
   return p;
 }
 
-// All layers merged into the background, as the merge question offers before saving.
-void mergeAllLayers(TImageView& v) {
-  if (v.LayersCount() < 2) return;
-  TIEBitmap merged = v.LayersStack().Merged();
-  merged.Modified = true;
-  v.LayersStack().RemoveAllButBackground();
-  v.LayersStack().Background() = std::move(merged);
-  v.LayersStack().InvalidateAll();
-  v.Update();
-}
-
 }  // namespace
 
 void TForm1::setupClosing() {

@@ -25,6 +25,7 @@
 #include "app/Form1BottomBar.h"
 #include "app/Form1Documents.h"
 #include "app/Form1Frames.h"
+#include "app/Form1Layers.h"
 #include "app/Form1PropertyColumn.h"
 #include "app/Form1Shell.h"
 #include "app/Form1StatusBar.h"
@@ -94,6 +95,7 @@ void TForm1::setupShell() {
   setupBottomBar();
   outer->addWidget(Bar().Panel2);
   setupStatusBar();
+  setupLayers();
   setupDocuments();
   setupClosing();
 }
@@ -593,6 +595,7 @@ void TForm1::wireView(TImageView* view) {
   });
   connect(view, &TImageView::OnUserInteraction, this,
           [this](int event, TColor c) { DocViewUserInteraction(event, c); });
+  wireLayerEvents(view);
 }
 
 void TForm1::PageControl1Change() {

@@ -102,20 +102,22 @@ std::vector<RibbonTabDef> buildTabs() {
       {"TabSheet6",
        "Layers",
        {
-           button("AddLayer1", "Add Layer", "Add empty image layer", unbuilt("AddLayer1Click"), "list-add", "Add"),
-           button("AddImageLayer1", "Add Image Layer", "Add a image layer", unbuilt("AddImageLayer1Click"),
-                  "insert-image", "Add"),
-           button("AddTextLayer1", "Add Text Layer", "Add a text layer", unbuilt("AddTextLayer1Click"), "insert-text",
+           button("AddLayer1", "Add Layer", "Add empty image layer", DAUBERY_HANDLER(AddLayer1Click), "list-add",
                   "Add"),
-           button("AddShapeLayer1", "Add Shape Layer", "Add a shape layer", unbuilt("AddShapeLayer1Click"),
+           button("AddImageLayer1", "Add Image Layer", "Add a image layer", DAUBERY_HANDLER(AddImageLayer1Click),
+                  "insert-image", "Add"),
+           button("AddTextLayer1", "Add Text Layer", "Add a text layer", DAUBERY_HANDLER(AddTextLayer1Click),
+                  "insert-text", "Add"),
+           button("AddShapeLayer1", "Add Shape Layer", "Add a shape layer", DAUBERY_HANDLER(AddShapeLayer1Click),
                   "insert-object", "Add"),
-           button("AddLineLayer1", "Add Line Layer", "Add a line layer", unbuilt("AddLineLayer1Click"), "", "Add"),
-           button("AddPolylineLayer1", "Add Polyline Layer", "Add polyline layer", unbuilt("AddPolylineLayer1Click"),
-                  "", "Add"),
-           button("RemoveLayer1", "Remove Layer", "Remove layer", unbuilt("RemoveLayer1Click"), "list-remove",
+           button("AddLineLayer1", "Add Line Layer", "Add a line layer", DAUBERY_HANDLER(AddLineLayer1Click), "",
+                  "Add"),
+           button("AddPolylineLayer1", "Add Polyline Layer", "Add polyline layer",
+                  DAUBERY_HANDLER(AddPolylineLayer1Click), "", "Add"),
+           button("RemoveLayer1", "Remove Layer", "Remove layer", DAUBERY_HANDLER(RemoveLayer1Click), "list-remove",
                   "Arrange"),
-           button("MergeLayer1", "Mrege Layer", "Merge layer", unbuilt("MergeLayer1Click"), "go-down", "Arrange"),
-           button("MergeAllLayers1", "Merge Al lLayers", "Merge all layers", unbuilt("MergeAllLayers1Click"),
+           button("MergeLayer1", "Mrege Layer", "Merge layer", DAUBERY_HANDLER(MergeLayer1Click), "go-down", "Arrange"),
+           button("MergeAllLayers1", "Merge Al lLayers", "Merge all layers", DAUBERY_HANDLER(MergeAllLayers1Click),
                   "go-bottom", "Arrange"),
        }});
 
@@ -254,10 +256,10 @@ const std::vector<RibbonTabDef>& ribbonTabs() {
 const std::vector<MenuItemDef>& imagePopupMenu() {
   // Layer Properties and Layer Remove are enabled on popup when the view has more than one layer.
   static const std::vector<MenuItemDef> items = {
-      {"LayerProperties1", "Layer Properties", unbuilt("LayerProperties1Click")},
-      {"LayerRemove1", "Layer Remove", unbuilt("LayerRemove1Click")},
-      {"LayerMerge1", "Layer Merge", unbuilt("MergeLayer1Click")},
-      {"MergeAllLayers2", "Merge All Layers", unbuilt("MergeAllLayers1Click")},
+      {"LayerProperties1", "Layer Properties", DAUBERY_HANDLER(LayerProperties1Click)},
+      {"LayerRemove1", "Layer Remove", DAUBERY_HANDLER(LayerRemove1Click)},
+      {"LayerMerge1", "Layer Merge", DAUBERY_HANDLER(MergeLayer1Click)},
+      {"MergeAllLayers2", "Merge All Layers", DAUBERY_HANDLER(MergeAllLayers1Click)},
   };
   return items;
 }
@@ -265,8 +267,8 @@ const std::vector<MenuItemDef>& imagePopupMenu() {
 const std::vector<MenuItemDef>& layersPopupMenu() {
   // "Add Layer" here adds an image layer from a file; "Add Shape" has no action.
   static const std::vector<MenuItemDef> items = {
-      {"AddLayer2", "Add Layer", unbuilt("AddImageLayer1Click")},
-      {"RemoveLayer2", "Remove Layer", unbuilt("RemoveLayer1Click")},
+      {"AddLayer2", "Add Layer", DAUBERY_HANDLER(AddImageLayer1Click)},
+      {"RemoveLayer2", "Remove Layer", DAUBERY_HANDLER(RemoveLayer1Click)},
       {"AddShape2", "Add Shape", noHandler()},
   };
   return items;

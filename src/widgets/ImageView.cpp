@@ -104,7 +104,8 @@ TImageView::TImageView(QWidget* parent)
       compositor_(doc_.LayersStack()),
       io_(*this),
       toolUndo_(doc_.Proc()),
-      toolEnv_(doc_.LayersStack(), doc_.Selection(), *this, &toolUndo_) {
+      toolEnv_(doc_.LayersStack(), doc_.Selection(), *this, &toolUndo_),
+      layerMouse_(doc_.LayersStack(), *this) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -120,6 +121,10 @@ TImageView::TImageView(QWidget* parent)
     emit OnSelectionChange();
   };
   toolEnv_.PreviewChanged = [this] { viewport()->update(); };
+  layerMouse_.LayerNotify = [this](int layer, int event) { emit OnLayerNotify(layer, event); };
+  layerMouse_.NewLayer = [this](int layer, int kind) { emit OnNewLayer(layer, kind); };
+  layerMouse_.Changed = [this](const QRect& r) { UpdateRect(r); };
+  layerMouse_.Repaint = [this] { viewport()->update(); };
   antsTimer_.setInterval(kAntsInterval);
   connect(&antsTimer_, &QTimer::timeout, this, &TImageView::StepMarchingAnts);
 }
@@ -421,7 +426,17 @@ void TImageView::paintEvent(QPaintEvent* e) {
       }
     }
   }
+  layerMouse_.Paint(p, LayerMouseModes());
   paintSelection(p);
+}
+
+TLayerMouseModes TImageView::LayerMouseModes() const {
+  TLayerMouseModes m;
+  m.Move = MouseInteractGeneral & miMoveLayers;
+  m.Resize = MouseInteractGeneral & miResizeLayers;
+  m.Rotate = MouseInteractGeneral & miRotateLayers;
+  m.DrawPolyline = MouseInteractGeneral & miDrawCreatePolylineLayers;
+  return m;
 }
 
 void TImageView::wheelEvent(QWheelEvent* e) {
@@ -597,6 +612,7 @@ void TImageView::paintSelection(QPainter& p) {
 }
 
 void TImageView::mousePressEvent(QMouseEvent* e) {
+  if (!Tool()) layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers());
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();
   if (TIETool* t = Tool()) t->Begin(toolEvent(e, e->button()));
@@ -604,6 +620,7 @@ void TImageView::mousePressEvent(QMouseEvent* e) {
 }
 
 void TImageView::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!Tool()) layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers(), true);
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();
   if (TIETool* t = Tool()) {
@@ -615,12 +632,14 @@ void TImageView::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TImageView::mouseMoveEvent(QMouseEvent* e) {
+  if (!Tool()) layerMouse_.Move(e->position(), e->buttons(), e->modifiers());
   const QPoint pt = e->position().toPoint();
   if (TIETool* t = Tool()) t->Move(toolEvent(e, e->buttons()));
   emit OnMouseMove(e->modifiers(), pt.x(), pt.y());
 }
 
 void TImageView::mouseReleaseEvent(QMouseEvent* e) {
+  if (!Tool()) layerMouse_.Release(e->position(), e->button(), e->modifiers());
   const QPoint pt = e->position().toPoint();
   if (e->button() == Qt::LeftButton)
     if (TIETool* t = Tool()) t->End(toolEvent(e, e->button()));
@@ -632,6 +651,11 @@ void TImageView::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && tool_ && tool_->Active()) {
     // Escape abandons the gesture; its release then leaves the selection alone.
     tool_->Cancel();
+    escapeCancelled_ = true;
+    e->accept();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape && layerMouse_.Cancel()) {
     escapeCancelled_ = true;
     e->accept();
     return;

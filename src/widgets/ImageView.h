@@ -18,6 +18,7 @@
 #include "imaging/layers/LayerStack.h"
 #include "imaging/proc/ImageProc.h"
 #include "imaging/tools/Tool.h"
+#include "widgets/LayerMouse.h"
 
 class QPainter;
 
@@ -62,6 +63,8 @@ enum TIEMouseInteractItem {
   miFillTool = 1 << 14,
   miMeasureLength = 1 << 15,
   miColorPicker = 1 << 16,
+  miDrawCreatePolylineLayers = 1 << 17,  // a polyline layer is drawn point by point
+  miEditLayerPoints = 1 << 18,           // the points of a polyline layer are dragged
 };
 
 // Settings of a mouse tool of the view; the tools themselves act on the layer bitmaps.
@@ -180,6 +183,11 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   TIETool* Tool();
   TIEToolEnvironment& ToolEnvironment() { return toolEnv_; }
 
+  // What the mouse does to the layers in the layer interactions (miMoveLayers, miResizeLayers,
+  // miRotateLayers, miDrawCreatePolylineLayers); its events come out as OnLayerNotify and OnNewLayer.
+  TLayerMouse& LayerMouse() { return layerMouse_; }
+  TLayerMouseModes LayerMouseModes() const;
+
   // True while a mouse button is held down over the view (the view has the mouse capture).
   bool MouseCapture() const { return mouseCapture_; }
 
@@ -267,6 +275,7 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   TIEProcUndo toolUndo_;
   TIEToolEnvironment toolEnv_;
   std::unique_ptr<TIETool> tool_;
+  TLayerMouse layerMouse_;
   int toolKind_ = 0;  // the interaction flag tool_ was made for
   bool escapeCancelled_ = false;
   std::vector<QPolygon> outlineLoops_;
