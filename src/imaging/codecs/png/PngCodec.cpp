@@ -810,7 +810,7 @@ class TIdatWriter {
   explicit TIdatWriter(QIODevice& out) : out_(out), seekable_(!out.isSequential()) {}
   void write(const std::uint8_t* d, std::size_t n) {
     if (!seekable_) {
-      open();
+      open(n);
       put(d, n);
       close();
       return;
@@ -830,9 +830,11 @@ class TIdatWriter {
 
  private:
   static constexpr std::size_t kIdat = 0x7FFFF000;
-  void open() {
+  // A chunk of n bytes; the length is set on closing where the device seeks.
+  void open(std::size_t n = 0) {
     lenAt_ = out_.pos();
-    const std::uint8_t h[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+    const std::uint8_t h[8] = {
+        std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n), 'I', 'D', 'A', 'T'};
     writeAll(out_, h, 8);
     crc_ = libdeflate_crc32(0, h + 4, 4);
     inChunk_ = 0;
