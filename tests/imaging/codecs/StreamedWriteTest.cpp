@@ -70,6 +70,10 @@ const Case kCases[] = {
     {ioBMP, "RGB", 8, 3, false},
     {ioBMP, "RGBA", 8, 4, true},
     {ioBMP, "15-bit", 5, 3, false},
+    {ioBMP, "grey", 8, 1, false},
+    {ioTIFF, "RGB", 8, 3, false},
+    {ioTIFF, "RGBA", 8, 4, true},
+    {ioTIFF, "grey 16", 16, 1, false},
 };
 
 }  // namespace
@@ -83,7 +87,7 @@ TEST(StreamedWrite, LargePicturesComeBackExactlyOnEveryDevice) {
     ASSERT_TRUE(codec);
     SCOPED_TRACE(QString("%1 %2").arg(codec->Name, c.note).toStdString());
     TIEBitmap src = c.alpha ? rgba : rgb;
-    if (c.bits == 16) src = src.ConvertedTo(ie16g);
+    if (c.samples == 1) src = src.ConvertedTo(c.bits == 16 ? ie16g : ie8g);
     TIOParams wp = depthParams(c.bits, c.samples);
     wp.PNG_Compression = c.pngLevel;
     wp.PNG_Interlaced = c.interlaced;

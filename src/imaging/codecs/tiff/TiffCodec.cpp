@@ -65,7 +65,9 @@ const TTiffLib& tiffLib() { return loadLibrary<TTiffLib>(DAUBERY_SONAME_TIFF, "T
 const QString kFmt = "TIFF";
 
 struct MemFile {
-  QByteArray* buf;         // writing
+  QByteArray* buf;  // writing
+  QIODevice* dev;   // writing straight to a device that seeks (its offset at the start)
+  qint64 devStart;
   const TIESource* src;    // reading: the file or bytes, taken as libtiff asks
   const std::uint8_t* in;  // (unused with src)
   std::size_t size;
@@ -75,6 +77,7 @@ struct MemFile {
 
 extern "C" tmsize_t memRead(thandle_t h, void* out, tmsize_t n) {
   auto* f = static_cast<MemFile*>(h);
+  if (f->dev) return 0;
   if (f->src) {
     // No exception may cross libtiff: a failed read is a short read with its message kept.
     try {
@@ -96,6 +99,18 @@ extern "C" tmsize_t memRead(thandle_t h, void* out, tmsize_t n) {
 }
 extern "C" tmsize_t memWrite(thandle_t h, void* data, tmsize_t n) {
   auto* f = static_cast<MemFile*>(h);
+  if (f->dev) {
+    if (n < 0) return 0;
+    const qint64 at = f->devStart + qint64(f->pos);
+    if (f->dev->pos() != at && !f->dev->seek(at)) return 0;
+    const qint64 k = f->dev->write(static_cast<const char*>(data), n);
+    if (k != n) {
+      if (!f->err[0]) std::snprintf(f->err, sizeof f->err, "%s", qPrintable(f->dev->errorString()));
+      return k < 0 ? 0 : tmsize_t(k);
+    }
+    f->pos += std::size_t(n);
+    return n;
+  }
   if (!f->buf || n < 0) return 0;
   const std::size_t end = f->pos + std::size_t(n);
   if (end > std::size_t(f->buf->size())) f->buf->resize(qsizetype(end));
@@ -103,9 +118,15 @@ extern "C" tmsize_t memWrite(thandle_t h, void* data, tmsize_t n) {
   f->pos = end;
   return n;
 }
+// The bytes written to a device so far.
+std::size_t devSize(const MemFile* f) { return std::size_t(std::max<qint64>(0, f->dev->size() - f->devStart)); }
+
 extern "C" toff_t memSeek(thandle_t h, toff_t off, int whence) {
   auto* f = static_cast<MemFile*>(h);
-  const std::size_t size = f->src ? std::size_t(f->src->size()) : f->in ? f->size : std::size_t(f->buf->size());
+  const std::size_t size = f->dev   ? devSize(f)
+                           : f->src ? std::size_t(f->src->size())
+                           : f->in  ? f->size
+                                    : std::size_t(f->buf->size());
   std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? std::int64_t(f->pos) : std::int64_t(size);
   const std::int64_t np = base + std::int64_t(off);
   if (np < 0) return toff_t(-1);
@@ -115,6 +136,7 @@ extern "C" toff_t memSeek(thandle_t h, toff_t off, int whence) {
 extern "C" int memClose(thandle_t) { return 0; }
 extern "C" toff_t memSize(thandle_t h) {
   auto* f = static_cast<MemFile*>(h);
+  if (f->dev) return toff_t(devSize(f));
   return f->src ? toff_t(f->src->size()) : f->in ? toff_t(f->size) : toff_t(f->buf->size());
 }
 extern "C" int memMap(thandle_t, void**, toff_t*) { return 0; }
@@ -568,32 +590,52 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
   if (!tiffLib().TIFFWriteDirectory(t)) h.error("cannot write the image");
 }
 
-QByteArray writeTiffFrames(const std::vector<TIEFrame>& frames) {
-  if (frames.empty()) fail(kFmt, "there is no image to write");
-  QByteArray out;
-  {
-    Handle h;
-    h.mf.buf = &out;
-    // Classic TIFF up to 4 GiB, BigTIFF beyond.
-    std::int64_t total = 0;
-    for (const TIEFrame& f : frames) total += std::int64_t(f.Bitmap.DataSize());
-    h.open(total > (std::int64_t(3) << 30) ? "w8" : "w");
-    for (std::size_t k = 0; k < frames.size(); ++k) {
-      if (frames[k].Bitmap.IsEmpty()) fail(kFmt, "the image is empty");
-      writePage(h, frames[k].Bitmap, frames[k].Params, int(k), int(frames.size()));
-    }
-    tiffLib().TIFFClose(h.tif);
-    h.tif = nullptr;
-    if (h.mf.err[0]) h.error();
+// One page to write: the caller's bitmap and params, not copied.
+struct TPage {
+  const TIEBitmap* bmp;
+  const TIOParams* params;
+};
+
+// Writes the pages into out, or straight to dev where it is given.
+void writeTiffPages(const std::vector<TPage>& pages, QByteArray* out, QIODevice* dev) {
+  if (pages.empty()) fail(kFmt, "there is no image to write");
+  Handle h;
+  h.mf.buf = out;
+  h.mf.dev = dev;
+  h.mf.devStart = dev ? dev->pos() : 0;
+  // Classic TIFF up to 4 GiB, BigTIFF beyond.
+  std::int64_t total = 0;
+  for (const TPage& pg : pages) total += std::int64_t(pg.bmp->DataSize());
+  h.open(total > (std::int64_t(3) << 30) ? "w8" : "w");
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    if (pages[k].bmp->IsEmpty()) fail(kFmt, "the image is empty");
+    writePage(h, *pages[k].bmp, *pages[k].params, int(k), int(pages.size()));
   }
+  tiffLib().TIFFClose(h.tif);
+  h.tif = nullptr;
+  if (h.mf.err[0]) h.error();
+  if (dev && !dev->seek(h.mf.devStart + qint64(devSize(&h.mf)))) fail(kFmt, "cannot write the file");
+}
+
+QByteArray writeTiffFrames(const std::vector<TIEFrame>& frames) {
+  std::vector<TPage> pages;
+  for (const TIEFrame& f : frames) pages.push_back({&f.Bitmap, &f.Params});
+  QByteArray out;
+  writeTiffPages(pages, &out, nullptr);
   return out;
 }
 
-QByteArray writeTiff(const TIEBitmap& bmp, const TIOParams& p) {
-  std::vector<TIEFrame> one(1);
-  one[0].Bitmap = bmp;
-  one[0].Params = p;
-  return writeTiffFrames(one);
+// Strips go to the device as libtiff finishes them; a device that cannot seek back (libtiff
+// sets offsets in the header last) gets the file built in memory first.
+void writeTiff(const TIEBitmap& bmp, const TIOParams& p, QIODevice& out) {
+  const std::vector<TPage> pages{{&bmp, &p}};
+  if (out.isSequential()) {
+    QByteArray bytes;
+    writeTiffPages(pages, &bytes, nullptr);
+    writeAll(out, bytes.constData(), bytes.size());
+    return;
+  }
+  writeTiffPages(pages, nullptr, &out);
 }
 
 }  // namespace
@@ -606,7 +648,7 @@ TCodec makeTiffCodec() {
   c.Probe = isTiff;
   c.ReadHeader = readTiffHeader;
   c.Read = readTiff;
-  c.Write = writeTiff;
+  c.WriteTo = writeTiff;
   c.ReadAll = readAllTiff;
   c.WriteAll = writeTiffFrames;
   return c;
