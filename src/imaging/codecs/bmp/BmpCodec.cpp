@@ -362,7 +362,10 @@ void encodeRle8(const std::uint8_t* s, int w, TByteWriter& o) {
 // can seek back, else gathered first.
 void writeBmp(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
   if (src.IsEmpty()) fail(kFmt, "the image is empty");
-  const TTarget t = requestedTarget(src, p);
+  TTarget t = requestedTarget(src, p);
+  // Indices and grey levels hold no alpha here: an image with alpha keeps it in 32 bits.
+  if ((t.layout == TLayout::Palette || t.layout == TLayout::GreyAlpha) && src.HasAlphaChannel() && !src.IsAllOpaque())
+    t = {TLayout::RGBA, 8};
   const int w = src.Width(), h = src.Height();
   int bpp = 24;
   TIEBitmap pal;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -876,6 +877,51 @@ void writeChunk(QIODevice& out, const char* type, const QByteArray& a) {
   writeChunk(out, type, reinterpret_cast<const std::uint8_t*>(a.constData()), std::size_t(a.size()));
 }
 
+// A palette of the exact colours with their alpha, when at most maxColours pairs occur: entries
+// that are not opaque come first, so that tRNS (their alpha) stays short. False when more occur.
+bool alphaPalette(const TIEBitmap& src, int maxColours, TIEBitmap& pal, std::vector<std::uint8_t>& trns) {
+  const int w = src.Width(), h = src.Height();
+  std::map<std::uint32_t, int> seen;  // A, R, G, B
+  // The colour of a fully transparent pixel is not seen: one entry serves them all.
+  auto key = [&](int x, int y) -> std::uint32_t {
+    const std::uint32_t a = src.Alpha(x, y);
+    if (!a) return 0;
+    const TRGB c = src.GetPixel(x, y);
+    return (a << 24) | (c.r << 16) | (c.g << 8) | c.b;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (seen.emplace(key(x, y), 0).second && int(seen.size()) > maxColours) return false;
+  // Translucent entries first (keys below 255 << 24), in the order of their alpha.
+  std::vector<std::uint32_t> keys;
+  for (auto& [k, i] : seen) keys.push_back(k);
+  std::stable_partition(keys.begin(), keys.end(), [](std::uint32_t k) { return (k >> 24) != 255; });
+  pal.Allocate(w, h, ie8p);
+  pal.Palette().clear();
+  trns.clear();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::uint32_t k = keys[i];
+    seen[k] = int(i);
+    pal.Palette().push_back(TRGB{std::uint8_t(k), std::uint8_t(k >> 8), std::uint8_t(k >> 16)});
+    if ((k >> 24) != 255) trns.push_back(std::uint8_t(k >> 24));
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pal.Scanline(y)[x] = std::uint8_t(seen[key(x, y)]);
+  return true;
+}
+
+// True when every alpha value is 0 or 255.
+bool binaryAlpha(const TIEBitmap& src) {
+  const TIEBitmap* a = src.AlphaChannelPtr();
+  if (!a) return true;
+  for (int y = 0; y < src.Height(); ++y) {
+    const std::uint8_t* s = a->Scanline(y);
+    for (int x = 0; x < src.Width(); ++x)
+      if (s[x] != 0 && s[x] != 255) return false;
+  }
+  return true;
+}
+
 void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
   if (src.IsEmpty()) fail(kFmt, "the image is empty");
   TTarget t = requestedTarget(src, p);
@@ -886,6 +932,7 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
   TIEBitmap pal;  // palette image when writing indices
   int colorType = 0, bitDepth = t.bits, channels = 1;
   int transparentIndex = -1;
+  std::vector<std::uint8_t> trnsAlpha;  // alpha of the first palette entries, graded
   switch (t.layout) {
     case TLayout::Bilevel:
       colorType = 0;
@@ -909,6 +956,23 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
     case TLayout::Palette: {
       colorType = 3;
       const int maxColours = 1 << t.bits;
+      if (hasAlpha) {
+        // Graded alpha is kept: the pairs of colour and alpha in the palette, at 8 bits where
+        // more occur than the depth asked for holds, else as RGBA. Alpha that is only on or
+        // off takes one transparent index beside a reduced palette.
+        if (alphaPalette(src, maxColours, pal, trnsAlpha)) break;
+        if (bitDepth < 8 && alphaPalette(src, 256, pal, trnsAlpha)) {
+          bitDepth = 8;
+          break;
+        }
+        if (!binaryAlpha(src)) {
+          t = {TLayout::RGBA, 8};
+          colorType = 6;
+          channels = 4;
+          bitDepth = 8;
+          break;
+        }
+      }
       pal = toPalette(src, hasAlpha ? maxColours - 1 : maxColours);
       if (hasAlpha) {
         transparentIndex = int(pal.Palette().size());
@@ -1052,6 +1116,8 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
       QByteArray trns(transparentIndex + 1, char(255));
       trns[transparentIndex] = 0;
       writeChunk(out, "tRNS", trns);
+    } else if (!trnsAlpha.empty()) {
+      writeChunk(out, "tRNS", trnsAlpha.data(), trnsAlpha.size());
     }
   }
 

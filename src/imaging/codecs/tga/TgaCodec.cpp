@@ -179,7 +179,9 @@ void readTga(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
 void writeTga(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
   if (src.IsEmpty()) fail(kFmt, "the image is empty");
   if (src.Width() > 65535 || src.Height() > 65535) fail(kFmt, "the image is too large for the format");
-  const TTarget t = requestedTarget(src, p);
+  TTarget t = requestedTarget(src, p);
+  // Palette entries hold no alpha here: a palette image with alpha keeps it in 32 bits.
+  if (t.layout == TLayout::Palette && src.HasAlphaChannel() && !src.IsAllOpaque()) t = {TLayout::RGBA, 8};
   const int w = src.Width(), h = src.Height();
   int type = 2, depth = 24, alphaBits = 0;
   TIEBitmap pal;

@@ -449,6 +449,8 @@ std::vector<TIEFrame> readAllTiff(const TIESource& data) {
 void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, int count) {
   TIFF* t = h.tif;
   TTarget tg = requestedTarget(src, p);
+  // A colour map holds no alpha: a palette image with alpha keeps it as RGB with an alpha sample.
+  if (tg.layout == TLayout::Palette && src.HasAlphaChannel() && !src.IsAllOpaque()) tg = {TLayout::RGBA, 8};
   const int w = src.Width(), hh = src.Height();
   std::uint16_t bps = std::uint16_t(tg.bits), spp = 1, photometric = PHOTOMETRIC_MINISBLACK, extra = 0;
   TIEBitmap pal;
