@@ -188,6 +188,7 @@ struct PageInfo {
   bool tiled = false;
   float xres = 0, yres = 0;
   std::uint16_t resUnit = RESUNIT_INCH;
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;  // how the stored rows are shown, 1..8
 };
 
 PageInfo pageInfo(TIFF* t) {
@@ -200,6 +201,8 @@ PageInfo pageInfo(TIFF* t) {
     i.photometric = i.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &i.planar);
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &i.compression);
+  if (!tiffLib().TIFFGetField(t, TIFFTAG_ORIENTATION, &i.orientation) || i.orientation < 1 || i.orientation > 8)
+    i.orientation = ORIENTATION_TOPLEFT;
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &i.sampleFormat);
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_INKSET, &i.inkSet);
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &i.extraCount, &i.extra);
@@ -212,8 +215,10 @@ PageInfo pageInfo(TIFF* t) {
 
 void fillParams(const PageInfo& i, TIOParams& p, int count, int index) {
   p.FileType = ioTIFF;
-  p.Width = p.OriginalWidth = int(i.w);
-  p.Height = p.OriginalHeight = int(i.h);
+  // The size as shown: orientations 5 to 8 turn the stored rows into columns.
+  const bool swap = i.orientation >= 5;
+  p.Width = p.OriginalWidth = int(swap ? i.h : i.w);
+  p.Height = p.OriginalHeight = int(swap ? i.w : i.h);
   p.ImageCount = count;
   p.ImageIndex = index;
   p.BitsPerSample = i.bps;
@@ -232,8 +237,9 @@ bool hasAlphaSample(const PageInfo& i) {
           (i.extra[0] == EXTRASAMPLE_UNSPECIFIED && (i.spp == 2 || i.spp == 4)));
 }
 
-// Reads the current directory into bmp.
-void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
+// Reads the current directory into bmp as its rows are stored; flipped is set where libtiff's
+// RGBA interface has already applied the flips of the orientation (not the turn of 5 to 8).
+void readStoredPage(Handle& h, TIEBitmap& bmp, const PageInfo& i, bool& flipped) {
   TIFF* t = h.tif;
   const int w = int(i.w), hh = int(i.h);
   if (w <= 0 || hh <= 0) fail(kFmt, "invalid image size");
@@ -269,6 +275,7 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
     checkSize(kFmt, w, hh, ie24RGB, std::int64_t(w) * hh * 4);
     std::vector<std::uint32_t> rgba(std::size_t(w) * std::size_t(hh));
     if (!tiffLib().TIFFReadRGBAImageOriented(t, i.w, i.h, rgba.data(), ORIENTATION_TOPLEFT, 0)) h.error();
+    flipped = true;
     bmp.Allocate(w, hh, ie24RGB);
     TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
     for (int y = 0; y < hh; ++y) {
@@ -390,6 +397,20 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
     const int used = usedPaletteEntries(bmp);
     if (used > int(bmp.Palette().size())) bmp.Palette().resize(std::size_t(used));
   }
+}
+
+// Reads the current directory into bmp as it is shown, its orientation applied.
+void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
+  bool flipped = false;
+  readStoredPage(h, bmp, i, flipped);
+  int o = i.orientation;
+  if (flipped) {
+    // Undo the flips libtiff made (6: mirrored, 7: turned half way, 8: upside down) so that the
+    // whole orientation applies to the stored rows; 2 to 4 are complete already.
+    if (o < 5) return;
+    if (o > 5) applyOrientation(bmp, o - 4);
+  }
+  applyOrientation(bmp, o);
 }
 
 // Opens the source for libtiff, which reads only the directories and strips it needs.
