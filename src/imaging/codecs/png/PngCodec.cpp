@@ -889,9 +889,15 @@ bool alphaPalette(const TIEBitmap& src, int maxColours, TIEBitmap& pal, std::vec
     const TRGB c = src.GetPixel(x, y);
     return (a << 24) | (c.r << 16) | (c.g << 8) | c.b;
   };
+  // Neighbours mostly repeat a pair: the last one found is kept aside.
+  std::uint32_t last = 0xFFFFFFFFu;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (seen.emplace(key(x, y), 0).second && int(seen.size()) > maxColours) return false;
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t k = key(x, y);
+      if (k == last) continue;
+      last = k;
+      if (seen.emplace(k, 0).second && int(seen.size()) > maxColours) return false;
+    }
   // Translucent entries first (keys below 255 << 24), in the order of their alpha.
   std::vector<std::uint32_t> keys;
   for (auto& [k, i] : seen) keys.push_back(k);
@@ -905,8 +911,17 @@ bool alphaPalette(const TIEBitmap& src, int maxColours, TIEBitmap& pal, std::vec
     pal.Palette().push_back(TRGB{std::uint8_t(k), std::uint8_t(k >> 8), std::uint8_t(k >> 16)});
     if ((k >> 24) != 255) trns.push_back(std::uint8_t(k >> 24));
   }
+  last = 0xFFFFFFFFu;
+  std::uint8_t lastIndex = 0;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) pal.Scanline(y)[x] = std::uint8_t(seen[key(x, y)]);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t k = key(x, y);
+      if (k != last) {
+        last = k;
+        lastIndex = std::uint8_t(seen[k]);
+      }
+      pal.Scanline(y)[x] = lastIndex;
+    }
   return true;
 }
 
