@@ -660,29 +660,35 @@ class TBitWalk {
   std::size_t pos_ = 0;
 };
 
-// A canonical code as a full lookup over 15 bits: symbol | length << 9 (0 where no code).
+// A canonical code as a full lookup over its longest code's bits: symbol | length << 9 (0 where
+// no code).
 struct THuffTable {
-  std::vector<std::uint16_t> t = std::vector<std::uint16_t>(1u << 15);
+  std::vector<std::uint16_t> t;
+  int bits = 1;
   void build(const std::uint8_t* lens, int n) {
     int count[16] = {0}, next[16] = {0};
     for (int i = 0; i < n; ++i) ++count[lens[i]];
     count[0] = 0;
+    bits = 1;
+    for (int l = 1; l < 16; ++l)
+      if (count[l]) bits = l;
     for (int l = 1, code = 0; l < 16; ++l) {
       code = (code + count[l - 1]) << 1;
       next[l] = code;
     }
-    std::fill(t.begin(), t.end(), 0);
+    const int size = 1 << bits;
+    t.assign(std::size_t(size), 0);
     for (int s = 0; s < n; ++s) {
       const int l = lens[s];
       if (!l) continue;
       const int code = next[l]++;
       int r = 0;
       for (int b = 0; b < l; ++b) r |= ((code >> b) & 1) << (l - 1 - b);
-      for (int k = r; k < (1 << 15); k += 1 << l) t[std::size_t(k)] = std::uint16_t(s | (l << 9));
+      for (int k = r; k < size; k += 1 << l) t[std::size_t(k)] = std::uint16_t(s | (l << 9));
     }
   }
   int decode(TBitWalk& in) const {
-    const std::uint16_t e = t[in.peek(15)];
+    const std::uint16_t e = t[in.peek(bits)];
     if (!e) throw TCodecError("PNG: compression failed");
     in.skip(e >> 9);
     return e & 511;
@@ -697,7 +703,7 @@ std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::si
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
   static const std::uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   TBitWalk in(data, n);
-  THuffTable lit, dist, fixedLit, fixedDist;
+  THuffTable lit, dist, clt, fixedLit, fixedDist;
   bool fixedBuilt = false;
   for (;;) {
     const std::size_t start = in.pos();
@@ -725,7 +731,6 @@ std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::si
         const int hlit = int(in.bits(5)) + 257, hdist = int(in.bits(5)) + 1, hclen = int(in.bits(4)) + 4;
         std::uint8_t cl[19] = {0};
         for (int i = 0; i < hclen; ++i) cl[order[i]] = std::uint8_t(in.bits(3));
-        THuffTable clt;
         clt.build(cl, 19);
         std::uint8_t lens[320] = {0};
         for (int i = 0; i < hlit + hdist;) {
@@ -768,15 +773,22 @@ std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::si
   }
 }
 
+struct TCompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+using TCompressor = std::unique_ptr<libdeflate_compressor, TCompressorFree>;
+
 // Deflates bands of filtered rows into one zlib stream.
 class TBandDeflater {
  public:
   explicit TBandDeflater(int level) : level_(level) {}
   // The compressed band in out (raw deflate; joinable unless last). Thread-safe.
-  void compress(const std::uint8_t* data, std::size_t n, bool last, std::vector<std::uint8_t>& out) const {
-    libdeflate_compressor* comp = libdeflate_alloc_compressor(level_);
+  // comp: a compressor of the level, used by one thread at a time (made on first use).
+  void compress(const std::uint8_t* data, std::size_t n, bool last, std::vector<std::uint8_t>& out,
+                TCompressor& slot) const {
+    if (!slot) slot.reset(libdeflate_alloc_compressor(level_));
+    libdeflate_compressor* comp = slot.get();
     if (!comp) fail(kFmt, "out of memory");
-    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> guard(comp, libdeflate_free_compressor);
     out.resize(libdeflate_deflate_compress_bound(comp, n) + 16);
     std::size_t zn = libdeflate_deflate_compress(comp, data, n, out.data(), out.size() - 16);
     if (zn == 0) fail(kFmt, "compression failed");
@@ -1151,6 +1163,7 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
     const std::size_t nSlots = std::size_t(inFlight);
     std::vector<std::vector<std::uint8_t>> filtered(nSlots), packed(nSlots);
     std::vector<TRowTemp> temps(nSlots);
+    std::vector<TCompressor> compressors(nSlots);
     for (int k0 = 0; k0 < bands; k0 += inFlight) {
       const int n = std::min(inFlight, bands - k0);
       ParallelFor(
@@ -1159,7 +1172,7 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
             for (int i = from; i < to; ++i) {
               band(k0 + i, filtered[std::size_t(i)], temps[std::size_t(i)]);
               deflater.compress(filtered[std::size_t(i)].data(), filtered[std::size_t(i)].size(), k0 + i == bands - 1,
-                                packed[std::size_t(i)]);
+                                packed[std::size_t(i)], compressors[std::size_t(i)]);
             }
           },
           1);
