@@ -337,3 +337,16 @@ TEST(CodecRoundTrip, GradedAlphaOfPaletteAndGreyImagesIsKept) {
       }
     }
 }
+
+// A full 256-colour palette whose last entry is transparent fits a palette file as it is: no
+// colour is moved by a reduction to make room for the transparent index.
+TEST(CodecRoundTrip, FullPaletteWithATransparentIndexIsWrittenExactly) {
+  TIEBitmap src = sampleFor(8, 1, 64, 8);
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) src.SetAlpha(x, y, src.Scanline(y)[x] == 255 ? 0 : 255);
+  TIEBitmap back;
+  TIOParams rp;
+  ASSERT_NO_THROW(LoadImageData(SaveImageData(ioPNG, src, depthParams(8, 1)), back, rp));
+  EXPECT_EQ(back.PixelFormat(), ie8p);
+  EXPECT_EQ(maxDifference(src, back), 0);
+}
