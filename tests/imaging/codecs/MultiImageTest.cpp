@@ -155,3 +155,59 @@ TEST(MultiImage, TiffFloatGreyIsRead) {
   EXPECT_EQ(p.BitsPerSample, 32);
   EXPECT_EQ(p.SamplesPerPixel, 1);
 }
+
+TEST(MultiImage, TiffOrientationIsApplied) {
+  // A 3 x 2 picture stored with each orientation, in rows of RGB (read row by row) and in
+  // separate planes (read through libtiff's RGBA interface): the first stored pixel lands in the
+  // corner the orientation names, the second beside it along the shown row or column.
+  QTemporaryDir dir;
+  const int sw = 3, sh = 2;
+  auto colour = [](int x, int y) { return TRGB{std::uint8_t(40 * x), std::uint8_t(100 * y), std::uint8_t(7)}; };
+  for (bool planes : {false, true})
+    for (int o = 1; o <= 8; ++o) {
+      SCOPED_TRACE(QString("orientation %1%2").arg(o).arg(planes ? " planes" : "").toStdString());
+      const QString name = dir.filePath(QString("o%1%2.tif").arg(o).arg(planes));
+      TIFF* t = TIFFOpen(name.toLocal8Bit().constData(), "w");
+      ASSERT_TRUE(t);
+      TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(sw));
+      TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(sh));
+      TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      TIFFSetField(t, TIFFTAG_PLANARCONFIG, planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+      TIFFSetField(t, TIFFTAG_ORIENTATION, std::uint16_t(o));
+      // Planes are written one after the other, each row by row.
+      for (int s = 0; s < (planes ? 3 : 1); ++s)
+        for (int y = 0; y < sh; ++y) {
+          std::uint8_t row[3 * sw], plane[sw];
+          for (int x = 0; x < sw; ++x) {
+            const TRGB c = colour(x, y);
+            row[3 * x] = c.r;
+            row[3 * x + 1] = c.g;
+            row[3 * x + 2] = c.b;
+            plane[x] = row[3 * x + s];
+          }
+          TIFFWriteScanline(t, planes ? plane : row, std::uint32_t(y), std::uint16_t(s));
+        }
+      TIFFClose(t);
+      TIEBitmap b;
+      TIOParams p;
+      ASSERT_NO_THROW(LoadImageFile(name, b, p));
+      const bool turned = o >= 5;
+      const int W = turned ? sh : sw, H = turned ? sw : sh;
+      ASSERT_EQ(b.Width(), W);
+      ASSERT_EQ(b.Height(), H);
+      EXPECT_EQ(p.Width, W);
+      EXPECT_EQ(p.Height, H);
+      // Where stored pixels (0, 0) and (1, 0) are shown.
+      const int first[9][2] = {{},     {0, 0},     {W - 1, 0},     {W - 1, H - 1}, {0, H - 1},
+                               {0, 0}, {W - 1, 0}, {W - 1, H - 1}, {0, H - 1}};
+      const int second[9][2] = {{},     {1, 0},     {W - 2, 0},     {W - 2, H - 1}, {1, H - 1},
+                                {0, 1}, {W - 1, 1}, {W - 1, H - 2}, {0, H - 2}};
+      EXPECT_EQ(b.GetPixel(first[o][0], first[o][1]), colour(0, 0));
+      EXPECT_EQ(b.GetPixel(second[o][0], second[o][1]), colour(1, 0));
+      TIOParams hp;
+      LoadImageInfo(name, hp);
+      EXPECT_EQ(hp.Width, W);
+    }
+}

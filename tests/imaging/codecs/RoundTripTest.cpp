@@ -303,3 +303,50 @@ TEST(CodecRoundTrip, ManyColoursAreReducedToAFittingPalette) {
     EXPECT_EQ(rp.BitsPerSample, c.bits);
   }
 }
+
+// Palette and grey images with graded alpha (0, 85, 170, 255, as palette transparency holds it)
+// keep every alpha level in each format that holds alpha: PNG as a full transparency table,
+// the others as RGBA or grey with alpha.
+TEST(CodecRoundTrip, GradedAlphaOfPaletteAndGreyImagesIsKept) {
+  const std::uint8_t levels[4] = {0, 85, 170, 255};
+  TIEBitmap pal = sampleFor(4, 1, 16, 8);
+  TIEBitmap grey(16, 8, ie8g);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      pal.SetAlpha(x, y, levels[(x / 4 + y) % 4]);
+      grey.Scanline(y)[x] = std::uint8_t(x * 16 + y);
+      grey.SetAlpha(x, y, levels[(x + y / 2) % 4]);
+    }
+  struct Alpha {
+    const char* name;
+    const TIEBitmap* src;
+    int bits, samples;
+  };
+  const Alpha sources[] = {{"palette", &pal, 8, 1}, {"palette 4-bit", &pal, 4, 1}, {"grey", &grey, 8, 2}};
+  for (int ft : {ioPNG, ioTIFF, ioBMP, ioTGA})
+    for (const Alpha& a : sources) {
+      SCOPED_TRACE(QString("%1 %2").arg(FindCodec(ft)->Name, a.name).toStdString());
+      TIEBitmap back;
+      TIOParams rp;
+      ASSERT_NO_THROW(LoadImageData(SaveImageData(ft, *a.src, depthParams(a.bits, a.samples)), back, rp));
+      ASSERT_TRUE(back.HasAlphaChannel());
+      EXPECT_EQ(maxDifference(*a.src, back), 0);
+      if (ft == ioPNG && a.samples == 1) {
+        EXPECT_EQ(back.PixelFormat(), ie8p);
+        EXPECT_EQ(rp.BitsPerSample, 8);  // 64 pairs of colour and alpha need 8 bits
+      }
+    }
+}
+
+// A full 256-colour palette whose last entry is transparent fits a palette file as it is: no
+// colour is moved by a reduction to make room for the transparent index.
+TEST(CodecRoundTrip, FullPaletteWithATransparentIndexIsWrittenExactly) {
+  TIEBitmap src = sampleFor(8, 1, 64, 8);
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) src.SetAlpha(x, y, src.Scanline(y)[x] == 255 ? 0 : 255);
+  TIEBitmap back;
+  TIOParams rp;
+  ASSERT_NO_THROW(LoadImageData(SaveImageData(ioPNG, src, depthParams(8, 1)), back, rp));
+  EXPECT_EQ(back.PixelFormat(), ie8p);
+  EXPECT_EQ(maxDifference(src, back), 0);
+}

@@ -357,48 +357,47 @@ void encodeRle8(const std::uint8_t* s, int w, TByteWriter& o) {
   o.u8(0);
 }
 
-QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
+// Rows go to the device bottom-up as they are converted. Run-length data, whose size the header
+// states before it, is written after a provisional header set right at the end where the device
+// can seek back, else gathered first.
+void writeBmp(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
   if (src.IsEmpty()) fail(kFmt, "the image is empty");
-  const TTarget t = requestedTarget(src, p);
+  TTarget t = requestedTarget(src, p);
+  // Indices and grey levels hold no alpha here: an image with alpha keeps it in 32 bits.
+  if ((t.layout == TLayout::Palette || t.layout == TLayout::GreyAlpha) && src.HasAlphaChannel() && !src.IsAllOpaque())
+    t = {TLayout::RGBA, 8};
   const int w = src.Width(), h = src.Height();
   int bpp = 24;
   TIEBitmap pal;
-  const TIEBitmap* ix = &pal;  // the indices written
+  const TIEBitmap* ix = nullptr;  // the indices written, for palette images
+  std::vector<TRGB> palette;
+  int greyLevels = 0;  // grey written as indices into a ramp of this many levels
   bool alpha = false;
   switch (t.layout) {
     case TLayout::Bilevel:
       bpp = 1;
-      pal.Allocate(w, h, ie8p);
-      pal.Palette() = {TRGB{0, 0, 0}, TRGB{255, 255, 255}};
-      for (int y = 0; y < h; ++y) {
-        std::vector<std::uint8_t> g(static_cast<std::size_t>(w));
-        rowGrey8(src, y, g.data());
-        for (int x = 0; x < w; ++x) pal.Scanline(y)[x] = g[std::size_t(x)] >= 128;
-      }
+      palette = {TRGB{0, 0, 0}, TRGB{255, 255, 255}};
+      greyLevels = 2;
       break;
     case TLayout::Palette:
       bpp = t.bits <= 1 ? 1 : t.bits <= 4 ? 4 : 8;
       // An image that already fits its palette is written with it, without a copy.
       if (src.PixelFormat() == ie8p && int(src.Palette().size()) <= (1 << bpp) && !src.Palette().empty() &&
-          usedPaletteEntries(src) <= int(src.Palette().size()))
+          usedPaletteEntries(src) <= int(src.Palette().size())) {
         ix = &src;
-      else
+      } else {
         pal = toPalette(src, 1 << bpp);
+        ix = &pal;
+      }
+      palette = ix->Palette();
       break;
     case TLayout::Grey:
     case TLayout::GreyAlpha: {
       bpp = t.bits <= 4 ? 4 : 8;
-      const int n = 1 << bpp;
-      pal.Allocate(w, h, ie8p);
-      pal.Palette().clear();
-      for (int i = 0; i < n; ++i) {
-        const std::uint8_t v = std::uint8_t(i * 255 / (n - 1));
-        pal.Palette().push_back(TRGB{v, v, v});
-      }
-      std::vector<std::uint8_t> g(static_cast<std::size_t>(w));
-      for (int y = 0; y < h; ++y) {
-        rowGrey8(src, y, g.data());
-        for (int x = 0; x < w; ++x) pal.Scanline(y)[x] = std::uint8_t((g[std::size_t(x)] * (n - 1) + 127) / 255);
+      greyLevels = 1 << bpp;
+      for (int i = 0; i < greyLevels; ++i) {
+        const std::uint8_t v = std::uint8_t(i * 255 / (greyLevels - 1));
+        palette.push_back(TRGB{v, v, v});
       }
       break;
     }
@@ -418,30 +417,101 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   // Bit fields follow a 40-byte header as three masks.
   const std::uint32_t maskBytes = fields565 ? 12 : 0;
   const std::uint32_t headerSize = alpha ? 108 : 40;
-  const std::uint32_t palBytes = bpp <= 8 ? std::uint32_t(ix->Palette().size()) * 4 : 0;
+  const std::uint32_t palBytes = bpp <= 8 ? std::uint32_t(palette.size()) * 4 : 0;
   const std::size_t stride = ((std::size_t(w) * std::size_t(bpp) + 31) / 32) * 4;
+  const std::uint32_t offset = 14 + headerSize + maskBytes + palBytes;
+  if (!rle && std::uint64_t(stride) * std::uint64_t(h) + offset > 0xFFFFFFFFu)
+    fail(kFmt, "the image is too large for the format");
 
-  TByteWriter px;
-  std::vector<std::uint8_t> row(stride + 8), tmp(std::size_t(w) * 4);
+  auto header = [&](std::uint32_t pixelBytes) {
+    TByteWriter o;
+    o.u8('B');
+    o.u8('M');
+    o.u32le(offset + pixelBytes);
+    o.u32le(0);
+    o.u32le(offset);
+    o.u32le(headerSize);
+    o.u32le(std::uint32_t(w));
+    o.u32le(std::uint32_t(h));
+    o.u16le(1);
+    o.u16le(unsigned(bpp));
+    o.u32le(alpha || fields565 ? 3 : rle ? (bpp == 8 ? 1 : 2) : 0);
+    o.u32le(pixelBytes);
+    o.u32le(std::uint32_t(std::max(1, p.DpiX) / 0.0254 + 0.5));
+    o.u32le(std::uint32_t(std::max(1, p.DpiY) / 0.0254 + 0.5));
+    o.u32le(bpp <= 8 ? std::uint32_t(palette.size()) : 0);
+    o.u32le(0);
+    if (fields565) {
+      o.u32le(0xF800);
+      o.u32le(0x07E0);
+      o.u32le(0x001F);
+    }
+    if (alpha) {
+      o.u32le(0x00FF0000);
+      o.u32le(0x0000FF00);
+      o.u32le(0x000000FF);
+      o.u32le(0xFF000000);
+      o.u32le(0x73524742);  // 'sRGB'
+      o.zeros(36 + 12);
+    }
+    if (bpp <= 8)
+      for (const TRGB& c : palette) {
+        o.u8(c.b);
+        o.u8(c.g);
+        o.u8(c.r);
+        o.u8(0);
+      }
+    return o.buf;
+  };
+
+  // Run-length data is gathered where the header cannot be set afterwards.
+  const bool gather = rle && out.isSequential();
+  const qint64 start = out.pos();
+  if (!gather) {
+    const QByteArray hd = header(rle ? 0 : std::uint32_t(stride * std::size_t(h)));
+    writeAll(out, hd.constData(), hd.size());
+  }
+  TByteWriter px;  // pending bytes, written in pieces of about a megabyte
+  std::uint64_t pixelBytes = 0;
+  auto flush = [&](bool force) {
+    if (gather || (!force && px.size() < (1 << 20))) return;
+    writeAll(out, px.buf.constData(), px.size());
+    pixelBytes += std::uint64_t(px.size());
+    px.buf.clear();
+  };
+  std::vector<std::uint8_t> row(stride + 8), tmp(std::size_t(w) * 4), idx(std::size_t(w) + 0);
+  // The indices of row y.
+  auto indices = [&](int y) -> const std::uint8_t* {
+    if (ix) return ix->Scanline(y);
+    rowGrey8(src, y, idx.data());
+    if (greyLevels == 2)
+      for (int x = 0; x < w; ++x) idx[std::size_t(x)] = idx[std::size_t(x)] >= 128;
+    else
+      for (int x = 0; x < w; ++x)
+        idx[std::size_t(x)] = std::uint8_t((idx[std::size_t(x)] * (greyLevels - 1) + 127) / 255);
+    return idx.data();
+  };
   for (int y = h - 1; y >= 0; --y) {
     std::fill(row.begin(), row.end(), 0);
     switch (bpp) {
       case 1:
-        packBits(ix->Scanline(y), w, bpp, row.data());
+        packBits(indices(y), w, bpp, row.data());
         break;
       case 4:
         if (rle) {
-          encodeRle4(ix->Scanline(y), w, px);
+          encodeRle4(indices(y), w, px);
+          flush(false);
           continue;
         }
-        packBits(ix->Scanline(y), w, bpp, row.data());
+        packBits(indices(y), w, bpp, row.data());
         break;
       case 8:
         if (rle) {
-          encodeRle8(ix->Scanline(y), w, px);
+          encodeRle8(indices(y), w, px);
+          flush(false);
           continue;
         }
-        std::memcpy(row.data(), ix->Scanline(y), std::size_t(w));
+        std::memcpy(row.data(), indices(y), std::size_t(w));
         break;
       case 16:
         rowRGB8(src, y, tmp.data());
@@ -478,52 +548,28 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
         break;
     }
     px.bytes(row.data(), stride);
+    flush(false);
   }
   if (rle) {
     px.u8(0);
     px.u8(1);
   }
-
-  TByteWriter o;
-  const std::uint32_t offset = 14 + headerSize + maskBytes + palBytes;
-  o.u8('B');
-  o.u8('M');
-  o.u32le(offset + std::uint32_t(px.size()));
-  o.u32le(0);
-  o.u32le(offset);
-  o.u32le(headerSize);
-  o.u32le(std::uint32_t(w));
-  o.u32le(std::uint32_t(h));
-  o.u16le(1);
-  o.u16le(unsigned(bpp));
-  o.u32le(alpha || fields565 ? 3 : rle ? (bpp == 8 ? 1 : 2) : 0);
-  o.u32le(std::uint32_t(px.size()));
-  o.u32le(std::uint32_t(std::max(1, p.DpiX) / 0.0254 + 0.5));
-  o.u32le(std::uint32_t(std::max(1, p.DpiY) / 0.0254 + 0.5));
-  o.u32le(bpp <= 8 ? std::uint32_t(ix->Palette().size()) : 0);
-  o.u32le(0);
-  if (fields565) {
-    o.u32le(0xF800);
-    o.u32le(0x07E0);
-    o.u32le(0x001F);
+  if (gather) {
+    if (std::uint64_t(px.size()) + offset > 0xFFFFFFFFu) fail(kFmt, "the image is too large for the format");
+    const QByteArray hd = header(std::uint32_t(px.size()));
+    writeAll(out, hd.constData(), hd.size());
+    writeAll(out, px.buf.constData(), px.size());
+    return;
   }
-  if (alpha) {
-    o.u32le(0x00FF0000);
-    o.u32le(0x0000FF00);
-    o.u32le(0x000000FF);
-    o.u32le(0xFF000000);
-    o.u32le(0x73524742);  // 'sRGB'
-    o.zeros(36 + 12);
+  flush(true);
+  if (rle) {
+    if (pixelBytes + offset > 0xFFFFFFFFu) fail(kFmt, "the image is too large for the format");
+    const qint64 endAt = out.pos();
+    const QByteArray hd = header(std::uint32_t(pixelBytes));
+    if (!out.seek(start)) fail(kFmt, "cannot write the file");
+    writeAll(out, hd.constData(), hd.size());
+    if (!out.seek(endAt)) fail(kFmt, "cannot write the file");
   }
-  for (const TRGB& c : ix->Palette()) {
-    if (bpp > 8) break;
-    o.u8(c.b);
-    o.u8(c.g);
-    o.u8(c.r);
-    o.u8(0);
-  }
-  o.buf.append(px.buf);
-  return o.buf;
 }
 
 }  // namespace
@@ -540,7 +586,7 @@ TCodec makeBmpCodec() {
   };
   c.ReadHeader = headOfSource(readBmpHeader);
   c.Read = wholeSource(readBmp);
-  c.Write = writeBmp;
+  c.WriteTo = writeBmp;
   return c;
 }
 

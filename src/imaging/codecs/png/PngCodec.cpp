@@ -2,12 +2,14 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -624,7 +626,330 @@ void filterRow(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n,
   std::memcpy(out + 1, best == 0 ? cur : f[best - 1], n);
 }
 
-QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
+// ---- The zlib stream, deflated a band of rows at a time.
+//
+// Each band is compressed on its own by libdeflate, which ends its output with a final block.
+// Bands but the last are made joinable: the final flag of their last block is cleared and an
+// empty stored block aligns the end to a byte (what a sync flush writes), so the bands follow
+// one another as one deflate stream. Finding the last block takes a walk over the band's blocks.
+
+class TBitWalk {
+ public:
+  // data must have 8 readable bytes past n.
+  TBitWalk(const std::uint8_t* data, std::size_t n) : p_(data), n_(n) {}
+  std::uint32_t peek(int k) const {
+    std::uint64_t v;
+    std::memcpy(&v, p_ + (pos_ >> 3), 8);
+    return std::uint32_t((v >> (pos_ & 7)) & ((std::uint64_t(1) << k) - 1));
+  }
+  void skip(std::size_t k) {
+    pos_ += k;
+    if (pos_ > 8 * n_) throw TCodecError("PNG: compression failed");
+  }
+  std::uint32_t bits(int k) {
+    const std::uint32_t v = peek(k);
+    skip(std::size_t(k));
+    return v;
+  }
+  std::size_t pos() const { return pos_; }
+  void align() { pos_ = (pos_ + 7) & ~std::size_t(7); }
+
+ private:
+  const std::uint8_t* p_;
+  std::size_t n_;
+  std::size_t pos_ = 0;
+};
+
+// A canonical code as a full lookup over its longest code's bits: symbol | length << 9 (0 where
+// no code).
+struct THuffTable {
+  std::vector<std::uint16_t> t;
+  int bits = 1;
+  void build(const std::uint8_t* lens, int n) {
+    int count[16] = {0}, next[16] = {0};
+    for (int i = 0; i < n; ++i) ++count[lens[i]];
+    count[0] = 0;
+    bits = 1;
+    for (int l = 1; l < 16; ++l)
+      if (count[l]) bits = l;
+    for (int l = 1, code = 0; l < 16; ++l) {
+      code = (code + count[l - 1]) << 1;
+      next[l] = code;
+    }
+    const int size = 1 << bits;
+    t.assign(std::size_t(size), 0);
+    for (int s = 0; s < n; ++s) {
+      const int l = lens[s];
+      if (!l) continue;
+      const int code = next[l]++;
+      int r = 0;
+      for (int b = 0; b < l; ++b) r |= ((code >> b) & 1) << (l - 1 - b);
+      for (int k = r; k < size; k += 1 << l) t[std::size_t(k)] = std::uint16_t(s | (l << 9));
+    }
+  }
+  int decode(TBitWalk& in) const {
+    const std::uint16_t e = t[in.peek(bits)];
+    if (!e) throw TCodecError("PNG: compression failed");
+    in.skip(e >> 9);
+    return e & 511;
+  }
+};
+
+// Start and end bit of the final block of a deflate stream.
+std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::size_t n) {
+  static const std::uint8_t lenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  static const std::uint8_t distExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+  static const std::uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  TBitWalk in(data, n);
+  THuffTable lit, dist, clt, fixedLit, fixedDist;
+  bool fixedBuilt = false;
+  for (;;) {
+    const std::size_t start = in.pos();
+    const bool last = in.bits(1);
+    const int type = int(in.bits(2));
+    if (type == 0) {
+      in.align();
+      const std::uint32_t len = in.bits(16);
+      in.skip(16 + 8 * std::size_t(len));
+    } else if (type == 1 || type == 2) {
+      const THuffTable* L = &lit;
+      const THuffTable* D = &dist;
+      if (type == 1) {
+        if (!fixedBuilt) {
+          std::uint8_t l[288], d[30];
+          for (int i = 0; i < 288; ++i) l[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+          std::fill(d, d + 30, std::uint8_t(5));
+          fixedLit.build(l, 288);
+          fixedDist.build(d, 30);
+          fixedBuilt = true;
+        }
+        L = &fixedLit;
+        D = &fixedDist;
+      } else {
+        const int hlit = int(in.bits(5)) + 257, hdist = int(in.bits(5)) + 1, hclen = int(in.bits(4)) + 4;
+        std::uint8_t cl[19] = {0};
+        for (int i = 0; i < hclen; ++i) cl[order[i]] = std::uint8_t(in.bits(3));
+        clt.build(cl, 19);
+        std::uint8_t lens[320] = {0};
+        for (int i = 0; i < hlit + hdist;) {
+          const int s = clt.decode(in);
+          if (s < 16) {
+            lens[i++] = std::uint8_t(s);
+            continue;
+          }
+          int rep = 0;
+          std::uint8_t v = 0;
+          if (s == 16) {
+            if (!i) throw TCodecError("PNG: compression failed");
+            v = lens[i - 1];
+            rep = 3 + int(in.bits(2));
+          } else if (s == 17) {
+            rep = 3 + int(in.bits(3));
+          } else {
+            rep = 11 + int(in.bits(7));
+          }
+          if (i + rep > hlit + hdist) throw TCodecError("PNG: compression failed");
+          while (rep--) lens[i++] = v;
+        }
+        lit.build(lens, hlit);
+        dist.build(lens + hlit, hdist);
+      }
+      for (;;) {
+        const int s = L->decode(in);
+        if (s < 256) continue;
+        if (s == 256) break;
+        if (s > 285) throw TCodecError("PNG: compression failed");
+        in.skip(lenExtra[s - 257]);
+        const int d = D->decode(in);
+        if (d > 29) throw TCodecError("PNG: compression failed");
+        in.skip(distExtra[d]);
+      }
+    } else {
+      throw TCodecError("PNG: compression failed");
+    }
+    if (last) return {start, in.pos()};
+  }
+}
+
+struct TCompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+using TCompressor = std::unique_ptr<libdeflate_compressor, TCompressorFree>;
+
+// Deflates bands of filtered rows into one zlib stream.
+class TBandDeflater {
+ public:
+  explicit TBandDeflater(int level) : level_(level) {}
+  // The compressed band in out (raw deflate; joinable unless last). Thread-safe.
+  // comp: a compressor of the level, used by one thread at a time (made on first use).
+  void compress(const std::uint8_t* data, std::size_t n, bool last, std::vector<std::uint8_t>& out,
+                TCompressor& slot) const {
+    if (!slot) slot.reset(libdeflate_alloc_compressor(level_));
+    libdeflate_compressor* comp = slot.get();
+    if (!comp) fail(kFmt, "out of memory");
+    out.resize(libdeflate_deflate_compress_bound(comp, n) + 16);
+    std::size_t zn = libdeflate_deflate_compress(comp, data, n, out.data(), out.size() - 16);
+    if (zn == 0) fail(kFmt, "compression failed");
+    if (!last) {
+      std::fill(out.begin() + std::ptrdiff_t(zn), out.end(), std::uint8_t(0));
+      const auto [start, end] = finalBlock(out.data(), zn);
+      out[start >> 3] &= std::uint8_t(~(1u << (start & 7)));
+      // An empty stored block: its 3 header bits (all 0) at the end, then to the next byte.
+      const std::size_t at = (end + 3 + 7) >> 3;
+      if (end & 7) out[end >> 3] &= std::uint8_t((1u << (end & 7)) - 1);
+      for (std::size_t i = (end + 7) >> 3; i < at; ++i) out[i] = 0;
+      const std::uint8_t stored[4] = {0, 0, 0xFF, 0xFF};
+      std::memcpy(out.data() + at, stored, 4);
+      zn = at + 4;
+    }
+    out.resize(zn);
+  }
+  // The two zlib header bytes for the level.
+  std::array<std::uint8_t, 2> header() const {
+    const std::uint8_t flg = level_ < 2 ? 0x01 : level_ < 6 ? 0x5E : level_ == 6 ? 0x9C : 0xDA;
+    return {0x78, flg};
+  }
+
+ private:
+  int level_;
+};
+
+// IDAT chunks written straight to the device: one chunk whose length is set at the end where
+// the device can seek back (readers then inflate the data where it lies), else a chunk a band.
+class TIdatWriter {
+ public:
+  explicit TIdatWriter(QIODevice& out) : out_(out), seekable_(!out.isSequential()) {}
+  void write(const std::uint8_t* d, std::size_t n) {
+    if (!seekable_) {
+      open(n);
+      put(d, n);
+      close();
+      return;
+    }
+    while (n) {
+      if (!open_) open();
+      const std::size_t k = std::min<std::size_t>(n, kIdat - inChunk_);
+      put(d, k);
+      d += k;
+      n -= k;
+      if (inChunk_ == kIdat) close();
+    }
+  }
+  void finish() {
+    if (open_) close();
+  }
+
+ private:
+  static constexpr std::size_t kIdat = 0x7FFFF000;
+  // A chunk of n bytes; the length is set on closing where the device seeks.
+  void open(std::size_t n = 0) {
+    lenAt_ = out_.pos();
+    const std::uint8_t h[8] = {
+        std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n), 'I', 'D', 'A', 'T'};
+    writeAll(out_, h, 8);
+    crc_ = libdeflate_crc32(0, h + 4, 4);
+    inChunk_ = 0;
+    open_ = true;
+  }
+  void put(const std::uint8_t* d, std::size_t n) {
+    writeAll(out_, d, std::int64_t(n));
+    crc_ = libdeflate_crc32(crc_, d, n);
+    inChunk_ += n;
+  }
+  void close() {
+    const std::uint8_t c[4] = {std::uint8_t(crc_ >> 24), std::uint8_t(crc_ >> 16), std::uint8_t(crc_ >> 8),
+                               std::uint8_t(crc_)};
+    writeAll(out_, c, 4);
+    const std::uint8_t l[4] = {std::uint8_t(inChunk_ >> 24), std::uint8_t(inChunk_ >> 16), std::uint8_t(inChunk_ >> 8),
+                               std::uint8_t(inChunk_)};
+    if (seekable_) {
+      const qint64 endAt = out_.pos();
+      if (!out_.seek(lenAt_)) fail(kFmt, "cannot write the file");
+      writeAll(out_, l, 4);
+      if (!out_.seek(endAt)) fail(kFmt, "cannot write the file");
+    }
+    open_ = false;
+  }
+  QIODevice& out_;
+  bool seekable_;
+  bool open_ = false;
+  qint64 lenAt_ = 0;
+  std::size_t inChunk_ = 0;
+  std::uint32_t crc_ = 0;
+};
+
+void writeChunk(QIODevice& out, const char* type, const std::uint8_t* data, std::size_t n) {
+  Chunks c;
+  c.chunk(type, data, n);
+  writeAll(out, c.out.constData(), c.out.size());
+}
+void writeChunk(QIODevice& out, const char* type, const QByteArray& a) {
+  writeChunk(out, type, reinterpret_cast<const std::uint8_t*>(a.constData()), std::size_t(a.size()));
+}
+
+// A palette of the exact colours with their alpha, when at most maxColours pairs occur: entries
+// that are not opaque come first, so that tRNS (their alpha) stays short. False when more occur.
+bool alphaPalette(const TIEBitmap& src, int maxColours, TIEBitmap& pal, std::vector<std::uint8_t>& trns) {
+  const int w = src.Width(), h = src.Height();
+  std::map<std::uint32_t, int> seen;  // A, R, G, B
+  // The colour of a fully transparent pixel is not seen: one entry serves them all.
+  auto key = [&](int x, int y) -> std::uint32_t {
+    const std::uint32_t a = src.Alpha(x, y);
+    if (!a) return 0;
+    const TRGB c = src.GetPixel(x, y);
+    return (a << 24) | (c.r << 16) | (c.g << 8) | c.b;
+  };
+  // Neighbours mostly repeat a pair: the last one found is kept aside.
+  std::uint32_t last = 0xFFFFFFFFu;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t k = key(x, y);
+      if (k == last) continue;
+      last = k;
+      if (seen.emplace(k, 0).second && int(seen.size()) > maxColours) return false;
+    }
+  // Translucent entries first (keys below 255 << 24), in the order of their alpha.
+  std::vector<std::uint32_t> keys;
+  for (auto& [k, i] : seen) keys.push_back(k);
+  std::stable_partition(keys.begin(), keys.end(), [](std::uint32_t k) { return (k >> 24) != 255; });
+  pal.Allocate(w, h, ie8p);
+  pal.Palette().clear();
+  trns.clear();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::uint32_t k = keys[i];
+    seen[k] = int(i);
+    pal.Palette().push_back(TRGB{std::uint8_t(k), std::uint8_t(k >> 8), std::uint8_t(k >> 16)});
+    if ((k >> 24) != 255) trns.push_back(std::uint8_t(k >> 24));
+  }
+  last = 0xFFFFFFFFu;
+  std::uint8_t lastIndex = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t k = key(x, y);
+      if (k != last) {
+        last = k;
+        lastIndex = std::uint8_t(seen[k]);
+      }
+      pal.Scanline(y)[x] = lastIndex;
+    }
+  return true;
+}
+
+// True when every alpha value is 0 or 255.
+bool binaryAlpha(const TIEBitmap& src) {
+  const TIEBitmap* a = src.AlphaChannelPtr();
+  if (!a) return true;
+  for (int y = 0; y < src.Height(); ++y) {
+    const std::uint8_t* s = a->Scanline(y);
+    for (int x = 0; x < src.Width(); ++x)
+      if (s[x] != 0 && s[x] != 255) return false;
+  }
+  return true;
+}
+
+void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
   if (src.IsEmpty()) fail(kFmt, "the image is empty");
   TTarget t = requestedTarget(src, p);
   if (t.layout == TLayout::CMYK) t = {TLayout::RGB, 8};
@@ -634,6 +959,7 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
   TIEBitmap pal;  // palette image when writing indices
   int colorType = 0, bitDepth = t.bits, channels = 1;
   int transparentIndex = -1;
+  std::vector<std::uint8_t> trnsAlpha;  // alpha of the first palette entries, graded
   switch (t.layout) {
     case TLayout::Bilevel:
       colorType = 0;
@@ -657,6 +983,23 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
     case TLayout::Palette: {
       colorType = 3;
       const int maxColours = 1 << t.bits;
+      if (hasAlpha) {
+        // Graded alpha is kept: the pairs of colour and alpha in the palette, at 8 bits where
+        // more occur than the depth asked for holds, else as RGBA. Alpha that is only on or
+        // off takes one transparent index beside a reduced palette.
+        if (alphaPalette(src, maxColours, pal, trnsAlpha)) break;
+        if (bitDepth < 8 && alphaPalette(src, 256, pal, trnsAlpha)) {
+          bitDepth = 8;
+          break;
+        }
+        if (!binaryAlpha(src)) {
+          t = {TLayout::RGBA, 8};
+          colorType = 6;
+          channels = 4;
+          bitDepth = 8;
+          break;
+        }
+      }
       pal = toPalette(src, hasAlpha ? maxColours - 1 : maxColours);
       if (hasAlpha) {
         transparentIndex = int(pal.Palette().size());
@@ -675,105 +1018,197 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
   const std::size_t rowBytes = (std::size_t(w) * bitsPerPixel + 7) / 8;
   const int bpp = std::max(1, bitsPerPixel / 8);
 
-  // Raw rows in file layout.
-  std::vector<std::uint8_t> raw(rowBytes * std::size_t(h));
+  // Row y in file layout into d.
+  struct TRowTemp {
+    std::vector<std::uint8_t> t8, a8;
+    std::vector<std::uint16_t> t16;
+  };
+  auto makeRow = [&](int y, std::uint8_t* d, TRowTemp& tmp) {
+    tmp.t8.resize(std::size_t(w) * 4);
+    tmp.t16.resize(std::size_t(w) * 4);
+    tmp.a8.resize(std::size_t(w));
+    std::uint8_t* t8 = tmp.t8.data();
+    std::uint16_t* t16 = tmp.t16.data();
+    std::uint8_t* a8 = tmp.a8.data();
+    switch (t.layout) {
+      case TLayout::Bilevel:
+        if (src.PixelFormat() == ie1g) {
+          std::memcpy(d, src.Scanline(y), rowBytes);
+        } else {
+          rowGrey8(src, y, t8);
+          for (int x = 0; x < w; ++x) t8[x] = t8[x] >= 128;
+          packBits(t8, w, 1, d);
+        }
+        break;
+      case TLayout::Palette:
+        packBits(pal.Scanline(y), w, bitDepth, d);
+        break;
+      case TLayout::Grey:
+        if (bitDepth == 16) {
+          rowGrey16(src, y, t16);
+          for (int x = 0; x < w; ++x) {
+            d[2 * x] = std::uint8_t(t16[x] >> 8);
+            d[2 * x + 1] = std::uint8_t(t16[x]);
+          }
+        } else {
+          rowGrey8(src, y, t8);
+          if (bitDepth < 8) {
+            const int maxv = (1 << bitDepth) - 1;
+            for (int x = 0; x < w; ++x) t8[x] = std::uint8_t((t8[x] * maxv + 127) / 255);
+          }
+          packBits(t8, w, bitDepth, d);
+        }
+        break;
+      case TLayout::GreyAlpha:
+        rowAlpha8(src, y, a8);
+        if (bitDepth == 16) {
+          rowGrey16(src, y, t16);
+          for (int x = 0; x < w; ++x) {
+            d[4 * x] = std::uint8_t(t16[x] >> 8);
+            d[4 * x + 1] = std::uint8_t(t16[x]);
+            d[4 * x + 2] = a8[x];
+            d[4 * x + 3] = a8[x];
+          }
+        } else {
+          rowGrey8(src, y, t8);
+          for (int x = 0; x < w; ++x) {
+            d[2 * x] = t8[x];
+            d[2 * x + 1] = a8[x];
+          }
+        }
+        break;
+      case TLayout::RGB:
+        if (bitDepth == 16) {
+          rowRGB16(src, y, t16);
+          for (int i = 0; i < 3 * w; ++i) {
+            d[2 * i] = std::uint8_t(t16[i] >> 8);
+            d[2 * i + 1] = std::uint8_t(t16[i]);
+          }
+        } else {
+          rowRGB8(src, y, d);
+        }
+        break;
+      case TLayout::RGBA:
+        if (bitDepth == 16) {
+          rowRGB16(src, y, t16);
+          rowAlpha8(src, y, a8);
+          for (int x = 0; x < w; ++x) {
+            std::uint8_t* q = d + 8 * x;
+            for (int c = 0; c < 3; ++c) {
+              q[2 * c] = std::uint8_t(t16[3 * x + c] >> 8);
+              q[2 * c + 1] = std::uint8_t(t16[3 * x + c]);
+            }
+            q[6] = a8[x];
+            q[7] = a8[x];
+          }
+        } else {
+          rowRGBA8(src, y, d);
+        }
+        break;
+      default:
+        break;
+    }
+  };
+
+  // Header chunks.
+  writeAll(out, "\x89PNG\r\n\x1a\n", 8);
   {
-    std::vector<std::uint8_t> t8(std::size_t(w) * 4);
-    std::vector<std::uint16_t> t16(std::size_t(w) * 4);
-    std::vector<std::uint8_t> a8(static_cast<std::size_t>(w));
-    for (int y = 0; y < h; ++y) {
-      std::uint8_t* d = raw.data() + rowBytes * std::size_t(y);
-      switch (t.layout) {
-        case TLayout::Bilevel:
-          if (src.PixelFormat() == ie1g) {
-            std::memcpy(d, src.Scanline(y), rowBytes);
-          } else {
-            rowGrey8(src, y, t8.data());
-            for (int x = 0; x < w; ++x) t8[std::size_t(x)] = t8[std::size_t(x)] >= 128;
-            packBits(t8.data(), w, 1, d);
-          }
-          break;
-        case TLayout::Palette:
-          packBits(pal.Scanline(y), w, bitDepth, d);
-          break;
-        case TLayout::Grey:
-          if (bitDepth == 16) {
-            rowGrey16(src, y, t16.data());
-            for (int x = 0; x < w; ++x) {
-              d[2 * x] = std::uint8_t(t16[x] >> 8);
-              d[2 * x + 1] = std::uint8_t(t16[x]);
-            }
-          } else {
-            rowGrey8(src, y, t8.data());
-            if (bitDepth < 8) {
-              const int maxv = (1 << bitDepth) - 1;
-              for (int x = 0; x < w; ++x) t8[std::size_t(x)] = std::uint8_t((t8[std::size_t(x)] * maxv + 127) / 255);
-            }
-            packBits(t8.data(), w, bitDepth, d);
-          }
-          break;
-        case TLayout::GreyAlpha:
-          rowAlpha8(src, y, a8.data());
-          if (bitDepth == 16) {
-            rowGrey16(src, y, t16.data());
-            for (int x = 0; x < w; ++x) {
-              d[4 * x] = std::uint8_t(t16[x] >> 8);
-              d[4 * x + 1] = std::uint8_t(t16[x]);
-              d[4 * x + 2] = a8[x];
-              d[4 * x + 3] = a8[x];
-            }
-          } else {
-            rowGrey8(src, y, t8.data());
-            for (int x = 0; x < w; ++x) {
-              d[2 * x] = t8[x];
-              d[2 * x + 1] = a8[x];
-            }
-          }
-          break;
-        case TLayout::RGB:
-          if (bitDepth == 16) {
-            rowRGB16(src, y, t16.data());
-            for (int i = 0; i < 3 * w; ++i) {
-              d[2 * i] = std::uint8_t(t16[i] >> 8);
-              d[2 * i + 1] = std::uint8_t(t16[i]);
-            }
-          } else {
-            rowRGB8(src, y, d);
-          }
-          break;
-        case TLayout::RGBA:
-          if (bitDepth == 16) {
-            rowRGB16(src, y, t16.data());
-            rowAlpha8(src, y, a8.data());
-            for (int x = 0; x < w; ++x) {
-              std::uint8_t* q = d + 8 * x;
-              for (int c = 0; c < 3; ++c) {
-                q[2 * c] = std::uint8_t(t16[3 * x + c] >> 8);
-                q[2 * c + 1] = std::uint8_t(t16[3 * x + c]);
-              }
-              q[6] = a8[x];
-              q[7] = a8[x];
-            }
-          } else {
-            rowRGBA8(src, y, d);
-          }
-          break;
-        default:
-          break;
-      }
+    TByteWriter ih;
+    ih.u32be(std::uint32_t(w));
+    ih.u32be(std::uint32_t(h));
+    ih.u8(unsigned(bitDepth));
+    ih.u8(unsigned(colorType));
+    ih.u8(0);
+    ih.u8(0);
+    ih.u8(p.PNG_Interlaced ? 1 : 0);
+    writeChunk(out, "IHDR", ih.buf);
+  }
+  if (p.DpiX > 0 && p.DpiY > 0) {
+    TByteWriter ph;
+    ph.u32be(std::uint32_t(p.DpiX / 0.0254 + 0.5));
+    ph.u32be(std::uint32_t(p.DpiY / 0.0254 + 0.5));
+    ph.u8(1);
+    writeChunk(out, "pHYs", ph.buf);
+  }
+  if (colorType == 3) {
+    QByteArray plte;
+    for (const TRGB& e : pal.Palette()) {
+      plte.append(char(e.r));
+      plte.append(char(e.g));
+      plte.append(char(e.b));
+    }
+    if (plte.isEmpty()) plte = QByteArray(3, '\0');
+    writeChunk(out, "PLTE", plte);
+    if (transparentIndex >= 0) {
+      QByteArray trns(transparentIndex + 1, char(255));
+      trns[transparentIndex] = 0;
+      writeChunk(out, "tRNS", trns);
+    } else if (!trnsAlpha.empty()) {
+      writeChunk(out, "tRNS", trnsAlpha.data(), trnsAlpha.size());
     }
   }
 
-  // Filtering, one pass or the seven interlace passes.
   const bool adaptive = bitDepth >= 8 && colorType != 3;
-  std::vector<std::uint8_t> filtered;
-  std::vector<std::uint8_t> scratch;
+  const TBandDeflater deflater(std::clamp(p.PNG_Compression, 0, 12));
+  TIdatWriter idat(out);
+  std::uint32_t adler = 1;
+  {
+    const auto zh = deflater.header();
+    idat.write(zh.data(), 2);
+  }
+  // Filtered bytes in order, deflated as bands; band(k) fills a band's filtered bytes.
+  auto deflateBands = [&](int bands,
+                          const std::function<void(int k, std::vector<std::uint8_t>& f, TRowTemp& tmp)>& band) {
+    const int inFlight = std::max(1, ThreadCount());
+    const std::size_t nSlots = std::size_t(inFlight);
+    std::vector<std::vector<std::uint8_t>> filtered(nSlots), packed(nSlots);
+    std::vector<TRowTemp> temps(nSlots);
+    std::vector<TCompressor> compressors(nSlots);
+    for (int k0 = 0; k0 < bands; k0 += inFlight) {
+      const int n = std::min(inFlight, bands - k0);
+      ParallelFor(
+          0, n,
+          [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+              band(k0 + i, filtered[std::size_t(i)], temps[std::size_t(i)]);
+              deflater.compress(filtered[std::size_t(i)].data(), filtered[std::size_t(i)].size(), k0 + i == bands - 1,
+                                packed[std::size_t(i)], compressors[std::size_t(i)]);
+            }
+          },
+          1);
+      for (int i = 0; i < n; ++i) {
+        adler = libdeflate_adler32(adler, filtered[std::size_t(i)].data(), filtered[std::size_t(i)].size());
+        idat.write(packed[std::size_t(i)].data(), packed[std::size_t(i)].size());
+      }
+    }
+  };
+  // Bands of about 2 MB of filtered rows.
+  constexpr std::size_t kBandBytes = std::size_t(2) << 20;
   if (!p.PNG_Interlaced) {
-    filtered.resize((rowBytes + 1) * std::size_t(h));
-    for (int y = 0; y < h; ++y)
-      filterRow(raw.data() + rowBytes * std::size_t(y), y ? raw.data() + rowBytes * std::size_t(y - 1) : nullptr,
-                rowBytes, bpp, adaptive, filtered.data() + (rowBytes + 1) * std::size_t(y), scratch);
+    const int bandRows = int(std::clamp<std::size_t>(kBandBytes / (rowBytes + 1), 1, std::size_t(h)));
+    const int bands = (h + bandRows - 1) / bandRows;
+    deflateBands(bands, [&](int k, std::vector<std::uint8_t>& f, TRowTemp& tmp) {
+      const int y0 = k * bandRows, y1 = std::min(h, y0 + bandRows);
+      std::vector<std::uint8_t> raw(rowBytes * 2), scratch;
+      f.resize((rowBytes + 1) * std::size_t(y1 - y0));
+      std::uint8_t* cur = raw.data();
+      std::uint8_t* prev = raw.data() + rowBytes;
+      if (y0) makeRow(y0 - 1, prev, tmp);
+      for (int y = y0; y < y1; ++y) {
+        makeRow(y, cur, tmp);
+        filterRow(cur, y ? prev : nullptr, rowBytes, bpp, adaptive, f.data() + (rowBytes + 1) * std::size_t(y - y0),
+                  scratch);
+        std::swap(cur, prev);
+      }
+    });
   } else {
+    // The seven passes take rows from the whole image: filtered in memory, deflated in bands.
+    std::vector<std::uint8_t> raw(rowBytes * std::size_t(h));
+    {
+      TRowTemp tmp;
+      for (int y = 0; y < h; ++y) makeRow(y, raw.data() + rowBytes * std::size_t(y), tmp);
+    }
+    std::vector<std::uint8_t> all, scratch;
     static const int sx[7] = {0, 4, 0, 2, 0, 1, 0}, sy[7] = {0, 0, 4, 0, 2, 0, 1};
     static const int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
     std::vector<std::uint8_t> cur, prev, un(std::size_t(w) * 8);
@@ -796,68 +1231,26 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
           for (int px = 0; px < pw; ++px) un[std::size_t(px)] = un[std::size_t(sx[pass] + px * dx[pass])];
           packBits(un.data(), pw, bitsPerPixel, cur.data());
         }
-        const std::size_t at = filtered.size();
-        filtered.resize(at + pr + 1);
-        filterRow(cur.data(), first ? nullptr : prev.data(), pr, bpp, adaptive, filtered.data() + at, scratch);
+        const std::size_t at = all.size();
+        all.resize(at + pr + 1);
+        filterRow(cur.data(), first ? nullptr : prev.data(), pr, bpp, adaptive, all.data() + at, scratch);
         std::swap(cur, prev);
         first = false;
       }
     }
+    raw.clear();
+    raw.shrink_to_fit();
+    const int bands = int(std::max<std::size_t>(1, (all.size() + kBandBytes - 1) / kBandBytes));
+    deflateBands(bands, [&](int k, std::vector<std::uint8_t>& f, TRowTemp&) {
+      const std::size_t a = std::size_t(k) * kBandBytes, b = std::min(all.size(), a + kBandBytes);
+      f.assign(all.begin() + std::ptrdiff_t(a), all.begin() + std::ptrdiff_t(b));
+    });
   }
-  raw.clear();
-  raw.shrink_to_fit();
-
-  const int level = std::clamp(p.PNG_Compression, 0, 12);
-  libdeflate_compressor* comp = libdeflate_alloc_compressor(level);
-  if (!comp) fail(kFmt, "out of memory");
-  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compGuard(comp, libdeflate_free_compressor);
-  QByteArray z;
-  z.resize(qsizetype(libdeflate_zlib_compress_bound(comp, filtered.size())));
-  const std::size_t zn =
-      libdeflate_zlib_compress(comp, filtered.data(), filtered.size(), z.data(), std::size_t(z.size()));
-  if (zn == 0) fail(kFmt, "compression failed");
-  z.truncate(qsizetype(zn));
-
-  Chunks c;
-  c.out = QByteArray("\x89PNG\r\n\x1a\n", 8);
-  TByteWriter ih;
-  ih.u32be(std::uint32_t(w));
-  ih.u32be(std::uint32_t(h));
-  ih.u8(unsigned(bitDepth));
-  ih.u8(unsigned(colorType));
-  ih.u8(0);
-  ih.u8(0);
-  ih.u8(p.PNG_Interlaced ? 1 : 0);
-  c.chunk("IHDR", ih.buf);
-  if (p.DpiX > 0 && p.DpiY > 0) {
-    TByteWriter ph;
-    ph.u32be(std::uint32_t(p.DpiX / 0.0254 + 0.5));
-    ph.u32be(std::uint32_t(p.DpiY / 0.0254 + 0.5));
-    ph.u8(1);
-    c.chunk("pHYs", ph.buf);
-  }
-  if (colorType == 3) {
-    QByteArray plte;
-    for (const TRGB& e : pal.Palette()) {
-      plte.append(char(e.r));
-      plte.append(char(e.g));
-      plte.append(char(e.b));
-    }
-    if (plte.isEmpty()) plte = QByteArray(3, '\0');
-    c.chunk("PLTE", plte);
-    if (transparentIndex >= 0) {
-      QByteArray trns(transparentIndex + 1, char(255));
-      trns[transparentIndex] = 0;
-      c.chunk("tRNS", trns);
-    }
-  }
-  // One IDAT chunk (up to the chunk size limit) lets readers inflate the data where it lies.
-  constexpr qsizetype kIdat = 0x7FFFF000;
-  for (qsizetype at = 0; at < z.size(); at += kIdat)
-    c.chunk("IDAT", reinterpret_cast<const std::uint8_t*>(z.constData()) + at,
-            std::size_t(std::min(kIdat, z.size() - at)));
-  c.chunk("IEND", nullptr, 0);
-  return c.out;
+  const std::uint8_t tail[4] = {std::uint8_t(adler >> 24), std::uint8_t(adler >> 16), std::uint8_t(adler >> 8),
+                                std::uint8_t(adler)};
+  idat.write(tail, 4);
+  idat.finish();
+  writeChunk(out, "IEND", nullptr, 0);
 }
 
 }  // namespace
@@ -870,7 +1263,7 @@ TCodec makePngCodec() {
   c.Probe = [](const QByteArray& h) { return h.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)); };
   c.ReadHeader = readPngHeader;
   c.Read = readPng;
-  c.Write = writePng;
+  c.WriteTo = writePng;
   return c;
 }
 

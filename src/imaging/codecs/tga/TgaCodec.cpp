@@ -175,18 +175,29 @@ void readTga(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   if (alpha && h.depth == 16 && h.base() == 2 && !bmp.HasAlphaChannel()) setDepth(p, TLayout::RGB, 5);
 }
 
-QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
+// Rows are converted and packed one at a time and go to the device in pieces of about a megabyte.
+void writeTga(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
   if (src.IsEmpty()) fail(kFmt, "the image is empty");
   if (src.Width() > 65535 || src.Height() > 65535) fail(kFmt, "the image is too large for the format");
-  const TTarget t = requestedTarget(src, p);
+  TTarget t = requestedTarget(src, p);
+  // Palette entries hold no alpha here: a palette image with alpha keeps it in 32 bits.
+  if (t.layout == TLayout::Palette && src.HasAlphaChannel() && !src.IsAllOpaque()) t = {TLayout::RGBA, 8};
   const int w = src.Width(), h = src.Height();
   int type = 2, depth = 24, alphaBits = 0;
   TIEBitmap pal;
+  const TIEBitmap* ix = &pal;  // the indices written, for palette images
   switch (t.layout) {
     case TLayout::Palette:
       type = 1;
       depth = 8;
-      pal = toPalette(src, 256);
+      // An image that already fits its palette is written with it, without a copy.
+      if (src.PixelFormat() == ie8p && src.Palette().size() <= 256 && !src.Palette().empty() &&
+          usedPaletteEntries(src) <= int(src.Palette().size())) {
+        ix = &src;
+      } else {
+        pal = toPalette(src, 256);
+        ix = &pal;
+      }
       break;
     case TLayout::Bilevel:
     case TLayout::Grey:
@@ -211,7 +222,7 @@ QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
   o.u8(type == 1 ? 1 : 0);
   o.u8(unsigned(type + 8));  // RLE
   o.u16le(0);
-  o.u16le(type == 1 ? unsigned(pal.Palette().size()) : 0);
+  o.u16le(type == 1 ? unsigned(ix->Palette().size()) : 0);
   o.u8(type == 1 ? 24 : 0);
   o.u16le(0);
   o.u16le(0);
@@ -220,7 +231,7 @@ QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
   o.u8(unsigned(depth));
   o.u8(unsigned(alphaBits | 0x20));  // top-left origin
   if (type == 1)
-    for (const TRGB& c : pal.Palette()) {
+    for (const TRGB& c : ix->Palette()) {
       o.u8(c.b);
       o.u8(c.g);
       o.u8(c.r);
@@ -230,7 +241,7 @@ QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
   for (int y = 0; y < h; ++y) {
     switch (t.layout) {
       case TLayout::Palette:
-        std::memcpy(row.data(), pal.Scanline(y), std::size_t(w));
+        std::memcpy(row.data(), ix->Scanline(y), std::size_t(w));
         break;
       case TLayout::Bilevel:
       case TLayout::Grey:
@@ -283,12 +294,16 @@ QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {
       o.bytes(&row[std::size_t(x) * bpp], std::size_t(n) * bpp);
       x += n;
     }
+    if (o.size() >= (1 << 20)) {
+      writeAll(out, o.buf.constData(), o.size());
+      o.buf.clear();
+    }
   }
   // TGA 2.0 footer.
   o.u32le(0);
   o.u32le(0);
   o.bytes("TRUEVISION-XFILE.\0", 18);
-  return o.buf;
+  writeAll(out, o.buf.constData(), o.size());
 }
 
 }  // namespace
@@ -311,7 +326,7 @@ TCodec makeTgaCodec() {
   };
   c.ReadHeader = headOfSource(readTgaHeader);
   c.Read = wholeSource(readTga);
-  c.Write = writeTga;
+  c.WriteTo = writeTga;
   return c;
 }
 

@@ -65,7 +65,9 @@ const TTiffLib& tiffLib() { return loadLibrary<TTiffLib>(DAUBERY_SONAME_TIFF, "T
 const QString kFmt = "TIFF";
 
 struct MemFile {
-  QByteArray* buf;         // writing
+  QByteArray* buf;  // writing
+  QIODevice* dev;   // writing straight to a device that seeks (its offset at the start)
+  qint64 devStart;
   const TIESource* src;    // reading: the file or bytes, taken as libtiff asks
   const std::uint8_t* in;  // (unused with src)
   std::size_t size;
@@ -75,6 +77,7 @@ struct MemFile {
 
 extern "C" tmsize_t memRead(thandle_t h, void* out, tmsize_t n) {
   auto* f = static_cast<MemFile*>(h);
+  if (f->dev) return 0;
   if (f->src) {
     // No exception may cross libtiff: a failed read is a short read with its message kept.
     try {
@@ -96,6 +99,18 @@ extern "C" tmsize_t memRead(thandle_t h, void* out, tmsize_t n) {
 }
 extern "C" tmsize_t memWrite(thandle_t h, void* data, tmsize_t n) {
   auto* f = static_cast<MemFile*>(h);
+  if (f->dev) {
+    if (n < 0) return 0;
+    const qint64 at = f->devStart + qint64(f->pos);
+    if (f->dev->pos() != at && !f->dev->seek(at)) return 0;
+    const qint64 k = f->dev->write(static_cast<const char*>(data), n);
+    if (k != n) {
+      if (!f->err[0]) std::snprintf(f->err, sizeof f->err, "%s", qPrintable(f->dev->errorString()));
+      return k < 0 ? 0 : tmsize_t(k);
+    }
+    f->pos += std::size_t(n);
+    return n;
+  }
   if (!f->buf || n < 0) return 0;
   const std::size_t end = f->pos + std::size_t(n);
   if (end > std::size_t(f->buf->size())) f->buf->resize(qsizetype(end));
@@ -103,9 +118,15 @@ extern "C" tmsize_t memWrite(thandle_t h, void* data, tmsize_t n) {
   f->pos = end;
   return n;
 }
+// The bytes written to a device so far.
+std::size_t devSize(const MemFile* f) { return std::size_t(std::max<qint64>(0, f->dev->size() - f->devStart)); }
+
 extern "C" toff_t memSeek(thandle_t h, toff_t off, int whence) {
   auto* f = static_cast<MemFile*>(h);
-  const std::size_t size = f->src ? std::size_t(f->src->size()) : f->in ? f->size : std::size_t(f->buf->size());
+  const std::size_t size = f->dev   ? devSize(f)
+                           : f->src ? std::size_t(f->src->size())
+                           : f->in  ? f->size
+                                    : std::size_t(f->buf->size());
   std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? std::int64_t(f->pos) : std::int64_t(size);
   const std::int64_t np = base + std::int64_t(off);
   if (np < 0) return toff_t(-1);
@@ -115,6 +136,7 @@ extern "C" toff_t memSeek(thandle_t h, toff_t off, int whence) {
 extern "C" int memClose(thandle_t) { return 0; }
 extern "C" toff_t memSize(thandle_t h) {
   auto* f = static_cast<MemFile*>(h);
+  if (f->dev) return toff_t(devSize(f));
   return f->src ? toff_t(f->src->size()) : f->in ? toff_t(f->size) : toff_t(f->buf->size());
 }
 extern "C" int memMap(thandle_t, void**, toff_t*) { return 0; }
@@ -166,6 +188,7 @@ struct PageInfo {
   bool tiled = false;
   float xres = 0, yres = 0;
   std::uint16_t resUnit = RESUNIT_INCH;
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;  // how the stored rows are shown, 1..8
 };
 
 PageInfo pageInfo(TIFF* t) {
@@ -178,6 +201,8 @@ PageInfo pageInfo(TIFF* t) {
     i.photometric = i.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &i.planar);
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &i.compression);
+  if (!tiffLib().TIFFGetField(t, TIFFTAG_ORIENTATION, &i.orientation) || i.orientation < 1 || i.orientation > 8)
+    i.orientation = ORIENTATION_TOPLEFT;
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &i.sampleFormat);
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_INKSET, &i.inkSet);
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &i.extraCount, &i.extra);
@@ -190,8 +215,10 @@ PageInfo pageInfo(TIFF* t) {
 
 void fillParams(const PageInfo& i, TIOParams& p, int count, int index) {
   p.FileType = ioTIFF;
-  p.Width = p.OriginalWidth = int(i.w);
-  p.Height = p.OriginalHeight = int(i.h);
+  // The size as shown: orientations 5 to 8 turn the stored rows into columns.
+  const bool swap = i.orientation >= 5;
+  p.Width = p.OriginalWidth = int(swap ? i.h : i.w);
+  p.Height = p.OriginalHeight = int(swap ? i.w : i.h);
   p.ImageCount = count;
   p.ImageIndex = index;
   p.BitsPerSample = i.bps;
@@ -210,8 +237,9 @@ bool hasAlphaSample(const PageInfo& i) {
           (i.extra[0] == EXTRASAMPLE_UNSPECIFIED && (i.spp == 2 || i.spp == 4)));
 }
 
-// Reads the current directory into bmp.
-void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
+// Reads the current directory into bmp as its rows are stored; flipped is set where libtiff's
+// RGBA interface has already applied the flips of the orientation (not the turn of 5 to 8).
+void readStoredPage(Handle& h, TIEBitmap& bmp, const PageInfo& i, bool& flipped) {
   TIFF* t = h.tif;
   const int w = int(i.w), hh = int(i.h);
   if (w <= 0 || hh <= 0) fail(kFmt, "invalid image size");
@@ -247,6 +275,7 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
     checkSize(kFmt, w, hh, ie24RGB, std::int64_t(w) * hh * 4);
     std::vector<std::uint32_t> rgba(std::size_t(w) * std::size_t(hh));
     if (!tiffLib().TIFFReadRGBAImageOriented(t, i.w, i.h, rgba.data(), ORIENTATION_TOPLEFT, 0)) h.error();
+    flipped = true;
     bmp.Allocate(w, hh, ie24RGB);
     TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
     for (int y = 0; y < hh; ++y) {
@@ -370,6 +399,20 @@ void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
   }
 }
 
+// Reads the current directory into bmp as it is shown, its orientation applied.
+void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
+  bool flipped = false;
+  readStoredPage(h, bmp, i, flipped);
+  int o = i.orientation;
+  if (flipped) {
+    // Undo the flips libtiff made (6: mirrored, 7: turned half way, 8: upside down) so that the
+    // whole orientation applies to the stored rows; 2 to 4 are complete already.
+    if (o < 5) return;
+    if (o > 5) applyOrientation(bmp, o - 4);
+  }
+  applyOrientation(bmp, o);
+}
+
 // Opens the source for libtiff, which reads only the directories and strips it needs.
 void openForRead(Handle& h, const TIESource& src) {
   if (!isTiff(src.head(4))) fail(kFmt, "not a TIFF file");
@@ -427,6 +470,8 @@ std::vector<TIEFrame> readAllTiff(const TIESource& data) {
 void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, int count) {
   TIFF* t = h.tif;
   TTarget tg = requestedTarget(src, p);
+  // A colour map holds no alpha: a palette image with alpha keeps it as RGB with an alpha sample.
+  if (tg.layout == TLayout::Palette && src.HasAlphaChannel() && !src.IsAllOpaque()) tg = {TLayout::RGBA, 8};
   const int w = src.Width(), hh = src.Height();
   std::uint16_t bps = std::uint16_t(tg.bits), spp = 1, photometric = PHOTOMETRIC_MINISBLACK, extra = 0;
   TIEBitmap pal;
@@ -568,32 +613,52 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
   if (!tiffLib().TIFFWriteDirectory(t)) h.error("cannot write the image");
 }
 
-QByteArray writeTiffFrames(const std::vector<TIEFrame>& frames) {
-  if (frames.empty()) fail(kFmt, "there is no image to write");
-  QByteArray out;
-  {
-    Handle h;
-    h.mf.buf = &out;
-    // Classic TIFF up to 4 GiB, BigTIFF beyond.
-    std::int64_t total = 0;
-    for (const TIEFrame& f : frames) total += std::int64_t(f.Bitmap.DataSize());
-    h.open(total > (std::int64_t(3) << 30) ? "w8" : "w");
-    for (std::size_t k = 0; k < frames.size(); ++k) {
-      if (frames[k].Bitmap.IsEmpty()) fail(kFmt, "the image is empty");
-      writePage(h, frames[k].Bitmap, frames[k].Params, int(k), int(frames.size()));
-    }
-    tiffLib().TIFFClose(h.tif);
-    h.tif = nullptr;
-    if (h.mf.err[0]) h.error();
+// One page to write: the caller's bitmap and params, not copied.
+struct TPage {
+  const TIEBitmap* bmp;
+  const TIOParams* params;
+};
+
+// Writes the pages into out, or straight to dev where it is given.
+void writeTiffPages(const std::vector<TPage>& pages, QByteArray* out, QIODevice* dev) {
+  if (pages.empty()) fail(kFmt, "there is no image to write");
+  Handle h;
+  h.mf.buf = out;
+  h.mf.dev = dev;
+  h.mf.devStart = dev ? dev->pos() : 0;
+  // Classic TIFF up to 4 GiB, BigTIFF beyond.
+  std::int64_t total = 0;
+  for (const TPage& pg : pages) total += std::int64_t(pg.bmp->DataSize());
+  h.open(total > (std::int64_t(3) << 30) ? "w8" : "w");
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    if (pages[k].bmp->IsEmpty()) fail(kFmt, "the image is empty");
+    writePage(h, *pages[k].bmp, *pages[k].params, int(k), int(pages.size()));
   }
+  tiffLib().TIFFClose(h.tif);
+  h.tif = nullptr;
+  if (h.mf.err[0]) h.error();
+  if (dev && !dev->seek(h.mf.devStart + qint64(devSize(&h.mf)))) fail(kFmt, "cannot write the file");
+}
+
+QByteArray writeTiffFrames(const std::vector<TIEFrame>& frames) {
+  std::vector<TPage> pages;
+  for (const TIEFrame& f : frames) pages.push_back({&f.Bitmap, &f.Params});
+  QByteArray out;
+  writeTiffPages(pages, &out, nullptr);
   return out;
 }
 
-QByteArray writeTiff(const TIEBitmap& bmp, const TIOParams& p) {
-  std::vector<TIEFrame> one(1);
-  one[0].Bitmap = bmp;
-  one[0].Params = p;
-  return writeTiffFrames(one);
+// Strips go to the device as libtiff finishes them; a device that cannot seek back (libtiff
+// sets offsets in the header last) gets the file built in memory first.
+void writeTiff(const TIEBitmap& bmp, const TIOParams& p, QIODevice& out) {
+  const std::vector<TPage> pages{{&bmp, &p}};
+  if (out.isSequential()) {
+    QByteArray bytes;
+    writeTiffPages(pages, &bytes, nullptr);
+    writeAll(out, bytes.constData(), bytes.size());
+    return;
+  }
+  writeTiffPages(pages, nullptr, &out);
 }
 
 }  // namespace
@@ -606,7 +671,7 @@ TCodec makeTiffCodec() {
   c.Probe = isTiff;
   c.ReadHeader = readTiffHeader;
   c.Read = readTiff;
-  c.Write = writeTiff;
+  c.WriteTo = writeTiff;
   c.ReadAll = readAllTiff;
   c.WriteAll = writeTiffFrames;
   return c;
