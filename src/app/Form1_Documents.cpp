@@ -293,7 +293,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   Frames().ImageMView1->SetSelectedImage(shown);
   SetActivePageIndex(shown);
   TImageView* v = ActiveView();
-  // Brush defaults from the image width (TrackBarBrushSize1, ComboBoxBrushShape1) are set here.
+  if (v) setBrushDefaultsFor(*v);
   UpdateUndo();
   if (v) {
     if (Bar().Redo2) Bar().Redo2->setEnabled(v->Proc().CanRedo());

@@ -28,6 +28,7 @@
 #include "app/Form1PropertyColumn.h"
 #include "app/Form1Shell.h"
 #include "app/Form1StatusBar.h"
+#include "app/Form1Tools.h"
 #include "app/RibbonLayout.h"
 #include "imaging/codecs/Codec.h"
 #include "platform/Services.h"
@@ -47,7 +48,8 @@ TForm1::TForm1(Services& services, QWidget* parent)
       frames_(std::make_unique<TFrameControls>()),
       docs_(std::make_unique<TDocumentControls>()),
       bar_(std::make_unique<TBottomBarControls>()),
-      status_(std::make_unique<TStatusBarControls>()) {
+      status_(std::make_unique<TStatusBarControls>()),
+      tools_(std::make_unique<TToolControls>()) {
   setupShell();
   try {
     FormCreate();
@@ -77,6 +79,7 @@ void TForm1::setupShell() {
   middle->setContentsMargins(0, 0, 0, 0);
   middle->setSpacing(2);
   setupPropertyColumn();
+  setupTools();
   middle->addWidget(Props().Panel1);
   setupFrames();
   middle->addWidget(Frames().cxGroupBox5);
@@ -685,10 +688,6 @@ void TForm1::DocViewMeasure(int) {
   // Measure layers get their colours here once line and text layers exist.
 }
 
-void TForm1::DocViewUserInteraction(int, TColor) {
-  // The colour picker reports to the brush colour swatch of the brush group.
-}
-
 void TForm1::DocViewImageChange() {
   QToolButton* crop = Control("CropTools1");
   if (crop && crop->isChecked()) {
@@ -703,7 +702,7 @@ void TForm1::DocViewImageChange() {
     UpdateSelectedFrameText();
     UpdateSelectedFrame();
   }
-  // The brush settings are re-applied here (ControlChange) once the brush group exists.
+  ControlChange();
   UpdateCommandStates();
 }
 
