@@ -327,6 +327,10 @@ class TForm1 : public QMainWindow {
   void ShapeBrushColor1MouseDown();
   void ShapeBrushColor2MouseDown();
   void LoadStamp1Click();
+  void IEColorPaletteBrush1SelectedColorChange();
+  void IEColorPaletteBrush2SelectedColorChange();
+  void ComboBoxBrushPalette1Change();
+  void ComboBoxBrushPalette2Change();
 
   // Runs the handler that the ribbon, bottom-bar and menu tables bind to controls, by its name
   // (as a click would, errors shown); false when no control is bound to a built handler of that name.
@@ -354,6 +358,7 @@ class TForm1 : public QMainWindow {
   void setupStatusBar();
   void setupTools();
   void fillButtonClick(int fill);
+  void choosePalette(int n);
   void setBrushDefaultsFor(const ie::TImageView& v);
   // Connects a control's click or trigger to its handler from the tables; nothing when unbuilt.
   void bindClick(QAbstractButton* b, const HandlerRef& h);

@@ -2,6 +2,8 @@
 // The controls of the painting tools in the property column: the "Brush" group with its "Color"
 // group and the stamp image, and the "Flood Tool" group (Form1_Tools.cpp, setupTools). The tool
 // and selection rows are ribbon buttons (Control("BrushTool1") ...).
+#include <QObject>
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -9,6 +11,7 @@ class QLabel;
 class QPushButton;
 
 namespace ie {
+class TIEColorPalette;
 class TImageView;
 class TNumberTriple;
 class TToggleSwitch;
@@ -16,9 +19,21 @@ class TToggleSwitch;
 
 namespace daubery {
 
+class TForm1;
+
+// Runs the mouse-down handlers of the colour swatches.
+class TSwatchClicks : public QObject {
+ public:
+  explicit TSwatchClicks(TForm1* form);
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  TForm1* form_;
+};
+
 struct TToolControls {
   // "Brush"
-  QGroupBox* GroupBoxBrush1 = nullptr;
+  QGroupBox* GroupBoxBrushSettings1 = nullptr;
   QLabel* LabelBrushShape1 = nullptr;
   QComboBox* ComboBoxBrushShape1 = nullptr;
   QComboBox* ComboBoxBrushFill1 = nullptr;
@@ -39,6 +54,13 @@ struct TToolControls {
   QFrame* ShapeBrushColor1 = nullptr;
   QComboBox* ColorBox2 = nullptr;
   QFrame* ShapeBrushColor2 = nullptr;
+  // The two palettes under the brush ("Palette 1", "Palette 2") and their list choosers
+  QGroupBox* GroupBoxBrush1 = nullptr;
+  QGroupBox* GroupBoxBrush2 = nullptr;
+  ie::TIEColorPalette* IEColorPaletteBrush1 = nullptr;
+  ie::TIEColorPalette* IEColorPaletteBrush2 = nullptr;
+  QComboBox* ComboBoxBrushPalette1 = nullptr;
+  QComboBox* ComboBoxBrushPalette2 = nullptr;
   // The stamp
   ie::TImageView* ImageView2 = nullptr;
   QPushButton* LoadStamp1 = nullptr;

@@ -79,7 +79,6 @@ void TForm1::setupShell() {
   middle->setContentsMargins(0, 0, 0, 0);
   middle->setSpacing(2);
   setupPropertyColumn();
-  setupTools();
   middle->addWidget(Props().Panel1);
   setupFrames();
   middle->addWidget(Frames().cxGroupBox5);
@@ -99,6 +98,7 @@ void TForm1::setupShell() {
   setupStatusBar();
   setupDocuments();
   setupClosing();
+  setupTools();
 }
 
 void TForm1::setupRibbon() {

@@ -2,6 +2,8 @@
 // does in the active view, the "Flood Tool" group, and the "Brush" group with ControlChange, the
 // hub that copies the brush controls into the active view's brush and clone brush.
 #include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,8 +22,10 @@
 #include "app/Form1Tools.h"
 #include "app/UndoButtons.h"
 #include "colors/NamedColors.h"
+#include "colors/Palettes.h"
 #include "colors/Texts.h"
 #include "platform/Services.h"
+#include "widgets/ColorPalette.h"
 #include "widgets/ImageView.h"
 #include "widgets/controls/NumberTriple.h"
 #include "widgets/controls/ToggleSwitch.h"
@@ -194,56 +198,60 @@ const char* const kTransparencyModeHint =
 
 // ---- controls ----
 
+TSwatchClicks::TSwatchClicks(TForm1* form) : QObject(form), form_(form) {}
+
 void TForm1::setupTools() {
   TToolControls& t = Tools();
   auto* inner = Props().ScrollBox1->widget();
   auto* col = static_cast<QVBoxLayout*>(inner->layout());
 
-  t.GroupBoxBrush1 = new QGroupBox("Brush", inner);
-  t.GroupBoxBrush1->setObjectName("GroupBoxBrush1");
-  auto* g = new QGridLayout(t.GroupBoxBrush1);
+  t.GroupBoxBrushSettings1 = new QGroupBox("Brush", inner);
+  t.GroupBoxBrushSettings1->setObjectName("GroupBoxBrushSettings1");
+  auto* g = new QGridLayout(t.GroupBoxBrushSettings1);
   int row = 0;
   auto label = [&](const char* name, const char* text) {
-    auto* l = new QLabel(text, t.GroupBoxBrush1);
+    auto* l = new QLabel(text, t.GroupBoxBrushSettings1);
     l->setObjectName(name);
     g->addWidget(l, row, 0);
     return l;
   };
   t.LabelBrushShape1 = label("LabelBrushShape1", "Shape");
-  t.ComboBoxBrushShape1 = makeCombo(t.GroupBoxBrush1, "ComboBoxBrushShape1", "Brush shape", {"Circle", "Square"});
+  t.ComboBoxBrushShape1 =
+      makeCombo(t.GroupBoxBrushSettings1, "ComboBoxBrushShape1", "Brush shape", {"Circle", "Square"});
   g->addWidget(t.ComboBoxBrushShape1, row++, 1);
   label("LabelBrushFill1", "Fill");
   t.ComboBoxBrushFill1 =
-      makeCombo(t.GroupBoxBrush1, "ComboBoxBrushFill1", "Brush fill",
+      makeCombo(t.GroupBoxBrushSettings1, "ComboBoxBrushFill1", "Brush fill",
                 {"Solid", "Gradient", "Spray", "Textured", "Centered Texture", "Textured Spray", "Image", "Erase"});
   g->addWidget(t.ComboBoxBrushFill1, row++, 1);
   label("LabelOperation1", "Operation");
-  t.ComboBoxOperation1 = makeCombo(t.GroupBoxBrush1, "ComboBoxOperation1", "Brush operation", kOperations);
+  t.ComboBoxOperation1 = makeCombo(t.GroupBoxBrushSettings1, "ComboBoxOperation1", "Brush operation", kOperations);
   g->addWidget(t.ComboBoxOperation1, row++, 1);
   t.LabelPaintMode1 = label("LabelPaintMode1", "Paint Mode");
   t.BrushPaintMode1 =
-      makeCombo(t.GroupBoxBrush1, "BrushPaintMode1", "Brush paint mode", {"Continous", "Discrete", "Stamp"});
+      makeCombo(t.GroupBoxBrushSettings1, "BrushPaintMode1", "Brush paint mode", {"Continous", "Discrete", "Stamp"});
   g->addWidget(t.BrushPaintMode1, row++, 1);
   t.LabelBrushSize1 = label("LabelBrushSize1", "Size");
-  t.BrushSize1 = makeTriple(t.GroupBoxBrush1, "BrushSize1", "Size", 255, 25, "Brush size");
+  t.BrushSize1 = makeTriple(t.GroupBoxBrushSettings1, "BrushSize1", "Size", 255, 25, "Brush size");
   t.BrushSize1->SetPageSize(25);
   g->addWidget(t.BrushSize1, row++, 1);
   label("LabelBrushStep1", "Step");
-  t.BrushStep1 = makeTriple(t.GroupBoxBrush1, "BrushStep1", "Step", 255, 0, "Brush step");
+  t.BrushStep1 = makeTriple(t.GroupBoxBrushSettings1, "BrushStep1", "Step", 255, 0, "Brush step");
   g->addWidget(t.BrushStep1, row++, 1);
   label("LabelFeathering1", "Feathering");
-  t.Feathering1 = makeTriple(t.GroupBoxBrush1, "Feathering1", "Feathering", 1000, 0, "Brush feathering");
+  t.Feathering1 = makeTriple(t.GroupBoxBrushSettings1, "Feathering1", "Feathering", 1000, 0, "Brush feathering");
   g->addWidget(t.Feathering1, row++, 1);
   label("LabelTransparency1", "Transparency");
-  t.Transparency1 = makeTriple(t.GroupBoxBrush1, "Transparency1", "Transparency", 1000, 255, "Brush transparency");
+  t.Transparency1 =
+      makeTriple(t.GroupBoxBrushSettings1, "Transparency1", "Transparency", 1000, 255, "Brush transparency");
   g->addWidget(t.Transparency1, row++, 1);
   label("LabelTransparencyMode1", "Transparency Mode");
-  t.TransparencyMode1 = new TToggleSwitch("Transparency Mode", t.GroupBoxBrush1);
+  t.TransparencyMode1 = new TToggleSwitch("Transparency Mode", t.GroupBoxBrushSettings1);
   t.TransparencyMode1->setObjectName("TransparencyMode1");
   t.TransparencyMode1->setToolTip(kTransparencyModeHint);
   g->addWidget(t.TransparencyMode1, row++, 1);
 
-  t.GroupBoxColor1 = new QGroupBox("Color", t.GroupBoxBrush1);
+  t.GroupBoxColor1 = new QGroupBox("Color", t.GroupBoxBrushSettings1);
   t.GroupBoxColor1->setObjectName("GroupBoxColor1");
   auto* cg = new QGridLayout(t.GroupBoxColor1);
   t.LabelBrushColor1 = new QLabel("Color 1", t.GroupBoxColor1);
@@ -263,12 +271,12 @@ void TForm1::setupTools() {
   paintSwatch(t.ShapeBrushColor2, clYellow);
   g->addWidget(t.GroupBoxColor1, row++, 0, 1, 2);
 
-  t.ImageView2 = new TImageView(t.GroupBoxBrush1);
+  t.ImageView2 = new TImageView(t.GroupBoxBrushSettings1);
   t.ImageView2->setObjectName("ImageView2");
   t.ImageView2->setFixedSize(32, 32);
   t.ImageView2->setAccessibleName("Brush stamp");
   g->addWidget(t.ImageView2, row, 0);
-  t.LoadStamp1 = new QPushButton("Load Stamp", t.GroupBoxBrush1);
+  t.LoadStamp1 = new QPushButton("Load Stamp", t.GroupBoxBrushSettings1);
   t.LoadStamp1->setObjectName("LoadStamp1");
   t.LoadStamp1->setToolTip("Load stamp");
   g->addWidget(t.LoadStamp1, row++, 1);
@@ -295,10 +303,32 @@ void TForm1::setupTools() {
   t.ToggleSwitchFillMaxFilter1->setObjectName("ToggleSwitchFillMaxFilter1");
   fg->addWidget(t.ToggleSwitchFillMaxFilter1, 4, 1);
 
+  for (int n = 0; n < 2; ++n) {
+    auto* box = new QGroupBox(n == 0 ? "Palette 1" : "Palette 2", inner);
+    box->setObjectName(n == 0 ? "GroupBoxBrush1" : "GroupBoxBrush2");
+    auto* pl = new QVBoxLayout(box);
+    auto* palette = new TIEColorPalette(box);
+    palette->setObjectName(n == 0 ? "IEColorPaletteBrush1" : "IEColorPaletteBrush2");
+    palette->setAccessibleName(n == 0 ? "Palette 1" : "Palette 2");
+    palette->GetHintText = [](TColor c, int, const QString&) { return PaletteHintText(c); };
+    pl->addWidget(palette);
+    auto* choice = new QComboBox(box);
+    choice->setObjectName(n == 0 ? "ComboBoxBrushPalette1" : "ComboBoxBrushPalette2");
+    choice->setAccessibleName(n == 0 ? "Palette 1 colors" : "Palette 2 colors");
+    for (const TPaletteChoice& c : PaletteChoices) choice->addItem(c.Item);
+    choice->setMaxVisibleItems(9);
+    pl->addWidget(choice);
+    (n == 0 ? t.GroupBoxBrush1 : t.GroupBoxBrush2) = box;
+    (n == 0 ? t.IEColorPaletteBrush1 : t.IEColorPaletteBrush2) = palette;
+    (n == 0 ? t.ComboBoxBrushPalette1 : t.ComboBoxBrushPalette2) = choice;
+  }
+
   // Below the pixel information, above the stretch at the end of the column.
   const int at = std::max(0, col->count() - 1);
   col->insertWidget(at, t.GroupBoxFloodTool1);
+  col->insertWidget(at, t.GroupBoxBrush2);
   col->insertWidget(at, t.GroupBoxBrush1);
+  col->insertWidget(at, t.GroupBoxBrushSettings1);
 
   connect(t.ComboBoxBrushShape1, &QComboBox::activated, this, [this] { Invoke(&TForm1::ComboBoxBrushShape1Change); });
   connect(t.ComboBoxBrushFill1, &QComboBox::activated, this, [this] { Invoke(&TForm1::ComboBoxBrushFill1Change); });
@@ -320,6 +350,45 @@ void TForm1::setupTools() {
           [this] { Invoke(&TForm1::TrackBarFillToolSampleSize1Change); });
   connect(t.ToggleSwitchFillMaxFilter1, &QAbstractButton::clicked, this,
           [this] { Invoke(&TForm1::ToggleSwitchFillMaxFilter1Click); });
+  connect(t.IEColorPaletteBrush1, &TIEColorPalette::OnSelectedColorChange, this,
+          [this] { Invoke(&TForm1::IEColorPaletteBrush1SelectedColorChange); });
+  connect(t.IEColorPaletteBrush2, &TIEColorPalette::OnSelectedColorChange, this,
+          [this] { Invoke(&TForm1::IEColorPaletteBrush2SelectedColorChange); });
+  connect(t.ComboBoxBrushPalette1, &QComboBox::activated, this,
+          [this] { Invoke(&TForm1::ComboBoxBrushPalette1Change); });
+  connect(t.ComboBoxBrushPalette2, &QComboBox::activated, this,
+          [this] { Invoke(&TForm1::ComboBoxBrushPalette2Change); });
+  // A press on a colour swatch opens the colour dialog on its colour.
+  auto* swatchClicks = new TSwatchClicks(this);
+  for (QWidget* w : {static_cast<QWidget*>(t.ShapeBrushColor1), static_cast<QWidget*>(t.ShapeBrushColor2)})
+    w->installEventFilter(swatchClicks);
+
+  // The palettes start with the basic and the first named colours, black and yellow selected.
+  std::vector<TColor> seed;
+  for (const QString& text : SeedPaletteTexts()) seed.push_back(StringToColor(text));
+  t.IEColorPaletteBrush1->SetColors(seed);
+  t.IEColorPaletteBrush2->SetColors(seed);
+  t.IEColorPaletteBrush1->SetSelectedColor(clBlack);
+  t.IEColorPaletteBrush2->SetSelectedColor(clYellow);
+
+  // The stamp of the fill "Image" is snowflake.bmp from the current folder when there is one.
+  if (QFileInfo::exists("snowflake.bmp")) {
+    try {
+      t.ImageView2->IO().LoadFromFile("snowflake.bmp", true);
+      t.ImageView2->Fit(true);
+    } catch (const std::exception&) {
+      // No stamp then.
+    }
+  }
+}
+
+bool TSwatchClicks::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress) {
+    TToolControls& t = form_->Tools();
+    if (watched == t.ShapeBrushColor1) form_->Invoke(&TForm1::ShapeBrushColor1MouseDown);
+    if (watched == t.ShapeBrushColor2) form_->Invoke(&TForm1::ShapeBrushColor2MouseDown);
+  }
+  return QObject::eventFilter(watched, e);
 }
 
 // ---- the Tools row ----
@@ -562,7 +631,10 @@ void TForm1::TransparencyMode1Click() {
 
 void TForm1::ColorBox1Change() {
   TToolControls& t = Tools();
-  if (!ActiveView()) return;
+  const TColor chosen = boxColor(t.ColorBox1);
+  // The palette shows the colour when it holds it; its handler then applies the same colour.
+  t.IEColorPaletteBrush1->SetSelectedColor(chosen);
+  setBoxColor(t.ColorBox1, chosen);
   paintSwatch(t.ShapeBrushColor1, ColorWithOpacity(boxColor(t.ColorBox1), t.Transparency1->Position()));
   ControlChange();
 }
@@ -608,6 +680,48 @@ void TForm1::LoadStamp1Click() {
   v->BrushTool.BrushImageTransparentLow = clBlack;
   v->BrushTool.BrushImageTransparentHigh = clBlack;
 }
+
+// ---- the palettes ----
+
+void TForm1::IEColorPaletteBrush1SelectedColorChange() {
+  TToolControls& t = Tools();
+  const TColor c = t.IEColorPaletteBrush1->SelectedColor();
+  if (c == clNone) return;  // no cell of the colour asked for
+  setBoxColor(t.ColorBox1, c);
+  paintSwatch(t.ShapeBrushColor1, ColorWithOpacity(c, t.Transparency1->Position()));
+  ControlChange();
+}
+
+void TForm1::IEColorPaletteBrush2SelectedColorChange() {
+  TToolControls& t = Tools();
+  const TColor c = t.IEColorPaletteBrush2->SelectedColor();
+  if (c == clNone) return;
+  setBoxColor(t.ColorBox2, c);
+  paintSwatch(t.ShapeBrushColor2, c);
+  ControlChange();
+}
+
+void TForm1::choosePalette(int n) {
+  TToolControls& t = Tools();
+  TIEColorPalette* palette = n == 1 ? t.IEColorPaletteBrush1 : t.IEColorPaletteBrush2;
+  QComboBox* choice = n == 1 ? t.ComboBoxBrushPalette1 : t.ComboBoxBrushPalette2;
+  QGroupBox* group = n == 1 ? t.GroupBoxBrush1 : t.GroupBoxBrush2;
+  const int item = choice->currentIndex();
+  if (item < 0 || item >= int(PaletteChoices.size())) return;
+  palette->SetHorzMargin(PaletteChoices[item].HorzMargin);
+  std::vector<TColor> colors;
+  for (const QString& text : PaletteColorTexts(item)) colors.push_back(StringToColor(text));
+  palette->SetColors(std::move(colors));
+  if (item == 0) {
+    // "Default" selects its first colour, black, and the brush colour follows.
+    palette->SetSelectedIndex(0);
+    paintSwatch(n == 1 ? t.ShapeBrushColor1 : t.ShapeBrushColor2, palette->SelectedColor());
+  }
+  group->setTitle(PaletteGroupCaption(item, palette->ColorCount()));
+}
+
+void TForm1::ComboBoxBrushPalette1Change() { choosePalette(1); }
+void TForm1::ComboBoxBrushPalette2Change() { choosePalette(2); }
 
 // The brush of a page opened from a file: a page wider than 256 pixels gets a brush of 25 pixels
 // and a circle, a smaller one a single square pixel.

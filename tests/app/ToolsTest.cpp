@@ -2,6 +2,7 @@
 // tools, the Flood Tool group, and the Brush group with ControlChange.
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -9,6 +10,8 @@
 
 #include "AppFixture.h"
 #include "app/Form1Tools.h"
+#include "colors/NamedColors.h"
+#include "widgets/ColorPalette.h"
 #include "widgets/controls/NumberTriple.h"
 
 namespace daubery::test {
@@ -272,6 +275,63 @@ TEST_F(ToolsTest, TheColorPickerTakesThePixelIntoColor1) {
   EXPECT_EQ(form->Tools().ColorBox1->currentData().toLongLong(), RGBColor(10, 200, 30));
   click("BrushTool1");
   EXPECT_EQ(v->BrushTool.BrushColor, RGBColor(10, 200, 30));
+}
+
+TEST_F(ToolsTest, ThePalettesStartSeededWithBlackAndYellowChosen) {
+  TToolControls& t = tools();
+  for (TIEColorPalette* p : {t.IEColorPaletteBrush1, t.IEColorPaletteBrush2}) EXPECT_EQ(p->ColorCount(), 145);
+  EXPECT_EQ(t.ComboBoxBrushPalette1->currentText(), "Default");
+  EXPECT_EQ(t.ComboBoxBrushPalette2->currentText(), "Default");
+  EXPECT_EQ(t.IEColorPaletteBrush1->SelectedColor(), clBlack);
+  EXPECT_EQ(t.IEColorPaletteBrush2->SelectedColor(), clYellow);
+  EXPECT_EQ(t.ColorBox1->currentData().toLongLong(), clBlack);
+  EXPECT_EQ(t.ColorBox2->currentData().toLongLong(), clYellow);
+  EXPECT_EQ(t.GroupBoxBrush1->title(), "Palette 1");
+  // Each cell's hint describes its colour.
+  EXPECT_EQ(t.IEColorPaletteBrush1->HintOf(0), PaletteHintText(t.IEColorPaletteBrush1->Colors()[0]));
+}
+
+TEST_F(ToolsTest, ChoosingAPaletteListRefillsOnlyThatPalette) {
+  TImageView* v = openPicture(40, 30);
+  TToolControls& t = tools();
+  t.ComboBoxBrushPalette2->setCurrentIndex(t.ComboBoxBrushPalette2->findText("Gray"));
+  form->ComboBoxBrushPalette2Change();
+  EXPECT_EQ(t.IEColorPaletteBrush2->ColorCount(), 240);
+  EXPECT_EQ(t.IEColorPaletteBrush2->SelectedIndex(), -1);
+  EXPECT_EQ(t.GroupBoxBrush2->title(), "Gray Palette- 240");
+  EXPECT_EQ(t.GroupBoxBrush1->title(), "Palette 1");
+  EXPECT_EQ(t.ColorBox2->currentData().toLongLong(), clYellow);  // the brush colour stays
+
+  t.IEColorPaletteBrush1->SetSelectedIndex(9);  // red among the basic colours
+  ASSERT_EQ(t.IEColorPaletteBrush1->SelectedColor(), clRed);
+  EXPECT_EQ(v->BrushTool.BrushColor, clRed);
+  t.ComboBoxBrushPalette1->setCurrentIndex(0);
+  form->ComboBoxBrushPalette1Change();
+  EXPECT_EQ(t.IEColorPaletteBrush1->ColorCount(), 16);
+  EXPECT_EQ(t.GroupBoxBrush1->title(), "Default Palette: 16");
+  EXPECT_EQ(v->BrushTool.BrushColor, clBlack);
+  EXPECT_NE(std::find(t.IEColorPaletteBrush1->Colors().begin(), t.IEColorPaletteBrush1->Colors().end(),
+                      RGBColor(0, 128, 128)),
+            t.IEColorPaletteBrush1->Colors().end());
+
+  // A colour the palette does not hold stays in the box and the swatch; no cell is selected.
+  t.ColorBox1->setCurrentIndex(t.ColorBox1->findText("Alice Blue"));
+  form->ColorBox1Change();
+  EXPECT_EQ(t.IEColorPaletteBrush1->SelectedIndex(), -1);
+  EXPECT_EQ(t.ColorBox1->currentText(), "Alice Blue");
+  EXPECT_EQ(v->BrushTool.BrushColor, StringToColor("$00FFF8F0"));
+}
+
+TEST_F(ToolsTest, ASwatchPressOpensTheColorDialogOnItsColor) {
+  TImageView* v = openPicture(40, 30);
+  click("BrushTool1");
+  fake->colorAnswers.push_back(RGBColor(1, 2, 3));
+  QTest::mousePress(tools().ShapeBrushColor1, Qt::LeftButton);
+  EXPECT_EQ(v->BrushTool.BrushColor, RGBColor(1, 2, 3));
+  EXPECT_EQ(tools().ColorBox1->currentData().toLongLong(), RGBColor(1, 2, 3));
+  fake->colorAnswers.push_back(std::nullopt);  // Cancel keeps the colour
+  QTest::mousePress(tools().ShapeBrushColor1, Qt::LeftButton);
+  EXPECT_EQ(v->BrushTool.BrushColor, RGBColor(1, 2, 3));
 }
 
 }  // namespace daubery::test
