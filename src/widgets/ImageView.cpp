@@ -680,6 +680,7 @@ void TImageView::paintSelection(QPainter& p) {
 void TImageView::mousePressEvent(QMouseEvent* e) {
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();
+  lastToolPoint_ = pt;
   if (TIETool* t = Tool()) {
     configureTool();
     t->Begin(toolEvent(e, e->button()));
@@ -705,8 +706,22 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
   const QPoint pt = e->position().toPoint();
   if (TIETool* t = Tool()) {
     t->Move(toolEvent(e, e->buttons()));
-    if (t->Active()) viewport()->update();
+    if (t->Active()) {
+      if (toolKind_ == miBrushTool || toolKind_ == miCloneTool) {
+        // Only the dabs between the last event and this one changed.
+        const auto* b = static_cast<const TIEBrushTool*>(t);
+        const int reach =
+            std::max({b->Settings.BrushSize, b->Settings.BrushImage.Width(), b->Settings.BrushImage.Height(), 1}) / 2 +
+            2;
+        const int r = int(std::ceil(reach * factor())) + 2;
+        const QRect moved = QRect(lastToolPoint_, pt).normalized().adjusted(-r, -r, r, r);
+        viewport()->update(moved);
+      } else {
+        viewport()->update();
+      }
+    }
   }
+  lastToolPoint_ = pt;
   emit OnMouseMove(e->modifiers(), pt.x(), pt.y());
 }
 

@@ -302,6 +302,7 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   std::unique_ptr<TIETool> tool_;
   int toolKind_ = 0;  // the interaction flag tool_ was made for
   int undoAtPress_ = 0;
+  QPoint lastToolPoint_;  // viewport position of the last mouse event
   QSize canvasAtPress_;
   double measured_ = 0;
   bool escapeCancelled_ = false;
