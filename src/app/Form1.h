@@ -360,6 +360,8 @@ class TForm1 : public QMainWindow {
   void fillButtonClick(int fill);
   void choosePalette(int n);
   void setBrushDefaultsFor(const ie::TImageView& v);
+  // The page's brush takes a copy of the stamp image with `transparent` as its transparent colour.
+  void setPageStamp(ie::TImageView& v, ie::TColor transparent);
   // Connects a control's click or trigger to its handler from the tables; nothing when unbuilt.
   void bindClick(QAbstractButton* b, const HandlerRef& h);
   void bindTrigger(QAction* a, const HandlerRef& h);

@@ -330,7 +330,7 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
   }
   v->Fit(true);
   if (!fromRecentMenu || multiFrameFile) {
-    // The brush stamp is set again here (transparent white; black for a recent multi-image file).
+    setPageStamp(*v, fromRecentMenu ? clBlack : clWhite);
     v->MouseInteractGeneral = miBrushTool;
   }
 

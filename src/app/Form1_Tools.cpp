@@ -733,6 +733,13 @@ void TForm1::setBrushDefaultsFor(const TImageView& v) {
   t.ComboBoxBrushShape1->setCurrentIndex(wide ? 0 : 1);
 }
 
+void TForm1::setPageStamp(TImageView& v, TColor transparent) {
+  if (!Tools().ImageView2) return;  // pages made before the brush group exists
+  v.BrushTool.BrushImage = *Tools().ImageView2->IEBitmap();
+  v.BrushTool.BrushImageTransparentLow = transparent;
+  v.BrushTool.BrushImageTransparentHigh = transparent;
+}
+
 // ---- view events of the tools ----
 
 void TForm1::DocViewUserInteraction(int event, TColor color) {

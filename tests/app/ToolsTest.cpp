@@ -322,6 +322,28 @@ TEST_F(ToolsTest, ChoosingAPaletteListRefillsOnlyThatPalette) {
   EXPECT_EQ(v->BrushTool.BrushColor, StringToColor("$00FFF8F0"));
 }
 
+TEST_F(ToolsTest, LoadStampGivesTheActiveBrushItsImageAndLaterPagesACopy) {
+  TImageView* a = openPicture(40, 30, Qt::white, "a.png");
+  const QString stamp = writeImage("stamp.png", 12, 9, QColor(200, 0, 0));
+  fake->openAnswers.push_back(stamp);
+  form->LoadStamp1Click();
+  EXPECT_EQ(a->BrushTool.BrushImage.Width(), 12);
+  EXPECT_EQ(a->BrushTool.BrushImage.Height(), 9);
+  EXPECT_EQ(a->BrushTool.BrushImageTransparentLow, clBlack);
+  TImageView* b = openPicture(40, 30, Qt::white, "b.png");
+  EXPECT_EQ(b->BrushTool.BrushImage.Width(), 12);
+  EXPECT_EQ(b->BrushTool.BrushImageTransparentLow, clWhite);
+  EXPECT_EQ(b->BrushTool.BrushImage.GetColor(3, 3), RGBColor(200, 0, 0));
+
+  // Cancel leaves the stamp as it was.
+  const std::size_t answers = fake->openAnswers.size();
+  fake->openAnswers.push_back(QString());
+  form->LoadStamp1Click();
+  EXPECT_EQ(fake->openAnswers.size(), answers);
+  EXPECT_EQ(b->BrushTool.BrushImage.Width(), 12);
+  EXPECT_TRUE(fake->exceptions.empty());
+}
+
 TEST_F(ToolsTest, ASwatchPressOpensTheColorDialogOnItsColor) {
   TImageView* v = openPicture(40, 30);
   click("BrushTool1");
