@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <random>
 
@@ -99,6 +100,40 @@ void BM_StrokeMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StrokeMove)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One pointer move of a brush stroke of size 100 on the background, from the mouse event the view
+// receives to its repainted viewport: the view's brush lays one dab (step 8, the move's length),
+// the window sees the move, and the viewport repaints the part the dab changed.
+void BM_BrushMoveThroughTheView(benchmark::State& state) {
+  Document& d = doc();
+  d.view->SetZoom(100);
+  d.view->SetViewXY(2000, 1500);
+  d.view->SetLayersCurrent(0);
+  d.view->MouseInteractGeneral = miBrushTool;
+  d.view->BrushTool.BrushSize = 100;
+  d.view->BrushTool.BrushStep = 8;  // one dab for each event
+  d.view->BrushTool.BrushColor = RGBColor(20, 200, 40);
+  QWidget* vp = d.view->viewport();
+  auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, p, vp->mapToGlobal(p), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &e);
+  };
+  send(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton);
+  QApplication::processEvents();
+  int step = 0;
+  for (auto _ : state) {
+    // About 8 pixels per event along rows of the visible part of the page.
+    ++step;
+    const QPointF p(100 + (step * 8) % 1300, 100 + ((step * 8) / 1300 % 7) * 100);
+    send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+    // Paint what the move scheduled.
+    QApplication::processEvents();
+  }
+  send(QEvent::MouseButtonRelease, QPointF(100, 100), Qt::LeftButton, Qt::NoButton);
+  d.view->MouseInteractGeneral = 0;
+  QApplication::processEvents();
+}
+BENCHMARK(BM_BrushMoveThroughTheView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A full repaint of 1500 x 900 view pixels at 100 % from the cached composition.
 void BM_RepaintAt100(benchmark::State& state) {

@@ -30,6 +30,7 @@ struct TFrameControls;
 struct TDocumentControls;
 struct TBottomBarControls;
 struct TStatusBarControls;
+struct TToolControls;
 struct RecoveryState;
 struct RecoveredPage;
 struct TLayerControls;
@@ -56,6 +57,7 @@ class TForm1 : public QMainWindow {
   TDocumentControls& Docs() const { return *docs_; }       // PageControl1, popup menus, dialogs
   TBottomBarControls& Bar() const { return *bar_; }        // Panel2
   TStatusBarControls& Status() const { return *status_; }  // StatusBar1
+  TToolControls& Tools() const { return *tools_; }         // Brush, Color and Flood Tool groups
   // A ribbon or bottom-bar button by its designed name, or nullptr.
   QToolButton* Control(const QString& name) const;
   // Status bar: 17 panels
@@ -321,6 +323,57 @@ class TForm1 : public QMainWindow {
   void Resize1Click();
   void Curves1Click();
 
+  // ---- painting tools: Tools and Selection tabs, Brush and Flood Tool groups (Form1_Tools.cpp) ----
+  void NoTools1Click();
+  void BrushTool1Click();
+  void CloneTools1Click();
+  void CropTools1Click();
+  void FloodFillColor1Click();  // of FloodFillTool1
+  void FloodFillAlphaTool1Click();
+  void SelectNone1Click();
+  void SelectLayers1Click();
+  void Selection1Click();
+  void SelectPolygon1Click();
+  void SelectCircle1Click();
+  void SelectMagicWand1Click();
+  void SelectLasso1Click();
+  void SelectRotation1Click();
+  void MeasureLength1Click();
+  void ColorPicker1Click();
+  void FloodFillColor1Change();
+  void TrackBarFloodFillTolerance1Change();
+  void TrackBarFillToolSampleSize1Change();
+  void ToggleSwitchFillMaxFilter1Click();
+  void TrackBarFillAlpha1Change();
+  // Copies the brush controls into the active view's brush and clone brush.
+  void ControlChange();
+  void ComboBoxBrushShape1Change();
+  void ComboBoxBrushFill1Change();
+  void ComboBoxOperation1Change();
+  void BrushPaintMode1Change();
+  void Solid1Click();
+  void Gradient1Click();
+  void Spray1Click();
+  void Textured1Click();
+  void CenteredTexture1Click();
+  void TexturedSpray1Click();
+  void Image1Click();
+  void Erase1Click();
+  void TrackBarBrushSize1Change();
+  void TrackBarBrushStep1Change();
+  void TrackBarFeathering1Change();
+  void TrackbarTransparency1Change();
+  void TransparencyMode1Click();
+  void ColorBox1Change();
+  void ColorBox2Change();
+  void ShapeBrushColor1MouseDown();
+  void ShapeBrushColor2MouseDown();
+  void LoadStamp1Click();
+  void IEColorPaletteBrush1SelectedColorChange();
+  void IEColorPaletteBrush2SelectedColorChange();
+  void ComboBoxBrushPalette1Change();
+  void ComboBoxBrushPalette2Change();
+
   // Runs the handler that the ribbon, bottom-bar and menu tables bind to controls, by its name
   // (as a click would, errors shown); false when no control is bound to a built handler of that name.
   bool RunHandler(const QString& handlerName);
@@ -345,6 +398,12 @@ class TForm1 : public QMainWindow {
   void setupFrames();
   void setupBottomBar();
   void setupStatusBar();
+  void setupTools();
+  void fillButtonClick(int fill);
+  void choosePalette(int n);
+  void setBrushDefaultsFor(const ie::TImageView& v);
+  // The page's brush takes a copy of the stamp image with `transparent` as its transparent colour.
+  void setPageStamp(ie::TImageView& v, ie::TColor transparent);
   // Connects a control's click or trigger to its handler from the tables; nothing when unbuilt.
   void bindClick(QAbstractButton* b, const HandlerRef& h);
   void bindTrigger(QAction* a, const HandlerRef& h);
@@ -362,6 +421,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TDocumentControls> docs_;
   std::unique_ptr<TBottomBarControls> bar_;
   std::unique_ptr<TStatusBarControls> status_;
+  std::unique_ptr<TToolControls> tools_;
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;

@@ -293,7 +293,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   Frames().ImageMView1->SetSelectedImage(shown);
   SetActivePageIndex(shown);
   TImageView* v = ActiveView();
-  // Brush defaults from the image width (TrackBarBrushSize1, ComboBoxBrushShape1) are set here.
+  if (v) setBrushDefaultsFor(*v);
   UpdateUndo();
   if (v) {
     if (Bar().Redo2) Bar().Redo2->setEnabled(v->Proc().CanRedo());
@@ -330,7 +330,7 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
   }
   v->Fit(true);
   if (!fromRecentMenu || multiFrameFile) {
-    // The brush stamp is set again here (transparent white; black for a recent multi-image file).
+    setPageStamp(*v, fromRecentMenu ? clBlack : clWhite);
     v->MouseInteractGeneral = miBrushTool;
   }
 

@@ -29,6 +29,7 @@
 #include "app/Form1PropertyColumn.h"
 #include "app/Form1Shell.h"
 #include "app/Form1StatusBar.h"
+#include "app/Form1Tools.h"
 #include "app/RibbonLayout.h"
 #include "imaging/codecs/Codec.h"
 #include "platform/Services.h"
@@ -48,7 +49,8 @@ TForm1::TForm1(Services& services, QWidget* parent)
       frames_(std::make_unique<TFrameControls>()),
       docs_(std::make_unique<TDocumentControls>()),
       bar_(std::make_unique<TBottomBarControls>()),
-      status_(std::make_unique<TStatusBarControls>()) {
+      status_(std::make_unique<TStatusBarControls>()),
+      tools_(std::make_unique<TToolControls>()) {
   setupShell();
   try {
     FormCreate();
@@ -98,6 +100,7 @@ void TForm1::setupShell() {
   setupLayers();
   setupDocuments();
   setupClosing();
+  setupTools();
 }
 
 void TForm1::setupRibbon() {
@@ -573,6 +576,7 @@ void TForm1::NewDocumentPage() {
   }
   // Set here with the subsystems that use them: the layer list and the layer options, selection
   // options, layer rotation filter, fast layer drawing and layer grips, and the brush stamp.
+  setPageStamp(*view, clWhite);
   wireView(view);
 }
 
@@ -688,10 +692,6 @@ void TForm1::DocViewMeasure(int) {
   // Measure layers get their colours here once line and text layers exist.
 }
 
-void TForm1::DocViewUserInteraction(int, TColor) {
-  // The colour picker reports to the brush colour swatch of the brush group.
-}
-
 void TForm1::DocViewImageChange() {
   QToolButton* crop = Control("CropTools1");
   if (crop && crop->isChecked()) {
@@ -706,7 +706,7 @@ void TForm1::DocViewImageChange() {
     UpdateSelectedFrameText();
     UpdateSelectedFrame();
   }
-  // The brush settings are re-applied here (ControlChange) once the brush group exists.
+  ControlChange();
   UpdateCommandStates();
 }
 

@@ -11,6 +11,9 @@
 #include <climits>
 #include <cmath>
 
+#include "imaging/tools/CropTool.h"
+#include "imaging/tools/FillTools.h"
+#include "imaging/tools/PickerTools.h"
 #include "imaging/tools/SelectionTools.h"
 
 namespace ie {
@@ -459,9 +462,15 @@ void TImageView::wheelEvent(QWheelEvent* e) {
 
 // ---- selection and tools ----------------------------------------------------------------------
 
+namespace {
+// Set in the tool kind of a flood fill that writes alpha.
+constexpr int kAlphaFillKind = 1 << 30;
+}  // namespace
+
 int TImageView::selectionInteraction() const {
-  for (int flag : {miSelect, miSelectPolygon, miSelectCircle, miSelectMagicWand, miSelectLasso})
-    if (MouseInteractGeneral & flag) return flag;
+  for (int flag : {miSelect, miSelectPolygon, miSelectCircle, miSelectMagicWand, miSelectLasso, miBrushTool,
+                   miCloneTool, miCropTool, miFillTool, miMeasureLength, miColorPicker})
+    if (MouseInteractGeneral & flag) return flag == miFillTool && FillTool.AlphaFill ? flag | kAlphaFillKind : flag;
   return 0;
 }
 
@@ -494,10 +503,81 @@ TIETool* TImageView::Tool() {
     case miSelectLasso:
       tool_ = std::make_unique<TIELassoSelectTool>(toolEnv_);
       break;
+    case miBrushTool:
+      tool_ = std::make_unique<TIEBrushTool>(toolEnv_);
+      break;
+    case miCloneTool:
+      tool_ = std::make_unique<TIECloneTool>(toolEnv_);
+      break;
+    case miCropTool:
+      tool_ = std::make_unique<TIECropTool>(toolEnv_);
+      break;
+    case miFillTool:
+      tool_ = std::make_unique<TIEFloodFillTool>(toolEnv_, TIEFloodFillTool::ColorFill);
+      break;
+    case miFillTool | kAlphaFillKind:
+      tool_ = std::make_unique<TIEFloodFillTool>(toolEnv_, TIEFloodFillTool::AlphaFill);
+      break;
+    case miMeasureLength: {
+      auto t = std::make_unique<TIEMeasureTool>(toolEnv_);
+      t->Measured = [this](TIELayer& layer, double length) {
+        measured_ = length;
+        (void)layer;
+        const int index = doc_.LayersCurrent();
+        viewport()->update();
+        emit OnMeasure(index);
+      };
+      tool_ = std::move(t);
+      break;
+    }
+    case miColorPicker: {
+      auto t = std::make_unique<TIEColorPickerTool>(toolEnv_);
+      t->Hover = [this](const TIEPixelInfo& info) { emit OnUserInteraction(ieiColorPickerHover, info.Color); };
+      t->Picked = [this](const TIEPixelInfo& info, int) { emit OnUserInteraction(ieiColorPickerClick, info.Color); };
+      tool_ = std::move(t);
+      break;
+    }
     default:
       break;
   }
   return tool_.get();
+}
+
+void TImageView::configureTool() {
+  undoAtPress_ = doc_.Proc().UndoCount();
+  canvasAtPress_ = canvasSize();
+  switch (toolKind_ & ~kAlphaFillKind) {
+    case miBrushTool:
+      static_cast<TIEBrushTool*>(tool_.get())->Settings = BrushTool;
+      break;
+    case miCloneTool: {
+      auto* t = static_cast<TIECloneTool*>(tool_.get());
+      t->Settings = CloneTool;
+      t->Aligned = CloneTool.Aligned;
+      break;
+    }
+    case miFillTool: {
+      auto* t = static_cast<TIEFloodFillTool*>(tool_.get());
+      t->Tolerance = FillTool.Tolerance;
+      t->SampleSize = FillTool.SampleSize;
+      t->MaxFilter = FillTool.MaxFilter;
+      t->Contiguous = FillTool.Contiguous;
+      t->ColorFillValue = FillTool.ColorFillValue;
+      t->ColorFillAlpha = FillTool.ColorFillAlpha;
+      t->AlphaFillValue = FillTool.AlphaFillValue;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TImageView::toolChangedImage() {
+  // Pixel tools record one undo step for each change they make; a crop may also resize the canvas.
+  if (doc_.Proc().UndoCount() == undoAtPress_ && canvasSize() == canvasAtPress_ && toolKind_ != miCropTool) return;
+  if (canvasSize() != canvasAtPress_) updateScrollBars();
+  viewport()->update();
+  emit OnImageChange();
 }
 
 TIEToolEvent TImageView::toolEvent(const QMouseEvent* e, Qt::MouseButtons buttons) const {
@@ -580,7 +660,8 @@ QRect TImageView::antsRect() {
 void TImageView::paintSelection(QPainter& p) {
   // The canvas may have changed size under the selection (a crop); the ants follow what is left.
   updateAnts();
-  const bool tooling = tool_ && toolKind_ == selectionInteraction() && tool_->Active();
+  // The crop rectangle stays on show between its gestures.
+  const bool tooling = tool_ && toolKind_ == selectionInteraction() && (tool_->Active() || toolKind_ == miCropTool);
   if (!Selected() && !tooling) return;
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
@@ -615,7 +696,12 @@ void TImageView::mousePressEvent(QMouseEvent* e) {
   if (!Tool()) layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers());
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();
-  if (TIETool* t = Tool()) t->Begin(toolEvent(e, e->button()));
+  lastToolPoint_ = pt;
+  if (TIETool* t = Tool()) {
+    configureTool();
+    t->Begin(toolEvent(e, e->button()));
+    viewport()->update();
+  }
   emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
 }
 
@@ -626,7 +712,9 @@ void TImageView::mouseDoubleClickEvent(QMouseEvent* e) {
   if (TIETool* t = Tool()) {
     TIEToolEvent te = toolEvent(e, e->button());
     te.DoubleClick = true;
+    configureTool();
     t->Begin(te);
+    viewport()->update();
   }
   emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
 }
@@ -634,15 +722,36 @@ void TImageView::mouseDoubleClickEvent(QMouseEvent* e) {
 void TImageView::mouseMoveEvent(QMouseEvent* e) {
   if (!Tool()) layerMouse_.Move(e->position(), e->buttons(), e->modifiers());
   const QPoint pt = e->position().toPoint();
-  if (TIETool* t = Tool()) t->Move(toolEvent(e, e->buttons()));
+  if (TIETool* t = Tool()) {
+    t->Move(toolEvent(e, e->buttons()));
+    if (t->Active()) {
+      if (toolKind_ == miBrushTool || toolKind_ == miCloneTool) {
+        // Only the dabs between the last event and this one changed.
+        const auto* b = static_cast<const TIEBrushTool*>(t);
+        const int reach =
+            std::max({b->Settings.BrushSize, b->Settings.BrushImage.Width(), b->Settings.BrushImage.Height(), 1}) / 2 +
+            2;
+        const int r = int(std::ceil(reach * factor())) + 2;
+        const QRect moved = QRect(lastToolPoint_, pt).normalized().adjusted(-r, -r, r, r);
+        viewport()->update(moved);
+      } else {
+        viewport()->update();
+      }
+    }
+  }
+  lastToolPoint_ = pt;
   emit OnMouseMove(e->modifiers(), pt.x(), pt.y());
 }
 
 void TImageView::mouseReleaseEvent(QMouseEvent* e) {
   if (!Tool()) layerMouse_.Release(e->position(), e->button(), e->modifiers());
   const QPoint pt = e->position().toPoint();
-  if (e->button() == Qt::LeftButton)
-    if (TIETool* t = Tool()) t->End(toolEvent(e, e->button()));
+  if (TIETool* t = Tool()) {
+    // The brushes paint with either button; the other tools answer the left one.
+    const bool painting = toolKind_ == miBrushTool || toolKind_ == miCloneTool;
+    if (e->button() == Qt::LeftButton || (painting && t->Active())) t->End(toolEvent(e, e->button()));
+    toolChangedImage();
+  }
   mouseCapture_ = false;
   emit OnMouseUp(e->button(), e->modifiers(), pt.x(), pt.y());
 }

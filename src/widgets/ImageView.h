@@ -17,6 +17,8 @@
 #include "imaging/document/Document.h"
 #include "imaging/layers/LayerStack.h"
 #include "imaging/proc/ImageProc.h"
+#include "imaging/tools/BrushTool.h"
+#include "imaging/tools/ProcToolUndo.h"
 #include "imaging/tools/Tool.h"
 #include "widgets/LayerMouse.h"
 
@@ -71,8 +73,29 @@ enum TIEMouseInteractItem {
 struct TIEToolSettings {
   bool Enabled = false;
 };
-struct TIEBrushToolInteraction : TIEToolSettings {
-  TIEBitmap BrushImage;  // stamp image; white is its transparent colour
+// The brush of the view: the settings each stroke of miBrushTool paints with.
+struct TIEBrushToolInteraction : TIEBrushSettings {
+  bool Enabled = false;
+};
+// The clone brush of the view (miCloneTool): its size and shape follow the brush's.
+struct TIECloneToolInteraction : TIEBrushSettings {
+  TIECloneToolInteraction() {
+    PaintMode = iepmDiscrete;
+    Feathering = 0;
+  }
+  bool Enabled = false;
+  bool Aligned = true;
+};
+// The flood fill of the view (miFillTool; FillKind picks colour or alpha).
+struct TIEFillToolSettings {
+  bool AlphaFill = false;
+  int Tolerance = 0;
+  int SampleSize = 0;
+  bool MaxFilter = false;
+  bool Contiguous = true;
+  TColor ColorFillValue = clYellow;
+  int ColorFillAlpha = 255;
+  int AlphaFillValue = 0;
 };
 
 // Interaction events reported through OnUserInteraction.
@@ -177,9 +200,12 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   // calls it).
   void StepMarchingAnts();
 
-  // The tool that runs the selection interaction of MouseInteractGeneral (miSelect rectangle,
-  // miSelectPolygon, miSelectCircle, miSelectMagicWand, miSelectLasso), made when the interaction
-  // is first used; nullptr without one. Escape cancels its gesture.
+  // The tool that runs the interaction of MouseInteractGeneral, made when the interaction is first
+  // used; nullptr without one. A selection flag (miSelect rectangle, miSelectPolygon,
+  // miSelectCircle, miSelectMagicWand, miSelectLasso) comes first, then the painting flags
+  // (miBrushTool, miCloneTool, miCropTool, miFillTool, miMeasureLength, miColorPicker). The brush,
+  // clone and fill tools take the view's settings below at every press. Escape cancels its
+  // gesture.
   TIETool* Tool();
   TIEToolEnvironment& ToolEnvironment() { return toolEnv_; }
 
@@ -193,8 +219,11 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
 
   int MouseInteractGeneral = 0;  // TIEMouseInteractItem flags
   TIEBrushToolInteraction BrushTool;
-  TIEToolSettings CloneTool;
+  TIECloneToolInteraction CloneTool;
   TIEToolSettings CropTool;
+  TIEFillToolSettings FillTool;
+  // The length the measure tool last measured, canvas pixels.
+  double MeasuredLength() const { return measured_; }
   bool AutoCursors = true;
   // Touch gestures: pinch to zoom, two-finger pan.
   void SetGestures(bool pan, bool zoom);
@@ -249,8 +278,12 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   // The outline on screen: the loops in sight, with runs of points that fall on one screen pixel
   // merged; made again when the outline, the zoom or the scroll position changes.
   const std::vector<QPolygonF>& screenOutline();
-  // The interaction flag of the selection tool in use (0: none).
+  // The interaction flag of the tool in use (0: none).
   int selectionInteraction() const;
+  // Copies the view's settings into the tool before a press.
+  void configureTool();
+  // A painting tool changed the pixels: repaint and report OnImageChange.
+  void toolChangedImage();
   // A tool event from a mouse event.
   TIEToolEvent toolEvent(const QMouseEvent* e, Qt::MouseButtons buttons) const;
 
@@ -272,11 +305,15 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   bool mouseCapture_ = false;
   bool gesturePan_ = false;
   bool gestureZoom_ = false;
-  TIEProcUndo toolUndo_;
+  TIEProcToolUndo toolUndo_;
   TIEToolEnvironment toolEnv_;
   std::unique_ptr<TIETool> tool_;
   TLayerMouse layerMouse_;
   int toolKind_ = 0;  // the interaction flag tool_ was made for
+  int undoAtPress_ = 0;
+  QPoint lastToolPoint_;  // viewport position of the last mouse event
+  QSize canvasAtPress_;
+  double measured_ = 0;
   bool escapeCancelled_ = false;
   std::vector<QPolygon> outlineLoops_;
   QPainterPath outline_;

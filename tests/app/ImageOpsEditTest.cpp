@@ -316,17 +316,19 @@ TEST_F(EditTest, AutoCropCutsTheUniformBorder) {
   EXPECT_FALSE(v->IEBitmap()->Modified);
 }
 
-TEST_F(EditTest, DeSkewMakesACaptionedEntryAndLeavesRedoAlone) {
+TEST_F(EditTest, DeSkewMakesACaptionedEntryAndItsImageChangeRefreshesRedo) {
   TImageView* v = openPattern(60, 40);
   form->FlipHorizontal1Click();
   form->Undo1Click();
   ASSERT_TRUE(form->Bar().Redo2->isEnabled());
-  form->Bar().Redo2->setEnabled(false);  // DeSkew only touches the undo buttons' state
+  // DeSkew itself only touches the undo buttons' state; its image change runs ControlChange, whose
+  // UpdateUndo shows the redo entry that is still there.
+  form->Bar().Redo2->setEnabled(false);
   form->DeSkew1Click();
   EXPECT_EQ(v->Proc().UndoCaptions(0), "DeSkew 1");
   EXPECT_EQ(undoHint(), "DeSkew 1");
   EXPECT_TRUE(form->Bar().Undo2->isEnabled());
-  EXPECT_FALSE(form->Bar().Redo2->isEnabled());
+  EXPECT_TRUE(form->Bar().Redo2->isEnabled());
   EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0).section(' ', 0, 2),
             QString("%1 x %2").arg(v->IEBitmap()->Width()).arg(v->IEBitmap()->Height()));
 }

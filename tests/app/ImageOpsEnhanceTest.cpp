@@ -23,7 +23,7 @@ struct EnhancementCase {
   const char* handler;
   const char* prefix;
   bool setsModified;
-  bool refreshesRedo;  // UpdateUndo (redo buttons too) rather than only the undo buttons' state
+  bool refreshesRedo;  // the command's own UpdateUndo (redo buttons too), not only the undo buttons' state
 };
 
 const EnhancementCase kEnhancements[] = {
@@ -94,7 +94,9 @@ TEST_F(EnhanceTest, EveryCommandSavesACaptionedSnapshotAndRefreshes) {
     EXPECT_EQ(form->Bar().Undo2->toolTip(), QString(c.prefix) + "1");
     EXPECT_TRUE(button("Undo1")->isEnabled());
     EXPECT_TRUE(form->Bar().Undo2->isEnabled());
-    EXPECT_EQ(form->Bar().Redo2->isEnabled(), c.refreshesRedo);
+    // Whatever the command itself refreshes, its image change runs ControlChange, whose UpdateUndo
+    // brings the redo buttons up to date as well.
+    EXPECT_TRUE(form->Bar().Redo2->isEnabled());
     EXPECT_EQ(v->Proc().RedoCaptions(0), "Flip Vertically 1");  // the redo list is kept
     EXPECT_EQ(v->IEBitmap()->Modified, c.setsModified);
     EXPECT_EQ(form->PanelText(13), c.setsModified ? "Modified" : "");
