@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -29,8 +30,20 @@ int threadsInProcess() {
   return n;
 }
 
+// A joined thread can still be listed for a moment after the join returns (the kernel clears the
+// thread id before the task is gone): waits, up to two seconds, until no more than n are listed.
+int threadsSettledTo(int n) {
+  int now = threadsInProcess();
+  for (int i = 0; i < 200 && now > n; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    now = threadsInProcess();
+  }
+  return now;
+}
+
 // The most threads seen while work() runs, not counting the watcher itself.
 int mostThreadsDuring(const std::function<void()>& work) {
+  threadsSettledTo(1);
   std::atomic<bool> stop{false};
   std::atomic<int> most{0};
   std::thread watcher([&] {
@@ -111,6 +124,6 @@ TEST(OneThread, OperationsUndoAndPngDecodeStartNoThread) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(mostThreadsDuring(c.work), 1) << c.name;
-    EXPECT_EQ(threadsInProcess(), before) << c.name;
+    EXPECT_EQ(threadsSettledTo(before), before) << c.name;
   }
 }
