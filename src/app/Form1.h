@@ -153,7 +153,9 @@ class TForm1 : public QMainWindow {
   void PopupMenu1Popup();
   void ClearRecentFilesClick();
   // Opens each file in turn as "Open" opens the file chosen in its dialog (command line, files
-  // dropped on the window). Relative names are taken from the current folder.
+  // dropped on the window); a layer file opens as "Open Layers" opens it. Relative names are taken
+  // from the current folder, "file:" URIs name their local file. A name that is no readable file
+  // gets the "Error Opening Image" notification.
   void OpenFiles(const QStringList& fileNames);
   // The open dialog's designed filter: all registered image formats, then one entry per format.
   static QString StandardPictureFilter();
@@ -166,6 +168,8 @@ class TForm1 : public QMainWindow {
 
   // ---- layer files (Form1_LayerFiles.cpp) ----
   void OpenLayers1Click();
+  // What "Open Layers" does with the file chosen: a new page with the file's layers.
+  void OpenLayerFile(const QString& fileName);
   void SaveLayers1Click();
   // Whether the name is a layer file's (".ien", or ".lyr" beside an image).
   static bool IsLayerFileName(const QString& fileName);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -13,9 +14,11 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/CommandLine.h"
 #include "app/Form1.h"
 #include "colors/Texts.h"
 #include "imaging/codecs/Codec.h"
+#include "layerfile/LayerFile.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
 #include "widgets/ImageMView.h"
@@ -191,7 +194,18 @@ void TForm1::OpenRecentFileClick(QObject* Sender) {
 void TForm1::OpenFiles(const QStringList& fileNames) {
   for (const QString& name : fileNames) {
     try {
-      openImageFile(QFileInfo(name).absoluteFilePath(), false);
+      const QString path = LocalFileOfArgument(name);
+      if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        notifyOpenError();
+        continue;
+      }
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly) && IsLayerFile(file)) {
+        file.close();
+        OpenLayerFile(path);
+      } else {
+        openImageFile(path, false);
+      }
     } catch (const std::exception& e) {
       services_.showException(QString::fromUtf8(e.what()));
     }

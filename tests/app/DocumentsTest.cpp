@@ -521,8 +521,10 @@ TEST_F(DocumentsTest, FilesFromTheCommandLineOpenInTurn) {
   EXPECT_EQ(form->PageControl1->tabToolTip(0), QFileInfo(a).absoluteFilePath());
   EXPECT_EQ(form->PageControl1->tabToolTip(1), b);
   EXPECT_EQ(form->AMostRecentFiles.size(), 2);
-  ASSERT_EQ(fake->notifications.size(), 1u);
+  // The missing file and the unreadable one are each reported.
+  ASSERT_EQ(fake->notifications.size(), 2u);
   EXPECT_EQ(fake->notifications[0].title, kOpenTitle);
+  EXPECT_EQ(fake->notifications[1].title, kOpenTitle);
   EXPECT_TRUE(fake->openOptions.empty());  // no dialog
 }
 
