@@ -166,6 +166,15 @@ class TForm1 : public QMainWindow {
   // file cannot be read.
   static QImage PicturePreview(const QString& fileName, QSize box = QSize(256, 256));
 
+  // ---- standard keys (Form1_Keys.cpp) ----
+  // The zoom step after `zoom` upwards (direction > 0) or downwards (direction < 0).
+  static double NextZoomStep(double zoom, int direction);
+  // Zoom in (1), out (-1) or to 100 % (0) on the active view; ends fitting.
+  void ZoomByKey(int direction);
+  // Fit turned on and applied to the active view.
+  void FitByKey();
+  void ToggleFullScreen();
+
   // ---- layer files (Form1_LayerFiles.cpp) ----
   void OpenLayers1Click();
   // What "Open Layers" does with the file chosen: a new page with the file's layers.
@@ -176,6 +185,8 @@ class TForm1 : public QMainWindow {
 
  private:
   void setupDocuments();
+  void setupStandardKeys();
+  void updateZoomPanel(const ie::TImageView& v);  // the status bar's "Zoom: " panel
   void openImageFile(const QString& fileName, bool fromRecentMenu);
   void makePageOfFrame(int frame, bool multiFrameFile, bool fromRecentMenu);
   void discardAllPages();

@@ -35,6 +35,7 @@ using namespace ie;
 
 TForm1::TForm1(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
   setupShell();
+  setupStandardKeys();
   try {
     FormCreate();
   } catch (const std::exception& e) {
@@ -635,6 +636,8 @@ void TForm1::DocViewViewChange() {
   // between whole percents.
   TrackBarZoom1->setValue(int(std::nearbyint(v->Zoom())));
   EditZoom1->setText(QString::number(TrackBarZoom1->value()));
+  // The status bar's zoom follows every zoom, by the wheel and the keys as well.
+  updateZoomPanel(*v);
 }
 
 void TForm1::DocViewSelectionChange() { UpdateStatusBar(); }
