@@ -266,10 +266,11 @@ void TForm1::setupBottomBar() {
   Panel2 = new QWidget(this);
   Panel2->setObjectName("Panel2");
   Panel2->setFixedHeight(41);
+  // White in a light colour scheme, as designed; the scheme's field colour in a dark one, so
+  // that the texts on the bar stay readable and the bar follows a change of scheme.
   Panel2->setAutoFillBackground(true);
-  QPalette pal = Panel2->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  Panel2->setPalette(pal);
+  Panel2->setBackgroundRole(QPalette::Base);
+  Panel2->setForegroundRole(QPalette::Text);
   auto* row = new QHBoxLayout(Panel2);
   row->setContentsMargins(6, 2, 6, 2);
   for (const BarControlDef& def : bottomBar()) {
@@ -522,7 +523,9 @@ void TForm1::NewDocumentPage() {
   view->SetShowRulers(Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
   view->Proc().SetUndoLimit(99);
   view->Proc().AutoUndo = false;
-  view->SetBackground(clWhite);
+  // The canvas's surroundings: white in a light colour scheme, as designed, and the scheme's
+  // field colour in a dark one.
+  view->SetBackground(clWindow);
   view->setVisible(true);
   view->SetDisplayGridKind(DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone);
   view->SetChessboardStyle(8, Qt::SolidPattern, clNone, clNone);
