@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "imaging/core/Color.h"
 
@@ -18,6 +19,7 @@ class QLineEdit;
 class QMenu;
 class QScrollArea;
 class QSlider;
+class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
@@ -53,6 +55,8 @@ class TForm1 : public QMainWindow {
   QTabWidget* PageControl2 = nullptr;
   QToolButton* Control(const QString& name) const;
   QPushButton* Exit1 = nullptr;
+  // The border between the property column, the frame strip and the pages
+  QSplitter* Splitter1 = nullptr;
   // Property column
   QWidget* Panel1 = nullptr;
   QScrollArea* ScrollBox1 = nullptr;
@@ -174,6 +178,18 @@ class TForm1 : public QMainWindow {
   // Fit turned on and applied to the active view.
   void FitByKey();
   void ToggleFullScreen();
+
+  // ---- the window on the screen (Form1_Screen.cpp) ----
+  // The first size of the window: the designed one where the screen has room for it, else the
+  // screen's free area.
+  void SizeFromScreen();
+  // The widths of the property column and the frame strip for a window this wide: the designed
+  // 659 and 185 where the window has the designed width; in a narrower one the pages keep their
+  // designed width or three quarters of the window, whichever is less, and the frame strip is
+  // folded away (0) when the property column would otherwise get less than 200.
+  static std::pair<int, int> ColumnWidths(int windowWidth);
+  // Sets the borders of Splitter1 from ColumnWidths of the window's width.
+  void ArrangeColumns();
 
   // ---- layer files (Form1_LayerFiles.cpp) ----
   void OpenLayers1Click();
@@ -303,6 +319,7 @@ class TForm1 : public QMainWindow {
   bool programmaticPageChange_ = false;
   bool created_ = false;
   bool activatedOnce_ = false;    // FormActivate ran at start
+  bool columnsArranged_ = false;  // ArrangeColumns ran at the first show
   bool lostToOwnWindow_ = false;  // a dialog or popup of the program took the focus
 };
 

@@ -36,6 +36,7 @@ using namespace ie;
 TForm1::TForm1(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
   setupShell();
   setupStandardKeys();
+  SizeFromScreen();
   try {
     FormCreate();
   } catch (const std::exception& e) {
@@ -60,9 +61,12 @@ void TForm1::setupShell() {
   setupRibbon();
   outer->addWidget(PageControl2);
 
-  auto* middle = new QHBoxLayout();
-  middle->setContentsMargins(0, 0, 0, 0);
-  middle->setSpacing(2);
+  // The property column, the frame strip and the pages side by side; the user may move the
+  // borders or fold a column away, and a narrow window starts with narrower columns.
+  Splitter1 = new QSplitter(Qt::Horizontal, central);
+  Splitter1->setObjectName("Splitter1");
+  Splitter1->setHandleWidth(4);
+  auto* middle = Splitter1;
   setupPropertyColumn();
   middle->addWidget(Panel1);
   setupFrames();
@@ -75,8 +79,12 @@ void TForm1::setupShell() {
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
     if (!programmaticPageChange_) PageControl1Change();
   });
-  middle->addWidget(PageControl1, 1);
-  outer->addLayout(middle, 1);
+  middle->addWidget(PageControl1);
+  middle->setStretchFactor(0, 0);
+  middle->setStretchFactor(1, 0);
+  middle->setStretchFactor(2, 1);
+  middle->setCollapsible(2, false);
+  outer->addWidget(middle, 1);
 
   setupBottomBar();
   outer->addWidget(Panel2);
@@ -168,7 +176,6 @@ void TForm1::setupRibbon() {
 void TForm1::setupPropertyColumn() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
-  Panel1->setFixedWidth(659);
   auto* lay = new QVBoxLayout(Panel1);
   lay->setContentsMargins(0, 0, 0, 0);
   ScrollBox1 = new QScrollArea(Panel1);
@@ -212,7 +219,6 @@ void TForm1::setupPropertyColumn() {
 void TForm1::setupFrames() {
   cxGroupBox5 = new QGroupBox("Frames", this);
   cxGroupBox5->setObjectName("cxGroupBox5");
-  cxGroupBox5->setFixedWidth(185);
   auto* lay = new QVBoxLayout(cxGroupBox5);
   lay->setContentsMargins(2, 2, 2, 2);
   ImageMView1 = new TImageMView(cxGroupBox5);
@@ -302,7 +308,9 @@ void TForm1::setupBottomBar() {
         TrackBarZoom1->setRange(def.minimum, def.maximum);
         TrackBarZoom1->setPageStep(def.pageSize);
         TrackBarZoom1->setValue(def.position);
-        TrackBarZoom1->setFixedWidth(300);
+        // 300 wide where the window has room, narrower in a narrow window.
+        TrackBarZoom1->setMinimumWidth(80);
+        TrackBarZoom1->setMaximumWidth(300);
         label->setBuddy(TrackBarZoom1);
         connect(TrackBarZoom1, &QSlider::valueChanged, this, [this, handler] { RunHandler(handler); });
         row->addWidget(TrackBarZoom1);
@@ -428,6 +436,10 @@ bool TForm1::event(QEvent* e) {
 
 void TForm1::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
+  if (!columnsArranged_) {
+    columnsArranged_ = true;
+    ArrangeColumns();
+  }
   // Also where the window manager does not activate the window at start.
   if (!activatedOnce_ && created_) {
     activatedOnce_ = true;
