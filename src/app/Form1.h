@@ -179,6 +179,17 @@ class TForm1 : public QMainWindow {
   void FitByKey();
   void ToggleFullScreen();
 
+  // ---- the clipboard (Form1_Clipboard.cpp) ----
+  // What Copy puts on the clipboard: the visible layers merged, cut to the selection's box with
+  // the selection's coverage as transparency; the whole picture without a selection.
+  static QImage CopyImageOf(ie::TImageView& v);
+  void CopyToClipboard();
+  // The clipboard's image as a new image layer on the active page ("Pasted Layer", in the
+  // selection's corner when there is one).
+  void PasteAsLayer();
+  // The clipboard's image as a new page and frame, without a file.
+  void PasteAsNewImage();
+
   // ---- the window on the screen (Form1_Screen.cpp) ----
   // The first size of the window: the designed one where the screen has room for it, else the
   // screen's free area.

@@ -1,6 +1,6 @@
 // The desktop's standard keys for the window's commands: New, Close, Quit, Undo and Redo (both
-// Ctrl+Y and Ctrl+Shift+Z), Print, zoom in, out, to 100 % and to fit, and full screen. Open, Save
-// and SaveAs have theirs with the file commands. Like a click, a key does nothing while its button
+// Ctrl+Y and Ctrl+Shift+Z), Copy, Paste and Paste as New Image, Print, zoom in, out, to 100 % and to fit, and full
+// screen. Open, Save and SaveAs have theirs with the file commands. Like a click, a key does nothing while its button
 // is disabled; a text field with the focus keeps the editing keys (Ctrl+Z in a field undoes typing).
 #include <QKeySequence>
 #include <QShortcut>
@@ -72,6 +72,9 @@ void TForm1::setupStandardKeys() {
        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
        "Redo1",
        [this] { RunHandler("Redo1Click"); }},
+      {"Copy", {QKeySequence(Qt::CTRL | Qt::Key_C)}, "", [this] { CopyToClipboard(); }},
+      {"Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)}, "", [this] { PasteAsLayer(); }},
+      {"PasteAsNewImage", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)}, "", [this] { PasteAsNewImage(); }},
       {"Print", keys(QKeySequence::Print), "PrintPreview1", [this] { RunHandler("PrintPreview1Click"); }},
       {"ZoomIn",
        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
