@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/Form1.h"
+#include "app/Form1Frames.h"
 #include "platform/FakeServices.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"
@@ -60,7 +61,7 @@ struct Document {
     TIOParams p;
     p.Width = 6000;
     p.Height = 4000;
-    form->ImageMView1->AppendImage(TIEBitmap(8, 8), p);
+    form->Frames().ImageMView1->AppendImage(TIEBitmap(8, 8), p);
   }
 };
 

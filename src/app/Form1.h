@@ -3,37 +3,36 @@
 // frame strip, the document pages with their views, the bottom bar and the status bar. Its
 // implementation is split by subsystem into Form1_*.cpp.
 #include <QImage>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
+#include "app/Form1Handlers.h"
 #include "imaging/core/Color.h"
 
-class QFrame;
-class QGroupBox;
-class QLineEdit;
-class QMenu;
-class QScrollArea;
-class QSlider;
-class QSplitter;
-class QStatusBar;
-class QTabWidget;
+class QAbstractButton;
+class QAction;
 class QToolButton;
-class QPushButton;
 
 namespace ie {
-class TImageMView;
 class TImageView;
-class TToggleSwitch;
 }  // namespace ie
 
 namespace daubery {
 
 class Services;
+struct TShellControls;
+struct TPropertyControls;
+struct TFrameControls;
+struct TDocumentControls;
+struct TBottomBarControls;
+struct TStatusBarControls;
+struct RecoveryState;
+struct RecoveredPage;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -50,45 +49,16 @@ class TForm1 : public QMainWindow {
   QStringList AMostRecentFiles;
   bool APolylineWidthChanging = false;
 
-  // ---- designed controls ----
-  // Command ribbon and the buttons on it, found by their designed names.
-  QTabWidget* PageControl2 = nullptr;
+  // ---- designed controls, one struct per subsystem (Form1Shell.h, Form1Documents.h, ...) ----
+  TShellControls& Shell() const { return *shell_; }        // ribbon PageControl2, Exit1
+  TPropertyControls& Props() const { return *props_; }     // property column, pixel information
+  TFrameControls& Frames() const { return *frames_; }      // frame strip
+  TDocumentControls& Docs() const { return *docs_; }       // PageControl1, popup menus, dialogs
+  TBottomBarControls& Bar() const { return *bar_; }        // Panel2
+  TStatusBarControls& Status() const { return *status_; }  // StatusBar1
+  // A ribbon or bottom-bar button by its designed name, or nullptr.
   QToolButton* Control(const QString& name) const;
-  QPushButton* Exit1 = nullptr;
-  // The border between the property column, the frame strip and the pages
-  QSplitter* Splitter1 = nullptr;
-  // Property column
-  QWidget* Panel1 = nullptr;
-  QScrollArea* ScrollBox1 = nullptr;
-  QGroupBox* GroupBox8 = nullptr;  // "Pixel Information"
-  QFrame* ColorUnderCursor1 = nullptr;
-  QLabel* LabelX1 = nullptr;
-  QLabel* LabelY1 = nullptr;
-  QLabel* LabelAlpha1 = nullptr;
-  QLabel* LabelOpacity1 = nullptr;
-  // Frame strip
-  QGroupBox* cxGroupBox5 = nullptr;
-  ie::TImageMView* ImageMView1 = nullptr;
-  QMenu* PopupMenuImageMView1 = nullptr;
-  // Documents
-  QTabWidget* PageControl1 = nullptr;
-  QMenu* ImagePopupMenu1 = nullptr;
-  QMenu* PopupMenu1 = nullptr;  // recent files under "Open"
-  // What OpenPictureDialog1 holds between commands: its filter string and 1-based filter index.
-  QString OpenPictureDialog1Filter;
-  int OpenPictureDialog1FilterIndex = 1;
-  // Bottom bar
-  QWidget* Panel2 = nullptr;
-  ie::TToggleSwitch* Rulers1 = nullptr;
-  ie::TToggleSwitch* DisplayGrid1 = nullptr;
-  ie::TToggleSwitch* Fit1 = nullptr;
-  QSlider* TrackBarZoom1 = nullptr;
-  QLineEdit* EditZoom1 = nullptr;
-  QToolButton* Undo2 = nullptr;
-  QToolButton* Redo2 = nullptr;
-  QToolButton* Exit2 = nullptr;
   // Status bar: 17 panels
-  QStatusBar* StatusBar1 = nullptr;
   QString PanelText(int i) const;
   int PanelWidth(int i) const;
   ie::TColor ColorUnderCursorColor() const { return colorUnderCursor_; }
@@ -146,9 +116,6 @@ class TForm1 : public QMainWindow {
   void Redo1Click();
 
   // ---- document files: opening and saving images (Form1_Documents.cpp) ----
-  // What SavePictureDialog1 holds between commands: its filter string and 1-based filter index.
-  QString SavePictureDialog1Filter;
-  int SavePictureDialog1FilterIndex = 1;
   void Open1Click();
   // The file is the path of the clicked recent-file entry; nothing happens for any other sender.
   void OpenRecentFileClick(QObject* Sender);
@@ -191,8 +158,8 @@ class TForm1 : public QMainWindow {
   void PasteAsNewImage();
 
   // ---- the window on the screen (Form1_Screen.cpp) ----
-  // The first size of the window: the designed one where the screen has room for it, else the
-  // screen's free area.
+  // The window's size before the settings place it: the designed one, or the primary screen's
+  // free area where that is smaller, so that the window also starts centred on a small screen.
   void SizeFromScreen();
   // The widths of the property column and the frame strip for a window this wide: the designed
   // 659 and 185 where the window has the designed width; in a narrower one the pages keep their
@@ -217,6 +184,7 @@ class TForm1 : public QMainWindow {
   void openImageFile(const QString& fileName, bool fromRecentMenu);
   void makePageOfFrame(int frame, bool multiFrameFile, bool fromRecentMenu);
   void discardAllPages();
+  void activePageSavedAs(const QString& name);
   void addRecentFile(const QString& fileName);
   // Writes the page's picture to fileName in the format of its extension. With keepOtherImages,
   // a file of several images gets only this page's image replaced. False when writing failed.
@@ -237,7 +205,7 @@ class TForm1 : public QMainWindow {
  private:
   enum class ClosingMode { SingleImage, MultiFrame };
   enum class SaveOutcome { Saved, Cancelled, Failed };
-  void registerClosingHandlers();
+  void setupClosing();
   bool pageModified(int page);
   void clearPageModified(int page);
   int frameImageCount(int frame) const;
@@ -252,6 +220,59 @@ class TForm1 : public QMainWindow {
   bool queryModifiedPages(ClosingMode mode, bool closeAnswered);
   bool closeAllPages(bool askClipboard);
   void notifyLayerFileError();
+
+ public:
+  // ---- settings file and recent files (Form1_Settings.cpp) ----
+  // Window state and placement, then the recent files of the section "MostRecentFiles".
+  void LoadSettings(const QString& IniFileName);
+  void SaveSettings(const QString& IniFileName);
+  void LoadRecentFiles(const QString& IniFileName, const QString& Section);
+  void SaveRecentFiles(const QString& IniFileName, const QString& Section);
+  // Shell folders with a trailing '/'; throw when the desktop does not know them.
+  QString GetLocalAppDataFolder();
+  QString GetDesktopFolder();
+
+ private:
+  // Puts a window that would lie off every screen back onto the primary one.
+  void keepWindowOnScreen();
+
+ public:
+  // ---- screen capture: the Capture tab (Form1_Capture.cpp) ----
+  void Desktop1Click();
+  void ForegroundWindow1Click();
+  void ForegroundWindowClient1Click();
+
+ private:
+  enum class CaptureSource { Screen, ForegroundWindow, ForegroundWindowClient };
+  void captureScreen(CaptureSource source);
+
+ public:
+  // ---- printing: the Print section of the File tab (Form1_Printing.cpp) ----
+  void PrintPreview1Click();
+  void WindowsPriintWizard1Click();
+  // The picture a file holds as it is stored (its first image), read with the program's own
+  // readers; null when it cannot be read.
+  static QImage StoredPicture(const QString& fileName);
+
+ public:
+  // ---- crash recovery (Form1_Recovery.cpp) ----
+  // Copies of modified pages are written in the background a few seconds after they change;
+  // the next start after a crash offers them again.
+  // Writes the copies of all modified pages now and waits until they are on disk.
+  void SaveRecoveryNow();
+  // Offers the pages a run that did not end normally left behind (at start).
+  void OfferRecovery();
+  // This session's recovery folder; empty when crash recovery is off.
+  QString RecoveryFolder() const;
+
+ private:
+  void setupRecovery();
+  void recoveryPoll(bool now);
+  void endRecovery();
+  void restoreRecoveredPage(const RecoveredPage& page);
+  // The page of this view was written to its file: its copy is no longer needed.
+  void recoveryPageSaved(ie::TImageView& v);
+  std::shared_ptr<RecoveryState> recovery_;
 
  public:
   // ---- image operations: the Enhance, Convert and Edit tabs (Form1_ImageOps.cpp) ----
@@ -292,9 +313,20 @@ class TForm1 : public QMainWindow {
   void AutoCrop1Click();
   void DeSkew1Click();
 
-  // Runs the handler a control is bound to (as a click would); false when it has none yet.
+  // ---- dialogs (Form1_Dialogs.cpp) ----
+  void New1Click();
+  void Resample1Click();
+  void Resize1Click();
+  void Curves1Click();
+
+  // Runs the handler that the ribbon, bottom-bar and menu tables bind to controls, by its name
+  // (as a click would, errors shown); false when no control is bound to a built handler of that name.
   bool RunHandler(const QString& handlerName);
-  bool HasHandler(const QString& handlerName) const { return handlers_.count(handlerName) > 0; }
+  bool HasHandler(const QString& handlerName) const;
+  // Runs a handler as a control does: an uncaught error is shown, not thrown.
+  void Invoke(TForm1Handler handler);
+  // Sees every handler a control runs before it runs; returning false skips it. For tests.
+  std::function<bool(TForm1Handler)> HandlerFilter;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -311,10 +343,9 @@ class TForm1 : public QMainWindow {
   void setupFrames();
   void setupBottomBar();
   void setupStatusBar();
-  void registerHandlers();
-  void registerDocumentHandlers();   // Form1_Documents.cpp
-  void registerImageOpHandlers();    // Form1_ImageOps.cpp
-  void registerLayerFileHandlers();  // Form1_LayerFiles.cpp
+  // Connects a control's click or trigger to its handler from the tables; nothing when unbuilt.
+  void bindClick(QAbstractButton* b, const HandlerRef& h);
+  void bindTrigger(QAction* a, const HandlerRef& h);
   void wireView(ie::TImageView* view);
   void setPanel(int i, const QString& text);
   void setPanelWidth(int i, int width);
@@ -323,9 +354,12 @@ class TForm1 : public QMainWindow {
   int fileImageCount(const QString& fileName, int storedCount) const;
 
   Services& services_;
-  std::map<QString, QToolButton*> controls_;
-  std::map<QString, std::function<void()>> handlers_;
-  std::vector<QLabel*> panels_;
+  std::unique_ptr<TShellControls> shell_;
+  std::unique_ptr<TPropertyControls> props_;
+  std::unique_ptr<TFrameControls> frames_;
+  std::unique_ptr<TDocumentControls> docs_;
+  std::unique_ptr<TBottomBarControls> bar_;
+  std::unique_ptr<TStatusBarControls> status_;
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;

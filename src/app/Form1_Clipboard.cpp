@@ -4,6 +4,8 @@
 #include <QTabWidget>
 
 #include "app/Form1.h"
+#include "app/Form1Documents.h"
+#include "app/Form1Frames.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
 #include "widgets/ImageMView.h"
@@ -71,13 +73,13 @@ void TForm1::PasteAsNewImage() {
   params.Height = bitmap.Height();
   params.BitsPerSample = 8;
   params.SamplesPerPixel = bitmap.HasAlphaChannel() ? 4 : 3;
-  const int j = ImageMView1->AppendImage(std::move(bitmap), params);
+  const int j = Frames().ImageMView1->AppendImage(std::move(bitmap), params);
   makePageOfFrame(j, false, false);
   TImageView* v = ImageView;
   // No file yet: "Save" leaves it to "SaveAs", and closing asks about it.
-  PageControl1->setTabText(PageControl1->indexOf(TabSheet), "Pasted Image");
+  Docs().PageControl1->setTabText(Docs().PageControl1->indexOf(TabSheet), "Pasted Image");
   if (v) v->IEBitmap()->Modified = true;
-  ImageMView1->SetSelectedImage(j);
+  Frames().ImageMView1->SetSelectedImage(j);
   SetActivePageIndex(j);
   UpdateUndo();
   UpdateCommandStates();

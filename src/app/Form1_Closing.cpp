@@ -15,6 +15,8 @@
 #include <set>
 
 #include "app/Form1.h"
+#include "app/Form1Documents.h"
+#include "app/Form1Frames.h"
 #include "imaging/codecs/Codec.h"
 #include "layerfile/LayerFile.h"
 #include "platform/BusyCursor.h"
@@ -60,9 +62,7 @@ void mergeAllLayers(TImageView& v) {
 
 }  // namespace
 
-void TForm1::registerClosingHandlers() {
-  handlers_["Close1Click"] = [this] { Close1Click(); };
-  handlers_["CloseAll1Click"] = [this] { CloseAll1Click(); };
+void TForm1::setupClosing() {
   // The end of the desktop session asks as closing the window does; Cancel keeps the session.
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -102,8 +102,8 @@ void TForm1::clearPageModified(int page) {
 }
 
 int TForm1::frameImageCount(int frame) const {
-  if (frame < 0 || frame >= ImageMView1->ImageCount()) return 1;
-  const TIOParams& p = ImageMView1->MIO().Params(frame);
+  if (frame < 0 || frame >= Frames().ImageMView1->ImageCount()) return 1;
+  const TIOParams& p = Frames().ImageMView1->MIO().Params(frame);
   return fileExists(p.FileName) ? fileImageCount(p.FileName, p.ImageCount) : p.ImageCount;
 }
 
@@ -130,14 +130,14 @@ void TForm1::notifyLayerFileError() {
 void TForm1::closePage(int page) {
   if (page < 0 || page >= PageCount()) return;
   BusyCursor busy;
-  if (page < ImageMView1->ImageCount()) ImageMView1->DeleteImage(page);
+  if (page < Frames().ImageMView1->ImageCount()) Frames().ImageMView1->DeleteImage(page);
   ImageView = nullptr;
   programmaticPageChange_ = true;
-  delete PageControl1->widget(page);
+  delete Docs().PageControl1->widget(page);
   programmaticPageChange_ = false;
   // The strip follows the page now shown.
-  if (PageCount() > 0) ImageMView1->SetSelectedImage(PageControl1->currentIndex());
-  ImageMView1->update();
+  if (PageCount() > 0) Frames().ImageMView1->SetSelectedImage(Docs().PageControl1->currentIndex());
+  Frames().ImageMView1->update();
 }
 
 void TForm1::freeAllPages() {
@@ -145,11 +145,11 @@ void TForm1::freeAllPages() {
   ImageView = nullptr;
   TabSheet = nullptr;
   programmaticPageChange_ = true;
-  for (int i = PageCount() - 1; i >= 0; --i) delete PageControl1->widget(i);
+  for (int i = PageCount() - 1; i >= 0; --i) delete Docs().PageControl1->widget(i);
   programmaticPageChange_ = false;
-  ImageMView1->Clear();
-  ImageMView1->IEMBitmap().Modified = false;
-  ImageMView1->update();
+  Frames().ImageMView1->Clear();
+  Frames().ImageMView1->IEMBitmap().Modified = false;
+  Frames().ImageMView1->update();
 }
 
 // ---- writing ----
@@ -168,9 +168,9 @@ bool TForm1::writeFramesOfFile(const QString& fileName) {
     }
     const bool fromFile = !images.empty();
     std::vector<std::pair<int, TIEFrame>> pages;
-    const int n = std::min(PageCount(), ImageMView1->ImageCount());
+    const int n = std::min(PageCount(), Frames().ImageMView1->ImageCount());
     for (int i = 0; i < n; ++i) {
-      const TIOParams& stored = ImageMView1->MIO().Params(i);
+      const TIOParams& stored = Frames().ImageMView1->MIO().Params(i);
       TImageView* v = ViewOfPage(i);
       if (!v || !sameFile(stored.FileName, fileName)) continue;
       TIEBitmap picture = pagePicture(*v);
@@ -193,12 +193,12 @@ bool TForm1::writeFramesOfFile(const QString& fileName) {
 }
 
 void TForm1::clearModifiedOfFile(const QString& fileName) {
-  const int n = std::min(PageCount(), ImageMView1->ImageCount());
+  const int n = std::min(PageCount(), Frames().ImageMView1->ImageCount());
   for (int i = 0; i < n; ++i)
-    if (sameFile(ImageMView1->ImageFileName(i), fileName)) clearPageModified(i);
+    if (sameFile(Frames().ImageMView1->ImageFileName(i), fileName)) clearPageModified(i);
   bool anyLeft = false;
   for (int i = 0; i < PageCount(); ++i) anyLeft = anyLeft || pageModified(i);
-  if (!anyLeft) ImageMView1->IEMBitmap().Modified = false;
+  if (!anyLeft) Frames().ImageMView1->IEMBitmap().Modified = false;
 }
 
 // "Close" saves a page to the file it came from; a new image goes through the save dialog.
@@ -232,7 +232,7 @@ TForm1::SaveOutcome TForm1::savePageOnClose(int page) {
     }
   }
   clearPageModified(page);
-  ImageMView1->IEMBitmap().Modified = false;
+  Frames().ImageMView1->IEMBitmap().Modified = false;
   return SaveOutcome::Saved;
 }
 
@@ -241,8 +241,8 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
   if (!v) return SaveOutcome::Failed;
   const QString source = v->IO().Params.FileName;
   PictureDialogOptions o;
-  o.filter = SavePictureDialog1Filter;
-  o.filterIndex = SavePictureDialog1FilterIndex;
+  o.filter = Docs().SavePictureDialog1Filter;
+  o.filterIndex = Docs().SavePictureDialog1FilterIndex;
   o.fileName = QFileInfo(source).fileName();
   if (!source.isEmpty() && QFileInfo(source).dir().exists()) o.initialDir = QFileInfo(source).absolutePath();
   o.confirmOverwrite = true;
@@ -250,7 +250,7 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
   o.defaultExt = own && own->CanWrite() ? QFileInfo(source).suffix().toLower() : QString("png");
   const SaveDialogResult r = services_.savePictureDialog(o);
   if (r.cancelled()) return SaveOutcome::Cancelled;
-  if (r.filterIndex > 0) SavePictureDialog1FilterIndex = r.filterIndex;
+  if (r.filterIndex > 0) Docs().SavePictureDialog1FilterIndex = r.filterIndex;
   if (askMerge && v->LayersCount() > 1) {
     TaskDialogOptions t;
     t.title = "Save Image";
@@ -273,16 +273,16 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
     return SaveOutcome::Failed;
   }
   clearPageModified(page);
-  ImageMView1->IEMBitmap().Modified = false;
+  Frames().ImageMView1->IEMBitmap().Modified = false;
   AFilename = r.fileName;
   // The page now belongs to the file it was saved to, and so does its frame.
-  if (page < ImageMView1->ImageCount()) {
-    TIOParams& stored = ImageMView1->MIO().Params(page);
+  if (page < Frames().ImageMView1->ImageCount()) {
+    TIOParams& stored = Frames().ImageMView1->MIO().Params(page);
     stored.FileName = v->IO().Params.FileName;
     stored.FileType = v->IO().Params.FileType;
   }
-  PageControl1->setTabText(page, QFileInfo(r.fileName).fileName());
-  PageControl1->setTabToolTip(page, r.fileName);
+  Docs().PageControl1->setTabText(page, QFileInfo(r.fileName).fileName());
+  Docs().PageControl1->setTabToolTip(page, r.fileName);
   return SaveOutcome::Saved;
 }
 
@@ -291,7 +291,7 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
 void TForm1::Close1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  const int page = PageControl1->currentIndex();
+  const int page = Docs().PageControl1->currentIndex();
   const QString source = v->IO().Params.FileName;
   const int count = fileExists(source) ? fileImageCount(source, v->IO().Params.ImageCount) : v->IO().Params.ImageCount;
   const bool multi = HasMultiFrameFile() && count != 1;
@@ -309,31 +309,32 @@ void TForm1::Close1Click() {
     // Each file of the strip is asked about once, in page order, when one of its pages (or the
     // strip) is modified; Yes writes all its pages back into it.
     std::set<QString> asked;
-    const int n = std::min(PageCount(), ImageMView1->ImageCount());
+    const int n = std::min(PageCount(), Frames().ImageMView1->ImageCount());
     for (int i = 0; i < n; ++i) {
-      const QString f = ImageMView1->ImageFileName(i);
+      const QString f = Frames().ImageMView1->ImageFileName(i);
       if (!fileExists(f) || asked.count(QFileInfo(f).absoluteFilePath())) continue;
       asked.insert(QFileInfo(f).absoluteFilePath());
-      bool modified = ImageMView1->IEMBitmap().Modified;
-      for (int j = 0; j < n && !modified; ++j) modified = sameFile(ImageMView1->ImageFileName(j), f) && pageModified(j);
+      bool modified = Frames().ImageMView1->IEMBitmap().Modified;
+      for (int j = 0; j < n && !modified; ++j)
+        modified = sameFile(Frames().ImageMView1->ImageFileName(j), f) && pageModified(j);
       if (!modified) continue;
-      ImageMView1->SetSelectedImage(i);
+      Frames().ImageMView1->SetSelectedImage(i);
       const int answer = askSaveImage(f);
       if (answer == mrYes) {
         if (!writeFramesOfFile(f)) {
           notifySaveError();
-          ImageMView1->SetSelectedImage(page);
+          Frames().ImageMView1->SetSelectedImage(page);
           return;
         }
         clearModifiedOfFile(f);
       } else if (answer != mrNo) {
-        ImageMView1->SetSelectedImage(page);
+        Frames().ImageMView1->SetSelectedImage(page);
         return;
       }
     }
-    ImageMView1->SetSelectedImage(page);
+    Frames().ImageMView1->SetSelectedImage(page);
     // A page that belongs to no file of the strip (a new image) is asked about on its own.
-    if (!fileExists(ImageMView1->ImageFileName(page)) && pageModified(page)) {
+    if (!fileExists(Frames().ImageMView1->ImageFileName(page)) && pageModified(page)) {
       const int answer = askSaveImage(source);
       if (answer != mrYes && answer != mrNo) return;
       if (answer == mrYes && savePageOnClose(page) != SaveOutcome::Saved) return;
@@ -363,13 +364,14 @@ bool TForm1::queryModifiedPages(ClosingMode mode, bool closeAnswered) {
       ++i;
       continue;
     }
-    const QString frameFile = i < ImageMView1->ImageCount() ? ImageMView1->ImageFileName(i) : QString();
+    const QString frameFile =
+        i < Frames().ImageMView1->ImageCount() ? Frames().ImageMView1->ImageFileName(i) : QString();
     const bool wholeFile = mode == ClosingMode::MultiFrame && fileExists(frameFile) && frameImageCount(i) > 1;
     TImageView* v = ViewOfPage(i);
     const QString named = wholeFile ? frameFile : (v ? v->IO().Params.FileName : QString());
     // The page asked about is shown.
     SetActivePageIndex(i);
-    if (i < ImageMView1->ImageCount()) ImageMView1->SetSelectedImage(i);
+    if (i < Frames().ImageMView1->ImageCount()) Frames().ImageMView1->SetSelectedImage(i);
     const int answer = askSaveImage(named);
     if (answer == mrYes) {
       if (wholeFile) {
@@ -396,8 +398,9 @@ bool TForm1::closeAllPages(bool askClipboard) {
   if (!ActiveView()) return PageCount() == 0;
   if (askClipboard) askClearClipboard();
   bool done = true;
-  if (ImageMView1->ImageCount() > 0) {
-    const int sel = ImageMView1->SelectedImage() >= 0 ? ImageMView1->SelectedImage() : PageControl1->currentIndex();
+  if (Frames().ImageMView1->ImageCount() > 0) {
+    const int sel = Frames().ImageMView1->SelectedImage() >= 0 ? Frames().ImageMView1->SelectedImage()
+                                                               : Docs().PageControl1->currentIndex();
     const ClosingMode mode =
         HasMultiFrameFile() && frameImageCount(sel) > 1 ? ClosingMode::MultiFrame : ClosingMode::SingleImage;
     done = queryModifiedPages(mode, true);
@@ -421,9 +424,11 @@ void TForm1::FormCloseQuery(bool& CanClose) {
   CanClose = true;
   if (PageCount() == 0 || !ActiveView()) return;
   askClearClipboard();
-  if (ImageMView1->ImageCount() == 0) return;
-  const int sel = ImageMView1->SelectedImage() >= 0 ? ImageMView1->SelectedImage() : PageControl1->currentIndex();
-  const QString f = sel >= 0 && sel < ImageMView1->ImageCount() ? ImageMView1->ImageFileName(sel) : QString();
+  if (Frames().ImageMView1->ImageCount() == 0) return;
+  const int sel = Frames().ImageMView1->SelectedImage() >= 0 ? Frames().ImageMView1->SelectedImage()
+                                                             : Docs().PageControl1->currentIndex();
+  const QString f =
+      sel >= 0 && sel < Frames().ImageMView1->ImageCount() ? Frames().ImageMView1->ImageFileName(sel) : QString();
   if (!fileExists(f)) {
     // The selected frame is a new image: "Close All" runs, and the window closes only when it
     // closed every page.

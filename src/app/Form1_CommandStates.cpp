@@ -3,6 +3,8 @@
 #include <QToolButton>
 
 #include "app/Form1.h"
+#include "app/Form1BottomBar.h"
+#include "app/Form1Documents.h"
 #include "widgets/ImageView.h"
 
 namespace daubery {
@@ -67,13 +69,13 @@ void TForm1::UpdateCommandStates() {
     if (QToolButton* b = Control(name)) b->setEnabled(on);
   };
   const int n = PageCount();
-  if (PageControl1->currentIndex() < 0) {
+  if (Docs().PageControl1->currentIndex() < 0) {
     for (const char* name : kPageControls) set(name, false);
     for (const char* name : kConditionalControls) set(name, false);
     set("OpenLayers1", true);
     return;
   }
-  TImageView* v = ViewOfPage(PageControl1->currentIndex());
+  TImageView* v = ViewOfPage(Docs().PageControl1->currentIndex());
   if (!v) return;
   set("Save1", n > 0 && v->IEBitmap()->Modified);
   for (const char* name : kPageControls) set(name, n > 0);
@@ -91,19 +93,19 @@ void TForm1::UpdateCommandStates() {
 void TForm1::UpdateUndo() {
   QToolButton* undo1 = Control("Undo1");
   QToolButton* redo1 = Control("Redo1");
-  if (PageControl1->currentIndex() < 0) {
-    for (QToolButton* b : {undo1, Undo2, redo1, Redo2})
+  if (Docs().PageControl1->currentIndex() < 0) {
+    for (QToolButton* b : {undo1, Bar().Undo2, redo1, Bar().Redo2})
       if (b) b->setEnabled(false);
     return;
   }
   TImageView* v = ActiveView();
   if (!v) return;
   const bool canUndo = v->Proc().CanUndo(), canRedo = v->Proc().CanRedo();
-  for (QToolButton* b : {undo1, Undo2})
+  for (QToolButton* b : {undo1, Bar().Undo2})
     if (b) b->setEnabled(canUndo);
-  for (QToolButton* b : {redo1, Redo2})
+  for (QToolButton* b : {redo1, Bar().Redo2})
     if (b) b->setEnabled(canRedo);
-  for (QToolButton* b : {undo1, Undo2})
+  for (QToolButton* b : {undo1, Bar().Undo2})
     if (b) b->setToolTip(v->Proc().UndoCaptions(0));
 }
 

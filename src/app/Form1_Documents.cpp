@@ -16,6 +16,9 @@
 
 #include "app/CommandLine.h"
 #include "app/Form1.h"
+#include "app/Form1BottomBar.h"
+#include "app/Form1Documents.h"
+#include "app/Form1Frames.h"
 #include "colors/Texts.h"
 #include "imaging/codecs/Codec.h"
 #include "layerfile/LayerFile.h"
@@ -127,45 +130,35 @@ QString TForm1::SaveAsPictureFilter() {
 
 // ---- set-up ----
 
-void TForm1::registerDocumentHandlers() {
-  handlers_["Open1Click"] = [this] { Open1Click(); };
-  handlers_["OpenRecentFileClick"] = [this] { OpenRecentFileClick(nullptr); };
-  handlers_["Save1Click"] = [this] { Save1Click(); };
-  handlers_["SaveAs1Click"] = [this] { SaveAs1Click(); };
-  handlers_["PopupMenu1Popup"] = [this] { PopupMenu1Popup(); };
-  handlers_["ClearRecentFilesClick"] = [this] { ClearRecentFilesClick(); };
-  setupDocuments();
-}
-
 void TForm1::setupDocuments() {
-  OpenPictureDialog1Filter = StandardPictureFilter();
-  OpenPictureDialog1FilterIndex = 1;
-  SavePictureDialog1Filter = SaveAsPictureFilter();
-  SavePictureDialog1FilterIndex = 1;
+  Docs().OpenPictureDialog1Filter = StandardPictureFilter();
+  Docs().OpenPictureDialog1FilterIndex = 1;
+  Docs().SavePictureDialog1Filter = SaveAsPictureFilter();
+  Docs().SavePictureDialog1FilterIndex = 1;
 
   // The recent-files menu is built each time it drops down.
-  connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { RunHandler("PopupMenu1Popup"); });
+  connect(Docs().PopupMenu1, &QMenu::aboutToShow, this, [this] { Invoke(&TForm1::PopupMenu1Popup); });
 
   // Keyboard shortcuts of the file commands; like a click, they do nothing while the button is
   // disabled.
   const struct {
     QKeySequence keys;
     const char* button;
-    const char* handler;
+    TForm1Handler handler;
   } shortcuts[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_O), "Open1", "Open1Click"},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), "Save1", "Save1Click"},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "SaveAs1", "SaveAs1Click"},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), "Open1", &TForm1::Open1Click},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), "Save1", &TForm1::Save1Click},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "SaveAs1", &TForm1::SaveAs1Click},
   };
   for (const auto& s : shortcuts) {
     auto* sc = new QShortcut(s.keys, this);
     sc->setObjectName(QString(s.button) + "Shortcut");
     sc->setContext(Qt::WindowShortcut);
-    const QString button = s.button, handler = s.handler;
-    connect(sc, &QShortcut::activated, this, [this, button, handler] {
+    const QString button = s.button;
+    connect(sc, &QShortcut::activated, this, [this, button, handler = s.handler] {
       QToolButton* b = Control(button);
       if (b && !b->isEnabled()) return;
-      RunHandler(handler);
+      Invoke(handler);
     });
   }
 
@@ -177,8 +170,8 @@ void TForm1::setupDocuments() {
 
 void TForm1::Open1Click() {
   PictureDialogOptions o;
-  o.filter = OpenPictureDialog1Filter;
-  o.filterIndex = OpenPictureDialog1FilterIndex;
+  o.filter = Docs().OpenPictureDialog1Filter;
+  o.filterIndex = Docs().OpenPictureDialog1FilterIndex;
   const QString path = services_.openPictureDialog(o);
   if (path.isEmpty()) return;
   openImageFile(path, false);
@@ -213,12 +206,12 @@ void TForm1::OpenFiles(const QStringList& fileNames) {
 }
 
 void TForm1::discardAllPages() {
-  ImageMView1->Clear();
-  ImageMView1->update();
+  Frames().ImageMView1->Clear();
+  Frames().ImageMView1->update();
   ImageView = nullptr;
   TabSheet = nullptr;
   programmaticPageChange_ = true;
-  for (int i = PageCount() - 1; i >= 0; --i) delete PageControl1->widget(i);
+  for (int i = PageCount() - 1; i >= 0; --i) delete Docs().PageControl1->widget(i);
   programmaticPageChange_ = false;
 }
 
@@ -256,19 +249,20 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   const bool discarded = HasMultiFrameFile() || n > 1;
   if (discarded) discardAllPages();
 
-  const int first = ImageMView1->ImageCount();
+  const int first = Frames().ImageMView1->ImageCount();
   if (!failed) {
     BusyCursor busy;
     try {
-      for (TIEFrame& image : images) ImageMView1->AppendImage(std::move(image.Bitmap), image.Params);
+      for (TIEFrame& image : images) Frames().ImageMView1->AppendImage(std::move(image.Bitmap), image.Params);
     } catch (const std::exception&) {
       failed = true;
-      while (ImageMView1->ImageCount() > first) ImageMView1->DeleteImage(ImageMView1->ImageCount() - 1);
+      while (Frames().ImageMView1->ImageCount() > first)
+        Frames().ImageMView1->DeleteImage(Frames().ImageMView1->ImageCount() - 1);
     }
     images.clear();
   }
-  ImageMView1->MIO().Aborting = failed;
-  if (failed || ImageMView1->ImageCount() == first) {
+  Frames().ImageMView1->MIO().Aborting = failed;
+  if (failed || Frames().ImageMView1->ImageCount() == first) {
     notifyOpenError();
     if (discarded) {
       ResetMainCaption();
@@ -278,9 +272,9 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
     }
     return;
   }
-  const int last = ImageMView1->ImageCount() - 1;
+  const int last = Frames().ImageMView1->ImageCount() - 1;
   const bool multi = last > first;
-  ImageMView1->SetSelectedImage(last);
+  Frames().ImageMView1->SetSelectedImage(last);
   setWindowTitle("Daubery- " + path);
   AFilename = path;
 
@@ -297,9 +291,10 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
       ImageView = nullptr;
       TabSheet = nullptr;
       programmaticPageChange_ = true;
-      while (PageCount() > made) delete PageControl1->widget(PageCount() - 1);
+      while (PageCount() > made) delete Docs().PageControl1->widget(PageCount() - 1);
       programmaticPageChange_ = false;
-      while (ImageMView1->ImageCount() > made) ImageMView1->DeleteImage(ImageMView1->ImageCount() - 1);
+      while (Frames().ImageMView1->ImageCount() > made)
+        Frames().ImageMView1->DeleteImage(Frames().ImageMView1->ImageCount() - 1);
       UpdateCommandStates();
       UpdateUndo();
       throw;
@@ -309,13 +304,13 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
 
   // "Open" shows the first page it made, a recent-file click the last.
   const int shown = fromRecentMenu ? last : first;
-  ImageMView1->SetSelectedImage(shown);
+  Frames().ImageMView1->SetSelectedImage(shown);
   SetActivePageIndex(shown);
   TImageView* v = ActiveView();
   // Brush defaults from the image width (TrackBarBrushSize1, ComboBoxBrushShape1) are set here.
   UpdateUndo();
   if (v) {
-    if (Redo2) Redo2->setEnabled(v->Proc().CanRedo());
+    if (Bar().Redo2) Bar().Redo2->setEnabled(v->Proc().CanRedo());
     v->BrushTool.Enabled = false;
     v->AutoCursors = true;
     v->setCursor(Qt::CrossCursor);
@@ -329,17 +324,17 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
 void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
   // The strip follows the page being made, so that anything the new view reports goes to its
   // own frame.
-  ImageMView1->SetSelectedImage(j);
+  Frames().ImageMView1->SetSelectedImage(j);
   NewDocumentPage();
   TImageView* v = ImageView;
-  const int page = PageControl1->indexOf(TabSheet);
-  const QString path = ImageMView1->ImageFileName(j);
-  PageControl1->setTabText(page, QFileInfo(path).fileName());
-  PageControl1->setTabToolTip(page, path);
+  const int page = Docs().PageControl1->indexOf(TabSheet);
+  const QString path = Frames().ImageMView1->ImageFileName(j);
+  Docs().PageControl1->setTabText(page, QFileInfo(path).fileName());
+  Docs().PageControl1->setTabToolTip(page, path);
 
   // The page takes the frame's pixels and the frame shares them: one copy for both.
-  *v->IEBitmap() = ImageMView1->ShareOutIEBitmap(j);
-  v->IO().Params = ImageMView1->MIO().Params(j);
+  *v->IEBitmap() = Frames().ImageMView1->ShareOutIEBitmap(j);
+  v->IO().Params = Frames().ImageMView1->MIO().Params(j);
   v->Update();
   if (TIELayer* top = v->Layers(v->LayersCount() - 1)) {
     // The pages of a multi-image file opened from the recent-files menu name their only layer
@@ -354,13 +349,13 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
   }
 
   const TIEBitmap& b = *v->IEBitmap();
-  TIOParams& stored = ImageMView1->MIO().Params(j);
+  TIOParams& stored = Frames().ImageMView1->MIO().Params(j);
   stored.Width = b.Width();
   stored.Height = b.Height();
   const TIOParams& p = v->IO().Params;
-  ImageMView1->SetImageTopText(j, IntToStrGrouped(b.Width()) + " x " + IntToStrGrouped(b.Height()) + " " +
-                                      depthText(p.BitsPerSample, p.SamplesPerPixel));
-  ImageMView1->SetImageBottomText(j, "Frame " + QString::number(j + 1));
+  Frames().ImageMView1->SetImageTopText(j, IntToStrGrouped(b.Width()) + " x " + IntToStrGrouped(b.Height()) + " " +
+                                               depthText(p.BitsPerSample, p.SamplesPerPixel));
+  Frames().ImageMView1->SetImageBottomText(j, "Frame " + QString::number(j + 1));
   v->IEBitmap()->Modified = false;
   // ImageLayerMView1 re-reads the layers of the new view here.
 }
@@ -368,12 +363,12 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
 // ---- the recent-files menu ----
 
 void TForm1::PopupMenu1Popup() {
-  PopupMenu1->clear();
+  Docs().PopupMenu1->clear();
   if (AMostRecentFiles.isEmpty()) return;
   for (int i = 0; i < AMostRecentFiles.size(); ++i) {
     const QString path = AMostRecentFiles[i];
     // The caption shows the path as it is ('&' is no mnemonic); the item carries it as data.
-    QAction* item = PopupMenu1->addAction(QString(path).replace('&', "&&"));
+    QAction* item = Docs().PopupMenu1->addAction(QString(path).replace('&', "&&"));
     item->setProperty("Tag", i);
     item->setData(path);
     connect(item, &QAction::triggered, this, [this, item] {
@@ -384,10 +379,10 @@ void TForm1::PopupMenu1Popup() {
       }
     });
   }
-  PopupMenu1->addSeparator();
-  QAction* clear = PopupMenu1->addAction("Clear Recent");
+  Docs().PopupMenu1->addSeparator();
+  QAction* clear = Docs().PopupMenu1->addAction("Clear Recent");
   clear->setObjectName("ClearRecentFiles");
-  connect(clear, &QAction::triggered, this, [this] { RunHandler("ClearRecentFilesClick"); });
+  connect(clear, &QAction::triggered, this, [this] { Invoke(&TForm1::ClearRecentFilesClick); });
 }
 
 void TForm1::ClearRecentFilesClick() {
@@ -439,6 +434,7 @@ bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOth
       params.ImageIndex = 0;
       params.ImageCount = 1;
     }
+    recoveryPageSaved(v);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -457,10 +453,10 @@ void TForm1::Save1Click() {
 void TForm1::SaveAs1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  SavePictureDialog1Filter = SaveAsPictureFilter();
+  Docs().SavePictureDialog1Filter = SaveAsPictureFilter();
   PictureDialogOptions o;
-  o.filter = SavePictureDialog1Filter;
-  o.filterIndex = SavePictureDialog1FilterIndex;
+  o.filter = Docs().SavePictureDialog1Filter;
+  o.filterIndex = Docs().SavePictureDialog1FilterIndex;
   o.fileName = v->IO().Params.FileName;
   o.confirmOverwrite = true;
   // A name typed without an extension gets the one of the page's file, or ".png".
@@ -468,7 +464,7 @@ void TForm1::SaveAs1Click() {
   o.defaultExt = own && own->CanWrite() ? QFileInfo(v->IO().Params.FileName).suffix().toLower() : QString("png");
   const SaveDialogResult r = services_.savePictureDialog(o);
   if (r.cancelled()) return;
-  if (r.filterIndex > 0) SavePictureDialog1FilterIndex = r.filterIndex;
+  if (r.filterIndex > 0) Docs().SavePictureDialog1FilterIndex = r.filterIndex;
   const QString name = r.fileName;
   // The format follows the name's extension, whatever filter entry is chosen. Saving a page
   // under the name of its own file of several images keeps the other images, as "Save" does.
@@ -477,9 +473,9 @@ void TForm1::SaveAs1Click() {
     notifySaveError();
     return;
   }
-  const int page = PageControl1->currentIndex();
-  PageControl1->setTabText(page, QFileInfo(name).fileName());
-  PageControl1->setTabToolTip(page, name);
+  const int page = Docs().PageControl1->currentIndex();
+  Docs().PageControl1->setTabText(page, QFileInfo(name).fileName());
+  Docs().PageControl1->setTabToolTip(page, name);
   addRecentFile(name);
   AFilename = name;
   UpdateStatusBar();

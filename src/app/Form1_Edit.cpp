@@ -2,6 +2,7 @@
 #include <QToolButton>
 
 #include "app/Form1.h"
+#include "app/Form1BottomBar.h"
 #include "app/UndoButtons.h"
 #include "widgets/ImageView.h"
 #include "widgets/controls/ToggleSwitch.h"
@@ -14,7 +15,7 @@ namespace {
 void refreshAfterUndoRedo(TForm1& f, TImageView* v) {
   refreshUndoRedo(f, v);
   v->IEBitmap()->Modified = v->Proc().CanUndo();
-  if (f.Fit1->State() == tssOn)
+  if (f.Bar().Fit1->State() == tssOn)
     v->Fit(true, 0.0);
   else
     v->SetZoom(100);

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "app/Form1.h"
+#include "app/Form1Documents.h"
+#include "app/Form1Frames.h"
 #include "colors/Texts.h"
 #include "imaging/codecs/Codec.h"
 #include "platform/Services.h"
@@ -59,78 +61,80 @@ bool mergedIsBackground(TIELayerStack& layers) {
 void TForm1::UpdateSelectedFrame() {
   TImageView* v = ActiveView();
   if (!v) return;
-  const int idx = ImageMView1->SelectedImage();
-  if (idx < 0 || idx >= ImageMView1->ImageCount()) return;
+  const int idx = Frames().ImageMView1->SelectedImage();
+  if (idx < 0 || idx >= Frames().ImageMView1->ImageCount()) return;
   // The frame holds the merged picture of the page. Only what changed since the frame was last
   // brought up to date is merged again.
   TIELayerStack& layers = v->LayersStack();
   const QRect canvas = layers.CanvasRect();
   const QRect changed = v->TakeFrameDirty().intersected(canvas);
-  const TIEBitmap& frame = std::as_const(*ImageMView1).IEBitmap(idx);
+  const TIEBitmap& frame = std::as_const(*Frames().ImageMView1).IEBitmap(idx);
   if (mergedIsBackground(layers)) {
     // The frame shares the page's pixels: the thumbnail is all there is to bring up to date.
     if (!frame.SharesPixelsWith(layers.Background())) {
-      ImageMView1->ShareIEBitmapEx(idx, layers.Background());
-      ImageMView1->UpdateImage(idx);
+      Frames().ImageMView1->ShareIEBitmapEx(idx, layers.Background());
+      Frames().ImageMView1->UpdateImage(idx);
     } else if (changed == canvas) {
-      ImageMView1->UpdateImage(idx);
+      Frames().ImageMView1->UpdateImage(idx);
     } else if (!changed.isEmpty()) {
-      ImageMView1->UpdateImageRect(idx, changed);
+      Frames().ImageMView1->UpdateImageRect(idx, changed);
     }
-    ImageMView1->update();
+    Frames().ImageMView1->update();
     return;
   }
   const bool whole = frame.IsShared() || frame.Width() != canvas.width() || frame.Height() != canvas.height() ||
                      frame.PixelFormat() != ie24RGB;
   if (whole) {
-    ImageMView1->SetIEBitmapEx(idx, layers.Merged());
-    ImageMView1->UpdateImage(idx);
+    Frames().ImageMView1->SetIEBitmapEx(idx, layers.Merged());
+    Frames().ImageMView1->UpdateImage(idx);
   } else if (changed == canvas) {
-    layers.MergeRectInto(ImageMView1->IEBitmap(idx), canvas);
-    ImageMView1->UpdateImage(idx);
+    layers.MergeRectInto(Frames().ImageMView1->IEBitmap(idx), canvas);
+    Frames().ImageMView1->UpdateImage(idx);
   } else if (!changed.isEmpty()) {
-    layers.MergeRectInto(ImageMView1->IEBitmap(idx), changed);
-    ImageMView1->UpdateImageRect(idx, changed);
+    layers.MergeRectInto(Frames().ImageMView1->IEBitmap(idx), changed);
+    Frames().ImageMView1->UpdateImageRect(idx, changed);
   }
-  ImageMView1->update();
+  Frames().ImageMView1->update();
 }
 
 void TForm1::UpdateSelectedFrameText() {
   TImageView* v = ActiveView();
-  const int idx = ImageMView1->SelectedImage();
+  const int idx = Frames().ImageMView1->SelectedImage();
   if (!v || idx < 0) return;
   const TIOParams& p = v->IO().Params;
-  ImageMView1->SetImageTopText(idx, IntToStrGrouped(v->IEBitmap()->Width()) + " x " +
-                                        IntToStrGrouped(v->IEBitmap()->Height()) + " " +
-                                        depthText(p.BitsPerSample, p.SamplesPerPixel));
-  const QString f = ImageMView1->MIO().Params(idx).FileName;
+  Frames().ImageMView1->SetImageTopText(idx, IntToStrGrouped(v->IEBitmap()->Width()) + " x " +
+                                                 IntToStrGrouped(v->IEBitmap()->Height()) + " " +
+                                                 depthText(p.BitsPerSample, p.SamplesPerPixel));
+  const QString f = Frames().ImageMView1->MIO().Params(idx).FileName;
   if (!f.isEmpty() && QFileInfo::exists(f)) {
-    const int n = fileImageCount(f, ImageMView1->MIO().Params(idx).ImageCount);
-    ImageMView1->SetImageBottomText(idx, n < 2 ? QFileInfo(f).fileName() : "Frame " + QString::number(idx + 1));
+    const int n = fileImageCount(f, Frames().ImageMView1->MIO().Params(idx).ImageCount);
+    Frames().ImageMView1->SetImageBottomText(idx,
+                                             n < 2 ? QFileInfo(f).fileName() : "Frame " + QString::number(idx + 1));
   }
-  ImageMView1->MIO().Params(idx) = p;
+  Frames().ImageMView1->MIO().Params(idx) = p;
 }
 
 void TForm1::UpdateAllFrameTexts() {
-  if (ImageMView1->ImageCount() == 0) return;
-  const int s = ImageMView1->SelectedImage();
-  for (int i = 0; i < ImageMView1->ImageCount(); ++i) {
-    ImageMView1->SetSelectedImage(i);
-    const TIEBitmap& b = std::as_const(*ImageMView1).IEBitmap(i);
-    const TIOParams& p = ImageMView1->MIO().Params(i);
-    ImageMView1->SetImageTopText(i, IntToStrGrouped(b.Width()) + " x " + IntToStrGrouped(b.Height()) + " " +
-                                        depthText(p.BitsPerSample, p.SamplesPerPixel));
+  if (Frames().ImageMView1->ImageCount() == 0) return;
+  const int s = Frames().ImageMView1->SelectedImage();
+  for (int i = 0; i < Frames().ImageMView1->ImageCount(); ++i) {
+    Frames().ImageMView1->SetSelectedImage(i);
+    const TIEBitmap& b = std::as_const(*Frames().ImageMView1).IEBitmap(i);
+    const TIOParams& p = Frames().ImageMView1->MIO().Params(i);
+    Frames().ImageMView1->SetImageTopText(i, IntToStrGrouped(b.Width()) + " x " + IntToStrGrouped(b.Height()) + " " +
+                                                 depthText(p.BitsPerSample, p.SamplesPerPixel));
     const int n = QFileInfo::exists(p.FileName) ? fileImageCount(p.FileName, p.ImageCount) : p.ImageCount;
-    ImageMView1->SetImageBottomText(i, n < 2 ? QFileInfo(p.FileName).fileName() : "Frame " + QString::number(i + 1));
+    Frames().ImageMView1->SetImageBottomText(
+        i, n < 2 ? QFileInfo(p.FileName).fileName() : "Frame " + QString::number(i + 1));
   }
-  ImageMView1->SetSelectedImage(s);
+  Frames().ImageMView1->SetSelectedImage(s);
   SetActivePageIndex(s);
 }
 
 void TForm1::UpdatePageCaptions() {
   for (int i = 0; i < PageCount(); ++i) {
-    const QString f = i < ImageMView1->ImageCount() ? ImageMView1->ImageFileName(i) : QString();
-    const int stored = i < ImageMView1->ImageCount() ? ImageMView1->MIO().Params(i).ImageCount : 1;
+    const QString f = i < Frames().ImageMView1->ImageCount() ? Frames().ImageMView1->ImageFileName(i) : QString();
+    const int stored = i < Frames().ImageMView1->ImageCount() ? Frames().ImageMView1->MIO().Params(i).ImageCount : 1;
     const int n = QFileInfo::exists(f) ? fileImageCount(f, stored) : stored;
     QString caption;
     if (n < 2) {
@@ -144,14 +148,14 @@ void TForm1::UpdatePageCaptions() {
     } else {
       caption = "Frame " + QString::number(i + 1);
     }
-    PageControl1->setTabText(i, caption);
-    PageControl1->setTabToolTip(i, f);
+    Docs().PageControl1->setTabText(i, caption);
+    Docs().PageControl1->setTabToolTip(i, f);
   }
 }
 
 bool TForm1::HasMultiFrameFile() const {
-  for (int i = ImageMView1->ImageCount() - 1; i >= 0; --i)
-    if (ImageMView1->MIO().Params(i).ImageCount > 1) return true;
+  for (int i = Frames().ImageMView1->ImageCount() - 1; i >= 0; --i)
+    if (Frames().ImageMView1->MIO().Params(i).ImageCount > 1) return true;
   return false;
 }
 
@@ -160,22 +164,22 @@ void TForm1::ImageMView1ImageSelect(int idx) { SetActivePageIndex(idx); }
 void TForm1::AddFrame1Click() {
   PictureDialogOptions o;
   o.initialDir = services_.picturesFolder();
-  o.filter = OpenPictureDialog1Filter;
-  o.filterIndex = OpenPictureDialog1FilterIndex;
+  o.filter = Docs().OpenPictureDialog1Filter;
+  o.filterIndex = Docs().OpenPictureDialog1FilterIndex;
   const QString path = services_.openPictureDialog(o);
   if (path.isEmpty()) return;
   // Read the file before anything changes, so that a file that cannot be read leaves no
   // half-made frame or page behind.
-  const int k = ImageMView1->AppendImage(path);
+  const int k = Frames().ImageMView1->AppendImage(path);
   AFilename = path;
   NewDocumentPage();
-  const int page = PageControl1->currentIndex();
-  PageControl1->setTabText(page, QFileInfo(path).fileName());
-  PageControl1->setTabToolTip(page, path);
+  const int page = Docs().PageControl1->currentIndex();
+  Docs().PageControl1->setTabText(page, QFileInfo(path).fileName());
+  Docs().PageControl1->setTabToolTip(page, path);
   TImageView* v = ImageView;
   // The page takes the frame's pixels and the frame shares them: one copy for both.
-  *v->IEBitmap() = ImageMView1->ShareOutIEBitmap(k);
-  v->IO().Params = ImageMView1->MIO().Params(k);
+  *v->IEBitmap() = Frames().ImageMView1->ShareOutIEBitmap(k);
+  v->IO().Params = Frames().ImageMView1->MIO().Params(k);
   v->Update();
   SetActivePageIndex(k);
   UpdateSelectedFrameText();
@@ -186,21 +190,21 @@ void TForm1::RemoveFrame1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
   // The selected frame is the frame of the page shown; removing both keeps frame i on page i.
-  const int page = PageControl1->currentIndex();
-  const int sel = ImageMView1->SelectedImage() >= 0 ? ImageMView1->SelectedImage() : page;
-  if (sel >= 0 && sel < ImageMView1->ImageCount()) ImageMView1->DeleteImage(sel);
-  ImageMView1->update();
+  const int page = Docs().PageControl1->currentIndex();
+  const int sel = Frames().ImageMView1->SelectedImage() >= 0 ? Frames().ImageMView1->SelectedImage() : page;
+  if (sel >= 0 && sel < Frames().ImageMView1->ImageCount()) Frames().ImageMView1->DeleteImage(sel);
+  Frames().ImageMView1->update();
   ImageView = nullptr;
   programmaticPageChange_ = true;
-  delete PageControl1->widget(page);
+  delete Docs().PageControl1->widget(page);
   programmaticPageChange_ = false;
-  if (ImageMView1->ImageCount() == 0) {
+  if (Frames().ImageMView1->ImageCount() == 0) {
     ResetMainCaption();
   } else {
-    for (int i = 0; i < ImageMView1->ImageCount(); ++i)
-      ImageMView1->SetImageTopText(i, "Frame " + QString::number(i + 1));
+    for (int i = 0; i < Frames().ImageMView1->ImageCount(); ++i)
+      Frames().ImageMView1->SetImageTopText(i, "Frame " + QString::number(i + 1));
     // Keep the strip on the frame of the page now shown, so that the texts go to the right frame.
-    ImageMView1->SetSelectedImage(PageControl1->currentIndex());
+    Frames().ImageMView1->SetSelectedImage(Docs().PageControl1->currentIndex());
     UpdateSelectedFrameText();
     UpdateStatusBar();
   }

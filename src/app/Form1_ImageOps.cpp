@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "app/Form1.h"
+#include "app/Form1Frames.h"
 #include "app/UndoButtons.h"
 #include "imaging/proc/ops/Registry.h"
 #include "platform/BusyCursor.h"
@@ -99,7 +100,7 @@ void runConversion(TForm1& f, const char* prefix, const char* operation) {
   v->SetBackgroundStyle(depth.HasAlpha() ? iebsChessboard : iebsSolid);
   v->IEBitmap()->Modified = true;
   v->Update();
-  TImageMView* strip = f.ImageMView1;
+  TImageMView* strip = f.Frames().ImageMView1;
   const int idx = strip->SelectedImage();
   if (idx >= 0 && idx < strip->ImageCount()) {
     strip->ShareIEBitmapEx(idx, *v->IEBitmap());
@@ -221,40 +222,6 @@ void TForm1::DeSkew1Click() {
   UpdateSelectedFrame();
   UpdateSelectedFrameText();
   UpdateStatusBar();
-}
-
-void TForm1::registerImageOpHandlers() {
-  const std::pair<const char*, void (TForm1::*)()> table[] = {
-      {"AutoEnhance2Click", &TForm1::AutoEnhance2Click},
-      {"AutoEnhance3Click", &TForm1::AutoEnhance3Click},
-      {"AutoEnhance4Click", &TForm1::AutoEnhance4Click},
-      {"AdjustGainOffset1Click", &TForm1::AdjustGainOffset1Click},
-      {"AutoSharp1Click", &TForm1::AutoSharp1Click},
-      {"HistAutoEqualize1Click", &TForm1::HistAutoEqualize1Click},
-      {"WhiteBalanceAutoWhite1Click", &TForm1::WhiteBalanceAutoWhite1Click},
-      {"WhiteBalanceGrayWorld1Click", &TForm1::WhiteBalanceGrayWorld1Click},
-      {"Brightem1Click", &TForm1::Brightem1Click},
-      {"Darken1Click", &TForm1::Darken1Click},
-      {"RemoveRedEye1Click", &TForm1::RemoveRedEye1Click},
-      {"Tint1Click", &TForm1::Tint1Click},
-      {"IncreaseBrightness1Click", &TForm1::IncreaseBrightness1Click},
-      {"DecreaseBrightness1Click", &TForm1::DecreaseBrightness1Click},
-      {"Grayscale1Click", &TForm1::Grayscale1Click},
-      {"PencilSketch1Click", &TForm1::PencilSketch1Click},
-      {"ConvertTo32Bit1Click", &TForm1::ConvertTo32Bit1Click},
-      {"ConvertTo24Bit1Click", &TForm1::ConvertTo24Bit1Click},
-      {"ConvertTo8Bit1Click", &TForm1::ConvertTo8Bit1Click},
-      {"ConvertTo4Bit1Click", &TForm1::ConvertTo4Bit1Click},
-      {"ConvertTo1Bit1Click", &TForm1::ConvertTo1Bit1Click},
-      {"ConvertToGray1Click", &TForm1::ConvertToGray1Click},
-      {"Crop2Click", &TForm1::Crop2Click},
-      {"FlipHorizontal1Click", &TForm1::FlipHorizontal1Click},
-      {"FlipVertical1Click", &TForm1::FlipVertical1Click},
-      {"Rotate1Click", &TForm1::Rotate1Click},
-      {"AutoCrop1Click", &TForm1::AutoCrop1Click},
-      {"DeSkew1Click", &TForm1::DeSkew1Click},
-  };
-  for (const auto& [name, method] : table) handlers_[name] = [this, method] { (this->*method)(); };
 }
 
 }  // namespace daubery

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/Form1.h"
+#include "app/Form1BottomBar.h"
 #include "widgets/ImageView.h"
 #include "widgets/controls/ToggleSwitch.h"
 
@@ -41,7 +42,7 @@ void TForm1::ZoomByKey(int direction) {
   TImageView* v = ActiveView();
   if (!v) return;
   // A zoom chosen by hand ends fitting.
-  if (Fit1) Fit1->SetState(tssOff);
+  if (Bar().Fit1) Bar().Fit1->SetState(tssOff);
   if (direction == 0)
     v->SetZoom(100);
   else
@@ -49,9 +50,9 @@ void TForm1::ZoomByKey(int direction) {
 }
 
 void TForm1::FitByKey() {
-  if (!ActiveView() || !Fit1) return;
-  Fit1->SetState(tssOn);
-  RunHandler("Fit1Click");
+  if (!ActiveView() || !Bar().Fit1) return;
+  Bar().Fit1->SetState(tssOn);
+  Invoke(&TForm1::Fit1Click);
 }
 
 void TForm1::ToggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }
@@ -64,18 +65,18 @@ void TForm1::setupStandardKeys() {
     const char* button;  // "" when no button gates the key
     std::function<void()> run;
   } table[] = {
-      {"New", keys(QKeySequence::New), "New1", [this] { RunHandler("New1Click"); }},
-      {"Close", keys(QKeySequence::Close), "Close1", [this] { RunHandler("Close1Click"); }},
-      {"Quit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, "", [this] { RunHandler("Exit1Click"); }},
-      {"Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, "Undo1", [this] { RunHandler("Undo1Click"); }},
+      {"New", keys(QKeySequence::New), "New1", [this] { Invoke(&TForm1::New1Click); }},
+      {"Close", keys(QKeySequence::Close), "Close1", [this] { Invoke(&TForm1::Close1Click); }},
+      {"Quit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, "", [this] { Invoke(&TForm1::Exit1Click); }},
+      {"Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, "Undo1", [this] { Invoke(&TForm1::Undo1Click); }},
       {"Redo",
        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
        "Redo1",
-       [this] { RunHandler("Redo1Click"); }},
+       [this] { Invoke(&TForm1::Redo1Click); }},
       {"Copy", {QKeySequence(Qt::CTRL | Qt::Key_C)}, "", [this] { CopyToClipboard(); }},
       {"Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)}, "", [this] { PasteAsLayer(); }},
       {"PasteAsNewImage", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)}, "", [this] { PasteAsNewImage(); }},
-      {"Print", keys(QKeySequence::Print), "PrintPreview1", [this] { RunHandler("PrintPreview1Click"); }},
+      {"Print", keys(QKeySequence::Print), "PrintPreview1", [this] { Invoke(&TForm1::PrintPreview1Click); }},
       {"ZoomIn",
        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
        "",

@@ -5,6 +5,9 @@
 #include <QToolButton>
 
 #include "app/Form1.h"
+#include "app/Form1BottomBar.h"
+#include "app/Form1Documents.h"
+#include "app/Form1Frames.h"
 #include "layerfile/LayerFile.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
@@ -20,11 +23,6 @@ namespace {
 const QString kLayerFileFilter = "Daubery Layer File(*.ien)|*.ien|";
 }  // namespace
 
-void TForm1::registerLayerFileHandlers() {
-  handlers_["OpenLayers1Click"] = [this] { OpenLayers1Click(); };
-  handlers_["SaveLayers1Click"] = [this] { SaveLayers1Click(); };
-}
-
 bool TForm1::IsLayerFileName(const QString& fileName) {
   const QString ext = QFileInfo(fileName).suffix().toLower();
   return ext == "ien" || ext == "lyr";
@@ -34,6 +32,7 @@ bool TForm1::writeLayerFile(TImageView& v, const QString& fileName) {
   BusyCursor busy;
   try {
     SaveToFileIEN(fileName, v.LayersStack(), v.IO().Params);
+    recoveryPageSaved(v);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -42,11 +41,11 @@ bool TForm1::writeLayerFile(TImageView& v, const QString& fileName) {
 
 void TForm1::OpenLayers1Click() {
   // The dialog keeps this filter: later "Open" and "Add Frame" show it too.
-  OpenPictureDialog1Filter = kLayerFileFilter;
-  OpenPictureDialog1FilterIndex = 0;
+  Docs().OpenPictureDialog1Filter = kLayerFileFilter;
+  Docs().OpenPictureDialog1FilterIndex = 0;
   PictureDialogOptions o;
-  o.filter = OpenPictureDialog1Filter;
-  o.filterIndex = OpenPictureDialog1FilterIndex;
+  o.filter = Docs().OpenPictureDialog1Filter;
+  o.filterIndex = Docs().OpenPictureDialog1FilterIndex;
   const QString path = services_.openPictureDialog(o);
   if (path.isEmpty()) return;
   OpenLayerFile(path);
@@ -80,12 +79,12 @@ void TForm1::OpenLayerFile(const QString& path) {
     const TIEBitmap merged = v->LayersStack().Merged();
     frameParams.Width = merged.Width();
     frameParams.Height = merged.Height();
-    ImageMView1->SetSelectedImage(ImageMView1->AppendImage(merged, frameParams));
+    Frames().ImageMView1->SetSelectedImage(Frames().ImageMView1->AppendImage(merged, frameParams));
     UpdateSelectedFrameText();
     UpdatePageCaptions();
     UpdateStatusBar();
     if (QToolButton* save = Control("SaveLayers1")) save->setEnabled(v->LayersCount() > 1);
-    if (Fit1 && Fit1->isChecked()) {
+    if (Bar().Fit1 && Bar().Fit1->isChecked()) {
       v->Fit(true);
     } else {
       v->SetZoom(100);
@@ -99,11 +98,11 @@ void TForm1::OpenLayerFile(const QString& path) {
 void TForm1::SaveLayers1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  SavePictureDialog1Filter = kLayerFileFilter;
-  SavePictureDialog1FilterIndex = 0;
+  Docs().SavePictureDialog1Filter = kLayerFileFilter;
+  Docs().SavePictureDialog1FilterIndex = 0;
   PictureDialogOptions o;
-  o.filter = SavePictureDialog1Filter;
-  o.filterIndex = SavePictureDialog1FilterIndex;
+  o.filter = Docs().SavePictureDialog1Filter;
+  o.filterIndex = Docs().SavePictureDialog1FilterIndex;
   o.confirmOverwrite = true;
   // The name is used as typed: no extension is added.
   const SaveDialogResult r = services_.savePictureDialog(o);
@@ -113,9 +112,9 @@ void TForm1::SaveLayers1Click() {
     notifySaveError();
     return;
   }
-  const int page = PageControl1->currentIndex();
-  PageControl1->setTabText(page, QFileInfo(name).fileName());
-  PageControl1->setTabToolTip(page, name);
+  const int page = Docs().PageControl1->currentIndex();
+  Docs().PageControl1->setTabText(page, QFileInfo(name).fileName());
+  Docs().PageControl1->setTabToolTip(page, name);
   addRecentFile(name);
   AFilename = name;
   UpdateStatusBar();

@@ -1,11 +1,11 @@
 // The window on the screen: its first size and the widths of its columns, so that on a small or
 // highly scaled screen the picture keeps most of the room.
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSplitter>
 #include <algorithm>
 
 #include "app/Form1.h"
+#include "app/Form1Shell.h"
+#include "platform/Services.h"
 
 namespace daubery {
 
@@ -16,17 +16,13 @@ constexpr int kDesignedPropertyColumn = 659;
 constexpr int kDesignedFrameStrip = 185;
 constexpr int kDesignedPages = kDesignedWidth - kDesignedPropertyColumn - kDesignedFrameStrip;
 constexpr int kSmallestPropertyColumn = 200;
-// Room for the window manager's frame around the client area.
-constexpr int kFrameAllowance = 40;
 }  // namespace
 
 void TForm1::SizeFromScreen() {
-  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  if (!s) return;
-  const QRect free = s->availableGeometry();
-  const int w = std::min(kDesignedWidth, free.width() - kFrameAllowance);
-  const int h = std::min(kDesignedHeight, free.height() - kFrameAllowance);
-  resize(std::max(w, 320), std::max(h, 240));
+  const std::vector<QRect> areas = services_.screenAreas();
+  if (areas.empty() || areas.front().isEmpty()) return;
+  const QRect& primary = areas.front();
+  resize(std::min(kDesignedWidth, primary.width()), std::min(kDesignedHeight, primary.height()));
 }
 
 std::pair<int, int> TForm1::ColumnWidths(int windowWidth) {
@@ -38,10 +34,10 @@ std::pair<int, int> TForm1::ColumnWidths(int windowWidth) {
 }
 
 void TForm1::ArrangeColumns() {
-  if (!Splitter1) return;
-  const int total = Splitter1->width() > 0 ? Splitter1->width() : width();
+  if (!Shell().Splitter1) return;
+  const int total = Shell().Splitter1->width() > 0 ? Shell().Splitter1->width() : width();
   const auto [column, strip] = ColumnWidths(width());
-  Splitter1->setSizes({column, strip, std::max(0, total - column - strip)});
+  Shell().Splitter1->setSizes({column, strip, std::max(0, total - column - strip)});
 }
 
 }  // namespace daubery

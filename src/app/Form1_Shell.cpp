@@ -22,6 +22,12 @@
 #include <QVBoxLayout>
 
 #include "app/Form1.h"
+#include "app/Form1BottomBar.h"
+#include "app/Form1Documents.h"
+#include "app/Form1Frames.h"
+#include "app/Form1PropertyColumn.h"
+#include "app/Form1Shell.h"
+#include "app/Form1StatusBar.h"
 #include "app/RibbonLayout.h"
 #include "imaging/codecs/Codec.h"
 #include "platform/Services.h"
@@ -33,7 +39,15 @@ namespace daubery {
 
 using namespace ie;
 
-TForm1::TForm1(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
+TForm1::TForm1(Services& services, QWidget* parent)
+    : QMainWindow(parent),
+      services_(services),
+      shell_(std::make_unique<TShellControls>()),
+      props_(std::make_unique<TPropertyControls>()),
+      frames_(std::make_unique<TFrameControls>()),
+      docs_(std::make_unique<TDocumentControls>()),
+      bar_(std::make_unique<TBottomBarControls>()),
+      status_(std::make_unique<TStatusBarControls>()) {
   setupShell();
   setupStandardKeys();
   SizeFromScreen();
@@ -59,27 +73,27 @@ void TForm1::setupShell() {
   setCentralWidget(central);
 
   setupRibbon();
-  outer->addWidget(PageControl2);
+  outer->addWidget(Shell().PageControl2);
 
   // The property column, the frame strip and the pages side by side; the user may move the
   // borders or fold a column away, and a narrow window starts with narrower columns.
-  Splitter1 = new QSplitter(Qt::Horizontal, central);
-  Splitter1->setObjectName("Splitter1");
-  Splitter1->setHandleWidth(4);
-  auto* middle = Splitter1;
+  Shell().Splitter1 = new QSplitter(Qt::Horizontal, central);
+  Shell().Splitter1->setObjectName("Splitter1");
+  Shell().Splitter1->setHandleWidth(4);
+  auto* middle = Shell().Splitter1;
   setupPropertyColumn();
-  middle->addWidget(Panel1);
+  middle->addWidget(Props().Panel1);
   setupFrames();
-  middle->addWidget(cxGroupBox5);
-  PageControl1 = new QTabWidget(central);
-  PageControl1->setObjectName("PageControl1");
-  PageControl1->setAccessibleName("Documents");
-  PageControl1->setDocumentMode(true);
-  PageControl1->setUsesScrollButtons(true);
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+  middle->addWidget(Frames().cxGroupBox5);
+  Docs().PageControl1 = new QTabWidget(central);
+  Docs().PageControl1->setObjectName("PageControl1");
+  Docs().PageControl1->setAccessibleName("Documents");
+  Docs().PageControl1->setDocumentMode(true);
+  Docs().PageControl1->setUsesScrollButtons(true);
+  connect(Docs().PageControl1, &QTabWidget::currentChanged, this, [this](int) {
     if (!programmaticPageChange_) PageControl1Change();
   });
-  middle->addWidget(PageControl1);
+  middle->addWidget(Docs().PageControl1);
   middle->setStretchFactor(0, 0);
   middle->setStretchFactor(1, 0);
   middle->setStretchFactor(2, 1);
@@ -87,16 +101,17 @@ void TForm1::setupShell() {
   outer->addWidget(middle, 1);
 
   setupBottomBar();
-  outer->addWidget(Panel2);
+  outer->addWidget(Bar().Panel2);
   setupStatusBar();
-  registerHandlers();
+  setupDocuments();
+  setupClosing();
 }
 
 void TForm1::setupRibbon() {
-  PageControl2 = new QTabWidget(this);
-  PageControl2->setObjectName("PageControl2");
-  PageControl2->setAccessibleName("Commands");
-  PageControl2->setFixedHeight(63 + 26);
+  Shell().PageControl2 = new QTabWidget(this);
+  Shell().PageControl2->setObjectName("PageControl2");
+  Shell().PageControl2->setAccessibleName("Commands");
+  Shell().PageControl2->setFixedHeight(63 + 26);
   for (const RibbonTabDef& tab : ribbonTabs()) {
     // A tab whose buttons are wider than the window scrolls sideways instead of widening the
     // window or cutting the captions short.
@@ -152,258 +167,265 @@ void TForm1::setupRibbon() {
         }
         b->setProperty("groupIndex", def.groupIndex);
       }
-      const QString handler = def.handler;
-      connect(b, &QToolButton::clicked, this, [this, handler] { RunHandler(handler); });
-      controls_[def.name] = b;
+      bindClick(b, def.handler);
+      Shell().Buttons[def.name] = b;
       row->addWidget(b);
     }
     row->addStretch(1);
     scroller->setWidget(page);
-    PageControl2->addTab(scroller, tab.caption);
+    Shell().PageControl2->addTab(scroller, tab.caption);
   }
   const RibbonButtonDef& ex = exitButton();
-  Exit1 = new QPushButton(ex.caption, this);
-  Exit1->setObjectName(ex.name);
-  Exit1->setToolTip(ex.hint);
-  if (*ex.icon) Exit1->setIcon(QIcon::fromTheme(ex.icon));
-  connect(Exit1, &QPushButton::clicked, this, [this] { Exit1Click(); });
-  PageControl2->setCornerWidget(Exit1, Qt::TopRightCorner);
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName("PopupMenu1");
-  if (QToolButton* open = Control("Open1")) open->setMenu(PopupMenu1);
+  Shell().Exit1 = new QPushButton(ex.caption, this);
+  Shell().Exit1->setObjectName(ex.name);
+  Shell().Exit1->setToolTip(ex.hint);
+  if (*ex.icon) Shell().Exit1->setIcon(QIcon::fromTheme(ex.icon));
+  bindClick(Shell().Exit1, ex.handler);
+  Shell().PageControl2->setCornerWidget(Shell().Exit1, Qt::TopRightCorner);
+  Docs().PopupMenu1 = new QMenu(this);
+  Docs().PopupMenu1->setObjectName("PopupMenu1");
+  if (QToolButton* open = Control("Open1")) open->setMenu(Docs().PopupMenu1);
 }
 
 void TForm1::setupPropertyColumn() {
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
-  auto* lay = new QVBoxLayout(Panel1);
+  Props().Panel1 = new QWidget(this);
+  Props().Panel1->setObjectName("Panel1");
+  auto* lay = new QVBoxLayout(Props().Panel1);
   lay->setContentsMargins(0, 0, 0, 0);
-  ScrollBox1 = new QScrollArea(Panel1);
-  ScrollBox1->setObjectName("ScrollBox1");
-  ScrollBox1->setWidgetResizable(true);
-  lay->addWidget(ScrollBox1);
+  Props().ScrollBox1 = new QScrollArea(Props().Panel1);
+  Props().ScrollBox1->setObjectName("ScrollBox1");
+  Props().ScrollBox1->setWidgetResizable(true);
+  lay->addWidget(Props().ScrollBox1);
   auto* inner = new QWidget();
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(4, 4, 4, 4);
 
-  GroupBox8 = new QGroupBox("Pixel Information", inner);
-  GroupBox8->setObjectName("GroupBox8");
-  auto* g = new QHBoxLayout(GroupBox8);
-  ColorUnderCursor1 = new QFrame(GroupBox8);
-  ColorUnderCursor1->setObjectName("ColorUnderCursor1");
-  ColorUnderCursor1->setFixedSize(41, 41);
-  ColorUnderCursor1->setFrameShape(QFrame::Box);
-  ColorUnderCursor1->setAutoFillBackground(true);
-  ColorUnderCursor1->setToolTip("Color under cursor");
-  ColorUnderCursor1->setAccessibleName("Color under cursor");
-  g->addWidget(ColorUnderCursor1);
+  Props().GroupBox8 = new QGroupBox("Pixel Information", inner);
+  Props().GroupBox8->setObjectName("GroupBox8");
+  auto* g = new QHBoxLayout(Props().GroupBox8);
+  Props().ColorUnderCursor1 = new QFrame(Props().GroupBox8);
+  Props().ColorUnderCursor1->setObjectName("ColorUnderCursor1");
+  Props().ColorUnderCursor1->setFixedSize(41, 41);
+  Props().ColorUnderCursor1->setFrameShape(QFrame::Box);
+  Props().ColorUnderCursor1->setAutoFillBackground(true);
+  Props().ColorUnderCursor1->setToolTip("Color under cursor");
+  Props().ColorUnderCursor1->setAccessibleName("Color under cursor");
+  g->addWidget(Props().ColorUnderCursor1);
   auto mk = [&](const char* name, const char* text) {
-    auto* l = new QLabel(text, GroupBox8);
+    auto* l = new QLabel(text, Props().GroupBox8);
     l->setObjectName(name);
     l->setMinimumWidth(90);
     g->addWidget(l);
     return l;
   };
-  LabelX1 = mk("LabelX1", "X:");
-  LabelY1 = mk("LabelY1", "Y:");
-  LabelAlpha1 = mk("LabelAlpha1", "Alpha:");
-  LabelOpacity1 = mk("LabelOpacity1", "Opacity:");
+  Props().LabelX1 = mk("LabelX1", "X:");
+  Props().LabelY1 = mk("LabelY1", "Y:");
+  Props().LabelAlpha1 = mk("LabelAlpha1", "Alpha:");
+  Props().LabelOpacity1 = mk("LabelOpacity1", "Opacity:");
   g->addStretch(1);
-  col->addWidget(GroupBox8);
+  col->addWidget(Props().GroupBox8);
   // The brush, palette and layer groups follow here as their commands are built.
   col->addStretch(1);
-  ScrollBox1->setWidget(inner);
+  Props().ScrollBox1->setWidget(inner);
   setColorUnderCursor(clBtnFace);
 }
 
 void TForm1::setupFrames() {
-  cxGroupBox5 = new QGroupBox("Frames", this);
-  cxGroupBox5->setObjectName("cxGroupBox5");
-  auto* lay = new QVBoxLayout(cxGroupBox5);
+  Frames().cxGroupBox5 = new QGroupBox("Frames", this);
+  Frames().cxGroupBox5->setObjectName("cxGroupBox5");
+  auto* lay = new QVBoxLayout(Frames().cxGroupBox5);
   lay->setContentsMargins(2, 2, 2, 2);
-  ImageMView1 = new TImageMView(cxGroupBox5);
-  ImageMView1->setObjectName("ImageMView1");
-  ImageMView1->SetImageLoader([](const QString& f, TIEBitmap& b, TIOParams& p) { LoadImageFile(f, b, p); });
-  ImageMView1->MIO().SetMultiImageLoader(
+  Frames().ImageMView1 = new TImageMView(Frames().cxGroupBox5);
+  Frames().ImageMView1->setObjectName("ImageMView1");
+  Frames().ImageMView1->SetImageLoader([](const QString& f, TIEBitmap& b, TIOParams& p) { LoadImageFile(f, b, p); });
+  Frames().ImageMView1->MIO().SetMultiImageLoader(
       [](const QString& f, std::vector<TIEBitmap>& bmps, std::vector<TIOParams>& params) {
         for (TIEFrame& frame : LoadAllImages(f)) {
           bmps.push_back(std::move(frame.Bitmap));
           params.push_back(std::move(frame.Params));
         }
       });
-  ImageMView1->MIO().SetMultiImageSaver(
+  Frames().ImageMView1->MIO().SetMultiImageSaver(
       [](const QString& f, const std::vector<const TIEBitmap*>& bmps, const std::vector<const TIOParams*>& params) {
         std::vector<TIEFrame> frames;
         frames.reserve(bmps.size());
         for (std::size_t i = 0; i < bmps.size(); ++i) frames.push_back(TIEFrame{*bmps[i], *params[i]});
         SaveAllImages(f, frames);
       });
-  lay->addWidget(ImageMView1);
-  ImageMView1->SetThumbWidth(125);
-  ImageMView1->SetThumbHeight(100);
-  ImageMView1->SetTextMargin(0);
-  ImageMView1->SetThumbnailsBorderWidth(0);
-  ImageMView1->SetGridWidth(1);
-  ImageMView1->SetBackground(clBtnFace);
-  ImageMView1->SetThumbnailsBackground(clBtnFace);
-  ImageMView1->SetThumbnailsBackgroundSelected(clBtnFace);
-  PopupMenuImageMView1 = new QMenu(this);
-  PopupMenuImageMView1->setObjectName("PopupMenuImageMView1");
+  lay->addWidget(Frames().ImageMView1);
+  Frames().ImageMView1->SetThumbWidth(125);
+  Frames().ImageMView1->SetThumbHeight(100);
+  Frames().ImageMView1->SetTextMargin(0);
+  Frames().ImageMView1->SetThumbnailsBorderWidth(0);
+  Frames().ImageMView1->SetGridWidth(1);
+  Frames().ImageMView1->SetBackground(clBtnFace);
+  Frames().ImageMView1->SetThumbnailsBackground(clBtnFace);
+  Frames().ImageMView1->SetThumbnailsBackgroundSelected(clBtnFace);
+  Frames().PopupMenuImageMView1 = new QMenu(this);
+  Frames().PopupMenuImageMView1->setObjectName("PopupMenuImageMView1");
   for (const MenuItemDef& item : frameStripMenu()) {
-    QAction* a = PopupMenuImageMView1->addAction(item.caption);
+    QAction* a = Frames().PopupMenuImageMView1->addAction(item.caption);
     a->setObjectName(item.name);
-    const QString handler = item.handler;
-    connect(a, &QAction::triggered, this, [this, handler] { RunHandler(handler); });
+    bindTrigger(a, item.handler);
   }
-  ImageMView1->setPopupMenu(PopupMenuImageMView1);
-  connect(ImageMView1, &TImageMView::OnImageSelect, this, [this](int idx) { ImageMView1ImageSelect(idx); });
+  Frames().ImageMView1->setPopupMenu(Frames().PopupMenuImageMView1);
+  connect(Frames().ImageMView1, &TImageMView::OnImageSelect, this, [this](int idx) { ImageMView1ImageSelect(idx); });
 
-  ImagePopupMenu1 = new QMenu(this);
-  ImagePopupMenu1->setObjectName("ImagePopupMenu1");
+  Docs().ImagePopupMenu1 = new QMenu(this);
+  Docs().ImagePopupMenu1->setObjectName("ImagePopupMenu1");
   for (const MenuItemDef& item : imagePopupMenu()) {
-    QAction* a = ImagePopupMenu1->addAction(item.caption);
+    QAction* a = Docs().ImagePopupMenu1->addAction(item.caption);
     a->setObjectName(item.name);
-    const QString handler = item.handler;
-    connect(a, &QAction::triggered, this, [this, handler] { RunHandler(handler); });
+    bindTrigger(a, item.handler);
   }
 }
 
 void TForm1::setupBottomBar() {
-  Panel2 = new QWidget(this);
-  Panel2->setObjectName("Panel2");
-  Panel2->setFixedHeight(41);
+  Bar().Panel2 = new QWidget(this);
+  Bar().Panel2->setObjectName("Panel2");
+  Bar().Panel2->setFixedHeight(41);
   // White in a light colour scheme, as designed; the scheme's field colour in a dark one, so
   // that the texts on the bar stay readable and the bar follows a change of scheme.
-  Panel2->setAutoFillBackground(true);
-  Panel2->setBackgroundRole(QPalette::Base);
-  Panel2->setForegroundRole(QPalette::Text);
-  auto* row = new QHBoxLayout(Panel2);
+  Bar().Panel2->setAutoFillBackground(true);
+  Bar().Panel2->setBackgroundRole(QPalette::Base);
+  Bar().Panel2->setForegroundRole(QPalette::Text);
+  auto* row = new QHBoxLayout(Bar().Panel2);
   row->setContentsMargins(6, 2, 6, 2);
   for (const BarControlDef& def : bottomBar()) {
-    const QString handler = def.handler;
     switch (def.kind) {
       case BarControlKind::ToggleSwitch: {
-        auto* t = new TToggleSwitch(def.caption, Panel2);
+        auto* t = new TToggleSwitch(def.caption, Bar().Panel2);
         t->setObjectName(def.name);
         t->setToolTip(def.hint);
         t->SetState(def.on ? tssOn : tssOff);
-        connect(t, &QAbstractButton::clicked, this, [this, handler] { RunHandler(handler); });
+        bindClick(t, def.handler);
         row->addWidget(t);
         const QString name = def.name;
         if (name == "Rulers1")
-          Rulers1 = t;
+          Bar().Rulers1 = t;
         else if (name == "DisplayGrid1")
-          DisplayGrid1 = t;
+          Bar().DisplayGrid1 = t;
         else if (name == "Fit1")
-          Fit1 = t;
+          Bar().Fit1 = t;
         break;
       }
       case BarControlKind::TrackBar: {
-        auto* label = new QLabel(def.caption, Panel2);
+        auto* label = new QLabel(def.caption, Bar().Panel2);
         row->addWidget(label);
-        TrackBarZoom1 = new QSlider(Qt::Horizontal, Panel2);
-        TrackBarZoom1->setObjectName(def.name);
-        TrackBarZoom1->setAccessibleName(def.caption);
-        TrackBarZoom1->setToolTip(def.hint);
-        TrackBarZoom1->setRange(def.minimum, def.maximum);
-        TrackBarZoom1->setPageStep(def.pageSize);
-        TrackBarZoom1->setValue(def.position);
+        Bar().TrackBarZoom1 = new QSlider(Qt::Horizontal, Bar().Panel2);
+        Bar().TrackBarZoom1->setObjectName(def.name);
+        Bar().TrackBarZoom1->setAccessibleName(def.caption);
+        Bar().TrackBarZoom1->setToolTip(def.hint);
+        Bar().TrackBarZoom1->setRange(def.minimum, def.maximum);
+        Bar().TrackBarZoom1->setPageStep(def.pageSize);
+        Bar().TrackBarZoom1->setValue(def.position);
         // 300 wide where the window has room, narrower in a narrow window.
-        TrackBarZoom1->setMinimumWidth(80);
-        TrackBarZoom1->setMaximumWidth(300);
-        label->setBuddy(TrackBarZoom1);
-        connect(TrackBarZoom1, &QSlider::valueChanged, this, [this, handler] { RunHandler(handler); });
-        row->addWidget(TrackBarZoom1);
+        Bar().TrackBarZoom1->setMinimumWidth(80);
+        Bar().TrackBarZoom1->setMaximumWidth(300);
+        label->setBuddy(Bar().TrackBarZoom1);
+        if (def.handler.bound())
+          connect(Bar().TrackBarZoom1, &QSlider::valueChanged, this, [this, m = def.handler.method] { Invoke(m); });
+        row->addWidget(Bar().TrackBarZoom1);
         break;
       }
       case BarControlKind::Edit: {
-        EditZoom1 = new QLineEdit(def.text, Panel2);
-        EditZoom1->setObjectName(def.name);
-        EditZoom1->setAccessibleName("Zoom percent");
-        EditZoom1->setFixedWidth(60);
-        row->addWidget(EditZoom1);
+        Bar().EditZoom1 = new QLineEdit(def.text, Bar().Panel2);
+        Bar().EditZoom1->setObjectName(def.name);
+        Bar().EditZoom1->setAccessibleName("Zoom percent");
+        Bar().EditZoom1->setFixedWidth(60);
+        row->addWidget(Bar().EditZoom1);
         break;
       }
       case BarControlKind::Button: {
-        auto* b = new QToolButton(Panel2);
+        auto* b = new QToolButton(Bar().Panel2);
         b->setObjectName(def.name);
         b->setText(def.caption);
         b->setToolTip(def.hint);
         b->setAccessibleName(def.caption);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         if (*def.icon) b->setIcon(QIcon::fromTheme(def.icon));
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunHandler(handler); });
+        bindClick(b, def.handler);
         row->addWidget(b);
         const QString name = def.name;
         if (name == "Undo2")
-          Undo2 = b;
+          Bar().Undo2 = b;
         else if (name == "Redo2")
-          Redo2 = b;
+          Bar().Redo2 = b;
         else if (name == "Exit2")
-          Exit2 = b;
-        controls_[def.name] = b;
+          Bar().Exit2 = b;
+        Shell().Buttons[def.name] = b;
         break;
       }
     }
   }
   row->addStretch(1);
   // The exit button sits at the right end.
-  if (Exit2) {
-    row->removeWidget(Exit2);
-    row->addWidget(Exit2);
+  if (Bar().Exit2) {
+    row->removeWidget(Bar().Exit2);
+    row->addWidget(Bar().Exit2);
   }
 }
 
 QToolButton* TForm1::Control(const QString& name) const {
-  auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : it->second;
+  auto it = Shell().Buttons.find(name);
+  return it == Shell().Buttons.end() ? nullptr : it->second;
 }
 
-bool TForm1::RunHandler(const QString& name) {
-  auto it = handlers_.find(name);
-  if (it == handlers_.end()) return false;
+// ---- handlers ----
+
+void TForm1::Invoke(TForm1Handler handler) {
+  if (!handler) return;
+  if (HandlerFilter && !HandlerFilter(handler)) return;
   try {
-    it->second();
+    (this->*handler)();
   } catch (const std::exception& e) {
     // What the platform's default handler does with an uncaught error: show its message.
     services_.showException(QString::fromUtf8(e.what()));
   }
+}
+
+void TForm1::bindClick(QAbstractButton* b, const HandlerRef& h) {
+  if (h.bound()) connect(b, &QAbstractButton::clicked, this, [this, m = h.method] { Invoke(m); });
+}
+
+void TForm1::bindTrigger(QAction* a, const HandlerRef& h) {
+  if (h.bound()) connect(a, &QAction::triggered, this, [this, m = h.method] { Invoke(m); });
+}
+
+namespace {
+// The built handler of this name from the window's tables, or nullptr.
+TForm1Handler tableHandler(const QString& name) {
+  for (const BoundControl& c : boundControls())
+    if (c.handler.bound() && name == QLatin1String(c.handler.name)) return c.handler.method;
+  return nullptr;
+}
+}  // namespace
+
+bool TForm1::RunHandler(const QString& name) {
+  const TForm1Handler m = tableHandler(name);
+  if (!m) return false;
+  Invoke(m);
   return true;
 }
 
-void TForm1::registerHandlers() {
-  handlers_ = {
-      {"Exit1Click", [this] { Exit1Click(); }},
-      {"ToggleSwitch1Click", [this] { ToggleSwitch1Click(); }},
-      {"DisplayGrid1Click", [this] { DisplayGrid1Click(); }},
-      {"Fit1Click", [this] { Fit1Click(); }},
-      {"TrackBarZoom1Change", [this] { TrackBarZoom1Change(); }},
-      {"AddFrame1Click", [this] { AddFrame1Click(); }},
-      {"RemoveFrame1Click", [this] { RemoveFrame1Click(); }},
-      {"Undo1Click", [this] { Undo1Click(); }},
-      {"Redo1Click", [this] { Redo1Click(); }},
-  };
-  registerDocumentHandlers();
-  registerImageOpHandlers();
-  registerClosingHandlers();
-  registerLayerFileHandlers();
-}
+bool TForm1::HasHandler(const QString& name) const { return tableHandler(name) != nullptr; }
 
 // ---- start and end ----
 
 void TForm1::FormCreate() {
   APolylineWidthChanging = false;
-  ImageMView1->SetModernStyling(false, 0, 0, true);
+  Frames().ImageMView1->SetModernStyling(false, 0, 0, true);
   // The settings file lives in the user's configuration folder.
-  const QString appData = services_.localAppDataFolder();
+  const QString appData = GetLocalAppDataFolder();
   AIniFilename = appData + "Velmora/Daubery/" + "Daubery.ini";
   QDir().mkpath(appData + "Velmora/Daubery");
   AMostRecentFiles.clear();
-  PageControl2->setCurrentIndex(0);
-  // Window placement and recent files are read here once the settings file is built.
+  Shell().PageControl2->setCurrentIndex(0);
+  LoadSettings(AIniFilename);
   // The stamp image and the colour palettes of the brush group are set up here with that group.
-  ScrollBox1->ensureVisible(0, 0);
+  Props().ScrollBox1->ensureVisible(0, 0);
   UpdateCommandStates();
+  setupRecovery();
 }
 
 void TForm1::FormActivate() {
@@ -413,7 +435,15 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::FormDestroy() {
-  // The settings file is written here once it is built.
+  endRecovery();
+  // Without a settings folder (start-up stopped before it was known) there is nothing to write.
+  if (!AIniFilename.isEmpty()) {
+    try {
+      SaveSettings(AIniFilename);
+    } catch (const std::exception& e) {
+      services_.showException(QString::fromUtf8(e.what()));
+    }
+  }
   AMostRecentFiles.clear();
 }
 
@@ -484,7 +514,7 @@ void TForm1::WMSysCommand() {
   for (int i = 0; i < PageCount(); ++i) {
     TImageView* v = ViewOfPage(i);
     if (!v) continue;
-    if (Fit1->State() == tssOn) {
+    if (Bar().Fit1->State() == tssOn) {
       const double z = v->GetIdealZoom();
       v->SetZoom(z - z * 0.025);
     } else {
@@ -496,22 +526,22 @@ void TForm1::WMSysCommand() {
 
 // ---- pages ----
 
-int TForm1::PageCount() const { return PageControl1->count(); }
+int TForm1::PageCount() const { return Docs().PageControl1->count(); }
 
 TImageView* TForm1::ViewOfPage(int i) const {
-  QWidget* page = PageControl1->widget(i);
+  QWidget* page = Docs().PageControl1->widget(i);
   if (!page || !page->layout() || page->layout()->count() == 0) return nullptr;
   return qobject_cast<TImageView*>(page->layout()->itemAt(0)->widget());
 }
 
 TImageView* TForm1::ActiveView() {
-  ImageView = PageControl1->currentIndex() >= 0 ? ViewOfPage(PageControl1->currentIndex()) : nullptr;
+  ImageView = Docs().PageControl1->currentIndex() >= 0 ? ViewOfPage(Docs().PageControl1->currentIndex()) : nullptr;
   return ImageView;
 }
 
 void TForm1::SetActivePageIndex(int i) {
   programmaticPageChange_ = true;
-  PageControl1->setCurrentIndex(i);
+  Docs().PageControl1->setCurrentIndex(i);
   programmaticPageChange_ = false;
 }
 
@@ -523,8 +553,8 @@ void TForm1::NewDocumentPage() {
   auto* view = new TImageView(sheet);
   lay->addWidget(view);
   programmaticPageChange_ = true;
-  const int idx = PageControl1->addTab(sheet, QString());
-  PageControl1->setCurrentIndex(idx);
+  const int idx = Docs().PageControl1->addTab(sheet, QString());
+  Docs().PageControl1->setCurrentIndex(idx);
   programmaticPageChange_ = false;
   TabSheet = sheet;
   ImageView = view;
@@ -532,19 +562,19 @@ void TForm1::NewDocumentPage() {
   view->setCursor(Qt::CrossCursor);
   view->viewport()->setCursor(Qt::CrossCursor);
   view->AutoCursors = true;
-  view->SetShowRulers(Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
+  view->SetShowRulers(Bar().Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
   view->Proc().SetUndoLimit(99);
   view->Proc().AutoUndo = false;
   // The canvas's surroundings: white in a light colour scheme, as designed, and the scheme's
   // field colour in a dark one.
   view->SetBackground(clWindow);
   view->setVisible(true);
-  view->SetDisplayGridKind(DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone);
+  view->SetDisplayGridKind(Bar().DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone);
   view->SetChessboardStyle(8, Qt::SolidPattern, clNone, clNone);
   view->IO().Params.BMP_HandleTransparency = true;
   view->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view, &QWidget::customContextMenuRequested, this,
-          [this, view](const QPoint& p) { ImagePopupMenu1->popup(view->mapToGlobal(p)); });
+          [this, view](const QPoint& p) { Docs().ImagePopupMenu1->popup(view->mapToGlobal(p)); });
   view->MouseInteractGeneral = 0;
   view->SetGestures(false, true);
   view->SetCenter(true);
@@ -582,15 +612,15 @@ void TForm1::wireView(TImageView* view) {
 }
 
 void TForm1::PageControl1Change() {
-  const int idx = PageControl1->currentIndex();
-  if (idx < ImageMView1->ImageCount()) ImageMView1->SetSelectedImage(idx);
+  const int idx = Docs().PageControl1->currentIndex();
+  if (idx < Frames().ImageMView1->ImageCount()) Frames().ImageMView1->SetSelectedImage(idx);
   if (idx < 0) return;
   TImageView* v = ActiveView();
   if (!v) return;
   v->IEBitmap()->Modified = v->Proc().CanUndo();
-  v->SetShowRulers(Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
-  v->SetDisplayGridKind(DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone);
-  if (Fit1->State() == tssOn)
+  v->SetShowRulers(Bar().Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
+  v->SetDisplayGridKind(Bar().DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone);
+  if (Bar().Fit1->State() == tssOn)
     v->Fit(true);
   else
     v->SetZoom(100);
@@ -613,14 +643,14 @@ void TForm1::PageControl1Change() {
 
 void TForm1::ToggleSwitch1Click() {
   if (!ActiveView()) return;
-  const int dirs = Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0;
+  const int dirs = Bar().Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0;
   for (int i = 0; i < PageCount(); ++i)
     if (TImageView* v = ViewOfPage(i)) v->SetShowRulers(dirs);
 }
 
 void TForm1::DisplayGrid1Click() {
   if (!ActiveView()) return;
-  const TIEDisplayGridKind k = DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone;
+  const TIEDisplayGridKind k = Bar().DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone;
   for (int i = 0; i < PageCount(); ++i)
     if (TImageView* v = ViewOfPage(i)) v->SetDisplayGridKind(k);
 }
@@ -628,7 +658,7 @@ void TForm1::DisplayGrid1Click() {
 void TForm1::Fit1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  if (Fit1->State() == tssOn)
+  if (Bar().Fit1->State() == tssOn)
     v->Fit(true);
   else
     v->SetZoom(100);
@@ -637,8 +667,8 @@ void TForm1::Fit1Click() {
 void TForm1::TrackBarZoom1Change() {
   TImageView* v = ActiveView();
   if (!v) return;
-  v->SetZoom(TrackBarZoom1->value());
-  EditZoom1->setText(QString::number(TrackBarZoom1->value()));
+  v->SetZoom(Bar().TrackBarZoom1->value());
+  Bar().EditZoom1->setText(QString::number(Bar().TrackBarZoom1->value()));
 }
 
 // ---- document-view events ----
@@ -646,11 +676,11 @@ void TForm1::TrackBarZoom1Change() {
 void TForm1::DocViewViewChange() {
   TImageView* v = ImageView;
   if (!v) return;
-  const QSignalBlocker block(TrackBarZoom1);
+  const QSignalBlocker block(Bar().TrackBarZoom1);
   // Rounded half to even. The track bar's own handler does not run, so the view keeps a zoom
   // between whole percents.
-  TrackBarZoom1->setValue(int(std::nearbyint(v->Zoom())));
-  EditZoom1->setText(QString::number(TrackBarZoom1->value()));
+  Bar().TrackBarZoom1->setValue(int(std::nearbyint(v->Zoom())));
+  Bar().EditZoom1->setText(QString::number(Bar().TrackBarZoom1->value()));
   // The status bar's zoom follows every zoom, by the wheel and the keys as well.
   updateZoomPanel(*v);
 }

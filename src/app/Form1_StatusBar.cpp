@@ -8,6 +8,9 @@
 #include <cmath>
 
 #include "app/Form1.h"
+#include "app/Form1Frames.h"
+#include "app/Form1PropertyColumn.h"
+#include "app/Form1StatusBar.h"
 #include "colors/Texts.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"
@@ -21,13 +24,13 @@ constexpr int kPanelWidths[17] = {250, 200, 100, 100, 100, 150, 175, 100, 100, 1
 }
 
 void TForm1::setupStatusBar() {
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setSizeGripEnabled(true);
-  setStatusBar(StatusBar1);
+  Status().StatusBar1 = new QStatusBar(this);
+  Status().StatusBar1->setObjectName("StatusBar1");
+  Status().StatusBar1->setSizeGripEnabled(true);
+  setStatusBar(Status().StatusBar1);
   // The panels keep their designed widths side by side; a narrow window cuts the last ones off
   // instead of growing.
-  auto* holder = new QWidget(StatusBar1);
+  auto* holder = new QWidget(Status().StatusBar1);
   holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   holder->setMinimumHeight(QFontMetrics(holder->font()).height() + 6);
   for (int i = 0; i < 17; ++i) {
@@ -35,23 +38,23 @@ void TForm1::setupStatusBar() {
     l->setObjectName(QString("StatusPanel%1").arg(i));
     l->setFrameShape(QFrame::StyledPanel);
     l->setTextFormat(Qt::PlainText);
-    panels_.push_back(l);
+    Status().Panels.push_back(l);
   }
   for (int i = 0; i < 17; ++i) setPanelWidth(i, kPanelWidths[i]);
-  StatusBar1->addWidget(holder, 1);
+  Status().StatusBar1->addWidget(holder, 1);
 }
 
-QString TForm1::PanelText(int i) const { return panels_.at(std::size_t(i))->text(); }
-int TForm1::PanelWidth(int i) const { return panels_.at(std::size_t(i))->width(); }
+QString TForm1::PanelText(int i) const { return Status().Panels.at(std::size_t(i))->text(); }
+int TForm1::PanelWidth(int i) const { return Status().Panels.at(std::size_t(i))->width(); }
 void TForm1::setPanel(int i, const QString& text) {
-  QLabel* l = panels_.at(std::size_t(i));
+  QLabel* l = Status().Panels.at(std::size_t(i));
   l->setText(text);
   l->setAccessibleName(text);
 }
 void TForm1::setPanelWidth(int i, int width) {
-  panels_.at(std::size_t(i))->resize(width, panels_[0]->parentWidget()->minimumHeight());
+  Status().Panels.at(std::size_t(i))->resize(width, Status().Panels[0]->parentWidget()->minimumHeight());
   int x = 0;
-  for (QLabel* l : panels_) {
+  for (QLabel* l : Status().Panels) {
     l->move(x, 0);
     x += l->width() + 2;
   }
@@ -60,9 +63,9 @@ void TForm1::setPanelWidth(int i, int width) {
 void TForm1::setColorUnderCursor(TColor c) {
   colorUnderCursor_ = c;
   const TColor rgb = ColorToRGB(c);
-  QPalette pal = ColorUnderCursor1->palette();
+  QPalette pal = Props().ColorUnderCursor1->palette();
   pal.setColor(QPalette::Window, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
-  ColorUnderCursor1->setPalette(pal);
+  Props().ColorUnderCursor1->setPalette(pal);
 }
 
 void TForm1::ResetMainCaption() {
@@ -86,7 +89,7 @@ void TForm1::UpdateStatusBar() {
   if (!AFilename.isEmpty() && !folder.endsWith('/')) folder += '/';
   if (AFilename.isEmpty()) folder.clear();
   QString shortFolder = folder, shortName = fi.fileName();
-  const QFontMetrics fm(panels_[0]->font());
+  const QFontMetrics fm(Status().Panels[0]->font());
   ShortenTextToWidth(true, folder, fm, shortFolder, PanelWidth(0) - 10);
   ShortenTextToWidth(false, fi.fileName(), fm, shortName, PanelWidth(1) - 10);
   setPanel(0, shortFolder);
@@ -99,8 +102,9 @@ void TForm1::UpdateStatusBar() {
   setPanel(4, "Layers: " + QString::number(v->LayersCount() - 1));
   setPanel(5, "Layer: " + QString::number(v->LayersCurrent()));
   setPanel(6, "Layer Name: " + (v->CurrentLayer() ? v->CurrentLayer()->Name : QString()));
-  setPanel(9, "Frames: " + QString::number(ImageMView1->ImageCount()));
-  if (ImageMView1->SelectedImage() >= 0) setPanel(10, "Frame: " + QString::number(ImageMView1->SelectedImage() + 1));
+  setPanel(9, "Frames: " + QString::number(Frames().ImageMView1->ImageCount()));
+  if (Frames().ImageMView1->SelectedImage() >= 0)
+    setPanel(10, "Frame: " + QString::number(Frames().ImageMView1->SelectedImage() + 1));
   setPanel(11, "Width: " + IntToStrGrouped(v->IEBitmap()->Width()));
   setPanel(12, "Height: " + IntToStrGrouped(v->IEBitmap()->Height()));
   setPanel(13, v->IEBitmap()->Modified ? "Modified" : "");
@@ -134,10 +138,10 @@ void TForm1::DocViewMouseMove(Qt::KeyboardModifiers, int X, int Y) {
         setPanel(7, "Column: " + IntToStrGrouped(x + 1));
         setPanel(8, "Row: " + IntToStrGrouped(y + 1));
       }
-      LabelX1->setText("X: " + IntToStrGrouped(x));
-      LabelY1->setText("Y: " + IntToStrGrouped(y));
-      LabelAlpha1->setText("Alpha: " + QString::number(alpha));
-      LabelOpacity1->setText("Opacity: " + QString::number(opacity));
+      Props().LabelX1->setText("X: " + IntToStrGrouped(x));
+      Props().LabelY1->setText("Y: " + IntToStrGrouped(y));
+      Props().LabelAlpha1->setText("Alpha: " + QString::number(alpha));
+      Props().LabelOpacity1->setText("Opacity: " + QString::number(opacity));
       setPanel(9, "Alpha: " + QString::number(alpha));
       setPanel(10, "Opacity: " + QString::number(opacity));
     }

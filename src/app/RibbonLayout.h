@@ -1,9 +1,13 @@
 // The command ribbon of the main window (PageControl2), its popup menus, the bottom bar (Panel2)
 // and the Exit button, as plain data. The window builds its buttons from these tables and binds
-// each one to the handler named here; names, captions and hints are the designed ones.
+// each one to the member function named here (DAUBERY_HANDLER), so a misspelt handler does not
+// compile; a designed handler that is not built yet is unbuilt("Name1Click"). Names, captions and
+// hints are the designed ones.
 #pragma once
 
 #include <vector>
+
+#include "app/Form1Handlers.h"
 
 namespace daubery {
 
@@ -17,7 +21,7 @@ struct RibbonButtonDef {
   const char* name;     // designed control name, e.g. "Save1"
   const char* caption;  // exactly as designed, spelling quirks included, e.g. "Flip Horzontal"
   const char* hint;     // exactly as designed, "" when none is given
-  const char* handler;  // click handler name, e.g. "Save1Click"
+  HandlerRef handler;   // click handler, e.g. DAUBERY_HANDLER(Save1Click)
   const char* icon;     // a freedesktop icon-theme name that fits (e.g. "document-save"), "" when none fits
   RibbonKind kind;
   int groupIndex;       // speed-button group (0 = none); buttons of one group are exclusive
@@ -39,7 +43,7 @@ const std::vector<RibbonTabDef>& ribbonTabs();
 struct MenuItemDef {
   const char* name;
   const char* caption;
-  const char* handler;  // "" for an item without an action
+  HandlerRef handler;  // noHandler() for an item without an action
 };
 
 const std::vector<MenuItemDef>& imagePopupMenu();   // ImagePopupMenu1 (document view), OnPopup ImagePopupMenu1Popup
@@ -54,7 +58,7 @@ struct BarControlDef {
   const char* name;
   const char* caption;  // caption, or the label shown beside a track bar
   const char* hint;
-  const char* handler;  // "" when the control has no handler
+  HandlerRef handler;  // noHandler() when the control has no handler
   const char* icon;
   BarControlKind kind;
   int minimum;  // track bar range and page size; 0 for other kinds
@@ -70,5 +74,14 @@ const RibbonButtonDef& exitButton();            // Exit1, top right beside the r
 
 // The ribbon button with this control name, or nullptr.
 const RibbonButtonDef* findRibbonButton(const char* name);
+
+// Every control of the tables above with the handler it is bound to (also those without one or not
+// built yet), in table order: ribbon tabs, Exit1, bottom bar, image popup menu, layers popup menu,
+// frame strip menu. RunHandler and HasHandler look handlers up here.
+struct BoundControl {
+  const char* name;
+  HandlerRef handler;
+};
+const std::vector<BoundControl>& boundControls();
 
 }  // namespace daubery

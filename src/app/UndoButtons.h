@@ -3,6 +3,7 @@
 #include <QToolButton>
 
 #include "app/Form1.h"
+#include "app/Form1BottomBar.h"
 #include "widgets/ImageView.h"
 
 namespace daubery {
@@ -13,7 +14,9 @@ struct UndoButtons {
   QToolButton* redo[2];
 };
 
-inline UndoButtons undoButtons(TForm1& f) { return {{f.Control("Undo1"), f.Undo2}, {f.Control("Redo1"), f.Redo2}}; }
+inline UndoButtons undoButtons(TForm1& f) {
+  return {{f.Control("Undo1"), f.Bar().Undo2}, {f.Control("Redo1"), f.Bar().Redo2}};
+}
 
 inline void setUndoHints(TForm1& f, ie::TImageView* v) {
   for (QToolButton* b : undoButtons(f).undo)

@@ -39,6 +39,11 @@ int InfoLayerFile(const QString& file, bool json, QTextStream& out, QTextStream&
 bool IsLayerFileConversion(const QString& in, const QString& out);
 int ConvertLayerFile(const QString& in, const QString& out, QTextStream& err);
 
+// Options every image subcommand takes: --decode-limit=SIZE (or --decode-limit SIZE), the most
+// memory a reader may decode into ("512M", "2G", bytes). Takes the option at args[i] (and its
+// value) and returns true; false when args[i] is not one. A bad value sets rc to 2 with a message.
+bool TakeCommonOption(const QStringList& args, int& i, QTextStream& err, int& rc);
+
 // A JSON string literal for s.
 QString JsonString(const QString& s);
 

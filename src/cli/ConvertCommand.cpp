@@ -1,23 +1,32 @@
-// daubery-cli convert [--all-frames] IN OUT: OUT in the format of its extension, at IN's depth.
+// daubery-cli convert [--all-frames] [--allow-partial] [--decode-limit SIZE] IN OUT: OUT in the
+// format of its extension, at IN's depth. A damaged IN is refused unless --allow-partial opens
+// what can be read (with a warning on stderr).
 #include "cli/Cli.h"
 #include "imaging/codecs/Codec.h"
 
 namespace cli {
 
 int RunConvert(const QStringList& args, QTextStream&, QTextStream& err) {
-  bool all = false;
+  bool all = false, partial = false;
   QStringList files;
-  for (const QString& a : args) {
-    if (a == "--all-frames")
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    int rc = 0;
+    if (TakeCommonOption(args, i, err, rc)) {
+      if (rc) return rc;
+    } else if (a == "--all-frames") {
       all = true;
-    else if (a.startsWith("--")) {
+    } else if (a == "--allow-partial") {
+      partial = true;
+    } else if (a.startsWith("--")) {
       err << "daubery-cli convert: unknown option " << a << "\n";
       return 2;
-    } else
+    } else {
       files << a;
+    }
   }
   if (files.size() != 2) {
-    err << "Usage: daubery-cli convert [--all-frames] IN OUT\n";
+    err << "Usage: daubery-cli convert [--all-frames] [--allow-partial] [--decode-limit SIZE] IN OUT\n";
     return 2;
   }
   const QString& in = files[0];
@@ -39,8 +48,14 @@ int RunConvert(const QStringList& args, QTextStream&, QTextStream& err) {
     } else {
       ie::TIEBitmap bmp;
       ie::TIOParams p;
+      p.AllowPartial = partial;
       ie::LoadImageFile(in, bmp, p);
+      if (!p.Warning.isEmpty()) err << "daubery-cli: " << in << ": " << p.Warning << "\n";
+      const int count = p.ImageCount;
       ie::SaveImageFile(out, bmp, p);
+      if (count > 1)
+        err << "daubery-cli: " << out << ": only the first of " << count
+            << " frames was written (--all-frames writes them all where the format holds several)\n";
     }
   } catch (const std::exception& e) {
     err << "daubery-cli: " << QString::fromUtf8(e.what()) << "\n";

@@ -7,14 +7,19 @@ namespace cli {
 int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
   bool json = false;
   QStringList files;
-  for (const QString& a : args) {
-    if (a == "--json")
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    int rc = 0;
+    if (TakeCommonOption(args, i, err, rc)) {
+      if (rc) return rc;
+    } else if (a == "--json") {
       json = true;
-    else if (a.startsWith("--")) {
+    } else if (a.startsWith("--")) {
       err << "daubery-cli info: unknown option " << a << "\n";
       return 2;
-    } else
+    } else {
       files << a;
+    }
   }
   if (files.isEmpty()) {
     err << "Usage: daubery-cli info [--json] FILE...\n";

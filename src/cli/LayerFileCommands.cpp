@@ -27,6 +27,8 @@ void loadLayers(const QString& file, ie::TIELayerStack& stack, ie::TLayerFileHea
 }  // namespace
 
 bool IsLayerFilePath(const QString& file) {
+  // Only a regular file is looked into: the bytes of a pipe read here would be lost to its reader.
+  if (!QFileInfo(file).isFile()) return false;
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return false;
   return ie::IsLayerFile(f);

@@ -1,6 +1,10 @@
 #include "platform/FakeServices.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPageSize>
+#include <QPrinter>
 #include <algorithm>
 #include <stdexcept>
 
@@ -29,7 +33,8 @@ FakeServices::FakeServices(const QString& rootDir) {
   localAppData = root + QStringLiteral("config/");
   desktop = root + QStringLiteral("Desktop/");
   pictures = root + QStringLiteral("Pictures/");
-  for (const QString& d : {localAppData, desktop, pictures}) QDir().mkpath(d);
+  state = root + QStringLiteral("state/");
+  for (const QString& d : {localAppData, desktop, pictures, state}) QDir().mkpath(d);
 }
 
 void FakeServices::record(const QString& method) { calls.push_back(method); }
@@ -166,6 +171,11 @@ QRect FakeServices::availableGeometry() {
   return available;
 }
 
+std::vector<QRect> FakeServices::screenAreas() {
+  record(QStringLiteral("screenAreas"));
+  return screens.empty() ? std::vector<QRect>{available} : screens;
+}
+
 QString FakeServices::localAppDataFolder() {
   record(QStringLiteral("localAppDataFolder"));
   if (failLocalAppData) throw std::runtime_error("Could not find LocalAppData folder location.");
@@ -183,19 +193,56 @@ QString FakeServices::picturesFolder() {
   return withSlash(pictures);
 }
 
+QString FakeServices::stateFolder() {
+  record(QStringLiteral("stateFolder"));
+  return withSlash(state);
+}
+
 QImage FakeServices::grabDesktop() {
   record(QStringLiteral("grabDesktop"));
+  if (!grabError.isEmpty()) throw std::runtime_error(grabError.toStdString());
   return desktopImage;
 }
 
 QImage FakeServices::grabActiveWindow(bool clientAreaOnly) {
   record(QStringLiteral("grabActiveWindow"), clientAreaOnly ? QStringLiteral("client") : QStringLiteral("window"));
+  if (!grabError.isEmpty()) throw std::runtime_error(grabError.toStdString());
   return clientAreaOnly ? clientImage : windowImage;
+}
+
+void FakeServices::printPreview(const PrintPreviewRequest& request) {
+  record(QStringLiteral("printPreview"), request.caption);
+  printPreviews.push_back(request);
+  if (previewPdf.isEmpty()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(previewPdf);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setDocName(request.taskName);
+  const PrintSource what = request.printSelected ? pictureSubset(request.pictures, request.selected) : request.pictures;
+  previewPdfPages = printPictures(printer, what, request.layout);
+}
+
+void FakeServices::printFiles(const QStringList& fileNames, const QString& taskName) {
+  record(QStringLiteral("printFiles"), taskName);
+  printedFiles.push_back(fileNames);
 }
 
 void FakeServices::pause(int milliseconds) {
   record(QStringLiteral("pause"), QString::number(milliseconds));
   pausedMilliseconds += milliseconds;
+}
+
+int FakeServices::showModal(QDialog& dialog) {
+  record(QStringLiteral("showModal"), dialog.windowTitle());
+  if (dialogScripts.empty()) return mrCancel;
+  auto script = std::move(dialogScripts.front());
+  dialogScripts.pop_front();
+  dialog.show();
+  QCoreApplication::processEvents();
+  const int r = script(dialog);
+  dialog.hide();
+  return r;
 }
 
 }  // namespace daubery

@@ -3,6 +3,7 @@
 // recorded. An empty queue gives the answer of a cancelled dialog (empty name, mrCancel,
 // nullopt). Folders point into a directory given to the fake.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace daubery {
 class FakeServices : public Services {
  public:
   // `rootDir` holds the fake's folders: rootDir/config/, rootDir/Desktop/, rootDir/Pictures/,
+  // rootDir/state/,
   // created here.
   explicit FakeServices(const QString& rootDir);
 
@@ -26,17 +28,23 @@ class FakeServices : public Services {
   std::deque<std::optional<QString>> inputAnswers;
   std::deque<std::optional<ie::TColor>> colorAnswers;
   std::deque<std::optional<QFont>> fontAnswers;
+  // What the user does in a modal dialog of the program: each script is given the dialog while
+  // it is shown, clicks its controls and returns the modal result. No script: mrCancel.
+  std::deque<std::function<int(QDialog&)>> dialogScripts;
 
   // ---- state the fake plays back ----
   QImage clipboard;  // null = no image on the clipboard
   QSize screen{1920, 1080};
   QRect available{0, 0, 1920, 1040};
+  std::vector<QRect> screens;     // what screenAreas returns; empty = one screen, `available`
   QImage desktopImage;            // what grabDesktop returns
   QImage windowImage;             // grabActiveWindow(false)
   QImage clientImage;             // grabActiveWindow(true)
+  QString grabError;              // not empty: the grabs throw it, as where no grab is possible
   QString localAppData;           // with trailing '/'
   QString desktop;                // with trailing '/'
   QString pictures;               // with trailing '/'
+  QString state;                  // with trailing '/'
   bool failLocalAppData = false;  // the folder lookups throw as the real ones do
   bool failDesktop = false;
 
@@ -58,6 +66,12 @@ class FakeServices : public Services {
   std::vector<MessageCall> messages;
   std::vector<QString> exceptions;
   int pausedMilliseconds = 0;
+  std::vector<PrintPreviewRequest> printPreviews;
+  std::vector<QStringList> printedFiles;
+  // Not empty: the preview prints what it would start with (the selected pictures when the
+  // request says so) to this PDF file, with the request's layout, on A4 paper.
+  QString previewPdf;
+  int previewPdfPages = 0;  // pages the last preview printed there
 
   const PictureDialogOptions& lastOpenOptions() const;
   const PictureDialogOptions& lastSaveOptions() const;
@@ -85,12 +99,17 @@ class FakeServices : public Services {
   void clearClipboard() override;
   QSize screenSize() override;
   QRect availableGeometry() override;
+  std::vector<QRect> screenAreas() override;
   QString localAppDataFolder() override;
   QString desktopFolder() override;
   QString picturesFolder() override;
+  QString stateFolder() override;
   QImage grabDesktop() override;
   QImage grabActiveWindow(bool clientAreaOnly) override;
+  void printPreview(const PrintPreviewRequest& request) override;
+  void printFiles(const QStringList& fileNames, const QString& taskName) override;
   void pause(int milliseconds) override;
+  int showModal(QDialog& dialog) override;
 
  private:
   int lastFilterIndex_ = 0;

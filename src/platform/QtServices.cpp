@@ -33,6 +33,7 @@
 #include <stdexcept>
 
 #include "platform/ActiveWindowX11.h"
+#include "platform/ScreenshotPortal.h"
 
 namespace daubery {
 
@@ -444,11 +445,80 @@ QRect QtServices::availableGeometry() {
   return s ? s->availableGeometry() : QRect();
 }
 
+std::vector<QRect> QtServices::screenAreas() {
+  std::vector<QRect> out;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) out.push_back(primary->availableGeometry());
+  for (const QScreen* s : QGuiApplication::screens())
+    if (s != QGuiApplication::primaryScreen()) out.push_back(s->availableGeometry());
+  return out;
+}
+
 QString QtServices::localAppDataFolder() { return xdgConfigFolder(); }
 QString QtServices::desktopFolder() { return xdgDesktopFolder(); }
 QString QtServices::picturesFolder() { return xdgPicturesFolder(); }
+QString QtServices::stateFolder() { return xdgStateFolder(); }
+
+namespace {
+
+const char* const kNoScreenGrab =
+    "The screen cannot be captured: this desktop lets no program read the screen, and no desktop portal that "
+    "takes screenshots is running.";
+
+// A Wayland session, also where the program runs through the X11 compatibility layer (which
+// cannot see the windows of other programs).
+bool waylandSession() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+         !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty() ||
+         qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+}
+
+}  // namespace
+
+bool QtServices::grabThroughPortal() const {
+  switch (grabMethod_) {
+    case GrabMethod::Qt:
+      return false;
+    case GrabMethod::Portal:
+      return true;
+    case GrabMethod::Automatic:
+      break;
+  }
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
+  return waylandSession() && screenshotPortalAvailable(bus_);
+}
+
+QImage QtServices::portalGrab(bool interactive) {
+  if (!screenshotPortalAvailable(bus_)) throw std::runtime_error(kNoScreenGrab);
+  PortalScreenshot shot = takePortalScreenshot(bus_, interactive, portalTimeout_);
+  switch (shot.status) {
+    case PortalScreenshot::Status::Taken:
+      return shot.image.convertToFormat(QImage::Format_RGB32);
+    case PortalScreenshot::Status::Cancelled:
+      return {};
+    case PortalScreenshot::Status::Failed:
+      break;
+  }
+  throw std::runtime_error(shot.error.toStdString());
+}
 
 QImage QtServices::grabDesktop() {
+  if (grabThroughPortal()) return portalGrab(false);
+  QImage shot = grabScreens();
+  // Where reading the screen gives nothing, the portal may still take the picture.
+  if (shot.isNull() && grabMethod_ == GrabMethod::Automatic) return portalGrab(false);
+  return shot;
+}
+
+QImage QtServices::grabActiveWindow(bool clientAreaOnly) {
+  // The portal knows no active window: the user chooses what it takes.
+  if (grabThroughPortal()) return portalGrab(true);
+  QImage shot = grabActiveWindowQt(clientAreaOnly);
+  if (shot.isNull() && grabMethod_ == GrabMethod::Automatic && grabScreens().isNull()) return portalGrab(true);
+  return shot;
+}
+
+QImage QtServices::grabScreens() {
   const QList<QScreen*> screens = QGuiApplication::screens();
   if (screens.isEmpty()) return {};
   if (screens.size() == 1)  // in the screen's own pixels
@@ -466,7 +536,7 @@ QImage QtServices::grabDesktop() {
   return out;
 }
 
-QImage QtServices::grabActiveWindow(bool clientAreaOnly) {
+QImage QtServices::grabActiveWindowQt(bool clientAreaOnly) {
   // The window manager knows the active window of any program; without one (or off X11) the
   // active window of this program is taken, and the whole desktop when there is none.
   const QList<QScreen*> screens = QGuiApplication::screens();
@@ -488,9 +558,9 @@ QImage QtServices::grabActiveWindow(bool clientAreaOnly) {
       r = QRect((QPointF(r.topLeft()) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize());
     }
   } else {
-    return grabDesktop();
+    return grabScreens();
   }
-  const QImage desktop = grabDesktop();
+  const QImage desktop = grabScreens();
   r &= desktop.rect();
   if (r.isEmpty()) return {};
   return desktop.copy(r);
@@ -529,6 +599,14 @@ QString xdgPicturesFolder() {
   QString d = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (d.isEmpty()) d = QDir::homePath();
   return withSlash(QDir::cleanPath(d));
+}
+
+QString xdgStateFolder() {
+  const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return withSlash(QDir::cleanPath(xdg));
+  const QString home = qEnvironmentVariable("HOME");
+  if (!home.isEmpty() && QDir::isAbsolutePath(home)) return withSlash(QDir::cleanPath(home) + "/.local/state");
+  return withSlash(QDir::tempPath());
 }
 
 }  // namespace daubery

@@ -53,10 +53,21 @@ class QtServices : public Services {
 
   void setOwner(QWidget* owner) { owner_ = owner; }
   void setPreviewLoader(PreviewLoader loader) { previewLoader_ = std::move(loader); }
+  // Reads a picture file whole, for printing stored files; Qt's own readers when none is set.
+  void setPictureLoader(PreviewLoader loader) { pictureLoader_ = std::move(loader); }
+  // The print preview runs this on its dialog before it is shown (tests close it from here).
+  void setPrintPreviewHook(std::function<void(QDialog*)> hook) { printPreviewHook_ = std::move(hook); }
   // How long the stand-in for a notification stays on the screen (default 8 s).
   void setFallbackTimeout(int milliseconds) { fallbackTimeout_ = milliseconds; }
   // The application name given with notifications (default: the application's display name).
   void setApplicationName(const QString& name) { appName_ = name; }
+
+  // How the screen is grabbed: by reading it (X11 and the offscreen platform), through the desktop
+  // portal's Screenshot interface on the bus, or chosen by the session (the portal on Wayland).
+  enum class GrabMethod { Automatic, Qt, Portal };
+  void setGrabMethod(GrabMethod m) { grabMethod_ = m; }
+  // How long a portal screenshot may take, the user's choice included (default 2 minutes).
+  void setPortalTimeout(int milliseconds) { portalTimeout_ = milliseconds; }
 
   // True when a notification service runs (or can be started) on the bus.
   bool notificationServiceAvailable() const;
@@ -82,21 +93,33 @@ class QtServices : public Services {
   void clearClipboard() override;
   QSize screenSize() override;
   QRect availableGeometry() override;
+  std::vector<QRect> screenAreas() override;
   QString localAppDataFolder() override;
   QString desktopFolder() override;
   QString picturesFolder() override;
+  QString stateFolder() override;
   QImage grabDesktop() override;
   QImage grabActiveWindow(bool clientAreaOnly) override;
+  void printPreview(const PrintPreviewRequest& request) override;
+  void printFiles(const QStringList& fileNames, const QString& taskName) override;
   void pause(int milliseconds) override;
 
  private:
   int lastFilterIndex_ = 0;
   QWidget* parentWidget() const;
+  bool grabThroughPortal() const;
+  QImage portalGrab(bool interactive);
+  QImage grabScreens();
+  QImage grabActiveWindowQt(bool clientAreaOnly);
+  GrabMethod grabMethod_ = GrabMethod::Automatic;
+  int portalTimeout_ = 120000;
   QString applicationName() const;
 
   QPointer<QWidget> owner_;
   QDBusConnection bus_;
   PreviewLoader previewLoader_;
+  PreviewLoader pictureLoader_;
+  std::function<void(QDialog*)> printPreviewHook_;
   int fallbackTimeout_ = 8000;
   QString appName_;
   QPointer<QMessageBox> lastFallback_;
@@ -110,5 +133,7 @@ QString xdgConfigFolder();
 QString xdgDesktopFolder();
 // The XDG pictures folder, or the home folder when none is set.
 QString xdgPicturesFolder();
+// $XDG_STATE_HOME, or ~/.local/state; the temporary folder when neither is known.
+QString xdgStateFolder();
 
 }  // namespace daubery

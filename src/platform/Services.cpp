@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include <QDialog>
+
 namespace daubery {
 
 std::vector<FilterEntry> parseFilter(const QString& filter) {
@@ -56,5 +58,19 @@ int modalResultOf(MsgButton b) {
   }
   return mrNone;
 }
+
+PrintSource pictureSubset(const PrintSource& all, const std::vector<int>& indexes) {
+  std::vector<int> keep;
+  for (int i : indexes)
+    if (i >= 0 && i < all.count) keep.push_back(i);
+  PrintSource out;
+  out.count = int(keep.size());
+  if (all.image) out.image = [all, keep](int i) { return all.image(keep[std::size_t(i)]); };
+  if (all.caption) out.caption = [all, keep](int i) { return all.caption(keep[std::size_t(i)]); };
+  if (all.size) out.size = [all, keep](int i) { return all.size(keep[std::size_t(i)]); };
+  return out;
+}
+
+int Services::showModal(QDialog& dialog) { return dialog.exec(); }
 
 }  // namespace daubery

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "imaging/core/Color.h"
+#include "platform/ImagePrinting.h"
+
+class QDialog;
 
 namespace daubery {
 
@@ -131,6 +134,20 @@ struct Notification {
   QString alertBody;
 };
 
+// What the print preview shows: pictures (the frames of the strip) of which the selected ones
+// are preselected for printing.
+struct PrintPreviewRequest {
+  QString caption;   // window title
+  QString taskName;  // the print job's name
+  PrintSource pictures;
+  std::vector<int> selected;   // indexes of the selected pictures
+  bool printSelected = false;  // start with only the selected pictures to print
+  PrintLayout layout;          // the page layout the preview starts with
+};
+
+// The pictures of `all` with the given indexes, in that order (indexes out of range are left out).
+PrintSource pictureSubset(const PrintSource& all, const std::vector<int>& indexes);
+
 class Services {
  public:
   virtual ~Services() = default;
@@ -169,6 +186,8 @@ class Services {
   // Screen.
   virtual QSize screenSize() = 0;
   virtual QRect availableGeometry() = 0;
+  // The available area of every screen (the primary one first), in desktop coordinates.
+  virtual std::vector<QRect> screenAreas() = 0;
 
   // Shell folders, each with a trailing '/'. They are not created.
   // Throws std::runtime_error("Could not find LocalAppData folder location.") when unknown.
@@ -176,12 +195,29 @@ class Services {
   // Throws std::runtime_error naming the desktop folder when unknown.
   virtual QString desktopFolder() = 0;
   virtual QString picturesFolder() = 0;
+  // Where the program keeps state between runs that is no setting (crash recovery files).
+  virtual QString stateFolder() = 0;
 
   // Screen grabs: the whole desktop, or the active window (its frame, or only its client area).
+  // On X11 they are taken at once; on Wayland the desktop portal takes them and may first let
+  // the user choose what to take. A null image means the user cancelled; when the desktop lets
+  // no program grab the screen they throw std::runtime_error with a message for the user.
   virtual QImage grabDesktop() = 0;
   virtual QImage grabActiveWindow(bool clientAreaOnly) = 0;
+  // Printing. The preview lets the user choose what is printed (starting as the request says),
+  // the page layout and the printer, and prints from there; without a printer it still shows and
+  // can print to a PDF file.
+  virtual void printPreview(const PrintPreviewRequest& request) = 0;
+  // The system's print dialog for picture files, printed as they are stored (one a page); files
+  // that cannot be read are named to the user.
+  virtual void printFiles(const QStringList& fileNames, const QString& taskName) = 0;
+
   // Waits the given time while the window system catches up (the screen is repainted).
   virtual void pause(int milliseconds) = 0;
+
+  // Shows one of the program's modal dialogs and returns its modal result (mrOk, mrCancel, ...;
+  // closing it otherwise gives what the dialog was left with, 0 when nothing).
+  virtual int showModal(QDialog& dialog);
 };
 
 }  // namespace daubery

@@ -9,6 +9,12 @@
 #include <memory>
 
 #include "app/Form1.h"
+#include "app/Form1BottomBar.h"
+#include "app/Form1Documents.h"
+#include "app/Form1Frames.h"
+#include "app/Form1PropertyColumn.h"
+#include "app/Form1Shell.h"
+#include "app/Form1StatusBar.h"
 #include "platform/FakeServices.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"

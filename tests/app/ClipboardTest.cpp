@@ -59,13 +59,13 @@ TEST_F(ClipboardTest, PasteMakesALayerAndPasteAsNewImageAPage) {
   // Nothing on the clipboard, or no page: nothing happens.
   key(Qt::Key_V, Qt::ControlModifier);
   key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(form->PageControl1->count(), 0);
+  EXPECT_EQ(form->Docs().PageControl1->count(), 0);
 
   QImage clip(8, 6, QImage::Format_ARGB32);
   clip.fill(QColor(10, 200, 30, 180));
   fake->clipboard = clip;
   key(Qt::Key_V, Qt::ControlModifier);  // no page to paste on
-  EXPECT_EQ(form->PageControl1->count(), 0);
+  EXPECT_EQ(form->Docs().PageControl1->count(), 0);
 
   TImageView* v = openPicture();
   ASSERT_NE(v, nullptr);
@@ -79,10 +79,10 @@ TEST_F(ClipboardTest, PasteMakesALayerAndPasteAsNewImageAPage) {
   EXPECT_EQ(layer->Bitmap.ToQImage().convertToFormat(QImage::Format_ARGB32), clip);
 
   key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-  ASSERT_EQ(form->PageControl1->count(), 2);
-  EXPECT_EQ(form->ImageMView1->ImageCount(), 2);
-  EXPECT_EQ(form->PageControl1->currentIndex(), 1);
-  EXPECT_EQ(form->PageControl1->tabText(1), "Pasted Image");
+  ASSERT_EQ(form->Docs().PageControl1->count(), 2);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageCount(), 2);
+  EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 1);
+  EXPECT_EQ(form->Docs().PageControl1->tabText(1), "Pasted Image");
   TImageView* pasted = view();
   ASSERT_NE(pasted, nullptr);
   ASSERT_NE(pasted, v);

@@ -97,10 +97,10 @@ class ClosingTest : public AppTest {
     p.FileName = dir.filePath("Desktop/Untitled.png");
     p.BitsPerSample = 8;
     p.SamplesPerPixel = 3;
-    const int k = form->ImageMView1->AppendImage(solid(10, 8, c), p);
+    const int k = form->Frames().ImageMView1->AppendImage(solid(10, 8, c), p);
     form->NewDocumentPage();
     TImageView* v = form->ImageView;
-    *v->IEBitmap() = form->ImageMView1->IEBitmap(k);
+    *v->IEBitmap() = form->Frames().ImageMView1->IEBitmap(k);
     v->IO().Params = p;
     v->Update();
     form->SetActivePageIndex(k);
@@ -136,15 +136,15 @@ class ClosingTest : public AppTest {
     for (const auto& m : fake->messages) t << m.text;
     return t;
   }
-  int pages() { return form->PageControl1->count(); }
-  int frames() { return form->ImageMView1->ImageCount(); }
+  int pages() { return form->Docs().PageControl1->count(); }
+  int frames() { return form->Frames().ImageMView1->ImageCount(); }
   void expectInStep() {
     EXPECT_EQ(pages(), frames());
     for (int i = 0; i < std::min(pages(), frames()); ++i)
       EXPECT_EQ(form->ViewOfPage(i)->IO().Params.FileName.toStdString(),
-                form->ImageMView1->ImageFileName(i).toStdString())
+                form->Frames().ImageMView1->ImageFileName(i).toStdString())
           << i;
-    if (pages() > 0) EXPECT_EQ(form->ImageMView1->SelectedImage(), form->PageControl1->currentIndex());
+    if (pages() > 0) EXPECT_EQ(form->Frames().ImageMView1->SelectedImage(), form->Docs().PageControl1->currentIndex());
   }
   // Closes the window as its close button does; true when it closed.
   bool closeWindow() {
@@ -167,7 +167,7 @@ TEST_F(ClosingTest, CloseOfAnUnmodifiedPageAsksNothing) {
   EXPECT_EQ(questions(), 0);
   EXPECT_EQ(pages(), 1);
   expectInStep();
-  EXPECT_EQ(form->ImageMView1->ImageFileName(0), a);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageFileName(0), a);
   // The caption keeps nothing of the closed file.
   EXPECT_TRUE(form->AFilename.isEmpty());
   EXPECT_EQ(form->windowTitle(), "Daubery- ");
@@ -317,7 +317,7 @@ TEST_F(ClosingTest, CloseInAMultiFrameFileWritesAllItsPagesBack) {
     ASSERT_TRUE(form->HasMultiFrameFile());
     paint(2);
     form->SetActivePageIndex(0);
-    form->ImageMView1->SetSelectedImage(0);
+    form->Frames().ImageMView1->SetSelectedImage(0);
     fake->clearRecord();
     // Cancel closes nothing.
     answers({mrCancel});
@@ -340,7 +340,7 @@ TEST_F(ClosingTest, CloseInAMultiFrameFileWritesAllItsPagesBack) {
     paint(0, rgb(0, 255, 255));  // the page of image 1
     paint(1, rgb(0, 0, 0));      // the page of image 2
     form->SetActivePageIndex(1);
-    form->ImageMView1->SetSelectedImage(1);
+    form->Frames().ImageMView1->SetSelectedImage(1);
     answers({mrYes});
     form->Close1Click();
     EXPECT_EQ(pages(), 1);
@@ -439,7 +439,7 @@ TEST_F(ClosingTest, CloseAllAsksAboutEveryModifiedPageAndKeepsWhatWasNotAnswered
     EXPECT_EQ(fake->notifications.size(), c.reported ? 1u : 0u);
     // What stays open is still marked modified where it was.
     for (int i = 0; i < pages(); ++i) {
-      const QString file = QFileInfo(form->ImageMView1->ImageFileName(i)).fileName();
+      const QString file = QFileInfo(form->Frames().ImageMView1->ImageFileName(i)).fileName();
       EXPECT_EQ(modified(i), file != "u.png") << file.toStdString();
     }
     while (pages() > 0) {
@@ -545,17 +545,17 @@ TEST_F(ClosingTest, ExitButtonsCloseThroughTheSameQuestions) {
     fake->clearRecord();
     answers({mrCancel});
     if (std::string(which) == "Exit1")
-      form->Exit1->click();
+      form->Shell().Exit1->click();
     else
-      form->Exit2->click();
+      form->Bar().Exit2->click();
     QApplication::processEvents();
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(form->isVisible());
     answers({mrNo});
     if (std::string(which) == "Exit1")
-      form->Exit1->click();
+      form->Shell().Exit1->click();
     else
-      form->Exit2->click();
+      form->Bar().Exit2->click();
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
   }
@@ -593,7 +593,7 @@ TEST_F(ClosingTest, WindowCloseWithANewImageSelectedStaysOpenWhenCancelled) {
   paint(0);
   newImage();
   paint(1);
-  ASSERT_EQ(form->ImageMView1->SelectedImage(), 1);
+  ASSERT_EQ(form->Frames().ImageMView1->SelectedImage(), 1);
   // The first page is asked about; cancelling its save dialog keeps the window and both pages.
   answers({mrYes});
   fake->saveAnswers.push_back(SaveDialogResult(QString()));
@@ -605,7 +605,7 @@ TEST_F(ClosingTest, WindowCloseWithANewImageSelectedStaysOpenWhenCancelled) {
   // selected again for each try.)
   auto selectNew = [&] {
     form->SetActivePageIndex(1);
-    form->ImageMView1->SetSelectedImage(1);
+    form->Frames().ImageMView1->SetSelectedImage(1);
   };
   selectNew();
   answers({mrCancel});

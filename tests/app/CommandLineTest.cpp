@@ -81,8 +81,8 @@ TEST_F(CommandLineOpenTest, UrisOpenAndUnreadableNamesAreReported) {
   const QString missing = dir.filePath("missing.png");
   form->OpenFiles({QUrl::fromLocalFile(spaced).toString(QUrl::FullyEncoded), QUrl::fromLocalFile(missing).toString(),
                    "file://elsewhere/x.png", dir.path()});
-  ASSERT_EQ(form->PageControl1->count(), 1);
-  EXPECT_EQ(form->PageControl1->tabToolTip(0), spaced);
+  ASSERT_EQ(form->Docs().PageControl1->count(), 1);
+  EXPECT_EQ(form->Docs().PageControl1->tabToolTip(0), spaced);
   EXPECT_EQ(view()->IEBitmap()->Width(), 10);
   // The missing file, the other host's file and the folder each get the designed message.
   ASSERT_EQ(fake->notifications.size(), 3u);
@@ -105,10 +105,10 @@ TEST_F(CommandLineOpenTest, LayerFilesOpenWithTheirLayersWhateverTheirName) {
   ASSERT_TRUE(QFile::copy(named, unnamed));
 
   form->OpenFiles({named, QUrl::fromLocalFile(unnamed).toString()});
-  ASSERT_EQ(form->PageControl1->count(), 2);
+  ASSERT_EQ(form->Docs().PageControl1->count(), 2);
   EXPECT_TRUE(fake->notifications.empty());
   for (int i = 0; i < 2; ++i) {
-    form->PageControl1->setCurrentIndex(i);
+    form->Docs().PageControl1->setCurrentIndex(i);
     TImageView* v = form->ActiveView();
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->LayersCount(), 2);

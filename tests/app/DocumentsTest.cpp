@@ -104,7 +104,7 @@ class DocumentsTest : public AppTest {
   // Drops the recent-files menu down and clicks entry i.
   void clickRecent(int i) {
     form->PopupMenu1Popup();
-    const QList<QAction*> items = form->PopupMenu1->actions();
+    const QList<QAction*> items = form->Docs().PopupMenu1->actions();
     ASSERT_LT(i, items.size());
     items[i]->trigger();
   }
@@ -113,8 +113,8 @@ class DocumentsTest : public AppTest {
     EXPECT_TRUE(form->RunHandler("SaveAs1Click"));
   }
   TRGB pageColour(int page) { return form->ViewOfPage(page)->IEBitmap()->GetPixel(0, 0); }
-  int pages() { return form->PageControl1->count(); }
-  int frames() { return form->ImageMView1->ImageCount(); }
+  int pages() { return form->Docs().PageControl1->count(); }
+  int frames() { return form->Frames().ImageMView1->ImageCount(); }
 };
 
 }  // namespace
@@ -145,21 +145,21 @@ TEST_F(DocumentsTest, OpeningASingleImageAddsItAtTheEndAndKeepsTheOthers) {
   open(b);
   ASSERT_EQ(pages(), 2);
   ASSERT_EQ(frames(), 2);
-  EXPECT_EQ(form->PageControl1->currentIndex(), 1);
-  EXPECT_EQ(form->ImageMView1->SelectedImage(), 1);
+  EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 1);
+  EXPECT_EQ(form->Frames().ImageMView1->SelectedImage(), 1);
   EXPECT_TRUE(same(pageColour(0), rgb(200, 10, 10)));
   EXPECT_TRUE(same(pageColour(1), rgb(10, 200, 10)));
-  EXPECT_EQ(form->PageControl1->tabText(0), "a.png");
-  EXPECT_EQ(form->PageControl1->tabText(1), "b.png");
-  EXPECT_EQ(form->PageControl1->tabToolTip(1), b);
+  EXPECT_EQ(form->Docs().PageControl1->tabText(0), "a.png");
+  EXPECT_EQ(form->Docs().PageControl1->tabText(1), "b.png");
+  EXPECT_EQ(form->Docs().PageControl1->tabToolTip(1), b);
   EXPECT_EQ(form->windowTitle(), "Daubery- " + b);
   EXPECT_EQ(form->AFilename, b);
   EXPECT_EQ(form->AMostRecentFiles, QStringList({a, b}));
   // Frame texts of an open: size and depth on top, the frame number below.
-  EXPECT_EQ(form->ImageMView1->ImageTopText(1), "200 x 100 RGB 24-Bit");
-  EXPECT_EQ(form->ImageMView1->ImageBottomText(1), "Frame 2");
-  EXPECT_EQ(form->ImageMView1->MIO().Params(1).Width, 200);
-  EXPECT_EQ(form->ImageMView1->MIO().Params(1).Height, 100);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(1), "200 x 100 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageBottomText(1), "Frame 2");
+  EXPECT_EQ(form->Frames().ImageMView1->MIO().Params(1).Width, 200);
+  EXPECT_EQ(form->Frames().ImageMView1->MIO().Params(1).Height, 100);
   TImageView* v = view();
   EXPECT_EQ(v->IO().Params.FileName, b);
   EXPECT_EQ(v->Layers(0)->Name, "Background");
@@ -169,8 +169,8 @@ TEST_F(DocumentsTest, OpeningASingleImageAddsItAtTheEndAndKeepsTheOthers) {
   EXPECT_FALSE(enabled("Save1"));
   EXPECT_TRUE(enabled("SaveAs1"));
   EXPECT_TRUE(enabled("CloseAll1"));
-  EXPECT_FALSE(form->Undo2->isEnabled());
-  EXPECT_FALSE(form->Redo2->isEnabled());
+  EXPECT_FALSE(form->Bar().Undo2->isEnabled());
+  EXPECT_FALSE(form->Bar().Redo2->isEnabled());
   // Opening the same file again adds another page but no second recent entry.
   open(a);
   EXPECT_EQ(pages(), 3);
@@ -186,18 +186,18 @@ TEST_F(DocumentsTest, AFileOfSeveralImagesReplacesTheWorkspaceWithOnePagePerImag
     ASSERT_EQ(pages(), 3);
     ASSERT_EQ(frames(), 3);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(form->PageControl1->tabText(i), QString(name));
-      EXPECT_EQ(form->PageControl1->tabToolTip(i), multi);
-      EXPECT_EQ(form->ImageMView1->ImageBottomText(i), "Frame " + QString::number(i + 1));
-      EXPECT_EQ(form->ImageMView1->ImageTopText(i).left(8), "40 x 30 ");
+      EXPECT_EQ(form->Docs().PageControl1->tabText(i), QString(name));
+      EXPECT_EQ(form->Docs().PageControl1->tabToolTip(i), multi);
+      EXPECT_EQ(form->Frames().ImageMView1->ImageBottomText(i), "Frame " + QString::number(i + 1));
+      EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(i).left(8), "40 x 30 ");
       EXPECT_TRUE(same(pageColour(i), kColours[i])) << i;
       EXPECT_EQ(form->ViewOfPage(i)->IO().Params.ImageIndex, i);
       EXPECT_EQ(form->ViewOfPage(i)->Layers(0)->Name, "Background");
     }
     EXPECT_TRUE(form->HasMultiFrameFile());
     // "Open" shows the first page.
-    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
-    EXPECT_EQ(form->ImageMView1->SelectedImage(), 0);
+    EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 0);
+    EXPECT_EQ(form->Frames().ImageMView1->SelectedImage(), 0);
     EXPECT_EQ(form->windowTitle(), "Daubery- " + multi);
 
     // The same file from the recent-files menu: again three pages, the third shown, its only
@@ -207,8 +207,8 @@ TEST_F(DocumentsTest, AFileOfSeveralImagesReplacesTheWorkspaceWithOnePagePerImag
     clickRecent(entry);
     ASSERT_EQ(pages(), 3);
     ASSERT_EQ(frames(), 3);
-    EXPECT_EQ(form->PageControl1->currentIndex(), 2);
-    EXPECT_EQ(form->ImageMView1->SelectedImage(), 2);
+    EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 2);
+    EXPECT_EQ(form->Frames().ImageMView1->SelectedImage(), 2);
     EXPECT_EQ(form->ViewOfPage(2)->Layers(0)->Name, "Image Layer 1");
     EXPECT_TRUE(same(pageColour(2), kColours[2]));
 
@@ -216,7 +216,7 @@ TEST_F(DocumentsTest, AFileOfSeveralImagesReplacesTheWorkspaceWithOnePagePerImag
     open(writeImage("b.png", 20, 20));
     EXPECT_EQ(pages(), 1);
     EXPECT_EQ(frames(), 1);
-    EXPECT_EQ(form->PageControl1->tabText(0), "b.png");
+    EXPECT_EQ(form->Docs().PageControl1->tabText(0), "b.png");
     EXPECT_FALSE(form->HasMultiFrameFile());
     // ... and the next single image is simply added.
     open(writeImage("c.png", 20, 20));
@@ -229,16 +229,16 @@ TEST_F(DocumentsTest, AFileOfSeveralImagesReplacesTheWorkspaceWithOnePagePerImag
 TEST_F(DocumentsTest, RecentFilesMenu) {
   // Empty list: an empty drop-down.
   form->PopupMenu1Popup();
-  EXPECT_TRUE(form->PopupMenu1->actions().isEmpty());
+  EXPECT_TRUE(form->Docs().PopupMenu1->actions().isEmpty());
 
   const QString a = writeImage("a&b.png", 10, 10);
   const QString b = writeImage("b.png", 12, 12);
   open(a);
   open(b);
   // Built when the drop-down opens, anew each time.
-  emit form->PopupMenu1->aboutToShow();
-  emit form->PopupMenu1->aboutToShow();
-  const QList<QAction*> items = form->PopupMenu1->actions();
+  emit form->Docs().PopupMenu1->aboutToShow();
+  emit form->Docs().PopupMenu1->aboutToShow();
+  const QList<QAction*> items = form->Docs().PopupMenu1->actions();
   ASSERT_EQ(items.size(), 4);
   EXPECT_EQ(items[0]->data().toString(), a);
   EXPECT_EQ(items[0]->property("Tag").toInt(), 0);
@@ -249,12 +249,12 @@ TEST_F(DocumentsTest, RecentFilesMenu) {
   // A recent single image is added as a page of its own, shown, with no brush interaction.
   items[0]->trigger();
   ASSERT_EQ(pages(), 3);
-  EXPECT_EQ(form->PageControl1->currentIndex(), 2);
-  EXPECT_EQ(form->PageControl1->tabText(2), "a&b.png");
+  EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 2);
+  EXPECT_EQ(form->Docs().PageControl1->tabText(2), "a&b.png");
   EXPECT_EQ(view()->IEBitmap()->Width(), 10);
   EXPECT_EQ(view()->MouseInteractGeneral, 0);
   EXPECT_EQ(view()->Layers(0)->Name, "Background");
-  EXPECT_EQ(form->ImageMView1->ImageBottomText(2), "Frame 3");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageBottomText(2), "Frame 3");
   EXPECT_EQ(form->AMostRecentFiles.size(), 2);
 
   // An entry whose file was deleted does nothing and stays.
@@ -267,15 +267,14 @@ TEST_F(DocumentsTest, RecentFilesMenu) {
 
   // Not a menu item: nothing.
   form->OpenRecentFileClick(nullptr);
-  EXPECT_TRUE(form->RunHandler("OpenRecentFileClick"));
   EXPECT_EQ(pages(), 3);
 
   // "Clear Recent" empties the list; the drop-down is empty again.
   form->PopupMenu1Popup();
-  form->PopupMenu1->actions().last()->trigger();
+  form->Docs().PopupMenu1->actions().last()->trigger();
   EXPECT_TRUE(form->AMostRecentFiles.isEmpty());
   form->PopupMenu1Popup();
-  EXPECT_TRUE(form->PopupMenu1->actions().isEmpty());
+  EXPECT_TRUE(form->Docs().PopupMenu1->actions().isEmpty());
 }
 
 TEST_F(DocumentsTest, AnUnreadableFileIsReportedAndLeavesNoPageOrFrame) {
@@ -345,14 +344,14 @@ TEST_F(DocumentsTest, SaveAsWritesTheFormatOfTheExtension) {
   LoadImageFile(x, back, p);
   EXPECT_EQ(back.Width(), 30);
   EXPECT_TRUE(same(back.GetPixel(5, 5), rgb(1, 2, 3)));
-  EXPECT_EQ(form->PageControl1->tabText(0), "x.png");
-  EXPECT_EQ(form->PageControl1->tabToolTip(0), x);
+  EXPECT_EQ(form->Docs().PageControl1->tabText(0), "x.png");
+  EXPECT_EQ(form->Docs().PageControl1->tabToolTip(0), x);
   EXPECT_EQ(form->AFilename, x);
   EXPECT_EQ(form->windowTitle(), "Daubery- " + x);
   EXPECT_EQ(view()->IO().Params.FileName, x);
   EXPECT_TRUE(fake->notifications.empty());
   // The dialog keeps the filter entry chosen last.
-  EXPECT_EQ(form->SavePictureDialog1FilterIndex, 18);
+  EXPECT_EQ(form->Docs().SavePictureDialog1FilterIndex, 18);
 
   // The same name twice, and in other letter case, is listed once.
   saveAs(x);
@@ -362,7 +361,7 @@ TEST_F(DocumentsTest, SaveAsWritesTheFormatOfTheExtension) {
 
   // Cancel: nothing changes.
   EXPECT_TRUE(form->RunHandler("SaveAs1Click"));
-  EXPECT_EQ(form->PageControl1->tabText(0), "X.PNG");
+  EXPECT_EQ(form->Docs().PageControl1->tabText(0), "X.PNG");
 }
 
 TEST_F(DocumentsTest, SaveWritesBackToTheSourceFileAndKeepsItsDepth) {
@@ -382,7 +381,7 @@ TEST_F(DocumentsTest, SaveWritesBackToTheSourceFileAndKeepsItsDepth) {
   EXPECT_TRUE(same(back.GetPixel(3, 3), kColours[3]));
   EXPECT_EQ(p.FileType, int(ioGIF));
   EXPECT_EQ(p.BitDepth(), depth);
-  EXPECT_EQ(form->PageControl1->tabText(0), "a.gif");  // no caption or frame update
+  EXPECT_EQ(form->Docs().PageControl1->tabText(0), "a.gif");  // no caption or frame update
 }
 
 TEST_F(DocumentsTest, TransparencyMadeOnAnRgbPageIsWritten) {
@@ -405,7 +404,7 @@ TEST_F(DocumentsTest, TransparencyMadeOnAnRgbPageIsWritten) {
 
 TEST_F(DocumentsTest, SaveOfANewImageWithoutAFileDoesNothing) {
   form->NewDocumentPage();
-  form->ImageMView1->AppendImage(solid(8, 8, kColours[0]), TIOParams());
+  form->Frames().ImageMView1->AppendImage(solid(8, 8, kColours[0]), TIOParams());
   *view()->IEBitmap() = solid(8, 8, kColours[0]);
   const QStringList before = QDir(dir.path()).entryList(QDir::Files);
   form->Save1Click();
@@ -420,7 +419,7 @@ TEST_F(DocumentsTest, SaveOfOneImageOfAFileOfSeveralKeepsTheOthers) {
     const QString multi = writeImages(name, 3);
     open(multi);
     ASSERT_EQ(pages(), 3);
-    form->PageControl1->setCurrentIndex(1);  // as a click on the tab
+    form->Docs().PageControl1->setCurrentIndex(1);  // as a click on the tab
     TImageView* v = view();
     ASSERT_EQ(v, form->ViewOfPage(1));
     *v->IEBitmap() = solid(40, 30, kColours[3]);
@@ -485,7 +484,7 @@ TEST_F(DocumentsTest, AFailedWriteIsReportedAndLeavesTheOldFileAsItWas) {
   EXPECT_EQ(fileBytes(a), original);
   EXPECT_FALSE(QFileInfo::exists(folder + "/b.png"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"a.png"}));
-  EXPECT_EQ(form->PageControl1->tabText(0), "a.png");
+  EXPECT_EQ(form->Docs().PageControl1->tabText(0), "a.png");
   EXPECT_EQ(form->AFilename, a);
   EXPECT_EQ(form->AMostRecentFiles, recent);
 
@@ -518,8 +517,8 @@ TEST_F(DocumentsTest, FilesFromTheCommandLineOpenInTurn) {
   form->OpenFiles({"a.png", "missing.png", b, writeGarbage("bad.png")});
   QDir::setCurrent(old);
   ASSERT_EQ(pages(), 2);
-  EXPECT_EQ(form->PageControl1->tabToolTip(0), QFileInfo(a).absoluteFilePath());
-  EXPECT_EQ(form->PageControl1->tabToolTip(1), b);
+  EXPECT_EQ(form->Docs().PageControl1->tabToolTip(0), QFileInfo(a).absoluteFilePath());
+  EXPECT_EQ(form->Docs().PageControl1->tabToolTip(1), b);
   EXPECT_EQ(form->AMostRecentFiles.size(), 2);
   // The missing file and the unreadable one are each reported.
   ASSERT_EQ(fake->notifications.size(), 2u);
@@ -548,8 +547,8 @@ TEST_F(DocumentsTest, DroppedImageFilesOpen) {
   QApplication::sendEvent(form.get(), &drop);
   EXPECT_TRUE(drop.isAccepted());
   ASSERT_EQ(pages(), 2);
-  EXPECT_EQ(form->PageControl1->tabText(1), "b.png");
-  EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+  EXPECT_EQ(form->Docs().PageControl1->tabText(1), "b.png");
+  EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 1);
 }
 
 TEST_F(DocumentsTest, KeyboardShortcutsRunTheFileCommands) {

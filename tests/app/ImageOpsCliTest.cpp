@@ -2,6 +2,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <set>
 
 #include "AppFixture.h"
 #include "imaging/codecs/Codec.h"
@@ -131,7 +133,13 @@ TEST_F(CliApplyTest, EachOperationGivesWhatItsButtonGives) {
       {"auto-crop", "AutoCrop1Click"},
       {"deskew", "DeSkew1Click"},
   };
-  EXPECT_EQ(std::size(cases), ops::registeredOperations().size());
+  // The operations of the dialogs take their arguments from the dialog, not from a button.
+  const std::set<std::string> fromDialogs = {"resample", "resize", "curves"};
+  for (const ops::TOperation& op : ops::registeredOperations()) {
+    const bool listed =
+        std::any_of(std::begin(cases), std::end(cases), [&](const auto& c) { return op.name == c.first; });
+    EXPECT_TRUE(listed || fromDialogs.count(op.name)) << op.name << " has no button in this table";
+  }
   const QString in = writeInput();
   for (const auto& [op, handler] : cases) {
     SCOPED_TRACE(op);

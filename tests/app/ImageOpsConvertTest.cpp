@@ -24,8 +24,8 @@ class ConvertTest : public AppTest {
     addFrame(path);
     return view();
   }
-  int frame() const { return form->ImageMView1->SelectedImage(); }
-  const TIOParams& frameParams() { return form->ImageMView1->MIO().Params(frame()); }
+  int frame() const { return form->Frames().ImageMView1->SelectedImage(); }
+  const TIOParams& frameParams() { return form->Frames().ImageMView1->MIO().Params(frame()); }
 };
 
 TEST_F(ConvertTest, WithoutAPageEveryConversionDoesNothing) {
@@ -52,8 +52,8 @@ TEST_F(ConvertTest, To32BitMakesTheBottomLeftColourTransparent) {
   EXPECT_EQ(frameParams().BitsPerSample, 8);
   EXPECT_EQ(frameParams().SamplesPerPixel, 4);
   EXPECT_EQ(form->PanelText(2), "Color: RGBA32-bit");
-  EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), "40 x 30 RGBA 32-Bit");
-  EXPECT_TRUE(form->ImageMView1->IEBitmap(frame()).HasAlphaChannel());
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(frame()), "40 x 30 RGBA 32-Bit");
+  EXPECT_TRUE(form->Frames().ImageMView1->IEBitmap(frame()).HasAlphaChannel());
   EXPECT_TRUE(b.Modified);
   EXPECT_EQ(form->PanelText(13), "Modified");
 }
@@ -67,7 +67,7 @@ TEST_F(ConvertTest, To32BitOfAPaletteOrBlackAndWhitePage) {
     ASSERT_TRUE(b.HasAlphaChannel());
     EXPECT_EQ(b.Alpha(0, 29), 0);
     EXPECT_EQ(b.Alpha(39, 0), 0);
-    EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), "40 x 30 RGBA 32-Bit");
+    EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(frame()), "40 x 30 RGBA 32-Bit");
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(ConvertTest, To24BitAfter32BitDropsTheAlphaWithoutBlending) {
   EXPECT_EQ(b.GetColor(0, 29), clWhite);  // the stored colour shows again
   EXPECT_EQ(v->BackgroundStyle(), iebsSolid);
   EXPECT_EQ(form->PanelText(2), "Color: RGB24-bit");
-  EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), "40 x 30 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(frame()), "40 x 30 RGB 24-Bit");
   EXPECT_EQ(frameParams().SamplesPerPixel, 3);
 }
 
@@ -118,7 +118,7 @@ TEST_F(ConvertTest, PaletteAndBlackAndWhiteConversionsShowTheirDepth) {
     EXPECT_EQ(frameParams().BitsPerSample, c.bits);
     EXPECT_EQ(frameParams().SamplesPerPixel, c.samples);
     EXPECT_EQ(form->PanelText(2), c.status);
-    EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), c.topText);
+    EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(frame()), c.topText);
     EXPECT_EQ(v->BackgroundStyle(), iebsSolid);
   }
 }
@@ -135,7 +135,7 @@ TEST_F(ConvertTest, GrayOnA32BitPageKeepsAlphaAndDepthButMakesTheBackgroundSolid
   EXPECT_EQ(v->BackgroundStyle(), iebsSolid);
   EXPECT_EQ(v->IO().Params.BitDepth(), 32);
   EXPECT_EQ(form->PanelText(2), "Color: RGBA32-bit");
-  EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), "40 x 30 RGBA 32-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(frame()), "40 x 30 RGBA 32-Bit");
   EXPECT_EQ(v->Proc().UndoCaptions(0), "Convert to Grayscale 1");
 }
 
@@ -144,7 +144,7 @@ TEST_F(ConvertTest, CaptionsUseTheCountBeforeTheEntry) {
   form->ConvertTo8Bit1Click();
   EXPECT_EQ(v->Proc().UndoCaptions(0), "Convert to 8-Bit 0");
   EXPECT_EQ(button("Undo1")->toolTip(), "Convert to 8-Bit 0");
-  EXPECT_EQ(form->Undo2->toolTip(), "Convert to 8-Bit 0");
+  EXPECT_EQ(form->Bar().Undo2->toolTip(), "Convert to 8-Bit 0");
   form->Tint1Click();
   EXPECT_EQ(v->Proc().UndoCaptions(0), "Tint 2");
   struct Case {
@@ -164,13 +164,13 @@ TEST_F(ConvertTest, ConversionsRefreshAllFourUndoButtonsAndKeepRedo) {
   TImageView* v = openPicture();
   form->FlipHorizontal1Click();
   form->Undo1Click();
-  form->Redo2->setEnabled(false);
-  form->Redo2->setToolTip(QString());
+  form->Bar().Redo2->setEnabled(false);
+  form->Bar().Redo2->setToolTip(QString());
   form->ConvertPageTo24Bit();
-  EXPECT_TRUE(form->Undo2->isEnabled());
+  EXPECT_TRUE(form->Bar().Undo2->isEnabled());
   EXPECT_TRUE(button("Undo1")->isEnabled());
-  EXPECT_TRUE(form->Redo2->isEnabled());
-  EXPECT_EQ(form->Redo2->toolTip(), "Flip Horizontally 1");
+  EXPECT_TRUE(form->Bar().Redo2->isEnabled());
+  EXPECT_EQ(form->Bar().Redo2->toolTip(), "Flip Horizontally 1");
   EXPECT_EQ(button("Redo1")->toolTip(), "Flip Horizontally 1");
   EXPECT_EQ(v->Proc().RedoCount(), 1);
 }
@@ -185,7 +185,7 @@ TEST_F(ConvertTest, UndoRestoresTheImageAndItsDepthButNotTheBackground) {
   EXPECT_TRUE(v->IEBitmap()->SamePixels(before));
   EXPECT_FALSE(v->IEBitmap()->HasAlphaChannel());
   EXPECT_EQ(v->IO().Params.BitDepth(), 24);
-  EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), "40 x 30 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(frame()), "40 x 30 RGB 24-Bit");
   EXPECT_EQ(v->BackgroundStyle(), iebsChessboard);
   EXPECT_FALSE(v->IEBitmap()->Modified);
 }
@@ -204,7 +204,7 @@ TEST_F(ConvertTest, UndoAndRedoKeepPictureAndDepthTogether) {
   EXPECT_TRUE(v->IEBitmap()->SamePixels(eight));
   EXPECT_EQ(v->IO().Params.BitsPerSample, 8);
   EXPECT_EQ(v->IO().Params.SamplesPerPixel, 1);
-  EXPECT_EQ(form->ImageMView1->ImageTopText(frame()), "40 x 30 RGB 8-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(frame()), "40 x 30 RGB 8-Bit");
   const QString out = dir.filePath("redone.png");
   v->IO().SaveToFile(out);
   TIEBitmap back;
@@ -222,12 +222,12 @@ TEST_F(ConvertTest, ConversionOfTheSecondPageLeavesTheFirstFrameAlone) {
   TImageView* second = openPicture("b.png");
   ASSERT_EQ(frame(), 1);
   form->ConvertPageTo1Bit();
-  EXPECT_EQ(form->ImageMView1->ImageTopText(1), "40 x 30 RGB 1-Bit");
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "40 x 30 RGB 24-Bit");
-  EXPECT_EQ(form->ImageMView1->MIO().Params(0).BitDepth(), 24);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(1), "40 x 30 RGB 1-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "40 x 30 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->MIO().Params(0).BitDepth(), 24);
   EXPECT_EQ(form->ViewOfPage(0)->IO().Params.BitDepth(), 24);
   EXPECT_EQ(second->IEBitmap()->PixelFormat(), ie1g);
-  EXPECT_EQ(form->ImageMView1->IEBitmap(1).PixelFormat(), ie1g);
+  EXPECT_EQ(form->Frames().ImageMView1->IEBitmap(1).PixelFormat(), ie1g);
 }
 
 TEST_F(ConvertTest, AConvertedPageSavesAtItsNewDepth) {

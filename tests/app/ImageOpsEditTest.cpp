@@ -54,7 +54,8 @@ TEST_F(EditTest, EveryButtonOfTheEditEnhanceAndConvertTabsHasItsHandler) {
       // The size dialogs and the curves dialog are commands of their own.
       if (!std::strcmp(b.name, "Resample1") || !std::strcmp(b.name, "Resize1") || !std::strcmp(b.name, "Curves1"))
         continue;
-      EXPECT_TRUE(form->HasHandler(b.handler)) << b.name << " -> " << b.handler;
+      EXPECT_TRUE(b.handler.bound()) << b.name << " -> " << b.handler.name;
+      EXPECT_TRUE(form->HasHandler(b.handler.name)) << b.name << " -> " << b.handler.name;
       ++bound;
     }
   }
@@ -64,7 +65,7 @@ TEST_F(EditTest, EveryButtonOfTheEditEnhanceAndConvertTabsHasItsHandler) {
 TEST_F(EditTest, AFreshImageHasDisabledUndoButtonsWithEmptyHints) {
   openPattern(8, 8);
   form->UpdateUndo();
-  for (QToolButton* b : {button("Undo1"), form->Undo2, button("Redo1"), form->Redo2}) {
+  for (QToolButton* b : {button("Undo1"), form->Bar().Undo2, button("Redo1"), form->Bar().Redo2}) {
     EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(b->toolTip().isEmpty());
   }
@@ -122,22 +123,22 @@ TEST_F(EditTest, CropToSelectionAndUndo) {
   EXPECT_EQ(v->IEBitmap()->GetColor(99, 49), original.GetColor(129, 69));
   EXPECT_FALSE(v->Selected());
   EXPECT_EQ(v->LayersStack().CanvasRect().size(), QSize(100, 50));
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "100 x 50 RGB 24-Bit");
-  EXPECT_EQ(form->ImageMView1->IEBitmap(0).Width(), 100);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "100 x 50 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->IEBitmap(0).Width(), 100);
   EXPECT_EQ(form->PanelText(11), "Width: 100");
   EXPECT_EQ(form->PanelText(12), "Height: 50");
   EXPECT_EQ(undoHint(), "Crop 1");
-  EXPECT_EQ(form->Undo2->toolTip(), "Crop 1");
+  EXPECT_EQ(form->Bar().Undo2->toolTip(), "Crop 1");
   EXPECT_TRUE(enabled("Undo1"));
-  EXPECT_TRUE(form->Undo2->isEnabled());
+  EXPECT_TRUE(form->Bar().Undo2->isEnabled());
   // Geometry edits leave the modified flag alone.
   EXPECT_FALSE(v->IEBitmap()->Modified);
 
   form->Undo1Click();
   EXPECT_TRUE(v->IEBitmap()->SamePixels(original));
   EXPECT_FALSE(v->Selected());
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "400 x 300 RGB 24-Bit");
-  EXPECT_EQ(form->ImageMView1->IEBitmap(0).Width(), 400);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "400 x 300 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->IEBitmap(0).Width(), 400);
   EXPECT_EQ(form->PanelText(11), "Width: 400");
   EXPECT_EQ(form->PanelText(12), "Height: 300");
 }
@@ -192,7 +193,7 @@ TEST_F(EditTest, RotateFourTimesGivesTheOriginalWithFourNumberedEntries) {
   form->Rotate1Click();
   EXPECT_EQ(v->IEBitmap()->Width(), 100);
   EXPECT_EQ(v->IEBitmap()->Height(), 200);
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "100 x 200 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "100 x 200 RGB 24-Bit");
   // Counter-clockwise: the top-right pixel comes to the top left.
   EXPECT_EQ(v->IEBitmap()->GetColor(0, 0), original.GetColor(199, 0));
   for (int i = 0; i < 3; ++i) form->Rotate1Click();
@@ -228,11 +229,11 @@ TEST_F(EditTest, UndoOfTheOnlyEntryMovesItsCaptionToRedoAndClearsModified) {
   form->FlipVertical1Click();
   v->IEBitmap()->Modified = true;
   form->Undo1Click();
-  for (QToolButton* b : {button("Undo1"), form->Undo2}) {
+  for (QToolButton* b : {button("Undo1"), form->Bar().Undo2}) {
     EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(b->toolTip().isEmpty());
   }
-  for (QToolButton* b : {button("Redo1"), form->Redo2}) {
+  for (QToolButton* b : {button("Redo1"), form->Bar().Redo2}) {
     EXPECT_TRUE(b->isEnabled());
     EXPECT_EQ(b->toolTip(), "Flip Vertically 1");
   }
@@ -242,8 +243,8 @@ TEST_F(EditTest, UndoOfTheOnlyEntryMovesItsCaptionToRedoAndClearsModified) {
   form->Redo1Click();
   EXPECT_TRUE(enabled("Undo1"));
   EXPECT_EQ(undoHint(), "Flip Vertically 1");
-  EXPECT_FALSE(form->Redo2->isEnabled());
-  EXPECT_TRUE(form->Redo2->toolTip().isEmpty());
+  EXPECT_FALSE(form->Bar().Redo2->isEnabled());
+  EXPECT_TRUE(form->Bar().Redo2->toolTip().isEmpty());
   EXPECT_TRUE(v->IEBitmap()->Modified);
 }
 
@@ -257,15 +258,15 @@ TEST_F(EditTest, RedoSurvivesANewCommand) {
   form->FlipHorizontal1Click();
   EXPECT_EQ(undoHint(), "Flip Horizontally 1");
   EXPECT_TRUE(enabled("Redo1"));
-  EXPECT_EQ(form->Redo2->toolTip(), "Rotate 1");
+  EXPECT_EQ(form->Bar().Redo2->toolTip(), "Rotate 1");
   form->Redo1Click();
   EXPECT_TRUE(v->IEBitmap()->SamePixels(rotated));
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "20 x 30 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "20 x 30 RGB 24-Bit");
 }
 
 TEST_F(EditTest, UndoAndRedoFitOrResetTheZoom) {
   TImageView* v = openPattern(3000, 2000);
-  form->Fit1->SetState(tssOff);
+  form->Bar().Fit1->SetState(tssOff);
   form->FlipHorizontal1Click();
   v->SetZoom(250);
   form->Undo1Click();
@@ -274,7 +275,7 @@ TEST_F(EditTest, UndoAndRedoFitOrResetTheZoom) {
   form->Redo1Click();
   EXPECT_DOUBLE_EQ(v->Zoom(), 100);
 
-  form->Fit1->SetState(tssOn);
+  form->Bar().Fit1->SetState(tssOn);
   v->SetZoom(250);
   form->Undo1Click();
   EXPECT_NEAR(v->Zoom(), v->GetIdealZoom(), 0.01);
@@ -285,13 +286,13 @@ TEST_F(EditTest, UndoRestoresTheFrameOfTheActivePageOnly) {
   openPattern(40, 30, "a.png");
   TImageView* second = openPattern(50, 20, "b.png");
   form->Rotate1Click();
-  EXPECT_EQ(form->ImageMView1->ImageTopText(1), "20 x 50 RGB 24-Bit");
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "40 x 30 RGB 24-Bit");
-  EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(1), "20 x 50 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "40 x 30 RGB 24-Bit");
+  EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 1);
   form->Undo1Click();
   EXPECT_EQ(second->IEBitmap()->Width(), 50);
-  EXPECT_EQ(form->ImageMView1->ImageTopText(1), "50 x 20 RGB 24-Bit");
-  EXPECT_EQ(form->ImageMView1->IEBitmap(1).Width(), 50);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(1), "50 x 20 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->IEBitmap(1).Width(), 50);
 }
 
 TEST_F(EditTest, AutoCropCutsTheUniformBorder) {
@@ -310,7 +311,7 @@ TEST_F(EditTest, AutoCropCutsTheUniformBorder) {
   EXPECT_EQ(v->IEBitmap()->Height(), 10);
   EXPECT_EQ(undoHint(), "Auto Crop 2 1");
   EXPECT_TRUE(v->Selected());  // automatic crop keeps the selection
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "20 x 10 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "20 x 10 RGB 24-Bit");
   EXPECT_EQ(form->PanelText(11), "Width: 20");
   EXPECT_FALSE(v->IEBitmap()->Modified);
 }
@@ -319,14 +320,14 @@ TEST_F(EditTest, DeSkewMakesACaptionedEntryAndLeavesRedoAlone) {
   TImageView* v = openPattern(60, 40);
   form->FlipHorizontal1Click();
   form->Undo1Click();
-  ASSERT_TRUE(form->Redo2->isEnabled());
-  form->Redo2->setEnabled(false);  // DeSkew only touches the undo buttons' state
+  ASSERT_TRUE(form->Bar().Redo2->isEnabled());
+  form->Bar().Redo2->setEnabled(false);  // DeSkew only touches the undo buttons' state
   form->DeSkew1Click();
   EXPECT_EQ(v->Proc().UndoCaptions(0), "DeSkew 1");
   EXPECT_EQ(undoHint(), "DeSkew 1");
-  EXPECT_TRUE(form->Undo2->isEnabled());
-  EXPECT_FALSE(form->Redo2->isEnabled());
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0).section(' ', 0, 2),
+  EXPECT_TRUE(form->Bar().Undo2->isEnabled());
+  EXPECT_FALSE(form->Bar().Redo2->isEnabled());
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0).section(' ', 0, 2),
             QString("%1 x %2").arg(v->IEBitmap()->Width()).arg(v->IEBitmap()->Height()));
 }
 

@@ -76,7 +76,7 @@ TEST_F(EnhanceTest, EveryCommandSavesACaptionedSnapshotAndRefreshes) {
     form->Undo1Click();
     const TIEBitmap before = *v->IEBitmap();
     v->IEBitmap()->Modified = false;
-    form->Redo2->setEnabled(false);
+    form->Bar().Redo2->setEnabled(false);
     form->Control("Redo1")->setEnabled(false);
 
     QToolButton* b = button(c.button);
@@ -87,16 +87,18 @@ TEST_F(EnhanceTest, EveryCommandSavesACaptionedSnapshotAndRefreshes) {
     EXPECT_EQ(v->Proc().UndoCount(), 1);
     EXPECT_EQ(v->Proc().UndoCaptions(0), QString(c.prefix) + "1");
     EXPECT_EQ(button("Undo1")->toolTip(), QString(c.prefix) + "1");
-    EXPECT_EQ(form->Undo2->toolTip(), QString(c.prefix) + "1");
+    EXPECT_EQ(form->Bar().Undo2->toolTip(), QString(c.prefix) + "1");
     EXPECT_TRUE(button("Undo1")->isEnabled());
-    EXPECT_TRUE(form->Undo2->isEnabled());
-    EXPECT_EQ(form->Redo2->isEnabled(), c.refreshesRedo);
+    EXPECT_TRUE(form->Bar().Undo2->isEnabled());
+    EXPECT_EQ(form->Bar().Redo2->isEnabled(), c.refreshesRedo);
     EXPECT_EQ(v->Proc().RedoCaptions(0), "Flip Vertically 1");  // the redo list is kept
     EXPECT_EQ(v->IEBitmap()->Modified, c.setsModified);
     EXPECT_EQ(form->PanelText(13), c.setsModified ? "Modified" : "");
     EXPECT_FALSE(v->IEBitmap()->SamePixels(before));
     // The frame shows the changed picture.
-    EXPECT_TRUE(form->ImageMView1->IEBitmap(form->ImageMView1->SelectedImage()).SamePixels(v->LayersStack().Merged()));
+    EXPECT_TRUE(form->Frames()
+                    .ImageMView1->IEBitmap(form->Frames().ImageMView1->SelectedImage())
+                    .SamePixels(v->LayersStack().Merged()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     form->Undo1Click();
     EXPECT_TRUE(v->IEBitmap()->SamePixels(before));
@@ -146,8 +148,8 @@ TEST_F(EnhanceTest, ANonImageLayerIsNeverProcessed) {
   form->AutoCrop1Click();
   form->DeSkew1Click();
   EXPECT_EQ(v->Proc().UndoCount(), 0);
-  EXPECT_FALSE(form->Undo2->isEnabled());
-  EXPECT_TRUE(form->Undo2->toolTip().isEmpty());
+  EXPECT_FALSE(form->Bar().Undo2->isEnabled());
+  EXPECT_TRUE(form->Bar().Undo2->toolTip().isEmpty());
   EXPECT_TRUE(v->LayersStack().Background().SamePixels(background));
 }
 

@@ -48,10 +48,10 @@ TEST_F(LayerFilesTest, SaveLayersWritesEveryLayerAndOpenLayersMakesAPageAndFrame
   const QString path = dir.filePath("doc.ien");
   saveLayers(path);
   EXPECT_EQ(fake->lastSaveOptions().filter, kFilter);
-  EXPECT_EQ(form->SavePictureDialog1FilterIndex, 0);
+  EXPECT_EQ(form->Docs().SavePictureDialog1FilterIndex, 0);
   EXPECT_TRUE(fake->notifications.empty());
-  EXPECT_EQ(form->PageControl1->tabText(0), "doc.ien");
-  EXPECT_EQ(form->PageControl1->tabToolTip(0), path);
+  EXPECT_EQ(form->Docs().PageControl1->tabText(0), "doc.ien");
+  EXPECT_EQ(form->Docs().PageControl1->tabToolTip(0), path);
   EXPECT_EQ(form->AFilename, path);
   EXPECT_TRUE(form->AMostRecentFiles.contains(path));
   TIELayerStack written;
@@ -60,13 +60,13 @@ TEST_F(LayerFilesTest, SaveLayersWritesEveryLayerAndOpenLayersMakesAPageAndFrame
   EXPECT_EQ(written.Layer(1)->Kind(), ielkText);
   EXPECT_EQ(static_cast<TIETextLayer*>(written.Layer(1))->Text, "Hello");
 
-  const int pagesBefore = form->PageControl1->count();
+  const int pagesBefore = form->Docs().PageControl1->count();
   const QStringList recent = form->AMostRecentFiles;
   openLayers(path);
   EXPECT_EQ(fake->openOptions.back().filter, kFilter);
-  EXPECT_EQ(form->OpenPictureDialog1Filter, kFilter);
-  ASSERT_EQ(form->PageControl1->count(), pagesBefore + 1);
-  EXPECT_EQ(form->ImageMView1->ImageCount(), pagesBefore + 1);
+  EXPECT_EQ(form->Docs().OpenPictureDialog1Filter, kFilter);
+  ASSERT_EQ(form->Docs().PageControl1->count(), pagesBefore + 1);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageCount(), pagesBefore + 1);
   TImageView* v = view();
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(v->LayersCount(), 3);
@@ -75,7 +75,7 @@ TEST_F(LayerFilesTest, SaveLayersWritesEveryLayerAndOpenLayersMakesAPageAndFrame
   EXPECT_TRUE(enabled("SaveLayers1"));
   EXPECT_TRUE(v->MouseInteractGeneral & miMoveLayers);
   // The frame shows the merged picture; the layer file is not a recent file.
-  const TIEBitmap& frame = form->ImageMView1->IEBitmap(form->ImageMView1->ImageCount() - 1);
+  const TIEBitmap& frame = form->Frames().ImageMView1->IEBitmap(form->Frames().ImageMView1->ImageCount() - 1);
   EXPECT_EQ(frame.Width(), 40);
   EXPECT_NEAR(frame.GetPixel(2, 2).g, (255 + 10) / 2, 2);
   EXPECT_EQ(form->AMostRecentFiles, recent);
@@ -89,11 +89,11 @@ TEST_F(LayerFilesTest, SaveLayersWritesEveryLayerAndOpenLayersMakesAPageAndFrame
 TEST_F(LayerFilesTest, FailuresAndSaveAsIen) {
   openTwoLayerPage();
   // A folder that does not exist: the notification, and nothing else changes.
-  const QString caption = form->PageControl1->tabText(0);
+  const QString caption = form->Docs().PageControl1->tabText(0);
   saveLayers(dir.filePath("missing/doc.ien"));
   ASSERT_EQ(fake->notifications.size(), 1u);
   EXPECT_EQ(fake->notifications[0].title, "Error Saving Image");
-  EXPECT_EQ(form->PageControl1->tabText(0), caption);
+  EXPECT_EQ(form->Docs().PageControl1->tabText(0), caption);
   EXPECT_FALSE(form->AMostRecentFiles.contains(dir.filePath("missing/doc.ien")));
 
   // "SaveAs" with a layer-file name writes a layer file.
@@ -106,10 +106,10 @@ TEST_F(LayerFilesTest, FailuresAndSaveAsIen) {
 
   // A file that is no layer file gives an empty page with its frame and no message.
   const QString png = writeImage("plain.png", 5, 5);
-  const int pages = form->PageControl1->count();
+  const int pages = form->Docs().PageControl1->count();
   openLayers(png);
-  EXPECT_EQ(form->PageControl1->count(), pages + 1);
-  EXPECT_EQ(form->ImageMView1->ImageCount(), pages + 1);
+  EXPECT_EQ(form->Docs().PageControl1->count(), pages + 1);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageCount(), pages + 1);
   EXPECT_EQ(view()->LayersCount(), 1);
   EXPECT_TRUE(view()->LayersStack().Background().IsEmpty());
   EXPECT_EQ(fake->notifications.size(), 1u);
@@ -126,8 +126,8 @@ TEST_F(LayerFilesTest, FailuresAndSaveAsIen) {
   out.write(bytes);
   out.close();
   openLayers(cut);
-  EXPECT_EQ(form->PageControl1->count(), pages + 2);
-  EXPECT_EQ(form->ImageMView1->ImageCount(), pages + 2);
+  EXPECT_EQ(form->Docs().PageControl1->count(), pages + 2);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageCount(), pages + 2);
   EXPECT_EQ(view()->LayersCount(), 2);
   ASSERT_EQ(fake->exceptions.size(), 1u);
   EXPECT_EQ(fake->exceptions[0], "File stream is corrupt");

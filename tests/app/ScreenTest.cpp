@@ -28,14 +28,14 @@ TEST(ColumnWidths, DesignedWhereThereIsRoomNarrowerElsewhere) {
 class ScreenTest : public AppTest {};
 
 TEST_F(ScreenTest, TheDesignedWindowHasTheDesignedColumnsAndTheUserMovesTheBorders) {
-  EXPECT_EQ(form->Panel1->width(), 659);
-  EXPECT_EQ(form->cxGroupBox5->width(), 185);
+  EXPECT_EQ(form->Props().Panel1->width(), 659);
+  EXPECT_EQ(form->Frames().cxGroupBox5->width(), 185);
   // The frame strip folds away and comes back; the pages never fold.
-  form->Splitter1->setSizes({659, 0, 1511 - 659});
-  EXPECT_EQ(form->cxGroupBox5->width(), 0);
-  form->Splitter1->setSizes({400, 185, 900});
-  EXPECT_EQ(form->Panel1->width(), 400);
-  EXPECT_FALSE(form->Splitter1->isCollapsible(2));
+  form->Shell().Splitter1->setSizes({659, 0, 1511 - 659});
+  EXPECT_EQ(form->Frames().cxGroupBox5->width(), 0);
+  form->Shell().Splitter1->setSizes({400, 185, 900});
+  EXPECT_EQ(form->Props().Panel1->width(), 400);
+  EXPECT_FALSE(form->Shell().Splitter1->isCollapsible(2));
 }
 
 }  // namespace

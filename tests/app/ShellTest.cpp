@@ -71,19 +71,19 @@ const char* const kListed[] = {"Save1",
 
 TEST_F(AppTest, StartsEmptyWithTheDesignedLayout) {
   EXPECT_EQ(form->windowTitle(), "Daubery");
-  EXPECT_EQ(form->PageControl1->count(), 0);
-  EXPECT_EQ(form->PageControl2->currentIndex(), 0);
+  EXPECT_EQ(form->Docs().PageControl1->count(), 0);
+  EXPECT_EQ(form->Shell().PageControl2->currentIndex(), 0);
   QStringList tabs;
-  for (int i = 0; i < form->PageControl2->count(); ++i) tabs << form->PageControl2->tabText(i);
+  for (int i = 0; i < form->Shell().PageControl2->count(); ++i) tabs << form->Shell().PageControl2->tabText(i);
   EXPECT_EQ(tabs,
             QStringList({"File", "Capture", "Frames", "Layers", "Selection", "Tools", "Edit", "Enhance", "Convert"}));
-  EXPECT_EQ(form->GroupBox8->title(), "Pixel Information");
-  EXPECT_EQ(form->cxGroupBox5->title(), "Frames");
-  EXPECT_EQ(form->ImageMView1->ImageCount(), 0);
-  EXPECT_EQ(form->StatusBar1->findChildren<QLabel*>().size(), 17);
-  EXPECT_EQ(form->TrackBarZoom1->maximum(), 5000);
-  EXPECT_EQ(form->TrackBarZoom1->value(), 100);
-  EXPECT_EQ(form->Fit1->State(), tssOn);
+  EXPECT_EQ(form->Props().GroupBox8->title(), "Pixel Information");
+  EXPECT_EQ(form->Frames().cxGroupBox5->title(), "Frames");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageCount(), 0);
+  EXPECT_EQ(form->Status().StatusBar1->findChildren<QLabel*>().size(), 17);
+  EXPECT_EQ(form->Bar().TrackBarZoom1->maximum(), 5000);
+  EXPECT_EQ(form->Bar().TrackBarZoom1->value(), 100);
+  EXPECT_EQ(form->Bar().Fit1->State(), tssOn);
   EXPECT_EQ(form->AIniFilename, fake->localAppDataFolder() + "Velmora/Daubery/Daubery.ini");
   EXPECT_TRUE(QFileInfo(fake->localAppDataFolder() + "Velmora/Daubery").isDir());
 }
@@ -92,7 +92,8 @@ TEST_F(AppTest, WithoutAPageEveryListedCommandIsDisabledButOpenLayers) {
   for (const char* name : kListed) EXPECT_FALSE(enabled(name)) << name;
   EXPECT_TRUE(enabled("OpenLayers1"));
   form->UpdateUndo();
-  for (QToolButton* b : {button("Undo1"), form->Undo2, button("Redo1"), form->Redo2}) EXPECT_FALSE(b->isEnabled());
+  for (QToolButton* b : {button("Undo1"), form->Bar().Undo2, button("Redo1"), form->Bar().Redo2})
+    EXPECT_FALSE(b->isEnabled());
   // Commands that need a view do nothing.
   form->Fit1Click();
   form->RemoveFrame1Click();
@@ -105,13 +106,13 @@ TEST_F(AppTest, WithoutAPageEveryListedCommandIsDisabledButOpenLayers) {
 TEST_F(AppTest, AddFrameMakesAFrameAndAConfiguredPage) {
   const QString a = writeImage("a.png", 640, 480);
   addFrame(a);
-  ASSERT_EQ(form->PageControl1->count(), 1);
-  ASSERT_EQ(form->ImageMView1->ImageCount(), 1);
-  EXPECT_EQ(form->ImageMView1->SelectedImage(), 0);
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "640 x 480 RGB 24-Bit");
-  EXPECT_EQ(form->ImageMView1->ImageBottomText(0), "a.png");
-  EXPECT_EQ(form->PageControl1->tabText(0), "a.png");
-  EXPECT_EQ(form->PageControl1->tabToolTip(0), a);
+  ASSERT_EQ(form->Docs().PageControl1->count(), 1);
+  ASSERT_EQ(form->Frames().ImageMView1->ImageCount(), 1);
+  EXPECT_EQ(form->Frames().ImageMView1->SelectedImage(), 0);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "640 x 480 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageBottomText(0), "a.png");
+  EXPECT_EQ(form->Docs().PageControl1->tabText(0), "a.png");
+  EXPECT_EQ(form->Docs().PageControl1->tabToolTip(0), a);
   EXPECT_EQ(fake->lastOpenOptions().initialDir, fake->picturesFolder());
   TImageView* v = view();
   ASSERT_NE(v, nullptr);
@@ -140,12 +141,12 @@ TEST_F(AppTest, AddFrameOfAnUnreadableFileLeavesNothingBehind) {
   f.close();
   fake->openAnswers.push_back(bad);
   EXPECT_TRUE(form->RunHandler("AddFrame1Click"));  // as a click on "Add Frame" of the strip menu
-  EXPECT_EQ(form->PageControl1->count(), 0);
-  EXPECT_EQ(form->ImageMView1->ImageCount(), 0);
+  EXPECT_EQ(form->Docs().PageControl1->count(), 0);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageCount(), 0);
   EXPECT_EQ(fake->exceptions.size(), 1u);
   // A cancelled dialog changes nothing either.
   form->AddFrame1Click();
-  EXPECT_EQ(form->PageControl1->count(), 0);
+  EXPECT_EQ(form->Docs().PageControl1->count(), 0);
 }
 
 TEST_F(AppTest, CommandStatesFollowThePage) {
@@ -182,17 +183,17 @@ TEST_F(AppTest, UndoButtonsMirrorTheActivePage) {
   TImageView* v = view();
   v->Proc().SaveUndo("Rotate 1");
   form->UpdateUndo();
-  EXPECT_TRUE(form->Undo2->isEnabled());
-  EXPECT_EQ(form->Undo2->toolTip(), "Rotate 1");
+  EXPECT_TRUE(form->Bar().Undo2->isEnabled());
+  EXPECT_EQ(form->Bar().Undo2->toolTip(), "Rotate 1");
   EXPECT_EQ(form->Control("Undo1")->toolTip(), "Rotate 1");
-  EXPECT_FALSE(form->Redo2->isEnabled());
+  EXPECT_FALSE(form->Bar().Redo2->isEnabled());
   form->Undo1Click();
-  EXPECT_FALSE(form->Undo2->isEnabled());
-  EXPECT_TRUE(form->Redo2->isEnabled());
-  EXPECT_EQ(form->Redo2->toolTip(), "Rotate 1");
+  EXPECT_FALSE(form->Bar().Undo2->isEnabled());
+  EXPECT_TRUE(form->Bar().Redo2->isEnabled());
+  EXPECT_EQ(form->Bar().Redo2->toolTip(), "Rotate 1");
   EXPECT_FALSE(v->IEBitmap()->Modified);
   form->Redo1Click();
-  EXPECT_TRUE(form->Undo2->isEnabled());
+  EXPECT_TRUE(form->Bar().Undo2->isEnabled());
   EXPECT_TRUE(v->IEBitmap()->Modified);
 }
 
@@ -203,30 +204,30 @@ TEST_F(AppTest, FitChangesOnlyTheActivePageAndPageSwitchesRefit) {
   TImageView* second = form->ViewOfPage(1);
   first->SetZoom(100);
   second->SetZoom(100);
-  form->Fit1->SetState(tssOn);
+  form->Bar().Fit1->SetState(tssOn);
   form->Fit1Click();
   EXPECT_NEAR(second->Zoom(), second->GetIdealZoom(), 0.01);
   EXPECT_DOUBLE_EQ(first->Zoom(), 100);
-  form->Fit1->SetState(tssOff);
+  form->Bar().Fit1->SetState(tssOff);
   form->Fit1Click();
   EXPECT_DOUBLE_EQ(second->Zoom(), 100);
   // A page switch by the user applies Fit1 to the page shown.
-  form->Fit1->SetState(tssOn);
-  form->PageControl1->setCurrentIndex(0);
+  form->Bar().Fit1->SetState(tssOn);
+  form->Docs().PageControl1->setCurrentIndex(0);
   EXPECT_NEAR(first->Zoom(), first->GetIdealZoom(), 0.01);
-  EXPECT_EQ(form->ImageMView1->SelectedImage(), 0);
+  EXPECT_EQ(form->Frames().ImageMView1->SelectedImage(), 0);
 }
 
 TEST_F(AppTest, SystemCommandRefitsEveryPageAt97AndAHalfPercent) {
   addFrame(writeImage("a.png", 3000, 2000));
   addFrame(writeImage("b.png", 500, 300));
-  form->Fit1->SetState(tssOn);
+  form->Bar().Fit1->SetState(tssOn);
   form->WMSysCommand();
   for (int i = 0; i < 2; ++i) {
     TImageView* v = form->ViewOfPage(i);
     EXPECT_NEAR(v->Zoom(), v->GetIdealZoom() * 0.975, 0.01) << i;
   }
-  form->Fit1->SetState(tssOff);
+  form->Bar().Fit1->SetState(tssOff);
   form->WMSysCommand();
   EXPECT_DOUBLE_EQ(form->ViewOfPage(0)->Zoom(), 100);
   EXPECT_DOUBLE_EQ(form->ViewOfPage(1)->Zoom(), 100);
@@ -235,9 +236,9 @@ TEST_F(AppTest, SystemCommandRefitsEveryPageAt97AndAHalfPercent) {
 TEST_F(AppTest, RulersAndGridApplyToEveryPage) {
   addFrame(writeImage("a.png", 20, 20));
   addFrame(writeImage("b.png", 20, 20));
-  form->Rulers1->SetState(tssOn);
+  form->Bar().Rulers1->SetState(tssOn);
   form->ToggleSwitch1Click();
-  form->DisplayGrid1->SetState(tssOn);
+  form->Bar().DisplayGrid1->SetState(tssOn);
   form->DisplayGrid1Click();
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(form->ViewOfPage(i)->ShowRulers(), rdHorizontal | rdVertical);
@@ -250,11 +251,11 @@ TEST_F(AppTest, RulersAndGridApplyToEveryPage) {
 
 TEST_F(AppTest, ZoomTrackBarAndViewStayInStep) {
   addFrame(writeImage("a.png", 100, 100));
-  form->TrackBarZoom1->setValue(250);
+  form->Bar().TrackBarZoom1->setValue(250);
   EXPECT_DOUBLE_EQ(view()->Zoom(), 250);
-  EXPECT_EQ(form->EditZoom1->text(), "250");
+  EXPECT_EQ(form->Bar().EditZoom1->text(), "250");
   view()->SetZoom(97.5);
-  EXPECT_EQ(form->TrackBarZoom1->value(), 98);
+  EXPECT_EQ(form->Bar().TrackBarZoom1->value(), 98);
   form->UpdateStatusBar();
   EXPECT_EQ(form->PanelText(3), "Zoom: 97.5%");
   view()->SetZoom(100);
@@ -281,7 +282,7 @@ TEST_F(AppTest, StatusTextsShowDepthSizeAndModified) {
   EXPECT_EQ(form->PanelText(2), "Color: RGBA32-bit");
   EXPECT_EQ(form->PanelText(11), "Width: 1,024");
   EXPECT_EQ(form->PanelText(12), "Height: 768");
-  EXPECT_EQ(form->ImageMView1->ImageTopText(0), "1,024 x 768 RGBA 32-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(0), "1,024 x 768 RGBA 32-Bit");
   EXPECT_EQ(form->PanelText(4), "Layers: 0");
   EXPECT_EQ(form->PanelText(5), "Layer: 0");
   EXPECT_TRUE(form->PanelText(13).isEmpty());
@@ -294,25 +295,25 @@ TEST_F(AppTest, PageSwitchClearsTheModifiedMarkWithoutUndo) {
   addFrame(writeImage("a.png", 10, 10));
   addFrame(writeImage("b.png", 10, 10));
   form->ViewOfPage(0)->IEBitmap()->Modified = true;
-  form->PageControl1->setCurrentIndex(0);
+  form->Docs().PageControl1->setCurrentIndex(0);
   EXPECT_FALSE(form->ViewOfPage(0)->IEBitmap()->Modified);
   form->ViewOfPage(1)->Proc().SaveUndo("Flip Horizontally 1");
   form->ViewOfPage(1)->IEBitmap()->Modified = false;
-  form->PageControl1->setCurrentIndex(1);
+  form->Docs().PageControl1->setCurrentIndex(1);
   EXPECT_TRUE(form->ViewOfPage(1)->IEBitmap()->Modified);
 }
 
 TEST_F(AppTest, FrameClicksShowTheirPage) {
   addFrame(writeImage("a.png", 10, 10));
   addFrame(writeImage("b.png", 12, 10));
-  EXPECT_EQ(form->PageControl1->currentIndex(), 1);
-  form->ImageMView1->setFocus();
-  const QRect cell = form->ImageMView1->ThumbnailRect(0);
-  QTest::mouseClick(form->ImageMView1->viewport(), Qt::LeftButton, {}, cell.center());
-  EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+  EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 1);
+  form->Frames().ImageMView1->setFocus();
+  const QRect cell = form->Frames().ImageMView1->ThumbnailRect(0);
+  QTest::mouseClick(form->Frames().ImageMView1->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 0);
   // Selecting a frame from the program does not switch pages.
-  form->ImageMView1->SetSelectedImage(1);
-  EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+  form->Frames().ImageMView1->SetSelectedImage(1);
+  EXPECT_EQ(form->Docs().PageControl1->currentIndex(), 0);
 }
 
 TEST_F(AppTest, RemoveFrameRelabelsTheRest) {
@@ -320,21 +321,21 @@ TEST_F(AppTest, RemoveFrameRelabelsTheRest) {
   addFrame(writeImage("b.png", 10, 10));
   addFrame(writeImage("c.png", 10, 10));
   form->RemoveFrame1Click();
-  ASSERT_EQ(form->ImageMView1->ImageCount(), 2);
-  EXPECT_EQ(form->PageControl1->count(), 2);
+  ASSERT_EQ(form->Frames().ImageMView1->ImageCount(), 2);
+  EXPECT_EQ(form->Docs().PageControl1->count(), 2);
   // The texts of the frame now selected are refreshed from its page; the other keeps its label.
-  const int sel = form->ImageMView1->SelectedImage();
-  EXPECT_EQ(sel, form->PageControl1->currentIndex());
+  const int sel = form->Frames().ImageMView1->SelectedImage();
+  EXPECT_EQ(sel, form->Docs().PageControl1->currentIndex());
   const int other = 1 - sel;
-  EXPECT_EQ(form->ImageMView1->ImageTopText(other), "Frame " + QString::number(other + 1));
-  EXPECT_EQ(form->ImageMView1->ImageTopText(sel), "10 x 10 RGB 24-Bit");
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(other), "Frame " + QString::number(other + 1));
+  EXPECT_EQ(form->Frames().ImageMView1->ImageTopText(sel), "10 x 10 RGB 24-Bit");
 }
 
 TEST_F(AppTest, RemovingTheOnlyFrameEmptiesTheWorkspace) {
   addFrame(writeImage("a.png", 10, 10));
   form->RemoveFrame1Click();
-  EXPECT_EQ(form->PageControl1->count(), 0);
-  EXPECT_EQ(form->ImageMView1->ImageCount(), 0);
+  EXPECT_EQ(form->Docs().PageControl1->count(), 0);
+  EXPECT_EQ(form->Frames().ImageMView1->ImageCount(), 0);
   EXPECT_EQ(form->windowTitle(), "Daubery");
   for (int i = 0; i < 17; ++i) EXPECT_TRUE(form->PanelText(i).isEmpty()) << i;
   EXPECT_TRUE(enabled("OpenLayers1"));
@@ -357,14 +358,14 @@ TEST_F(AppTest, FrameFollowsChangedRectanglesExactly) {
   v->UpdateRect(QRect(100, 100, 8, 8));
   form->UpdateSelectedFrame();
   const TIEBitmap full = v->LayersStack().Merged();
-  EXPECT_TRUE(form->ImageMView1->IEBitmap(0).SamePixels(full));
-  EXPECT_EQ(form->ImageMView1->IEBitmap(0).GetColor(25, 35), clRed);
+  EXPECT_TRUE(form->Frames().ImageMView1->IEBitmap(0).SamePixels(full));
+  EXPECT_EQ(form->Frames().ImageMView1->IEBitmap(0).GetColor(25, 35), clRed);
 }
 
 TEST_F(AppTest, AFrameSharesThePixelsOfAPlainPageAndMergesOnceItHasLayers) {
   addFrame(writeImage("a.png", 300, 200));
   TImageView* v = view();
-  TImageMView& strip = *form->ImageMView1;
+  TImageMView& strip = *form->Frames().ImageMView1;
   TIELayerStack& layers = v->LayersStack();
   auto frame = [&]() -> const TIEBitmap& { return std::as_const(strip).IEBitmap(0); };
   // One copy of the pixels for page and frame from the start.
@@ -407,10 +408,10 @@ TEST_F(AppTest, AFrameSharesThePixelsOfAPlainPageAndMergesOnceItHasLayers) {
 TEST_F(AppTest, FramesKeepTheirPixelsWhenOtherPagesGo) {
   addFrame(writeImage("a.png", 30, 20, QColor(255, 0, 0)));
   addFrame(writeImage("b.png", 40, 10, QColor(0, 0, 255)));
-  ASSERT_EQ(form->ImageMView1->ImageCount(), 2);
+  ASSERT_EQ(form->Frames().ImageMView1->ImageCount(), 2);
   form->RemoveFrame1Click();  // the second frame and its page
-  ASSERT_EQ(form->ImageMView1->ImageCount(), 1);
-  const TIEBitmap& first = std::as_const(*form->ImageMView1).IEBitmap(0);
+  ASSERT_EQ(form->Frames().ImageMView1->ImageCount(), 1);
+  const TIEBitmap& first = std::as_const(*form->Frames().ImageMView1).IEBitmap(0);
   EXPECT_EQ(first.Width(), 30);
   EXPECT_EQ(first.GetColor(5, 5), clRed);
   EXPECT_TRUE(first.SharesPixelsWith(form->ViewOfPage(0)->LayersStack().Background()));
@@ -427,7 +428,7 @@ TEST_F(AppTest, MouseMoveShowsThePixelUnderTheCursor) {
   EXPECT_EQ(form->PanelWidth(7), 125);
   EXPECT_EQ(form->PanelText(9), "Alpha: 255");
   EXPECT_EQ(form->PanelText(10), "Opacity: 100");
-  EXPECT_EQ(form->LabelX1->text(), "X: 5");
+  EXPECT_EQ(form->Props().LabelX1->text(), "X: 5");
   EXPECT_EQ(form->ColorUnderCursorColor(), RGBColor(255, 0, 0));
   v->IEBitmap()->SetAlpha(5, 7, 0);
   form->DocViewMouseMove({}, sx, sy);
@@ -440,5 +441,5 @@ TEST_F(AppTest, MouseMoveShowsThePixelUnderTheCursor) {
   // While the brush tool is on, the pixel information does not change.
   v->BrushTool.Enabled = true;
   form->DocViewMouseMove({}, v->ConvXBmp2Scr(30), v->ConvYBmp2Scr(20));
-  EXPECT_EQ(form->LabelX1->text(), "X: 5");
+  EXPECT_EQ(form->Props().LabelX1->text(), "X: 5");
 }

@@ -71,8 +71,8 @@ TEST_F(StandardKeysTest, UndoAndBothRedoKeys) {
   EXPECT_TRUE(v->IEBitmap()->SamePixels(flipped));
 
   // In a text field Ctrl+Z undoes the typing, not the picture.
-  form->EditZoom1->setFocus();
-  QTest::keyClicks(form->EditZoom1, "7");
+  form->Bar().EditZoom1->setFocus();
+  QTest::keyClicks(form->Bar().EditZoom1, "7");
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(v->IEBitmap()->SamePixels(flipped));
   EXPECT_TRUE(v->Proc().CanUndo());
@@ -82,14 +82,14 @@ TEST_F(StandardKeysTest, NoPageNoEffect) {
   for (Qt::Key k : {Qt::Key_Z, Qt::Key_Y, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_0, Qt::Key_W})
     key(k, Qt::ControlModifier);
   key(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(form->PageControl1->count(), 0);
+  EXPECT_EQ(form->Docs().PageControl1->count(), 0);
   EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(StandardKeysTest, ZoomKeysStepFitAndTheStatusBarFollows) {
   TImageView* v = openPicture(400, 300);
   ASSERT_NE(v, nullptr);
-  form->Fit1->SetState(tssOff);
+  form->Bar().Fit1->SetState(tssOff);
   v->SetZoom(100);
   const struct {
     Qt::Key key;
@@ -102,15 +102,15 @@ TEST_F(StandardKeysTest, ZoomKeysStepFitAndTheStatusBarFollows) {
   for (const auto& s : steps) {
     key(s.key, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(v->Zoom(), s.zoom) << s.panel;
-    EXPECT_EQ(form->TrackBarZoom1->value(), int(s.zoom));
+    EXPECT_EQ(form->Bar().TrackBarZoom1->value(), int(s.zoom));
     EXPECT_EQ(form->PanelText(3), s.panel);
   }
   key(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(form->Fit1->State(), tssOn);
+  EXPECT_EQ(form->Bar().Fit1->State(), tssOn);
   EXPECT_NEAR(v->Zoom(), v->GetIdealZoom(), 1e-6);
   // A zoom by key ends fitting.
   key(Qt::Key_Plus, Qt::ControlModifier);
-  EXPECT_EQ(form->Fit1->State(), tssOff);
+  EXPECT_EQ(form->Bar().Fit1->State(), tssOff);
 
   // The wheel with Ctrl zooms too, and the status bar follows it.
   const QPoint p(v->viewport()->width() / 2, v->viewport()->height() / 2);
@@ -132,9 +132,9 @@ TEST_F(StandardKeysTest, FullScreenCloseAndQuit) {
 
   openPicture(20, 20);
   openPicture(20, 20);
-  ASSERT_EQ(form->PageControl1->count(), 2);
+  ASSERT_EQ(form->Docs().PageControl1->count(), 2);
   key(Qt::Key_W, Qt::ControlModifier);
-  EXPECT_EQ(form->PageControl1->count(), 1);
+  EXPECT_EQ(form->Docs().PageControl1->count(), 1);
   key(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(form->isVisible());
 }

@@ -157,3 +157,52 @@ TEST(Cli, TheProgramRunsOnItsOwn) {
   LoadImageInfo(dir.filePath("d.png"), p);
   EXPECT_EQ(p.BitDepth(), 32);
 }
+
+TEST(Cli, DecodeLimitPartialFilesAndDroppedFramesAreSaid) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("p.png");
+  TIOParams p;
+  SaveImageFile(png, colourImage(200, 100, clBlue), p);
+  struct LimitGuard {
+    std::int64_t old = DecodeLimit();
+    ~LimitGuard() { SetDecodeLimit(old); }
+  } guard;
+  // The option sets the limit: 1K refuses a 60 KB image, a bad size is a usage error.
+  Result r = run({"convert", "--decode-limit=1K", png, dir.filePath("o.bmp")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains("limit")) << r.err.toStdString();
+  SetDecodeLimit(guard.old);
+  EXPECT_EQ(run({"convert", "--decode-limit", "lots", png, dir.filePath("o.bmp")}).code, 2);
+  EXPECT_EQ(run({"info", "--decode-limit", "64M", png}).code, 0);
+
+  // A multi-frame file written to one image says so.
+  const QString gif = writeFrames(dir, "f.gif", 3);
+  r = run({"convert", gif, dir.filePath("f.png")});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(r.err.contains("only the first of 3 frames")) << r.err.toStdString();
+
+  // A JPEG cut inside its scan: refused, or opened with a warning under --allow-partial.
+  QByteArray j = SaveImageData(ioJPEG, colourImage(64, 64, clRed), p);
+  const qsizetype sos = j.indexOf(QByteArray("\xFF\xDA", 2));
+  j = j.left(sos + (j.size() - sos) / 3) + QByteArray("\xFF\xD9", 2);
+  const QString cut = dir.filePath("cut.jpg");
+  QFile f(cut);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(j);
+  f.close();
+  EXPECT_EQ(run({"convert", cut, dir.filePath("cut.png")}).code, 1);
+  EXPECT_FALSE(QFile::exists(dir.filePath("cut.png")));
+  r = run({"convert", "--allow-partial", cut, dir.filePath("cut.png")});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(r.err.contains("damaged")) << r.err.toStdString();
+
+  // The environment sets the limit of a new process.
+  QProcess proc;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DAUBERY_DECODE_LIMIT", "1K");
+  proc.setProcessEnvironment(env);
+  proc.start(DAUBERY_CLI_PATH, {"convert", png, dir.filePath("e.bmp")});
+  ASSERT_TRUE(proc.waitForFinished(30000));
+  EXPECT_EQ(proc.exitCode(), 1);
+  EXPECT_TRUE(proc.readAllStandardError().contains("limit"));
+}

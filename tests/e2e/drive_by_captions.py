@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the running program through the accessibility bus by the captions a user sees:
 the window shows the file given on the command line, its frame is in the strip, and pressing
-"Flip Horzontal" makes "Undo" available with the caption of that step."""
+"Flip Horzontal" makes "Undo" available with the caption of that step, and "Desktop" on the
+Capture tab grabs the screen into a second frame."""
 import sys
 import time
 
@@ -77,4 +78,20 @@ if not undo.getState().contains(pyatspi.STATE_ENABLED):
     sys.exit("Undo did not become available after Flip Horzontal")
 if undo.description != "Flip Horizontally 1":
     sys.exit("Undo's hint is %r" % undo.description)
+# "Desktop" on the Capture tab grabs the screen into a new page and frame.
+tabs = wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "Capture"), "Capture tab")
+try:
+    tabs.parent.querySelection().selectChild(tabs.getIndexInParent())
+except Exception:
+    pass
+desktop = wait_for(frame, named(pyatspi.ROLE_PUSH_BUTTON, "Desktop"), "Desktop button")
+desktop.queryAction().doAction(0)
+end = time.time() + 10
+while time.time() < end and strip.childCount != 2:
+    time.sleep(0.2)
+if strip.childCount != 2:
+    sys.exit("after Desktop the strip holds %d frames" % strip.childCount)
+names = [strip.getChildAtIndex(i).name for i in range(strip.childCount)]
+if not any("Desktop Capture 2.jpg" in n for n in names):
+    sys.exit("the captured frame is not named: %r" % names)
 print("driven by captions: ok")

@@ -5,7 +5,7 @@ set -euo pipefail
 unset QT_QPA_PLATFORM
 BIN=${1:?path to daubery}
 xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
-  export XDG_CONFIG_HOME=$(mktemp -d)
+  export XDG_CONFIG_HOME=$(mktemp -d) && export XDG_STATE_HOME="$XDG_CONFIG_HOME"
   "$0" &
   pid=$!
   for i in $(seq 1 100); do

@@ -46,6 +46,10 @@ TEST(HiDpi, ThePictureGetsMostOfTheWindowAtTwiceTheSize) {
 
   QTemporaryDir dir;
   FakeServices fake(dir.path());
+  // The desktop as the program sees it: this one screen.
+  fake.screen = screen->size();
+  fake.available = available;
+  fake.screens = {available};
   TForm1 form(fake);
   form.show();
   QImage img(1600, 800, QImage::Format_RGB32);
@@ -54,8 +58,10 @@ TEST(HiDpi, ThePictureGetsMostOfTheWindowAtTwiceTheSize) {
   form.OpenFiles({dir.filePath("a.png")});
   QApplication::processEvents();
 
-  // The first window fits the screen.
-  EXPECT_TRUE(available.contains(form.geometry())) << form.width() << " x " << form.height();
+  // The first window fits the screen (its client area; the frame is the window manager's).
+  EXPECT_LE(form.width(), available.width());
+  EXPECT_LE(form.height(), available.height());
+  EXPECT_TRUE(available.contains(form.frameGeometry().topLeft()));
   TImageView* v = form.ActiveView();
   ASSERT_NE(v, nullptr);
   // The picture's room: the view's share of the window. With the designed column widths the

@@ -56,3 +56,18 @@ TEST(Folders, DesktopAndPicturesFollowTheUserDirs) {
   ASSERT_TRUE(dirs.remove());
   EXPECT_EQ(xdgDesktopFolder(), root + "/Desktop/");
 }
+
+TEST(Folders, StateFolderHonoursXdgStateHome) {
+  QTemporaryDir tmp;
+  const QString root = QDir(tmp.path()).absolutePath();
+  {
+    ScopedEnv xdg("XDG_STATE_HOME", (root + "/state").toUtf8());
+    EXPECT_EQ(QtServices().stateFolder(), root + "/state/");
+  }
+  ScopedEnv home("HOME", root.toUtf8());
+  for (const QByteArray& value : {QByteArray(), QByteArray("relative/state")}) {
+    ScopedEnv xdg("XDG_STATE_HOME", value);
+    EXPECT_EQ(xdgStateFolder(), root + "/.local/state/") << value.constData();
+  }
+  EXPECT_FALSE(QDir(root + "/.local").exists());
+}

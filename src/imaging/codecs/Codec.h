@@ -77,9 +77,13 @@ const TCodec* FindCodecByExtension(const QString& fileNameOrExt);
 const TCodec* DetectCodec(const QByteArray& head);
 
 // Limit on the bytes a reader may decode for one image (pixels plus working buffers). Readers
-// check it, and TIEBitmap::SizeAllowed, before they allocate. Default 1 GiB.
+// check it, and TIEBitmap::SizeAllowed, before they allocate. Default 1 GiB, or the size in
+// DAUBERY_DECODE_LIMIT when the process starts.
 std::int64_t DecodeLimit();
 void SetDecodeLimit(std::int64_t bytes);
+// A byte count written as a number with an optional K, M, G or T suffix (powers of 1024, "B" or
+// "iB" after it allowed): "1073741824", "512M", "2GiB". 0 when the text is not such a count.
+std::int64_t ParseByteSize(const QString& text);
 
 // Files up to this size are read whole by readers that decode faster from memory (PNG); larger
 // ones are decoded as they are read, holding only the image and its row buffers. Default 256 MiB.

@@ -26,6 +26,33 @@ struct TIESource::Impl {
   }
 };
 
+namespace {
+// Every byte of a stream, refused once it holds more than the decoding limit.
+QByteArray readStream(int fd, const QString& name) {
+  const std::int64_t limit = DecodeLimit();
+  QByteArray all;
+  std::int64_t step = 64 * 1024;
+  for (;;) {
+    const std::int64_t room = std::min<std::int64_t>(step, limit + 1 - all.size());
+    const qsizetype at = all.size();
+    all.resize(at + qsizetype(room));
+    const ssize_t r = ::read(fd, all.data() + at, std::size_t(room));
+    if (r < 0) {
+      all.resize(at);
+      if (errno == EINTR) continue;
+      throw TCodecError(
+          QString("Cannot read \"%1\": %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+    }
+    all.resize(at + qsizetype(r));
+    if (r == 0) return all;
+    if (all.size() > limit)
+      throw TCodecError(
+          QString("\"%1\" holds more than the decoding memory limit of %2 bytes").arg(name).arg(limit).toStdString());
+    step = std::min<std::int64_t>(step * 2, std::int64_t(64) << 20);
+  }
+}
+}  // namespace
+
 TIESource::TIESource(const QByteArray& data) : d_(std::make_shared<Impl>()) { d_->data = data; }
 
 TIESource TIESource::File(const QString& fileName) {
@@ -38,6 +65,15 @@ TIESource TIESource::File(const QString& fileName) {
     throw TCodecError(
         QString("Cannot open \"%1\": %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
   if (S_ISDIR(st.st_mode)) throw TCodecError(QString("Cannot open \"%1\": it is a folder").arg(fileName).toStdString());
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    // A pipe has no size and no positions: its bytes are taken into memory, up to the decoding
+    // limit.
+    TIESource mem(readStream(d->fd, fileName));
+    mem.d_->name = fileName;
+    return mem;
+  }
+  if (!S_ISREG(st.st_mode))
+    throw TCodecError(QString("Cannot open \"%1\": it is not a regular file").arg(fileName).toStdString());
   d->fileSize = std::int64_t(st.st_size);
   return TIESource(std::move(d));
 }

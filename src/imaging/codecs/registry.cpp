@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
@@ -12,7 +13,16 @@
 namespace ie {
 
 namespace {
-std::atomic<std::int64_t> gDecodeLimit{std::int64_t(1) << 30};
+constexpr std::int64_t kDefaultDecodeLimit = std::int64_t(1) << 30;
+
+// The limit set in the environment (DAUBERY_DECODE_LIMIT), else the default.
+std::int64_t initialDecodeLimit() {
+  const QByteArray env = qgetenv("DAUBERY_DECODE_LIMIT");
+  if (env.isEmpty()) return kDefaultDecodeLimit;
+  const std::int64_t v = ParseByteSize(QString::fromLocal8Bit(env));
+  return v > 0 ? v : kDefaultDecodeLimit;
+}
+std::atomic<std::int64_t> gDecodeLimit{initialDecodeLimit()};
 
 std::vector<TCodec> makeAll() {
   using namespace codec;
@@ -71,7 +81,11 @@ const TCodec& writerFor(const QString& fileName) {
 // puts the bytes into the device and throws on failure.
 template <class F>
 void writeFileAtomically(const QString& fileName, F&& write) {
-  QSaveFile f(fileName);
+  // A symbolic link stays a link: the file it points to is the one replaced (the new file
+  // takes that file's permissions).
+  QString target = fileName;
+  for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops) target = QFileInfo(target).symLinkTarget();
+  QSaveFile f(target);
   f.setDirectWriteFallback(false);
   if (!f.open(QIODevice::WriteOnly))
     throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, f.errorString()).toStdString());
@@ -110,6 +124,22 @@ auto guarded(const TCodec& c, F&& f) {
   }
 }
 }  // namespace
+
+std::int64_t ParseByteSize(const QString& text) {
+  QString t = text.trimmed().toUpper();
+  if (t.endsWith("IB")) t.chop(2);
+  if (t.endsWith('B')) t.chop(1);
+  int shift = 0;
+  if (!t.isEmpty()) {
+    const QChar u = t.back();
+    shift = u == 'K' ? 10 : u == 'M' ? 20 : u == 'G' ? 30 : u == 'T' ? 40 : 0;
+    if (shift) t.chop(1);
+  }
+  bool ok = false;
+  const qlonglong n = t.trimmed().toLongLong(&ok);
+  if (!ok || n <= 0 || n > (std::numeric_limits<std::int64_t>::max() >> shift)) return 0;
+  return std::int64_t(n) << shift;
+}
 
 std::int64_t DecodeLimit() { return gDecodeLimit.load(); }
 void SetDecodeLimit(std::int64_t bytes) { gDecodeLimit.store(bytes); }
@@ -195,11 +225,20 @@ void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params) {
   params = p;
 }
 
+namespace {
+// A header that gives no pixels is refused by name of the size it claims.
+void checkClaimedSize(const TCodec& c, const TIOParams& p) {
+  if (p.Width <= 0 || p.Height <= 0)
+    throw TCodecError(QString("%1: invalid image size %2 x %3").arg(c.Name).arg(p.Width).arg(p.Height).toStdString());
+}
+}  // namespace
+
 void LoadImageInfo(const TIESource& src, TIOParams& params) {
   const TCodec& c = codecForData(src, src.fileName());
   TIOParams p = params;
   guarded(c, [&] {
     c.ReadHeader(src, p);
+    checkClaimedSize(c, p);
     return 0;
   });
   p.FileType = c.FileType;
@@ -211,6 +250,7 @@ void LoadImageInfo(const QString& fileName, TIOParams& params) {
   TIOParams p = params;
   const TCodec& c = withFileCodec(fileName, src, [&](const TCodec& c) -> const TCodec& {
     c.ReadHeader(src, p);
+    checkClaimedSize(c, p);
     return c;
   });
   p.FileType = c.FileType;

@@ -45,6 +45,10 @@ struct TIOParams {
   int ImageIndex = 0;  // which image of a multi-image file to read or that was read
   int DpiX = 96;
   int DpiY = 96;
+  // Damaged data (an image cut short, missing rows): refused unless AllowPartial is set; a
+  // reader that then opens what it could read says so in Warning.
+  bool AllowPartial = false;
+  QString Warning;
 
   // Writers' options
   int JPEG_Quality = 80;  // 1..100; set from the file where it can be estimated
@@ -58,6 +62,7 @@ struct TIOParams {
   int J2000_Rate = 0;     // 0 = lossless
   bool BMP_HandleTransparency = true;
   bool BMP_RLE = false;
+  bool BMP_565 = false;   // 16-bit with 5-6-5 bit fields (else 5-5-5)
   int GIF_DelayTime = 0;  // hundredths of a second
   int GIF_Disposal = 0;
 

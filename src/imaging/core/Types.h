@@ -25,6 +25,10 @@ enum TResampleFilter {
   rfWICFant,
 };
 
+// Where the old image goes on a canvas of a new size.
+enum TIEHAlign { iehLeft = 0, iehCenter, iehRight };
+enum TIEVAlign { ievTop = 0, ievCenter, ievBottom };
+
 enum TIEBackgroundStyle { iebsSolid = 0, iebsChessboard, iebsDiagonals, iebsCropShadow };
 
 enum TIEDisplayGridKind { iedgNone = 0, iedgPixelGrid };

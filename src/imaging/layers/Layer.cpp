@@ -66,21 +66,8 @@ void TIELayer::Assign(const TIELayer& src) {
 
 void TIELayer::MarkModified() {
   Modified = true;
+  ++changeCount_;
   ModifiedDate = QDateTime::currentDateTimeUtc();
-}
-
-const TIEBitmap& TIELayer::transparentRendering() {
-  TIEBitmap& bmp = cache_.bitmap;
-  const int w = Width(), h = Height();
-  if (w <= 0 || h <= 0 || !TIEBitmap::SizeAllowed(w, h, ie24RGB)) {
-    bmp.FreeImage();
-    return bmp;
-  }
-  if (bmp.Width() != w || bmp.Height() != h || bmp.PixelFormat() != ie24RGB || !bmp.HasAlphaChannel()) {
-    bmp.Allocate(w, h, ie24RGB);
-    bmp.AlphaChannel()->Fill(RGBColor(0, 0, 0));
-  }
-  return bmp;
 }
 
 std::unique_ptr<TIELayer> CreateLayer(TIELayerKind kind) {

@@ -6,15 +6,43 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QRect>
+#include <QRectF>
 #include <QString>
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 
 #include "imaging/core/Bitmap.h"
 #include "imaging/core/Types.h"
 #include "imaging/layers/BlendOps.h"
 #include "imaging/layers/LayerTypes.h"
 
+class QPainter;
+
 namespace ie {
+
+// A fingerprint of values (FNV-1a): what a layer's rendering depends on is fed into one, and the
+// rendering is made again when the fingerprint changes.
+class TKeyHasher {
+ public:
+  void Bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>);
+    Bytes(&v, sizeof v);
+  }
+  void Add(const QString& s) {
+    Add(s.size());
+    Bytes(s.constData(), std::size_t(s.size()) * sizeof(QChar));
+  }
+  std::uint64_t Value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 1469598103934665603ull;
+};
 
 enum TIELayerKind : std::uint8_t { ielkImage = 0, ielkShape, ielkLine, ielkPolyline, ielkText, ielkAngle };
 constexpr int kLayerKindCount = ielkAngle + 1;
@@ -104,11 +132,38 @@ class TIELayer {
   TIEGuid LayerGuid = TIEGuid::Create();
   bool Modified = false;
   QDateTime ModifiedDate = QDateTime::currentDateTimeUtc();
-  // Sets Modified and ModifiedDate (now).
+  // Sets Modified and ModifiedDate (now), and renders the layer again when it is next shown.
   void MarkModified();
 
-  // The layer's content at its own (unstretched) resolution, alpha included.
-  virtual const TIEBitmap& Rendered() = 0;
+  // The layer's content for the compositor, 24-bit with alpha: an image layer without effects
+  // gives its own bitmap (the compositor stretches it to the layer's size); every other layer
+  // is drawn at 1/step of its displayed size (ceil(Width / step) x ceil(Height / step)), so that
+  // a view at low zoom never needs a bitmap of the layer's full size. The rendering is cached
+  // (the last two scales asked for) and made again only when RenderKey() changes: every
+  // property that the drawing reads is part of the key, so assigning a property is enough.
+  // What no property shows (pixels of an image layer's Bitmap edited in place) needs
+  // InvalidateRendering() or MarkModified().
+  const TIEBitmap& Rendered(int step = 1);
+  // Forgets the cached rendering.
+  void InvalidateRendering() { ++changeCount_; }
+  // The layer's pixels changed in place inside a rectangle its caller reports to the stack
+  // (Invalidate): marks it modified, and draws its rendering again only when that rendering is not
+  // the bitmap itself, so a brush dab does not make the whole layer change.
+  void MarkPixelsModified() {
+    Modified = true;
+    ModifiedDate = QDateTime::currentDateTimeUtc();
+    if (!directRendering()) ++changeCount_;
+  }
+  // The fingerprint of everything the rendering depends on (not the placement, visibility or
+  // blending, which the compositor applies).
+  std::uint64_t RenderKey() const;
+  // How many times the layer was drawn afresh (for tests and benchmarks).
+  int RenderCount() const { return renderCount_; }
+
+  // The part of the layer's box (layer coordinates) that the content is drawn into: all of it,
+  // less the room a soft shadow needs on the sides it falls to, so that the shadow stays inside
+  // the layer's rectangle.
+  QRectF ContentRect() const;
 
  protected:
   explicit TIELayer(TIELayerKind kind) : kind_(kind) {}
@@ -116,9 +171,15 @@ class TIELayer {
   TIELayer& operator=(const TIELayer&) = default;
   // Copies every property of src (same kind) into this layer.
   virtual void assignFrom(const TIELayer& src) = 0;
-  // A fully transparent bitmap of the layer's displayed size (empty when that is not a valid
-  // bitmap size), kept between calls.
-  const TIEBitmap& transparentRendering();
+  // Feeds what the kind's own content depends on into the key.
+  virtual void hashContent(TKeyHasher& h) const = 0;
+  // Draws the content in layer coordinates (the painter is scaled to the bitmap) into box.
+  virtual void drawContent(QPainter& p, const QRectF& box) const = 0;
+  // The bitmap to show as it is, without drawing (an image layer without effects); null when
+  // the layer must be drawn.
+  virtual const TIEBitmap* directRendering() const { return nullptr; }
+  // Whether the rendering is the kind's own drawing that needs the soft alpha edge applied.
+  virtual bool feathersEdges() const { return false; }
 
   int width_ = 0;
   int height_ = 0;
@@ -126,17 +187,25 @@ class TIELayer {
  private:
   // A render cache that copies as empty: a copy renders itself again.
   struct RenderCache {
-    TIEBitmap bitmap;
+    struct Entry {
+      TIEBitmap bitmap;
+      std::uint64_t key = 0;
+      bool valid = false;
+    };
+    Entry entries[2];
+    int next = 0;
     RenderCache() = default;
     RenderCache(const RenderCache&) {}
     RenderCache& operator=(const RenderCache&) {
-      bitmap.FreeImage();
+      for (Entry& e : entries) e = Entry{};
       return *this;
     }
   };
 
   TIELayerKind kind_;
   RenderCache cache_;
+  std::uint64_t changeCount_ = 0;
+  int renderCount_ = 0;
 };
 
 class TIEImageLayer : public TIELayer {
@@ -177,10 +246,12 @@ class TIEImageLayer : public TIELayer {
   TResampleFilter ResampleFilter = rfFastLinear;
   bool UseResampleFilter = false;
 
-  const TIEBitmap& Rendered() override { return Bitmap; }
-
  protected:
   void assignFrom(const TIELayer& src) override { *this = static_cast<const TIEImageLayer&>(src); }
+  void hashContent(TKeyHasher& h) const override;
+  void drawContent(QPainter& p, const QRectF& box) const override;
+  const TIEBitmap* directRendering() const override;
+  bool feathersEdges() const override { return AlphaEdgeFeathering > 0; }
 
  private:
   bool sizeSet_ = false;

@@ -3,7 +3,9 @@
 // content with properties and renders it into a bitmap of the layer's size (include Layer.h).
 #include <QPoint>
 #include <QPointF>
+#include <QSizeF>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "imaging/layers/Layer.h"
@@ -16,8 +18,6 @@ class TIEVectorLayer : public TIELayer {
  public:
   static constexpr TIELayerKind kKind = K;
   std::unique_ptr<TIELayer> Clone() const override { return std::make_unique<Self>(static_cast<const Self&>(*this)); }
-  // The content drawn at the layer's size (for now transparent; drawing comes with each kind).
-  const TIEBitmap& Rendered() override { return transparentRendering(); }
 
  protected:
   TIEVectorLayer() : TIELayer(K) {}
@@ -39,6 +39,11 @@ class TIEShapeLayer : public TIEVectorLayer<TIEShapeLayer, ielkShape> {
   int ShapeModifier = 0;
   // Rounding of the corners, 0 = sharp.
   int AutoCurving = 0;
+
+ protected:
+  // The kind's drawing (LayerRender.cpp).
+  void hashContent(TKeyHasher& h) const override;
+  void drawContent(QPainter& p, const QRectF& box) const override;
 };
 
 // A straight line from StartPoint to EndPoint, with shapes at its ends and an optional label.
@@ -76,6 +81,17 @@ class TIELineLayer : public TIEVectorLayer<TIELineLayer, ielkLine> {
   double LabelVertMargin = 4.0;
   TIETextOverflow TextOverflow = ieoTruncate;
   bool ReadOnly = false;  // the label cannot be edited in place
+
+  // Where the line's two ends lie in layer coordinates: the box spanned by StartPoint and
+  // EndPoint is laid into the layer's box less its margins (Offset, and room for the end
+  // shapes), so that moving or resizing the layer moves or stretches the line. Two equal points
+  // (a new line layer) give the box's diagonal from top-left to bottom-right.
+  std::pair<QPointF, QPointF> LayerEnds() const;
+
+ protected:
+  // The kind's drawing (LayerRender.cpp).
+  void hashContent(TKeyHasher& h) const override;
+  void drawContent(QPainter& p, const QRectF& box) const override;
 };
 
 // A polyline through Points, closed into a polygon when PolylineClosed, outlined with
@@ -94,7 +110,29 @@ class TIEPolylineLayer : public TIEVectorLayer<TIEPolylineLayer, ielkPolyline> {
   bool PolylineClosed = false;
   bool AutoSize = true;  // the layer's box follows its points
   TIEGPPenStyle LineStyle = gpsSolid;
-  int AutoCurving = 0;  // smoothing of the corners, 0 = straight segments
+  int AutoCurving = 0;  // smoothing of the corners, 0 = straight segments (100 = fully round)
+
+  // Point editing, in range coordinates (0..1000; values outside are clamped into it). Point
+  // formats, when present, stay one per point.
+  void ClearAllPoints();
+  void AddPoint(double x, double y);
+  void InsertPoint(int index, double x, double y);  // index clamped to 0 .. PointCount()
+  void MovePoint(int index, double x, double y);    // std::out_of_range for a wrong index
+  void RemovePoint(int index);                      // std::out_of_range for a wrong index
+  void SetPoints(const std::vector<QPointF>& points, bool closePolyline);
+  // The outline of a catalogue shape as the points.
+  void SetPoints(TIEShape shape, bool closePolyline, int modifier = 0);
+  // Leaves at most maxPoints (at least 2, or 3 when closed) points, removing first the points
+  // that change the figure least (the smallest triangle with their neighbours); the first point
+  // stays. Point formatting is dropped when points go.
+  void SimplifyPolygon(int maxPoints);
+  // The points in layer coordinates of a box.
+  std::vector<QPointF> PointsIn(const QRectF& box) const;
+
+ protected:
+  // The kind's drawing (LayerRender.cpp).
+  void hashContent(TKeyHasher& h) const override;
+  void drawContent(QPainter& p, const QRectF& box) const override;
 };
 
 // Text in a box: the box is drawn as BorderShape with BorderColor/BorderWidth and FillColor.
@@ -125,6 +163,19 @@ class TIETextLayer : public TIEVectorLayer<TIETextLayer, ielkText> {
   double VertMargin = 4.0;
   double TextOffsetX = 0.0;  // shift of the text within its box, pixels
   double TextOffsetY = 0.0;
+
+  // The size the box needs to show the text whole (margins and border included), wrapped at
+  // the current width when WordWrap and it is not growing sideways; a text measures nothing
+  // without the graphical environment of the program.
+  QSizeF TextExtent(double wrapWidth) const;
+  // Sets the box to the text's size: enlargeOnly never makes it smaller, lengthenOnly changes
+  // only the height (the text wraps at the current width).
+  void SizeToText(bool enlargeOnly, bool lengthenOnly);
+
+ protected:
+  // The kind's drawing (LayerRender.cpp).
+  void hashContent(TKeyHasher& h) const override;
+  void drawContent(QPainter& p, const QRectF& box) const override;
 };
 
 // An angle measure: two arms from AnglePoints[1] (the vertex) to AnglePoints[0] and
@@ -144,6 +195,18 @@ class TIEAngleLayer : public TIEVectorLayer<TIEAngleLayer, ielkAngle> {
   QString LabelText;  // written before the number
   int LabelDecimalPlaces = 1;
   TIEFont Font;
+
+  // The angle between the arms by AngleMode, degrees (0 when an arm has no length).
+  double MeasuredAngle() const;
+  // The label: LabelText followed by the angle with LabelDecimalPlaces decimals and a degree sign.
+  QString AngleLabel() const;
+  // The three points in layer coordinates (laid into the box as a line layer's ends are).
+  std::array<QPointF, 3> LayerPoints() const;
+
+ protected:
+  // The kind's drawing (LayerRender.cpp).
+  void hashContent(TKeyHasher& h) const override;
+  void drawContent(QPainter& p, const QRectF& box) const override;
 };
 
 }  // namespace ie

@@ -92,6 +92,7 @@ int TIELayerStack::AddRemovalListener(std::function<void(std::uint64_t)> listene
 void TIELayerStack::RemoveRemovalListener(int id) { removalListeners_.erase(id); }
 
 void TIELayerStack::layerLeft(std::uint64_t guid) {
+  seen_.erase(guid);
   for (auto& [id, f] : removalListeners_) f(guid);
 }
 
@@ -184,7 +185,35 @@ void TIELayerStack::InvalidateAll() {
   for (auto& [id, d] : dirty_) d = QRect(0, 0, kMaxBitmapSide + 1, kMaxBitmapSide + 1);
 }
 
+void TIELayerStack::noteLayerChanges() {
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    TIELayer& l = *layers_[i];
+    TKeyHasher h;
+    h.Add(l.RenderKey());
+    h.Add(l.Visible);
+    h.Add(l.Transparency);
+    h.Add(l.Opacity);
+    h.Add(l.Operation);
+    h.Add(l.IsMask);
+    h.Add(l.MaskInverted);
+    h.Add(l.Cropped);
+    const Seen now{l.Rect(), h.Value(), l.IsMask};
+    auto it = seen_.find(l.Guid);
+    if (it == seen_.end()) {
+      seen_.emplace(l.Guid, now);
+      continue;  // a new layer is invalidated where it was added
+    }
+    if (it->second.rect == now.rect && it->second.key == now.key) continue;
+    Invalidate(it->second.rect.united(now.rect));
+    // A mask changes the layer above it too.
+    if ((now.mask || it->second.mask) && i + 1 < layers_.size()) Invalidate(layers_[i + 1]->Rect());
+    if (i == 0 && it->second.rect != now.rect) InvalidateAll();  // the canvas changed
+    it->second = now;
+  }
+}
+
 QRect TIELayerStack::TakeDirty(int id) {
+  noteLayerChanges();
   auto it = dirty_.find(id);
   if (it == dirty_.end()) return QRect();
   const QRect d = it->second;
@@ -281,44 +310,80 @@ void blendRow(QRgb* dst, const TRGBA* src, int n, int layerAlpha, TIERenderOpera
 
 namespace {
 
-// A visible layer that meets the area being composed, and the sample columns it covers.
+// A visible layer that meets the area being composed, and the sample columns it covers. A mask
+// layer is not drawn: its grey (times its alpha) sets the alpha of the layer above it (mask),
+// inverted with MaskInverted; outside the mask nothing of that layer shows (everything, inverted).
 struct ComposeItem {
   TIELayer* layer;
   const TIEBitmap* bmp;
   int i0, i1;
   QRect area;
   int alpha;
+  bool isMask = false;
+  int mask = -1;  // index of the mask item that applies to this layer, -1 for none
 };
 
-// The layers that meet r, sampled every step-th column from r's left. Non-image layers render
-// their bitmaps here, outside any parallel section.
+// The layers that meet r, sampled every step-th column from r's left, each drawn at the scale
+// of the step. Layers render their bitmaps here, outside any parallel section.
 std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer>>& layers, const QRect& r, int step) {
   std::vector<ComposeItem> items;
-  for (const auto& l : layers) {
+  int pendingMask = -1;
+  for (std::size_t k = 0; k < layers.size(); ++k) {
+    const auto& l = layers[k];
+    const int mask = pendingMask;
+    pendingMask = -1;
     if (!l->Visible || l->Width() <= 0 || l->Height() <= 0) continue;
-    const int alpha = std::clamp(int(std::lround(l->Transparency * std::clamp(l->Opacity, 0.0, 1.0))), 0, 255);
-    if (alpha == 0) continue;
     const QRect area = l->Rect().intersected(r);
-    if (area.isEmpty()) continue;
-    const int i0 = (area.left() - r.left() + step - 1) / step, i1 = (area.right() - r.left()) / step + 1;
-    if (i1 <= i0) continue;
-    const TIEBitmap& bmp = l->Rendered();
+    int i0 = 0, i1 = 0;
+    if (!area.isEmpty()) i0 = (area.left() - r.left() + step - 1) / step, i1 = (area.right() - r.left()) / step + 1;
+    if (l->IsMask && k > 0) {
+      const TIEBitmap* bmp = i1 > i0 ? &l->Rendered(step) : nullptr;
+      items.push_back({l.get(), bmp && !bmp->IsEmpty() ? bmp : nullptr, i0, std::max(i0, i1), area, 255, true, -1});
+      pendingMask = int(items.size()) - 1;
+      continue;
+    }
+    const int alpha = std::clamp(int(std::lround(l->Transparency * std::clamp(l->Opacity, 0.0, 1.0))), 0, 255);
+    if (alpha == 0 || area.isEmpty() || i1 <= i0) continue;
+    if (mask >= 0 && !items[std::size_t(mask)].layer->MaskInverted && !items[std::size_t(mask)].bmp) continue;
+    const TIEBitmap& bmp = l->Rendered(step);
     if (bmp.IsEmpty()) continue;
-    items.push_back({l.get(), &bmp, i0, i1, area, alpha});
+    items.push_back({l.get(), &bmp, i0, i1, area, alpha, false, mask});
   }
   return items;
 }
 
 // Composes canvas row y (columns r.left() + i * step) into the premultiplied row out.
 void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step, int cols, int y, QRgb* out,
-                std::vector<TRGBA>& buf) {
+                std::vector<TRGBA>& buf, std::vector<TRGBA>& maskBuf) {
   std::memset(out, 0, std::size_t(cols) * 4);
   buf.resize(std::size_t(cols));
+  maskBuf.resize(std::size_t(cols));
   for (const ComposeItem& it : items) {
-    if (y < it.area.top() || y > it.area.bottom()) continue;
+    if (it.isMask || y < it.area.top() || y > it.area.bottom()) continue;
     const int n = it.i1 - it.i0;
     fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + it.i0 * step - it.layer->PosX, n, step,
                   buf.data());
+    if (it.mask >= 0) {
+      const ComposeItem& m = items[std::size_t(it.mask)];
+      const bool inv = m.layer->MaskInverted;
+      // Mask values for the columns both cover; the rest takes the outside value.
+      const int j0 = std::max(it.i0, m.i0), j1 = std::min(it.i1, m.i1);
+      const bool rowIn = m.bmp && y >= m.area.top() && y <= m.area.bottom() && j1 > j0;
+      if (rowIn)
+        fetchLayerRow(*m.layer, *m.bmp, y - m.layer->PosY, r.left() + j0 * step - m.layer->PosX, j1 - j0, step,
+                      maskBuf.data());
+      for (int i = 0; i < n; ++i) {
+        const int col = it.i0 + i;
+        std::uint32_t v = 0;
+        if (rowIn && col >= j0 && col < j1) {
+          const TRGBA& q = maskBuf[std::size_t(col - j0)];
+          const std::uint32_t grey = (299u * q.r + 587u * q.g + 114u * q.b + 500u) / 1000u;
+          v = div255(grey * q.a);
+        }
+        if (inv) v = 255 - v;
+        buf[std::size_t(i)].a = std::uint8_t(div255(buf[std::size_t(i)].a * v));
+      }
+    }
     blendRow(out + it.i0, buf.data(), n, it.alpha, it.layer->Operation);
   }
 }
@@ -335,10 +400,10 @@ void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY, 
   ParallelFor(
       0, rows,
       [&](int j0, int j1) {
-        std::vector<TRGBA> buf;
+        std::vector<TRGBA> buf, maskBuf;
         for (int j = j0; j < j1; ++j)
           composeRow(items, r, step, cols, r.top() + j * step, reinterpret_cast<QRgb*>(dst.scanLine(dstY + j)) + dstX,
-                     buf);
+                     buf, maskBuf);
       },
       std::int64_t(rows) * cols < 65536 ? 1 << 30 : 8);
 }
@@ -363,10 +428,10 @@ void TIELayerStack::MergeRectInto(TIEBitmap& dst, const QRect& rect) {
   ParallelFor(
       r.top(), r.bottom() + 1,
       [&](int y0, int y1) {
-        std::vector<TRGBA> buf;
+        std::vector<TRGBA> buf, maskBuf;
         std::vector<QRgb> line(std::size_t(r.width()));
         for (int y = y0; y < y1; ++y) {
-          composeRow(items, r, 1, r.width(), y, line.data(), buf);
+          composeRow(items, r, 1, r.width(), y, line.data(), buf, maskBuf);
           bool rowOpaque = true;
           for (QRgb p : line) rowOpaque = rowOpaque && qAlpha(p) == 255;
           TIEBitmap* a = alpha.load();

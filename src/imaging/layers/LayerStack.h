@@ -55,8 +55,12 @@ class TIELayerStack {
   // Canvas = layer 0's displayed rectangle.
   QRect CanvasRect() const { return QRect(0, 0, layers_[0]->Width(), layers_[0]->Height()); }
 
-  // Change tracking: every change of pixels, placement or properties is reported with
-  // Invalidate (canvas coordinates); each listener takes what accumulated since it last asked.
+  // Change tracking: each listener takes what accumulated since it last asked. Changes of a
+  // layer's placement, size, visibility, blending or any property its drawing reads are found
+  // by TakeDirty itself (it compares each layer's rectangle and keys with what it saw last), so
+  // callers only assign them. Pixels of an image layer's bitmap changed in place are reported
+  // with Invalidate (canvas coordinates) and, when the layer is drawn with effects, the layer's
+  // InvalidateRendering().
   int RegisterDirtyListener();
   void UnregisterDirtyListener(int id);
   void Invalidate(const QRect& canvasRect);
@@ -82,7 +86,15 @@ class TIELayerStack {
   std::map<int, QRect> dirty_;
   int nextListener_ = 1;
   std::map<int, std::function<void(std::uint64_t)>> removalListeners_;
+  struct Seen {
+    QRect rect;
+    std::uint64_t key;
+    bool mask;
+  };
+  std::map<std::uint64_t, Seen> seen_;
   void layerLeft(std::uint64_t guid);
+  // Invalidates where a layer moved, changed size or changed its look since the last call.
+  void noteLayerChanges();
 };
 
 // Writes rectangle rect (canvas coordinates) of a premultiplied composition whose top-left pixel

@@ -24,7 +24,10 @@ void TImageProc::ImageChanged() {
     layers_.Invalidate(l->Rect());
     layers_.InvalidateAll();
   }
-  if (l) l->Modified = true;
+  if (l) {
+    l->Modified = true;
+    l->InvalidateRendering();  // its pixels changed in place
+  }
 }
 
 TUndoEntryState TImageProc::stateOf(int layer) const {
@@ -99,6 +102,7 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
     params_->SamplesPerPixel = got.SamplesPerPixel;
   }
   target->Modified = true;
+  target->InvalidateRendering();
   layers_.Invalidate(before);
   layers_.Invalidate(target->Rect());
   if (layer == 0) layers_.InvalidateAll();

@@ -124,6 +124,12 @@ class TImageProc {
   double SkewDetection(int ResampleWidth, int AngleRange, double Precision, bool EdgeDetect);
   void RotateAndCrop(double Angle, ops::TIEAntialiasMode AntiAliasMode, double Rate,
                      ops::TIECropAlgorithm CropAlgorithm);
+  // Scales the image; with MaintainAspectRatio to the largest size of its proportions that fits
+  // into NewWidth x NewHeight.
+  void Resample(int NewWidth, int NewHeight, TResampleFilter FilterType = rfTriangle, bool MaintainAspectRatio = false);
+  // Changes the canvas size and places the image by the alignments (ops::ImageResize).
+  void ImageResize(int newWidth, int newHeight, TIEHAlign HorizAlign = iehLeft, TIEVAlign VertAlign = ievTop,
+                   int FillAlpha = 255, TColor BackgroundColor = -1);
 
  private:
   // The selection in the work bitmap's coordinates (the current image layer may be placed

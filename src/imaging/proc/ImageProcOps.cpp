@@ -243,4 +243,18 @@ void TImageProc::RotateAndCrop(double Angle, ops::TIEAntialiasMode AntiAliasMode
   ImageChanged();
 }
 
+void TImageProc::Resample(int NewWidth, int NewHeight, TResampleFilter FilterType, bool MaintainAspectRatio) {
+  TIEBitmap& bmp = WorkBitmap();
+  QSize size(NewWidth, NewHeight);
+  if (MaintainAspectRatio) size = ops::AspectFit(bmp.Width(), bmp.Height(), NewWidth, NewHeight);
+  ops::Resample(bmp, size.width(), size.height(), FilterType);
+  ImageChanged();
+}
+
+void TImageProc::ImageResize(int newWidth, int newHeight, TIEHAlign HorizAlign, TIEVAlign VertAlign, int FillAlpha,
+                             TColor BackgroundColor) {
+  ops::ImageResize(WorkBitmap(), newWidth, newHeight, HorizAlign, VertAlign, FillAlpha, BackgroundColor);
+  ImageChanged();
+}
+
 }  // namespace ie

@@ -15,7 +15,7 @@ using namespace ie::ops;
 namespace {
 
 enum class AlphaRule { Untouched, Kept, Removed, Present };
-enum class SizeRule { Same, Swapped, NoLarger, Larger, Crop };
+enum class SizeRule { Same, Swapped, NoLarger, Larger, Crop, Defaults };
 // Colour: 24-bit, ie32RGB and grey keep their format, the others become 24-bit.
 enum class FormatRule { Colour, Kept, Palette, OneBit, Any };
 
@@ -132,6 +132,12 @@ std::vector<OpCase> operations() {
         r.name == "auto-crop")
       f = FormatRule::Kept;
     if (r.name == "gray") f = FormatRule::Kept;
+    if (r.name == "curves") f = FormatRule::Kept;      // without a file it leaves the image alone
+    if (r.name == "resample" || r.name == "resize") {  // to the default 1024 x 768
+      a = AlphaRule::Kept;
+      s = SizeRule::Defaults;
+      f = r.name == "resize" ? FormatRule::Kept : FormatRule::Any;
+    }
     if (r.name == "deskew") f = FormatRule::Any;
     if (r.name == "crop") {  // cuts to a selection
       ops.push_back({"registry crop",
@@ -187,6 +193,9 @@ TEST(FormatTable, EveryOperationOnEveryFormatAndSize) {
             break;
           case SizeRule::Crop:
             EXPECT_TRUE(w == 1 && h == 1);
+            break;
+          case SizeRule::Defaults:
+            EXPECT_TRUE(w == 1024 && h == 768);
             break;
         }
         switch (op.format) {

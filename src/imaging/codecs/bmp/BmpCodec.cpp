@@ -61,7 +61,8 @@ BmpHeader parseHeader(TByteReader& r) {
     h.topDown = true;
     h.height = -h.height;
   }
-  if (h.width <= 0 || h.height <= 0) fail(kFmt, "invalid image size");
+  if (h.width <= 0 || h.height <= 0 || h.height > INT32_MAX)
+    fail(kFmt, QString("invalid image size %1 x %2").arg(h.width).arg(h.topDown ? -h.height : h.height));
   if (!(h.bpp == 1 || h.bpp == 4 || h.bpp == 8 || h.bpp == 16 || h.bpp == 24 || h.bpp == 32))
     fail(kFmt, QString("unsupported bit count %1").arg(h.bpp));
   if (h.compression > 3 && h.compression != 6) fail(kFmt, "unsupported compression");
@@ -90,6 +91,7 @@ void fillParams(const BmpHeader& h, TIOParams& p, bool alpha) {
   p.DpiX = h.dpiX;
   p.DpiY = h.dpiY;
   p.BMP_RLE = h.compression == 1 || h.compression == 2;
+  p.BMP_565 = h.bpp == 16 && h.compression == 3 && h.masks[0] == 0xF800 && h.masks[1] == 0x07E0 && h.masks[2] == 0x001F;
   if (h.bpp <= 8)
     setDepth(p, TLayout::Palette, h.bpp);
   else if (h.bpp == 16)
@@ -103,6 +105,28 @@ bool isGreyRamp(const std::vector<TRGB>& pal) {
   for (int i = 0; i < 256; ++i)
     if (pal[std::size_t(i)] != TRGB{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)}) return false;
   return true;
+}
+
+// Walks an RLE4/RLE8 stream without decoding it: refuses a stream that ends before its end
+// marker or last row, so that a few bytes claiming a huge image fail before it is allocated.
+void checkRle(TByteReader r, int bits, std::int64_t h) {
+  std::int64_t y = 0;
+  while (y < h) {
+    if (r.left() < 2) r.truncated();
+    const int n = r.u8(), c = r.u8();
+    if (n > 0) continue;
+    if (c == 0) {
+      ++y;
+    } else if (c == 1) {
+      return;
+    } else if (c == 2) {
+      r.u8();
+      y += r.u8();
+    } else {
+      const std::size_t used = bits == 8 ? std::size_t(c) : std::size_t((c + 1) / 2);
+      r.skip(used + (used & 1));
+    }
+  }
 }
 
 // Decodes RLE4/RLE8 into rows of 8-bit indices (bottom-up as stored).
@@ -163,20 +187,20 @@ std::uint8_t maskValue(std::uint32_t v, std::uint32_t m) {
 void readBmp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   TByteReader r(kFmt, data);
   BmpHeader h = parseHeader(r);
-  const int w = int(std::min<std::int64_t>(h.width, kMaxBitmapSide + 1)),
-            hh = int(std::min<std::int64_t>(h.height, kMaxBitmapSide + 1));
   TIEPixelFormat pf = h.bpp <= 8 ? ie8p : ie24RGB;
   if (h.bpp == 1 && h.palette.size() == 2 && h.palette[0] == TRGB{0, 0, 0} && h.palette[1] == TRGB{255, 255, 255})
     pf = ie1g;
   if (h.bpp == 8 && isGreyRamp(h.palette)) pf = ie8g;
-  checkSize(kFmt, w, hh, pf, h.bpp == 32 ? std::int64_t(w) * hh : 0);
+  checkSize(kFmt, h.width, h.height, pf, h.bpp == 32 ? h.width * h.height : 0);
+  const int w = int(h.width), hh = int(h.height);
   const std::size_t stride = ((std::size_t(w) * std::size_t(h.bpp) + 31) / 32) * 4;
   if (h.compression != 1 && h.compression != 2 &&
       (data.size() - std::int64_t(h.dataOffset)) < std::int64_t(stride) * hh)
     fail(kFmt, "the file is truncated");
+  r.seek(h.dataOffset);
+  if (h.compression == 1 || h.compression == 2) checkRle(r, h.bpp, hh);
   bmp.Allocate(w, hh, pf);
   if (pf == ie8p) bmp.Palette() = h.palette;
-  r.seek(h.dataOffset);
   bool alpha = false;
   if (h.compression == 1 || h.compression == 2) {
     decodeRle(r, h.bpp, w, hh, bmp, h.topDown);
@@ -339,6 +363,7 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   const int w = src.Width(), h = src.Height();
   int bpp = 24;
   TIEBitmap pal;
+  const TIEBitmap* ix = &pal;  // the indices written
   bool alpha = false;
   switch (t.layout) {
     case TLayout::Bilevel:
@@ -353,7 +378,12 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
       break;
     case TLayout::Palette:
       bpp = t.bits <= 1 ? 1 : t.bits <= 4 ? 4 : 8;
-      pal = toPalette(src, 1 << bpp);
+      // An image that already fits its palette is written with it, without a copy.
+      if (src.PixelFormat() == ie8p && int(src.Palette().size()) <= (1 << bpp) && !src.Palette().empty() &&
+          usedPaletteEntries(src) <= int(src.Palette().size()))
+        ix = &src;
+      else
+        pal = toPalette(src, 1 << bpp);
       break;
     case TLayout::Grey:
     case TLayout::GreyAlpha: {
@@ -384,8 +414,11 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
       break;
   }
   const bool rle = p.BMP_RLE && (bpp == 8 || bpp == 4);
+  const bool fields565 = bpp == 16 && p.BMP_565;
+  // Bit fields follow a 40-byte header as three masks.
+  const std::uint32_t maskBytes = fields565 ? 12 : 0;
   const std::uint32_t headerSize = alpha ? 108 : 40;
-  const std::uint32_t palBytes = bpp <= 8 ? std::uint32_t(pal.Palette().size()) * 4 : 0;
+  const std::uint32_t palBytes = bpp <= 8 ? std::uint32_t(ix->Palette().size()) * 4 : 0;
   const std::size_t stride = ((std::size_t(w) * std::size_t(bpp) + 31) / 32) * 4;
 
   TByteWriter px;
@@ -394,26 +427,28 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
     std::fill(row.begin(), row.end(), 0);
     switch (bpp) {
       case 1:
-        packBits(pal.Scanline(y), w, bpp, row.data());
+        packBits(ix->Scanline(y), w, bpp, row.data());
         break;
       case 4:
         if (rle) {
-          encodeRle4(pal.Scanline(y), w, px);
+          encodeRle4(ix->Scanline(y), w, px);
           continue;
         }
-        packBits(pal.Scanline(y), w, bpp, row.data());
+        packBits(ix->Scanline(y), w, bpp, row.data());
         break;
       case 8:
         if (rle) {
-          encodeRle8(pal.Scanline(y), w, px);
+          encodeRle8(ix->Scanline(y), w, px);
           continue;
         }
-        std::memcpy(row.data(), pal.Scanline(y), std::size_t(w));
+        std::memcpy(row.data(), ix->Scanline(y), std::size_t(w));
         break;
       case 16:
         rowRGB8(src, y, tmp.data());
         for (int x = 0; x < w; ++x) {
-          const unsigned v = ((tmp[3 * x] >> 3) << 10) | ((tmp[3 * x + 1] >> 3) << 5) | (tmp[3 * x + 2] >> 3);
+          const unsigned v = fields565
+                                 ? ((tmp[3 * x] >> 3) << 11) | ((tmp[3 * x + 1] >> 2) << 5) | (tmp[3 * x + 2] >> 3)
+                                 : ((tmp[3 * x] >> 3) << 10) | ((tmp[3 * x + 1] >> 3) << 5) | (tmp[3 * x + 2] >> 3);
           row[2 * std::size_t(x)] = std::uint8_t(v);
           row[2 * std::size_t(x) + 1] = std::uint8_t(v >> 8);
         }
@@ -450,7 +485,7 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   }
 
   TByteWriter o;
-  const std::uint32_t offset = 14 + headerSize + palBytes;
+  const std::uint32_t offset = 14 + headerSize + maskBytes + palBytes;
   o.u8('B');
   o.u8('M');
   o.u32le(offset + std::uint32_t(px.size()));
@@ -461,12 +496,17 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
   o.u32le(std::uint32_t(h));
   o.u16le(1);
   o.u16le(unsigned(bpp));
-  o.u32le(alpha ? 3 : rle ? (bpp == 8 ? 1 : 2) : 0);
+  o.u32le(alpha || fields565 ? 3 : rle ? (bpp == 8 ? 1 : 2) : 0);
   o.u32le(std::uint32_t(px.size()));
   o.u32le(std::uint32_t(std::max(1, p.DpiX) / 0.0254 + 0.5));
   o.u32le(std::uint32_t(std::max(1, p.DpiY) / 0.0254 + 0.5));
-  o.u32le(bpp <= 8 ? std::uint32_t(pal.Palette().size()) : 0);
+  o.u32le(bpp <= 8 ? std::uint32_t(ix->Palette().size()) : 0);
   o.u32le(0);
+  if (fields565) {
+    o.u32le(0xF800);
+    o.u32le(0x07E0);
+    o.u32le(0x001F);
+  }
   if (alpha) {
     o.u32le(0x00FF0000);
     o.u32le(0x0000FF00);
@@ -475,7 +515,7 @@ QByteArray writeBmp(const TIEBitmap& src, const TIOParams& p) {
     o.u32le(0x73524742);  // 'sRGB'
     o.zeros(36 + 12);
   }
-  for (const TRGB& c : pal.Palette()) {
+  for (const TRGB& c : ix->Palette()) {
     if (bpp > 8) break;
     o.u8(c.b);
     o.u8(c.g);

@@ -24,6 +24,8 @@ struct JpegErr {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
   char msg[JMSG_LENGTH_MAX];
+  int allowPartial;               // damaged data opens with a warning instead of failing
+  char warning[JMSG_LENGTH_MAX];  // the first warning of damaged data, when allowed
 };
 
 extern "C" void jpegErrorExit(j_common_ptr c) {
@@ -35,10 +37,20 @@ extern "C" void jpegErrorExit(j_common_ptr c) {
 extern "C" void jpegEmit(j_common_ptr c, int level) {
   auto* e = reinterpret_cast<JpegErr*>(c->err);
   if (level < 0) {
-    // A file that ends early is an error for us, not a grey bottom half.
-    if (c->err->msg_code == JWRN_JPEG_EOF) {
-      std::snprintf(e->msg, sizeof e->msg, "the file is truncated");
-      std::longjmp(e->jump, 1);
+    // Data that ends early or breaks off before a marker is an error for us, not a grey bottom
+    // half; the caller may ask to open what could be decoded.
+    const int code = c->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC || code == JWRN_HUFF_BAD_CODE) {
+      char text[JMSG_LENGTH_MAX];
+      if (code == JWRN_JPEG_EOF)
+        std::snprintf(text, sizeof text, "the file is truncated");
+      else
+        (*c->err->format_message)(c, text);
+      if (!e->allowPartial) {
+        std::snprintf(e->msg, sizeof e->msg, "%s", text);
+        std::longjmp(e->jump, 1);
+      }
+      if (!e->warning[0]) std::snprintf(e->warning, sizeof e->warning, "%s", text);
     }
     c->err->num_warnings++;
   }
@@ -318,6 +330,7 @@ void readJpegHeader(const TIESource& src, TIOParams& p) {
 // Decodes at 1/denom of the full size (DCT scaling; 1 is the full image).
 void decodeJpeg(const TIESource& src, unsigned denom, TIEBitmap& bmp, TIOParams& p) {
   Decoder dec(src);
+  dec.d.err.allowPartial = p.AllowPartial ? 1 : 0;
   dec.begin();
   const J_COLOR_SPACE cs = dec.d.cinfo.jpeg_color_space;
   TIEPixelFormat pf = ie24RGB;
@@ -332,6 +345,20 @@ void decodeJpeg(const TIESource& src, unsigned denom, TIEBitmap& bmp, TIOParams&
   if (!jpegPrepare(&dec.d, out, denom)) dec.error();
   const int w = int(dec.d.cinfo.output_width), h = int(dec.d.cinfo.output_height);
   const int fw = int(dec.d.cinfo.image_width), fh = int(dec.d.cinfo.image_height);
+  if (!p.AllowPartial && !dec.d.cinfo.arith_code) {
+    // Huffman-coded data spends at least a bit on the DC difference and one on the end of each
+    // block (a first DC scan of progressive data at least one): a file shorter than that cannot
+    // hold the image its frame header claims, and is refused before the bitmap is allocated.
+    std::int64_t blocks = 0;
+    for (int c = 0; c < dec.d.cinfo.num_components; ++c)
+      blocks += std::int64_t(dec.d.cinfo.comp_info[c].width_in_blocks) * dec.d.cinfo.comp_info[c].height_in_blocks;
+    const std::int64_t least = blocks / (dec.d.cinfo.progressive_mode ? 8 : 4);
+    if (src.size() < least)
+      fail(kFmt, QString("the file is truncated: %1 bytes cannot hold the %2 x %3 image it claims")
+                     .arg(src.size())
+                     .arg(fw)
+                     .arg(fh));
+  }
   // Orientation needs a second bitmap of the same size; progressive files keep every coefficient.
   const std::int64_t coefficients =
       dec.d.cinfo.progressive_mode ? std::int64_t(fw) * fh * dec.d.cinfo.num_components * 2 : 0;
@@ -351,6 +378,9 @@ void decodeJpeg(const TIESource& src, unsigned denom, TIEBitmap& bmp, TIOParams&
   }
   applyOrientation(bmp, dec.orientation);
   dec.params(p);
+  if (dec.d.err.warning[0])
+    p.Warning = QString("the image data is damaged (%1); what could be decoded was opened")
+                    .arg(QString::fromUtf8(dec.d.err.warning));
 }
 
 void readJpeg(const TIESource& src, TIEBitmap& bmp, TIOParams& p) { decodeJpeg(src, 1, bmp, p); }

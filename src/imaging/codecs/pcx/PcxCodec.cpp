@@ -132,6 +132,9 @@ void readPcx(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
       if (data.size() >= 769 && std::uint8_t(data[data.size() - 769]) == 0x0C) {
         const auto* s = reinterpret_cast<const std::uint8_t*>(data.constData()) + data.size() - 768;
         for (int i = 0; i < 256; ++i) pal.push_back(TRGB{s[3 * i + 2], s[3 * i + 1], s[3 * i]});
+      } else if (h.version >= 5 || (!r.atEnd() && r.data()[r.pos()] == 0x0C)) {
+        // A palette is due after the pixels (or its marker is there): it is cut off.
+        fail(kFmt, "the file is truncated inside its palette");
       } else {
         for (int i = 0; i < 256; ++i) pal.push_back(TRGB{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)});
       }

@@ -30,7 +30,18 @@ struct PngIn {
   std::size_t pos;
   const TIESource* src;  // header reads take the chunks from the source instead of data
   char err[256];
+  std::uint64_t nextChunk;  // offset of the next chunk header (libpng reads the file in order)
 };
+
+// Refuses a chunk whose length field reaches past the end of the file, before libpng allocates
+// for its data (libpng's own chunk size limit does not cover text chunks): called with each read
+// at the offset of a chunk header.
+void checkChunkLength(png_structp png, const PngIn* in, const png_byte* header, std::uint64_t total) {
+  const std::uint64_t len = (std::uint64_t(header[0]) << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
+  // Image data is inflated as it is read, never held whole: a cut IDAT still gives the header.
+  if (std::memcmp(header + 4, "IDAT", 4) == 0 && len <= 0x7FFFFFFFu) return;
+  if (len > 0x7FFFFFFFu || in->pos + 12 + len > total) png_error(png, "a chunk is longer than the file");
+}
 
 struct PngHeader {
   png_uint_32 w, h;
@@ -57,11 +68,16 @@ extern "C" void pngReadFn(png_structp png, png_bytep out, png_size_t n) {
     }
     if (got < 0) png_longjmp(png, 1);
     if (std::size_t(got) < n) png_error(png, "the file is truncated");
-    in->pos += n;
-    return;
+  } else {
+    if (n > in->size - in->pos) png_error(png, "the file is truncated");
+    std::memcpy(out, in->data + in->pos, n);
   }
-  if (n > in->size - in->pos) png_error(png, "the file is truncated");
-  std::memcpy(out, in->data + in->pos, n);
+  if (in->pos == 0 && in->nextChunk == 0) in->nextChunk = 8;
+  if (in->pos == in->nextChunk && n >= 8) {
+    const std::uint64_t total = in->src ? std::uint64_t(in->src->size()) : in->size;
+    checkChunkLength(png, in, out, total);
+    in->nextChunk = in->pos + 12 + ((std::uint64_t(out[0]) << 24) | (out[1] << 16) | (out[2] << 8) | out[3]);
+  }
   in->pos += n;
 }
 

@@ -53,8 +53,8 @@ TgaHeader parse(TByteReader& r) {
 
 bool hasAlpha(const TgaHeader& h) {
   const int alphaBits = h.descriptor & 15;
-  return (h.base() == 2 && h.depth == 32 && alphaBits > 0) || (h.base() == 3 && h.depth == 16) ||
-         (h.base() == 1 && h.cmapBits == 32);
+  return (h.base() == 2 && h.depth == 32 && alphaBits > 0) || (h.base() == 2 && h.depth == 16 && alphaBits == 1) ||
+         (h.base() == 3 && h.depth == 16) || (h.base() == 1 && h.cmapBits == 32);
 }
 
 void fillParams(const TgaHeader& h, TIOParams& p) {
@@ -67,7 +67,7 @@ void fillParams(const TgaHeader& h, TIOParams& p) {
   else if (h.base() == 3)
     setDepth(p, h.depth == 16 ? TLayout::GreyAlpha : TLayout::Grey, 8);
   else if (h.depth <= 16)
-    setDepth(p, TLayout::RGB, 5);
+    hasAlpha(h) ? setDepth(p, TLayout::RGBA, 8) : setDepth(p, TLayout::RGB, 5);
   else
     setDepth(p, hasAlpha(h) ? TLayout::RGBA : TLayout::RGB, 8);
 }
@@ -98,11 +98,13 @@ void readTga(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   }
   const bool alpha = hasAlpha(h);
   const TIEPixelFormat pf = h.base() == 1 ? ie8p : h.base() == 3 ? ie8g : ie24RGB;
-  checkSize(kFmt, h.w, h.h, pf, std::int64_t(h.w) * h.h);
+  checkSize(kFmt, h.w, h.h, pf, alpha ? std::int64_t(h.w) * h.h : 0);
   const int bpp = (h.depth + 7) / 8;
   const std::int64_t pixels = std::int64_t(h.w) * h.h;
   if (!h.rle() && std::int64_t(r.left()) < pixels * bpp) r.truncated();
-  if (h.rle() && std::int64_t(r.left()) * 128 < pixels) r.truncated();
+  // A packet covers at most 128 pixels with a count byte and one pixel: fewer bytes than that
+  // cannot hold the image, and it is refused before the bitmap is allocated.
+  if (h.rle() && std::int64_t(r.left()) < (pixels + 127) / 128 * (1 + bpp)) r.truncated();
   bmp.Allocate(h.w, h.h, pf);
   if (pf == ie8p) {
     bmp.Palette().assign(256, TRGB{});
@@ -151,6 +153,7 @@ void readTga(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
           d[3 * x] = c.b;
           d[3 * x + 1] = c.g;
           d[3 * x + 2] = c.r;
+          if (a) a->Scanline(y)[x] = (pixel[1] & 0x80) ? 255 : 0;
         } else {
           d[3 * x] = pixel[0];
           d[3 * x + 1] = pixel[1];
@@ -159,8 +162,17 @@ void readTga(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
         }
     }
   }
-  if (a && bmp.IsAllOpaque()) bmp.RemoveAlphaChannel();
+  if (a && h.depth == 16 && h.base() == 2) {
+    // Many writers declare the attribute bit but leave it clear everywhere: no pixel is then
+    // transparent.
+    bool anySet = false;
+    for (int y = 0; y < h.h && !anySet; ++y)
+      anySet = std::any_of(a->Scanline(y), a->Scanline(y) + h.w, [](std::uint8_t v) { return v != 0; });
+    if (!anySet) bmp.RemoveAlphaChannel();
+  }
+  if (bmp.HasAlphaChannel() && bmp.IsAllOpaque()) bmp.RemoveAlphaChannel();
   fillParams(h, p);
+  if (alpha && h.depth == 16 && h.base() == 2 && !bmp.HasAlphaChannel()) setDepth(p, TLayout::RGB, 5);
 }
 
 QByteArray writeTga(const TIEBitmap& src, const TIOParams& p) {

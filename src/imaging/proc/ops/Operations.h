@@ -13,6 +13,7 @@
 // Errors: std::invalid_argument for arguments out of range (named in the message),
 // std::length_error when a result would exceed the bitmap limits.
 #include <QRect>
+#include <QSize>
 
 #include "imaging/core/Bitmap.h"
 #include "imaging/core/Color.h"
@@ -169,6 +170,41 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
 // of iecaAutoCrop.
 void RotateAndCrop(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, double Rate,
                    TIECropAlgorithm CropAlgorithm);
+
+// ---- resampling and canvas size (Resample.cpp) --------------------------------------------
+
+using ::ie::TIEHAlign;
+using ::ie::TIEVAlign;
+using enum ::ie::TIEHAlign;
+using enum ::ie::TIEVAlign;
+using ::ie::TResampleFilter;
+
+// The kernel of a resampling filter at distance x (in source pixels at scale 1), and how far it
+// reaches. rfNone is the box of the nearest pixel. Filters beyond the seven of the Resample
+// dialog map to the nearest of them (rfNearest to rfNone, rfBicubic to rfMitchell, the linear
+// ones to rfTriangle).
+double ResampleKernel(TResampleFilter f, double x);
+double ResampleSupport(TResampleFilter f);
+
+// Scales the image to NewWidth x NewHeight (each at least 1). rfNone takes the nearest pixel and
+// keeps every format, palette and 1-bit included. The other filters are separable: the kernel
+// is widened by the reduction factor when shrinking, cut off at the borders with the remaining
+// weights normalised, and applied to premultiplied colours when the image has transparency.
+// 8-bit formats (grey, RGB, RGB32, CMYK, Lab) and 16-bit formats (grey, 48-bit RGB) and float
+// grey keep their format and depth; 1-bit images and grey palettes become ie8g, other palette
+// images ie24RGB. An empty image stays empty. Throws std::invalid_argument for a size below 1,
+// std::length_error above the bitmap limits.
+void Resample(TIEBitmap& bmp, int NewWidth, int NewHeight, TResampleFilter FilterType);
+
+// The largest size of the proportions of width x height that fits into NewWidth x NewHeight.
+QSize AspectFit(int width, int height, int NewWidth, int NewHeight);
+
+// Gives the image a canvas of newWidth x newHeight: the old image is placed by the two
+// alignments (cut where it does not fit), the new area gets BackgroundColor (-1 or clNone:
+// white) with alpha FillAlpha (an alpha channel is made when FillAlpha is below 255 and the
+// image has none). The format is kept.
+void ImageResize(TIEBitmap& bmp, int newWidth, int newHeight, TIEHAlign HorizAlign, TIEVAlign VertAlign, int FillAlpha,
+                 TColor BackgroundColor);
 
 // ---- threads ------------------------------------------------------------------------------
 

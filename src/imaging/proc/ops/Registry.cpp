@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 
+#include "imaging/proc/ops/Curves.h"
 #include "imaging/proc/ops/Operations.h"
 
 namespace ie::ops {
@@ -69,6 +70,8 @@ std::string TParamSpec::format(double value) const {
       for (const TEnumChoice& c : choices)
         if (c.value == int(value)) return c.name;
       return numberText(value);
+    case TParamType::Text:
+      return defaultText;
   }
   return {};
 }
@@ -96,6 +99,8 @@ std::string TParamSpec::typeText() const {
       for (const TEnumChoice& c : choices) t += (t.empty() ? "" : "|") + c.name;
       return t;
     }
+    case TParamType::Text:
+      return "text";
   }
   return {};
 }
@@ -121,6 +126,12 @@ TParamSpec colourParam(std::string name, TColor def, std::string description) {
   return {std::move(name), TParamType::Colour, double(def), {}, {}, false, {}, std::move(description)};
 }
 
+TParamSpec textParam(std::string name, std::string def, std::string description) {
+  TParamSpec s{std::move(name), TParamType::Text, 0, {}, {}, false, {}, std::move(description)};
+  s.defaultText = std::move(def);
+  return s;
+}
+
 TParamSpec enumParam(std::string name, std::vector<TEnumChoice> choices, int def, std::string description) {
   return {std::move(name), TParamType::Enum, double(def), {}, {}, false, std::move(choices), std::move(description)};
 }
@@ -141,7 +152,10 @@ std::string TOpDepth::text() const {
 // ---- parameter values ---------------------------------------------------------------------
 
 TOpParams::TOpParams(const TOperation& op) : op_(&op) {
-  for (const TParamSpec& s : op.params) values_.push_back(s.defaultValue);
+  for (const TParamSpec& s : op.params) {
+    values_.push_back(s.defaultValue);
+    texts_.push_back(s.defaultText);
+  }
 }
 
 std::size_t TOpParams::index(std::string_view name) const {
@@ -185,6 +199,10 @@ void TOpParams::set(std::string_view name, std::string_view text) {
   auto bad = [&](const std::string& what) {
     throw TOperationError(op_->name + ": parameter " + quoted(s.name) + ": " + quoted(text) + " is not " + what);
   };
+  if (s.type == TParamType::Text) {
+    texts_[i] = std::string(text);
+    return;
+  }
   if (text.empty()) throw TOperationError(op_->name + ": parameter " + quoted(s.name) + " has no value");
   switch (s.type) {
     case TParamType::Int: {
@@ -226,6 +244,8 @@ void TOpParams::set(std::string_view name, std::string_view text) {
     case TParamType::Enum:
       setEnum(name, text);
       break;
+    case TParamType::Text:
+      break;
   }
 }
 
@@ -254,8 +274,11 @@ bool TOpParams::Bool(std::string_view name) const { return values_[typed(name, T
 TColor TOpParams::Colour(std::string_view name) const { return TColor(values_[typed(name, TParamType::Colour)]); }
 int TOpParams::enumValue(std::string_view name) const { return int(values_[typed(name, TParamType::Enum)]); }
 
+const std::string& TOpParams::Text(std::string_view name) const { return texts_[typed(name, TParamType::Text)]; }
+
 std::string TOpParams::text(std::string_view name) const {
   const std::size_t i = index(name);
+  if (op_->params[i].type == TParamType::Text) return texts_[i];
   return op_->params[i].format(values_[i]);
 }
 
@@ -333,6 +356,10 @@ TOperation palette(std::string name, std::string description, int colours, int b
             ConvertTo(b, p.Int("colors"), p.Enum<TIEDitherMethod>("dither"));
           }};
 }
+
+const std::vector<TEnumChoice> kResampleFilters = {
+    {"none", rfNone},       {"triangle", rfTriangle}, {"hermite", rfHermite},  {"bell", rfBell},
+    {"bspline", rfBSpline}, {"lanczos3", rfLanczos3}, {"mitchell", rfMitchell}};
 
 std::vector<TOperation> build() {
   std::vector<TOperation> ops = {
@@ -465,6 +492,48 @@ std::vector<TOperation> build() {
        {},
        [](TIEBitmap& b, P p, C) {
          Rotate(b, p.Double("angle"), p.Enum<TIEAntialiasMode>("antialias"), p.Colour("background"));
+       }},
+      {"resample",
+       "Scale to a new size with a resampling filter",
+       {intParam("width", 1024, 1, kMaxBitmapSide, "new width in pixels"),
+        intParam("height", 768, 1, kMaxBitmapSide, "new height in pixels"),
+        enumParam("filter", kResampleFilters, rfLanczos3, "resampling filter"),
+        boolParam("proportional", false, "keep the proportions, fitting inside width x height")},
+       {},
+       [](TIEBitmap& b, P p, C) {
+         QSize s(p.Int("width"), p.Int("height"));
+         if (p.Bool("proportional")) s = AspectFit(b.Width(), b.Height(), s.width(), s.height());
+         Resample(b, s.width(), s.height(), p.Enum<TResampleFilter>("filter"));
+       }},
+      {"resize",
+       "Change the canvas size, placing the image by the alignments",
+       {intParam("width", 1024, 1, kMaxBitmapSide, "new width in pixels"),
+        intParam("height", 768, 1, kMaxBitmapSide, "new height in pixels"),
+        enumParam("horizontal", {{"left", iehLeft}, {"center", iehCenter}, {"right", iehRight}}, iehLeft,
+                  "where the image goes across"),
+        enumParam("vertical", {{"top", ievTop}, {"center", ievCenter}, {"bottom", ievBottom}}, ievTop,
+                  "where the image goes down"),
+        colourParam("background", clWhite, "colour of the new area"),
+        intParam("fill-alpha", 255, 0, 255, "alpha of the new area")},
+       {},
+       [](TIEBitmap& b, P p, C) {
+         ImageResize(b, p.Int("width"), p.Int("height"), p.Enum<TIEHAlign>("horizontal"), p.Enum<TIEVAlign>("vertical"),
+                     p.Int("fill-alpha"), p.Colour("background"));
+       }},
+      {"curves",
+       "Tone curves from a curve file (.acv)",
+       {textParam("file", "", "curve file; none leaves the image as it is")},
+       {},
+       [](TIEBitmap& b, P p, C) {
+         const std::string& file = p.Text("file");
+         if (file.empty()) return;
+         TColorCurves curves;
+         try {
+           curves = TColorCurves::LoadFromFile(QString::fromStdString(file));
+         } catch (const std::exception& e) {
+           throw TOperationError(std::string("curves: ") + e.what());
+         }
+         curves.Apply(b);
        }},
       {"auto-crop",
        "Cut away the uniform border",

@@ -24,7 +24,7 @@ class TOperationError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-enum class TParamType { Int, Double, Bool, Colour, Enum };
+enum class TParamType { Int, Double, Bool, Colour, Enum, Text };
 
 // One name an enumerated parameter may take, and the enumerator it stands for.
 struct TEnumChoice {
@@ -43,10 +43,11 @@ struct TParamSpec {
   bool minExclusive = false;
   std::vector<TEnumChoice> choices;  // Enum parameters
   std::string description;
+  std::string defaultText;  // Text parameters (a file name); their value is not a number
 
   // The value as it is written on the command line: 3.5, true, #FF0000, none, bicubic.
   std::string format(double value) const;
-  // "int 0..500", "double >0..10", "bool", "colour", "fast|bilinear|bicubic".
+  // "int 0..500", "double >0..10", "bool", "colour", "fast|bilinear|bicubic", "text".
   std::string typeText() const;
 };
 
@@ -56,6 +57,7 @@ TParamSpec doubleParam(std::string name, double def, std::optional<double> min, 
 TParamSpec boolParam(std::string name, bool def, std::string description);
 TParamSpec colourParam(std::string name, TColor def, std::string description);
 TParamSpec enumParam(std::string name, std::vector<TEnumChoice> choices, int def, std::string description);
+TParamSpec textParam(std::string name, std::string def, std::string description);
 
 // The depth an operation's result has, as the IO parameters record it.
 struct TOpDepth {
@@ -106,6 +108,7 @@ class TOpParams {
   double Double(std::string_view name) const;
   bool Bool(std::string_view name) const;
   TColor Colour(std::string_view name) const;
+  const std::string& Text(std::string_view name) const;
   template <class E>
   E Enum(std::string_view name) const {
     return static_cast<E>(enumValue(name));
@@ -120,6 +123,7 @@ class TOpParams {
 
   const TOperation* op_;
   std::vector<double> values_;
+  std::vector<std::string> texts_;  // the values of Text parameters (empty for the others)
 };
 
 struct TOperation {

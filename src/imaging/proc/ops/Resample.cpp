@@ -1,0 +1,624 @@
+// Resampling and canvas resize.
+//
+// The resampler is separable: one pass along the rows and one along the columns, each with the
+// weights of every output column (or row) computed once. A filter's kernel is stretched by the
+// reduction factor when the image gets smaller, so every source pixel contributes; at the
+// borders the kernel is cut off and the remaining weights are normalised to one, so nothing
+// outside the image (no implicit black) leaks in. 8-bit samples use 14-bit integer weights that
+// sum exactly to one, so flat areas stay exactly flat; 16-bit and float samples use float
+// weights. The pass that changes the number of rows runs first when the image gets shorter and
+// last when it gets taller, so the row pass (the costlier per sample) always runs on the
+// smaller number of rows. Images with transparency are filtered premultiplied by their alpha.
+// Each pass splits its output rows over the threads; every output row is computed by one
+// thread from the same inputs, so results do not depend on the number of threads.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "imaging/core/Parallel.h"
+#include "imaging/proc/ops/Internal.h"
+#include "imaging/proc/ops/Operations.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define IE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define IE_VECTOR_CLONES
+#endif
+
+namespace ie::ops {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double sinc(double x) {
+  if (x == 0.0) return 1.0;
+  x *= kPi;
+  return std::sin(x) / x;
+}
+
+TResampleFilter canonical(TResampleFilter f) {
+  switch (f) {
+    case rfNone:
+    case rfTriangle:
+    case rfHermite:
+    case rfBell:
+    case rfBSpline:
+    case rfLanczos3:
+    case rfMitchell:
+      return f;
+    case rfNearest:
+    case rfWICNearestNeighbor:
+      return rfNone;
+    case rfBicubic:
+    case rfWICCubic:
+      return rfMitchell;
+    case rfWICFant:
+      return rfLanczos3;
+    default:
+      return rfTriangle;
+  }
+}
+
+}  // namespace
+
+double ResampleSupport(TResampleFilter f) {
+  switch (canonical(f)) {
+    case rfNone:
+      return 0.5;
+    case rfTriangle:
+    case rfHermite:
+      return 1.0;
+    case rfBell:
+      return 1.5;
+    case rfBSpline:
+    case rfMitchell:
+      return 2.0;
+    case rfLanczos3:
+      return 3.0;
+    default:
+      return 1.0;
+  }
+}
+
+double ResampleKernel(TResampleFilter f, double x) {
+  x = std::fabs(x);
+  switch (canonical(f)) {
+    case rfNone:
+      return x < 0.5 ? 1.0 : 0.0;
+    case rfTriangle:
+      return x < 1.0 ? 1.0 - x : 0.0;
+    case rfHermite:
+      return x < 1.0 ? (2.0 * x - 3.0) * x * x + 1.0 : 0.0;
+    case rfBell:
+      if (x < 0.5) return 0.75 - x * x;
+      if (x < 1.5) return 0.5 * (x - 1.5) * (x - 1.5);
+      return 0.0;
+    case rfBSpline:
+      if (x < 1.0) return 0.5 * x * x * x - x * x + 2.0 / 3.0;
+      if (x < 2.0) return (2.0 - x) * (2.0 - x) * (2.0 - x) / 6.0;
+      return 0.0;
+    case rfLanczos3:
+      return x < 3.0 ? sinc(x) * sinc(x / 3.0) : 0.0;
+    case rfMitchell: {
+      constexpr double B = 1.0 / 3.0, C = 1.0 / 3.0;
+      if (x < 1.0) return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6.0;
+      if (x < 2.0)
+        return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x + (8 * B + 24 * C)) / 6.0;
+      return 0.0;
+    }
+    default:
+      return 0.0;
+  }
+}
+
+namespace {
+
+using detail::RawBuffer;
+
+// The weights of one direction: for output i, `taps` weights starting at source index first[i]
+// (zero-padded so that every output has the same count and first[i] + taps <= the source size).
+struct Weights {
+  int taps = 0;
+  std::vector<int> first;
+  std::vector<float> f;         // sum 1
+  std::vector<std::int16_t> i;  // sum 1 << 14
+};
+
+constexpr int kShift = 14;
+
+Weights makeWeights(int in, int out, TResampleFilter filter) {
+  const double scale = double(in) / out;
+  const double fs = std::max(1.0, scale);
+  const double support = ResampleSupport(filter) * fs;
+  std::vector<std::vector<double>> all(static_cast<std::size_t>(out));
+  std::vector<int> lo(static_cast<std::size_t>(out));
+  Weights w;
+  for (int o = 0; o < out; ++o) {
+    const double center = (o + 0.5) * scale;
+    int a = std::max(0, int(std::floor(center - support)));
+    int b = std::min(in - 1, int(std::ceil(center + support)));
+    std::vector<double> k;
+    for (int j = a; j <= b; ++j) k.push_back(ResampleKernel(filter, (j + 0.5 - center) / fs));
+    // Trim taps that carry nothing.
+    std::size_t s = 0, e = k.size();
+    while (s < e && k[s] == 0.0) ++s;
+    while (e > s && k[e - 1] == 0.0) --e;
+    double sum = 0;
+    for (std::size_t t = s; t < e; ++t) sum += k[t];
+    if (e == s || std::fabs(sum) < 1e-12) {
+      // No weight inside the image: the nearest source pixel.
+      lo[o] = std::clamp(int(std::floor(center)), 0, in - 1);
+      all[o] = {1.0};
+    } else {
+      lo[o] = a + int(s);
+      all[o].assign(k.begin() + long(s), k.begin() + long(e));
+      for (double& v : all[o]) v /= sum;
+    }
+    w.taps = std::max(w.taps, int(all[o].size()));
+  }
+  w.first.resize(std::size_t(out));
+  w.f.assign(std::size_t(out) * w.taps, 0.f);
+  w.i.assign(std::size_t(out) * w.taps, 0);
+  for (int o = 0; o < out; ++o) {
+    const int first = std::min(lo[o], in - w.taps);
+    const int off = lo[o] - first;
+    w.first[o] = first;
+    float* wf = &w.f[std::size_t(o) * w.taps];
+    std::int16_t* wi = &w.i[std::size_t(o) * w.taps];
+    int isum = 0, big = off;
+    for (std::size_t t = 0; t < all[o].size(); ++t) {
+      wf[off + t] = float(all[o][t]);
+      wi[off + t] = std::int16_t(std::lround(all[o][t] * (1 << kShift)));
+      isum += wi[off + t];
+      if (std::abs(wi[off + t]) > std::abs(wi[big])) big = off + int(t);
+    }
+    wi[big] = std::int16_t(wi[big] + ((1 << kShift) - isum));
+  }
+  return w;
+}
+
+// ---- 8-bit passes (integer weights) ----
+
+IE_VECTOR_CLONES void columnRow8(const std::uint8_t* const* rows, const std::int16_t* k, int taps, int n,
+                                 std::int32_t* acc, std::uint8_t* out) {
+  for (int x = 0; x < n; ++x) acc[x] = 1 << (kShift - 1);
+  for (int t = 0; t < taps; ++t) {
+    const std::uint8_t* r = rows[t];
+    const std::int32_t wt = k[t];
+    if (wt == 0) continue;
+    for (int x = 0; x < n; ++x) acc[x] += std::int32_t(r[x]) * wt;
+  }
+  for (int x = 0; x < n; ++x) {
+    const std::int32_t v = acc[x] >> kShift;
+    out[x] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+  }
+}
+
+template <int C>
+void rowPass8(const std::uint8_t* src, std::uint8_t* dst, int outW, const Weights& w) {
+  const int taps = w.taps;
+  for (int o = 0; o < outW; ++o) {
+    const std::uint8_t* p = src + std::size_t(w.first[o]) * C;
+    const std::int16_t* k = &w.i[std::size_t(o) * taps];
+    std::int32_t acc[C];
+    for (int c = 0; c < C; ++c) acc[c] = 1 << (kShift - 1);
+    for (int t = 0; t < taps; ++t) {
+      const std::int32_t wt = k[t];
+      for (int c = 0; c < C; ++c) acc[c] += std::int32_t(p[t * C + c]) * wt;
+    }
+    for (int c = 0; c < C; ++c) {
+      const std::int32_t v = acc[c] >> kShift;
+      dst[o * C + c] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+  }
+}
+
+// ---- 16-bit and float passes (float weights) ----
+
+template <class T>
+T storeSample(float v, float hi) {
+  if constexpr (std::is_same_v<T, float>) {
+    return v < 0.f ? 0.f : v > hi ? hi : v;
+  } else {
+    return T(v <= 0.f ? 0 : v >= hi ? hi : v + 0.5f);
+  }
+}
+
+template <class T>
+IE_VECTOR_CLONES void columnRowF(const T* const* rows, const float* k, int taps, int n, float* acc, T* out, float hi) {
+  for (int x = 0; x < n; ++x) acc[x] = 0.f;
+  for (int t = 0; t < taps; ++t) {
+    const T* r = rows[t];
+    const float wt = k[t];
+    if (wt == 0.f) continue;
+    for (int x = 0; x < n; ++x) acc[x] += float(r[x]) * wt;
+  }
+  for (int x = 0; x < n; ++x) out[x] = storeSample<T>(acc[x], hi);
+}
+
+template <class T, int C>
+void rowPassF(const T* src, T* dst, int outW, const Weights& w, float hi) {
+  const int taps = w.taps;
+  for (int o = 0; o < outW; ++o) {
+    const T* p = src + std::size_t(w.first[o]) * C;
+    const float* k = &w.f[std::size_t(o) * taps];
+    float acc[C] = {};
+    for (int t = 0; t < taps; ++t) {
+      const float wt = k[t];
+      for (int c = 0; c < C; ++c) acc[c] += float(p[t * C + c]) * wt;
+    }
+    for (int c = 0; c < C; ++c) dst[o * C + c] = storeSample<T>(acc[c], hi);
+  }
+}
+
+// A plane of interleaved samples: C per pixel, rows `stride` samples apart.
+template <class T>
+struct PlaneRef {
+  T* data;
+  std::size_t stride;
+  int w, h;
+  T* row(int y) const { return data + std::size_t(y) * stride; }
+};
+
+template <class T>
+void rowPass(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const Weights& w, float hi) {
+  ParallelFor(
+      0, dst.h,
+      [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          const T* s = src.row(y);
+          T* d = dst.row(y);
+          if constexpr (std::is_same_v<T, std::uint8_t>) {
+            (void)hi;
+            switch (C) {
+              case 1:
+                rowPass8<1>(s, d, dst.w, w);
+                break;
+              case 2:
+                rowPass8<2>(s, d, dst.w, w);
+                break;
+              case 3:
+                rowPass8<3>(s, d, dst.w, w);
+                break;
+              default:
+                rowPass8<4>(s, d, dst.w, w);
+                break;
+            }
+          } else {
+            switch (C) {
+              case 1:
+                rowPassF<T, 1>(s, d, dst.w, w, hi);
+                break;
+              case 2:
+                rowPassF<T, 2>(s, d, dst.w, w, hi);
+                break;
+              case 3:
+                rowPassF<T, 3>(s, d, dst.w, w, hi);
+                break;
+              case 4:
+                rowPassF<T, 4>(s, d, dst.w, w, hi);
+                break;
+              default:
+                rowPassF<T, 5>(s, d, dst.w, w, hi);
+                break;
+            }
+          }
+        }
+      },
+      8);
+}
+
+template <class T>
+void columnPass(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const Weights& w, float hi) {
+  const int n = dst.w * C;
+  ParallelFor(
+      0, dst.h,
+      [&](int y0, int y1) {
+        std::vector<const T*> rows(static_cast<std::size_t>(w.taps));
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+          (void)hi;
+          RawBuffer<std::int32_t> acc(static_cast<std::size_t>(n));
+          for (int y = y0; y < y1; ++y) {
+            for (int t = 0; t < w.taps; ++t) rows[t] = src.row(w.first[y] + t);
+            columnRow8(rows.data(), &w.i[std::size_t(y) * w.taps], w.taps, n, acc.data(), dst.row(y));
+          }
+        } else {
+          RawBuffer<float> acc(static_cast<std::size_t>(n));
+          for (int y = y0; y < y1; ++y) {
+            for (int t = 0; t < w.taps; ++t) rows[t] = src.row(w.first[y] + t);
+            columnRowF<T>(rows.data(), &w.f[std::size_t(y) * w.taps], w.taps, n, acc.data(), dst.row(y), hi);
+          }
+        }
+      },
+      4);
+}
+
+// Resamples src (C samples per pixel) into dst, which has the new size.
+template <class T>
+void resamplePlane(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, TResampleFilter filter, float hi) {
+  const bool rowsChange = src.w != dst.w, colsChange = src.h != dst.h;
+  if (!rowsChange && !colsChange) {
+    for (int y = 0; y < src.h; ++y) std::memcpy(dst.row(y), src.row(y), sizeof(T) * std::size_t(src.w) * C);
+    return;
+  }
+  if (!colsChange) {
+    rowPass(src, dst, C, makeWeights(src.w, dst.w, filter), hi);
+    return;
+  }
+  if (!rowsChange) {
+    columnPass(src, dst, C, makeWeights(src.h, dst.h, filter), hi);
+    return;
+  }
+  const Weights wx = makeWeights(src.w, dst.w, filter);
+  const Weights wy = makeWeights(src.h, dst.h, filter);
+  if (dst.h < src.h) {
+    // Fewer rows: columns first, then the rows of the smaller intermediate.
+    RawBuffer<T> mid(std::size_t(src.w) * C * dst.h);
+    const PlaneRef<T> m{mid.data(), std::size_t(src.w) * C, src.w, dst.h};
+    columnPass(src, m, C, wy, hi);
+    rowPass(m, dst, C, wx, hi);
+  } else {
+    RawBuffer<T> mid(std::size_t(dst.w) * C * src.h);
+    const PlaneRef<T> m{mid.data(), std::size_t(dst.w) * C, dst.w, src.h};
+    rowPass(src, m, C, wx, hi);
+    columnPass(m, dst, C, wy, hi);
+  }
+}
+
+template <class T>
+PlaneRef<T> planeOf(TIEBitmap& b) {
+  return {reinterpret_cast<T*>(b.Data()), std::size_t(b.RowLen()) / sizeof(T), b.Width(), b.Height()};
+}
+
+// Samples per pixel and sample size of the formats the filters work on directly.
+int channelsOf(TIEPixelFormat pf) {
+  switch (pf) {
+    case ie8g:
+    case ie16g:
+    case ie32f:
+      return 1;
+    case ie24RGB:
+    case ie48RGB:
+    case ieCIELab:
+      return 3;
+    case ie32RGB:
+    case ieCMYK:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+enum class SampleKind { U8, U16, F32 };
+SampleKind kindOf(TIEPixelFormat pf) {
+  return pf == ie16g || pf == ie48RGB ? SampleKind::U16 : pf == ie32f ? SampleKind::F32 : SampleKind::U8;
+}
+
+// Lab stores a and b as signed bytes; the filters see them offset to unsigned and back.
+void flipLabSigns(TIEBitmap& b) {
+  ParallelFor(0, b.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* p = b.Scanline(y);
+      for (int x = 0; x < b.Width(); ++x) {
+        p[3 * x + 1] ^= 0x80;
+        p[3 * x + 2] ^= 0x80;
+      }
+    }
+  });
+}
+
+template <int N>
+void nearestRow(const std::uint8_t* r, std::uint8_t* o, const int* sx, int nw) {
+  for (int x = 0; x < nw; ++x) std::memcpy(o + std::size_t(x) * N, r + std::size_t(sx[x]) * N, N);
+}
+
+// Nearest pixel for every format (bits of 1-bit images, bytes of the others), alpha included.
+void resampleNearest(TIEBitmap& bmp, int nw, int nh) {
+  const int w = bmp.Width(), h = bmp.Height();
+  TIEBitmap out(nw, nh, bmp.PixelFormat());
+  out.Palette() = bmp.Palette();
+  std::vector<int> sx(static_cast<std::size_t>(nw));
+  for (int x = 0; x < nw; ++x) sx[x] = std::min(w - 1, int((std::int64_t(2 * x + 1) * w) / (2 * std::int64_t(nw))));
+  auto sy = [&](int y) { return std::min(h - 1, int((std::int64_t(2 * y + 1) * h) / (2 * std::int64_t(nh)))); };
+  const int bpp = bmp.BitCount();
+  auto copyRows = [&](const TIEBitmap& s, TIEBitmap& d, int bits) {
+    ParallelFor(0, nh, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* r = s.Scanline(sy(y));
+        std::uint8_t* o = d.Scanline(y);
+        if (bits == 1) {
+          std::memset(o, 0, std::size_t(d.RowLen()));
+          for (int x = 0; x < nw; ++x)
+            if (r[sx[x] >> 3] & (0x80 >> (sx[x] & 7))) o[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+        } else if (y > y0 && sy(y) == sy(y - 1)) {
+          std::memcpy(o, d.Scanline(y - 1), std::size_t(d.RowLen()));  // the row above, again
+        } else {
+          switch (bits / 8) {
+            case 1:
+              nearestRow<1>(r, o, sx.data(), nw);
+              break;
+            case 2:
+              nearestRow<2>(r, o, sx.data(), nw);
+              break;
+            case 3:
+              nearestRow<3>(r, o, sx.data(), nw);
+              break;
+            case 4:
+              nearestRow<4>(r, o, sx.data(), nw);
+              break;
+            case 6:
+              nearestRow<6>(r, o, sx.data(), nw);
+              break;
+            default: {
+              const int n = bits / 8;
+              for (int x = 0; x < nw; ++x)
+                std::memcpy(o + std::size_t(x) * n, r + std::size_t(sx[x]) * n, std::size_t(n));
+            }
+          }
+        }
+      }
+    });
+  };
+  copyRows(bmp, out, bpp);
+  if (bmp.HasAlphaChannel()) copyRows(*bmp.AlphaChannelPtr(), *out.AlphaChannel(), 8);
+  out.Modified = bmp.Modified;
+  out.Full = bmp.Full;
+  bmp = std::move(out);
+}
+
+// The filtered resample of a bitmap whose format the filters take directly.
+void resampleFiltered(TIEBitmap& bmp, int nw, int nh, TResampleFilter filter) {
+  const TIEPixelFormat pf = bmp.PixelFormat();
+  const int C = channelsOf(pf);
+  const SampleKind kind = kindOf(pf);
+  const bool lab = pf == ieCIELab;
+  TIEBitmap out(nw, nh, pf);
+  out.Modified = bmp.Modified;
+  out.Full = bmp.Full;
+  const bool transparent = bmp.HasAlphaChannel() && !bmp.IsAllOpaque();
+  if (lab) flipLabSigns(bmp);
+  if (!transparent) {
+    switch (kind) {
+      case SampleKind::U8:
+        resamplePlane(planeOf<std::uint8_t>(bmp), planeOf<std::uint8_t>(out), C, filter, 255.f);
+        break;
+      case SampleKind::U16:
+        resamplePlane(planeOf<std::uint16_t>(bmp), planeOf<std::uint16_t>(out), C, filter, 65535.f);
+        break;
+      case SampleKind::F32:
+        resamplePlane(planeOf<float>(bmp), planeOf<float>(out), C, filter, 1.f);
+        break;
+    }
+    if (bmp.HasAlphaChannel()) out.AlphaChannel();  // fully opaque, as the source was
+  } else {
+    // Premultiplied: the colour samples times alpha / 255, then the alpha, as floats.
+    const int w = bmp.Width(), h = bmp.Height(), P = C + 1;
+    const TIEBitmap& alpha = *bmp.AlphaChannelPtr();
+    RawBuffer<float> src(std::size_t(w) * P * h), dst(std::size_t(nw) * P * nh);
+    ParallelFor(0, h, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* a = alpha.Scanline(y);
+        float* d = src.data() + std::size_t(y) * w * P;
+        const std::uint8_t* r8 = bmp.Scanline(y);
+        const std::uint16_t* r16 = reinterpret_cast<const std::uint16_t*>(r8);
+        const float* rf = reinterpret_cast<const float*>(r8);
+        for (int x = 0; x < w; ++x) {
+          const float k = a[x] / 255.f;
+          for (int c = 0; c < C; ++c) {
+            const std::size_t i = std::size_t(x) * C + c;
+            const float v = kind == SampleKind::U8 ? r8[i] : kind == SampleKind::U16 ? r16[i] : rf[i];
+            d[x * P + c] = v * k;
+          }
+          d[x * P + C] = a[x];
+        }
+      }
+    });
+    const float big = 1e30f;
+    resamplePlane(PlaneRef<float>{src.data(), std::size_t(w) * P, w, h},
+                  PlaneRef<float>{dst.data(), std::size_t(nw) * P, nw, nh}, P, filter, big);
+    const float hi = kind == SampleKind::U8 ? 255.f : kind == SampleKind::U16 ? 65535.f : 1.f;
+    TIEBitmap& oa = *out.AlphaChannel();
+    ParallelFor(0, nh, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const float* s = dst.data() + std::size_t(y) * nw * P;
+        std::uint8_t* a = oa.Scanline(y);
+        std::uint8_t* r8 = out.Scanline(y);
+        std::uint16_t* r16 = reinterpret_cast<std::uint16_t*>(r8);
+        float* rf = reinterpret_cast<float*>(r8);
+        for (int x = 0; x < nw; ++x) {
+          const float av = std::clamp(s[x * P + C], 0.f, 255.f);
+          a[x] = std::uint8_t(av + 0.5f);
+          const float k = av > 0.f ? 255.f / av : 0.f;
+          for (int c = 0; c < C; ++c) {
+            const std::size_t i = std::size_t(x) * C + c;
+            const float v = std::clamp(s[x * P + c] * k, 0.f, hi);
+            if (kind == SampleKind::U8)
+              r8[i] = std::uint8_t(v + 0.5f);
+            else if (kind == SampleKind::U16)
+              r16[i] = std::uint16_t(v + 0.5f);
+            else
+              rf[i] = v;
+          }
+        }
+      }
+    });
+  }
+  if (lab) flipLabSigns(out);
+  bmp = std::move(out);
+}
+
+bool greyPalette(const TIEBitmap& b) {
+  for (const TRGB& c : b.Palette())
+    if (c.r != c.g || c.g != c.b) return false;
+  return true;
+}
+
+}  // namespace
+
+QSize AspectFit(int width, int height, int NewWidth, int NewHeight) {
+  if (width <= 0 || height <= 0) return QSize(NewWidth, NewHeight);
+  const double s = std::min(double(NewWidth) / width, double(NewHeight) / height);
+  return QSize(std::max(1, int(std::lround(width * s))), std::max(1, int(std::lround(height * s))));
+}
+
+void Resample(TIEBitmap& bmp, int NewWidth, int NewHeight, TResampleFilter FilterType) {
+  if (NewWidth <= 0 || NewHeight <= 0)
+    detail::BadArgument("Resample: the new size must be at least 1 x 1, not " + std::to_string(NewWidth) + " x " +
+                        std::to_string(NewHeight));
+  if (!TIEBitmap::SizeAllowed(NewWidth, NewHeight, bmp.PixelFormat() == ieNull ? ie24RGB : bmp.PixelFormat()))
+    throw std::length_error("Resample: " + std::to_string(NewWidth) + " x " + std::to_string(NewHeight) +
+                            " is larger than a bitmap may be");
+  if (bmp.IsEmpty()) return;  // nothing to scale
+  const TResampleFilter filter = canonical(FilterType);
+  if (filter == rfNone) {
+    if (NewWidth != bmp.Width() || NewHeight != bmp.Height()) resampleNearest(bmp, NewWidth, NewHeight);
+    return;
+  }
+  if (channelsOf(bmp.PixelFormat()) == 0) {
+    // Palette and 1-bit images get their levels in between: grey for 1-bit and grey palettes,
+    // true colour otherwise.
+    const bool grey = bmp.PixelFormat() == ie1g || (bmp.PixelFormat() == ie8p && greyPalette(bmp));
+    detail::ConvertFormat(bmp, grey ? ie8g : ie24RGB);
+  }
+  resampleFiltered(bmp, NewWidth, NewHeight, filter);
+}
+
+void ImageResize(TIEBitmap& bmp, int newWidth, int newHeight, TIEHAlign HorizAlign, TIEVAlign VertAlign, int FillAlpha,
+                 TColor BackgroundColor) {
+  if (newWidth <= 0 || newHeight <= 0)
+    detail::BadArgument("ImageResize: the new size must be at least 1 x 1, not " + std::to_string(newWidth) + " x " +
+                        std::to_string(newHeight));
+  const TIEPixelFormat pf = bmp.PixelFormat() == ieNull ? ie24RGB : bmp.PixelFormat();
+  if (!TIEBitmap::SizeAllowed(newWidth, newHeight, pf))
+    throw std::length_error("ImageResize: " + std::to_string(newWidth) + " x " + std::to_string(newHeight) +
+                            " is larger than a bitmap may be");
+  FillAlpha = std::clamp(FillAlpha, 0, 255);
+  const TColor fill = BackgroundColor == -1 || BackgroundColor == clNone ? clWhite : BackgroundColor;
+  const int w = bmp.IsEmpty() ? 0 : bmp.Width(), h = bmp.IsEmpty() ? 0 : bmp.Height();
+  auto offset = [](int from, int to, int align) { return align == 0 ? 0 : align == 1 ? (to - from) / 2 : to - from; };
+  const int dx = offset(w, newWidth, HorizAlign), dy = offset(h, newHeight, VertAlign);
+  TIEBitmap out(newWidth, newHeight, pf);
+  out.Palette() = bmp.Palette();
+  out.Modified = bmp.Modified;
+  out.Full = bmp.Full;
+  out.Fill(fill);
+  const bool alpha = bmp.HasAlphaChannel() || FillAlpha < 255;
+  if (alpha) {
+    TIEBitmap& a = *out.AlphaChannel();
+    std::memset(a.Data(), FillAlpha, a.DataSize());
+  }
+  if (w > 0 && h > 0) {
+    // The part of the old image that lands on the new canvas.
+    const QRect src = QRect(-dx, -dy, newWidth, newHeight).intersected(QRect(0, 0, w, h));
+    if (!src.isEmpty()) {
+      TIEBitmap part = bmp.Copy(src);
+      if (alpha && !part.HasAlphaChannel()) part.AlphaChannel();
+      out.CopyRectFrom(part, part.Rect(), src.left() + dx, src.top() + dy);
+    }
+  }
+  bmp = std::move(out);
+}
+
+}  // namespace ie::ops
