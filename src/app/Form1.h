@@ -16,6 +16,7 @@
 
 class QAbstractButton;
 class QAction;
+class QMimeData;
 class QToolButton;
 
 namespace ie {
@@ -25,6 +26,7 @@ class TImageView;
 namespace daubery {
 
 class Services;
+class TDownloader;
 struct TShellControls;
 struct TPropertyControls;
 struct TFrameControls;
@@ -156,6 +158,13 @@ class TForm1 : public QMainWindow {
   void PasteAsLayer();
   // The clipboard's image as a new page and frame, without a file.
   void PasteAsNewImage();
+  // Whether a drop brings anything the window opens: local or remote (http, https) files, or
+  // image data.
+  static bool CanOpenDropped(const QMimeData* mime);
+  // Local files open as OpenFiles opens them; remote files are fetched into a temporary folder
+  // and open when they have arrived ("Error Opening Image" when they cannot be fetched); image
+  // data without files becomes the new page "Dropped Image".
+  void OpenDropped(const QMimeData* mime);
 
   // ---- the window on the screen (Form1_Screen.cpp) ----
   // The window's size before the settings place it: the designed one, or the primary screen's
@@ -180,6 +189,7 @@ class TForm1 : public QMainWindow {
  private:
   void setupDocuments();
   void setupStandardKeys();
+  void newPageOfImage(const QImage& image, const QString& caption);
   void updateZoomPanel(const ie::TImageView& v);  // the status bar's "Zoom: " panel
   void openImageFile(const QString& fileName, bool fromRecentMenu);
   void makePageOfFrame(int frame, bool multiFrameFile, bool fromRecentMenu);
@@ -363,9 +373,10 @@ class TForm1 : public QMainWindow {
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;
-  bool activatedOnce_ = false;    // FormActivate ran at start
-  bool columnsArranged_ = false;  // ArrangeColumns ran at the first show
-  bool lostToOwnWindow_ = false;  // a dialog or popup of the program took the focus
+  bool activatedOnce_ = false;         // FormActivate ran at start
+  bool columnsArranged_ = false;       // ArrangeColumns ran at the first show
+  TDownloader* downloader_ = nullptr;  // fetches remote files dropped on the window
+  bool lostToOwnWindow_ = false;       // a dialog or popup of the program took the focus
 };
 
 }  // namespace daubery

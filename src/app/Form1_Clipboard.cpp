@@ -1,12 +1,18 @@
-// The clipboard: Copy puts the selected part of the picture (or all of it) on the clipboard as the
+// The clipboard and dropped data. Copy puts the selected part of the picture (or all of it) on the clipboard as the
 // user sees it, Paste puts the clipboard's image on the page as a new layer, and Paste as New
 // Image makes a new page of it. The keys are the desktop's (Ctrl+C, Ctrl+V, Ctrl+Shift+V).
+// Dropped on the window, local files open, remote ones are fetched first, and image data
+// becomes a new page.
+#include <QFileInfo>
+#include <QMimeData>
 #include <QTabWidget>
+#include <QUrl>
 
 #include "app/Form1.h"
 #include "app/Form1Documents.h"
 #include "app/Form1Frames.h"
 #include "platform/BusyCursor.h"
+#include "platform/Download.h"
 #include "platform/Services.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"
@@ -64,7 +70,10 @@ void TForm1::PasteAsLayer() {
 
 void TForm1::PasteAsNewImage() {
   if (!services_.clipboardHasImage()) return;
-  const QImage image = services_.clipboardImage();
+  newPageOfImage(services_.clipboardImage(), "Pasted Image");
+}
+
+void TForm1::newPageOfImage(const QImage& image, const QString& caption) {
   if (image.isNull()) return;
   BusyCursor busy;
   TIEBitmap bitmap = TIEBitmap::FromQImage(image);
@@ -77,13 +86,57 @@ void TForm1::PasteAsNewImage() {
   makePageOfFrame(j, false, false);
   TImageView* v = ImageView;
   // No file yet: "Save" leaves it to "SaveAs", and closing asks about it.
-  Docs().PageControl1->setTabText(Docs().PageControl1->indexOf(TabSheet), "Pasted Image");
+  Docs().PageControl1->setTabText(Docs().PageControl1->indexOf(TabSheet), caption);
   if (v) v->IEBitmap()->Modified = true;
   Frames().ImageMView1->SetSelectedImage(j);
   SetActivePageIndex(j);
   UpdateUndo();
   UpdateCommandStates();
   UpdateStatusBar();
+}
+
+// ---- dropped data ----
+
+namespace {
+QStringList droppedLocalFiles(const QMimeData* mime) {
+  QStringList files;
+  if (!mime || !mime->hasUrls()) return files;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files << url.toLocalFile();
+  return files;
+}
+QList<QUrl> droppedRemoteFiles(const QMimeData* mime) {
+  QList<QUrl> urls;
+  if (!mime || !mime->hasUrls()) return urls;
+  for (const QUrl& url : mime->urls())
+    if (TDownloader::IsRemote(url)) urls << url;
+  return urls;
+}
+}  // namespace
+
+bool TForm1::CanOpenDropped(const QMimeData* mime) {
+  return mime && (!droppedLocalFiles(mime).isEmpty() || !droppedRemoteFiles(mime).isEmpty() || mime->hasImage());
+}
+
+void TForm1::OpenDropped(const QMimeData* mime) {
+  if (!mime) return;
+  const QStringList files = droppedLocalFiles(mime);
+  const QList<QUrl> remote = droppedRemoteFiles(mime);
+  if (!files.isEmpty() || !remote.isEmpty()) {
+    OpenFiles(files);
+    if (!remote.isEmpty() && !downloader_) downloader_ = new TDownloader(this);
+    for (const QUrl& url : remote) {
+      // The page opens once the file has arrived; the window goes on meanwhile.
+      downloader_->Fetch(url, [this](const QString& path, const QString&) {
+        if (path.isEmpty())
+          notifyOpenError();
+        else
+          OpenFiles({path});
+      });
+    }
+    return;
+  }
+  if (mime->hasImage()) newPageOfImage(qvariant_cast<QImage>(mime->imageData()), "Dropped Image");
 }
 
 }  // namespace daubery

@@ -67,36 +67,20 @@ const char* const kSaveAsFilter[][2] = {
     {"TIFF Images (*.tiff)", "*.tiff"},
 };
 
-// Opens image files dropped on the window.
+// Opens files, remote files and image data dropped on the window.
 class DropOpener : public QObject {
  public:
   explicit DropOpener(TForm1* form) : QObject(form), form_(form) {}
 
-  static QStringList localFiles(const QMimeData* mime) {
-    QStringList files;
-    if (!mime || !mime->hasUrls()) return files;
-    for (const QUrl& url : mime->urls())
-      if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files << url.toLocalFile();
-    return files;
-  }
-
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched != form_) return false;
-    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop) {
       auto* d = static_cast<QDropEvent*>(e);
-      if (localFiles(d->mimeData()).isEmpty()) return false;
+      if (!TForm1::CanOpenDropped(d->mimeData())) return false;
       d->setDropAction(Qt::CopyAction);
       d->accept();
-      return true;
-    }
-    if (e->type() == QEvent::Drop) {
-      auto* d = static_cast<QDropEvent*>(e);
-      const QStringList files = localFiles(d->mimeData());
-      if (files.isEmpty()) return false;
-      d->setDropAction(Qt::CopyAction);
-      d->accept();
-      form_->OpenFiles(files);
+      if (e->type() == QEvent::Drop) form_->OpenDropped(d->mimeData());
       return true;
     }
     return false;

@@ -532,11 +532,13 @@ TEST_F(DocumentsTest, DroppedImageFilesOpen) {
   const QString b = writeImage("b.png", 12, 12);
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
-  QMimeData web;
-  web.setUrls({QUrl("https://example.invalid/c.png")});
+  // Nothing the window opens: text, a mail address, a file that is not there.
+  QMimeData other;
+  other.setText("hello");
+  other.setUrls({QUrl("mailto:someone@example.invalid"), QUrl::fromLocalFile(dir.filePath("missing.png"))});
   const QPoint at(300, 300);
 
-  QDragEnterEvent refused(at, Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form.get(), &refused);
   EXPECT_FALSE(refused.isAccepted());
 
