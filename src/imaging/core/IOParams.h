@@ -1,6 +1,7 @@
 #pragma once
 // TIOParams: what is known about an image file: where it came from, its type and depth, how
 // many images it holds, and the options the writers use.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -45,6 +46,11 @@ struct TIOParams {
   int ImageIndex = 0;  // which image of a multi-image file to read or that was read
   int DpiX = 96;
   int DpiY = 96;
+  // The colour profile (ICC) embedded in the file, byte for byte; empty when it has none. It
+  // stays with the page through edits and conversions, and the writers of formats that hold one
+  // write it again where it fits the written colour model (an RGB profile to RGB and palette
+  // files, a grey one to grey files).
+  QByteArray ICC_Profile;
   // Damaged data (an image cut short, missing rows): refused unless AllowPartial is set; a
   // reader that then opens what it could read says so in Warning.
   bool AllowPartial = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
@@ -153,6 +154,7 @@ int jpegBegin(JpegDec* d, const unsigned char* data, unsigned long size, JpegStr
   else
     jpeg_mem_src(&d->cinfo, data, size);
   jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&d->cinfo, JPEG_APP0 + 2, 0xFFFF);  // the colour profile
   jpeg_read_header(&d->cinfo, TRUE);
   return 1;
 }
@@ -186,7 +188,7 @@ struct JpegEnc {
 };
 
 int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, int quality, int progressive, int dpiX,
-               int dpiY, unsigned char** rows) {
+               int dpiY, const unsigned char* icc, unsigned iccLen, unsigned char** rows) {
   e->cinfo.err = jpeg_std_error(&e->err.mgr);
   e->err.mgr.error_exit = jpegErrorExit;
   e->err.msg[0] = 0;
@@ -205,6 +207,7 @@ int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, 
   e->cinfo.X_density = UINT16(dpiX);
   e->cinfo.Y_density = UINT16(dpiY);
   jpeg_start_compress(&e->cinfo, TRUE);
+  if (icc && iccLen) jpeg_write_icc_profile(&e->cinfo, icc, iccLen);
   while (e->cinfo.next_scanline < h)
     jpeg_write_scanlines(&e->cinfo, rows + e->cinfo.next_scanline, h - e->cinfo.next_scanline);
   jpeg_finish_compress(&e->cinfo);
@@ -212,6 +215,29 @@ int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, 
 }
 
 // ---- Metadata.
+
+// The colour profile of the APP2 "ICC_PROFILE" markers, its pieces put together in the order of
+// their sequence numbers; empty when the file has none or its pieces do not add up.
+QByteArray iccProfileOf(const jpeg_decompress_struct& c) {
+  constexpr std::size_t kHead = 14;  // "ICC_PROFILE\0", sequence number, count
+  std::vector<QByteArray> pieces;
+  for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
+    if (m->marker != JPEG_APP0 + 2 || m->data_length <= kHead || std::memcmp(m->data, "ICC_PROFILE\0", 12) != 0)
+      continue;
+    const int seq = m->data[12], count = m->data[13];
+    if (count == 0 || seq == 0 || seq > count) return {};
+    if (pieces.empty()) pieces.resize(std::size_t(count));
+    if (pieces.size() != std::size_t(count) || !pieces[std::size_t(seq - 1)].isNull()) return {};
+    pieces[std::size_t(seq - 1)] =
+        QByteArray(reinterpret_cast<const char*>(m->data + kHead), qsizetype(m->data_length - kHead));
+  }
+  QByteArray icc;
+  for (const QByteArray& piece : pieces) {
+    if (piece.isNull()) return {};
+    icc += piece;
+  }
+  return icc;
+}
 
 // Orientation (1..8) from an APP1 Exif block, 1 when absent or unreadable.
 int exifOrientation(const std::uint8_t* p, std::size_t n) {
@@ -273,6 +299,7 @@ struct Decoder {
   QByteArray data;  // in-memory sources are decoded in place
   std::unique_ptr<JpegStreamSrc> stream;
   int orientation = 1;
+  QByteArray icc;  // taken while the markers are held: finishing the decoder frees them
   explicit Decoder(const TIESource& s) : src(s) {
     if (src.isFile())
       stream = std::make_unique<JpegStreamSrc>();
@@ -298,6 +325,7 @@ struct Decoder {
         orientation = exifOrientation(m->data, m->data_length);
         break;
       }
+    icc = iccProfileOf(d.cinfo);
   }
   void params(TIOParams& p) const {
     const bool swap = orientation >= 5;
@@ -310,6 +338,7 @@ struct Decoder {
     const J_COLOR_SPACE cs = d.cinfo.jpeg_color_space;
     p.SamplesPerPixel = cs == JCS_GRAYSCALE ? 1 : (cs == JCS_CMYK || cs == JCS_YCCK) ? 4 : 3;
     p.JPEG_Progressive = d.cinfo.progressive_mode;
+    p.ICC_Profile = icc;
     if (const int q = estimateQuality(d.cinfo)) p.JPEG_Quality = q;
     if (d.cinfo.density_unit == 1 && d.cinfo.X_density && d.cinfo.Y_density) {
       p.DpiX = d.cinfo.X_density;
@@ -434,8 +463,10 @@ QByteArray writeJpeg(const TIEBitmap& src, const TIOParams& p) {
   for (int y = 0; y < h; ++y) rows[std::size_t(y)] = const_cast<unsigned char*>(b->Scanline(y));
   JpegEnc e{};
   const int q = std::clamp(p.JPEG_Quality, 1, 100);
+  const QByteArray icc = profileForLayout(p, grey ? TLayout::Grey : cmyk ? TLayout::CMYK : TLayout::RGB);
   const int ok = jpegEncode(&e, unsigned(w), unsigned(h), comps, in, q, p.JPEG_Progressive ? 1 : 0,
-                            std::clamp(p.DpiX, 1, 65535), std::clamp(p.DpiY, 1, 65535), rows.data());
+                            std::clamp(p.DpiX, 1, 65535), std::clamp(p.DpiY, 1, 65535),
+                            reinterpret_cast<const unsigned char*>(icc.constData()), unsigned(icc.size()), rows.data());
   QByteArray outData;
   if (ok) outData = QByteArray(reinterpret_cast<const char*>(e.out), qsizetype(e.outSize));
   if (e.created) jpeg_destroy_compress(&e.cinfo);

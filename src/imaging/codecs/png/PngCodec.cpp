@@ -54,6 +54,8 @@ struct PngHeader {
   int hasPhys;
   png_uint_32 physX, physY;
   int physUnit;
+  png_bytep icc;  // the iCCP profile, held by libpng's info; null when there is none
+  png_uint_32 iccLen;
   std::size_t rowBytes;  // after the transforms
 };
 
@@ -117,6 +119,14 @@ int pngBegin(png_structp png, png_infop info, PngHeader* h) {
     if (ct != PNG_COLOR_TYPE_PALETTE) h->numTrns = 1;
   }
   h->hasPhys = png_get_pHYs(png, info, &h->physX, &h->physY, &h->physUnit) ? 1 : 0;
+  png_charp iccName = nullptr;
+  int iccCompression = 0;
+  h->icc = nullptr;
+  h->iccLen = 0;
+  if (!png_get_iCCP(png, info, &iccName, &iccCompression, &h->icc, &h->iccLen)) {
+    h->icc = nullptr;
+    h->iccLen = 0;
+  }
   return 1;
 }
 
@@ -179,6 +189,8 @@ struct PngReader {
     p.Height = p.OriginalHeight = int(hdr.h);
     p.ImageCount = 1;
     p.PNG_Interlaced = hdr.interlace != PNG_INTERLACE_NONE;
+    p.ICC_Profile = hdr.icc && hdr.iccLen ? QByteArray(reinterpret_cast<const char*>(hdr.icc), qsizetype(hdr.iccLen))
+                                          : QByteArray();
     const bool trns = hdr.numTrns > 0;
     switch (hdr.colorType) {
       case PNG_COLOR_TYPE_PALETTE:
@@ -829,6 +841,28 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
   ih.u8(0);
   ih.u8(p.PNG_Interlaced ? 1 : 0);
   c.chunk("IHDR", ih.buf);
+  // The colour profile, zlib-compressed after its name (before PLTE and the image data). libpng
+  // reads the first 81 bytes of the chunk as the name and skips a chunk with fewer than 11 left
+  // after them, so a profile that compresses to less is stored uncompressed in the zlib stream.
+  const QByteArray icc = profileForLayout(p, colorType == 0 || colorType == 4 ? TLayout::Grey : TLayout::RGB);
+  if (!icc.isEmpty()) {
+    QByteArray body("ICC Profile");
+    body.append('\0');
+    body.append('\0');  // compression method 0: deflate
+    const qsizetype at = body.size();
+    for (int iccLevel : {level, 0}) {
+      libdeflate_compressor* ic = iccLevel == level ? comp : libdeflate_alloc_compressor(0);
+      if (!ic) fail(kFmt, "out of memory");
+      body.resize(at + qsizetype(libdeflate_zlib_compress_bound(ic, std::size_t(icc.size()))));
+      const std::size_t n = libdeflate_zlib_compress(ic, icc.constData(), std::size_t(icc.size()), body.data() + at,
+                                                     std::size_t(body.size() - at));
+      if (ic != comp) libdeflate_free_compressor(ic);
+      if (n == 0) fail(kFmt, "compression failed");
+      body.truncate(at + qsizetype(n));
+      if (body.size() >= 81 + 11) break;
+    }
+    c.chunk("iCCP", body);
+  }
   if (p.DpiX > 0 && p.DpiY > 0) {
     TByteWriter ph;
     ph.u32be(std::uint32_t(p.DpiX / 0.0254 + 0.5));
