@@ -1,5 +1,5 @@
-// Embedded colour profiles: read from and written back to the formats that hold them, byte for
-// byte, where the profile fits the colour model written.
+// Embedded colour profiles: read from and written back to the formats that hold them (PNG, JPEG,
+// TIFF, WebP), byte for byte, where the profile fits the colour model written.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -49,7 +49,8 @@ const Case kCases[] = {
     {ioPNG, 4, 1, "RGB ", true},   // palette
     {ioJPEG, 8, 3, "RGB ", true},  {ioJPEG, 8, 1, "GRAY", true}, {ioJPEG, 8, 1, "RGB ", false},
     {ioTIFF, 8, 3, "RGB ", true},  {ioTIFF, 8, 4, "RGB ", true}, {ioTIFF, 8, 1, "GRAY", true},
-    {ioTIFF, 8, 3, "GRAY", false},
+    {ioTIFF, 8, 3, "GRAY", false}, {ioWEBP, 8, 3, "RGB ", true}, {ioWEBP, 8, 4, "RGB ", true},
+    {ioWEBP, 8, 3, "GRAY", false},
 };
 
 TEST(IccProfile, WrittenAndReadBackByteForByte) {
@@ -96,7 +97,7 @@ TEST(IccProfile, WithoutAProfileOrWithABrokenOneNoneIsWritten) {
   cut.chop(10);  // shorter than its header says
   QByteArray unsigned_ = profile("RGB ");
   unsigned_.replace(36, 4, "xxxx");
-  for (int type : {ioPNG, ioJPEG, ioTIFF}) {
+  for (int type : {ioPNG, ioJPEG, ioTIFF, ioWEBP}) {
     for (const QByteArray& icc : {QByteArray(), cut, unsigned_}) {
       TIOParams wp = depthParams(8, 3);
       wp.ICC_Profile = icc;
