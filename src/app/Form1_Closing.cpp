@@ -84,10 +84,21 @@ void TForm1::setupClosing() {
 
 // ---- marks, names and questions ----
 
+namespace {
+
+// The number of undo steps a page had when it was last saved (none when it was opened or made).
+// Some commands (flips, rotations, a few enhancements) change the picture without setting its
+// modified mark, so a page whose undo steps differ from that number has changes too.
+const char* const kSavedUndoCount = "savedUndoCount";
+
+bool undoStepsSinceSaved(TImageView& v) { return v.Proc().UndoCount() != v.property(kSavedUndoCount).toInt(); }
+
+}  // namespace
+
 bool TForm1::pageModified(int page) {
   TImageView* v = ViewOfPage(page);
   if (!v) return false;
-  if (v->IEBitmap()->Modified) return true;
+  if (v->IEBitmap()->Modified || undoStepsSinceSaved(*v)) return true;
   for (int i = 0; i < v->LayersCount(); ++i)
     if (TIEImageLayer* l = v->LayersStack().ImageLayer(i); l && l->Bitmap.Modified) return true;
   return false;
@@ -97,6 +108,7 @@ void TForm1::clearPageModified(int page) {
   TImageView* v = ViewOfPage(page);
   if (!v) return;
   v->IEBitmap()->Modified = false;
+  v->setProperty(kSavedUndoCount, v->Proc().UndoCount());
   for (int i = 0; i < v->LayersCount(); ++i)
     if (TIEImageLayer* l = v->LayersStack().ImageLayer(i)) l->Bitmap.Modified = false;
 }
@@ -194,8 +206,12 @@ bool TForm1::writeFramesOfFile(const QString& fileName) {
 
 void TForm1::clearModifiedOfFile(const QString& fileName) {
   const int n = std::min(PageCount(), Frames().ImageMView1->ImageCount());
-  for (int i = 0; i < n; ++i)
-    if (sameFile(Frames().ImageMView1->ImageFileName(i), fileName)) clearPageModified(i);
+  for (int i = 0; i < n; ++i) {
+    if (!sameFile(Frames().ImageMView1->ImageFileName(i), fileName)) continue;
+    clearPageModified(i);
+    // The page is in its file now: its recovery copy goes.
+    if (TImageView* v = ViewOfPage(i)) recoveryPageSaved(*v);
+  }
   bool anyLeft = false;
   for (int i = 0; i < PageCount(); ++i) anyLeft = anyLeft || pageModified(i);
   if (!anyLeft) Frames().ImageMView1->IEMBitmap().Modified = false;
@@ -207,6 +223,11 @@ TForm1::SaveOutcome TForm1::savePageOnClose(int page) {
   if (!v) return SaveOutcome::Failed;
   const QString source = v->IO().Params.FileName;
   if (!fileExists(source)) return savePageThroughDialog(page, true);
+  // A file in a format the program only reads (a drawing, say) cannot take the page back: the
+  // user chooses where it goes, as for a new image.
+  const TCodec* codec = FindCodecByExtension(source);
+  if (v->IO().Params.FileType != ioIEN && !IsLayerFileName(source) && (!codec || !codec->CanWrite()))
+    return savePageThroughDialog(page, true);
   // The layer file: a page read from one is written back as one; the layers of any other page go
   // beside its image, to the same path with the extension ".lyr". A failed ".lyr" write is
   // reported and the image is written all the same; a failed write of the page's own file keeps
@@ -260,7 +281,11 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
     t.allowCancel = true;
     t.icon = MsgType::mtCustom;
     t.footer = "Daubery, from Velmora";
-    if (services_.taskDialog(t).modalResult == mrYes) {
+    // Cancel (also Escape or the dialog's close button) saves nothing and keeps the page with
+    // its layers, as a cancelled save dialog does.
+    const int answer = services_.taskDialog(t).modalResult;
+    if (answer != mrYes && answer != mrNo) return SaveOutcome::Cancelled;
+    if (answer == mrYes) {
       mergeAllLayers(*v);
       UpdateStatusBar();
     }

@@ -457,6 +457,11 @@ void TForm1::SaveAs1Click() {
     notifySaveError();
     return;
   }
+  activePageSavedAs(name);
+}
+
+// The active page was written under `name`: its tab, the recent files and the status bar follow.
+void TForm1::activePageSavedAs(const QString& name) {
   const int page = Docs().PageControl1->currentIndex();
   Docs().PageControl1->setTabText(page, QFileInfo(name).fileName());
   Docs().PageControl1->setTabToolTip(page, name);

@@ -112,12 +112,7 @@ void TForm1::SaveLayers1Click() {
     notifySaveError();
     return;
   }
-  const int page = Docs().PageControl1->currentIndex();
-  Docs().PageControl1->setTabText(page, QFileInfo(name).fileName());
-  Docs().PageControl1->setTabToolTip(page, name);
-  addRecentFile(name);
-  AFilename = name;
-  UpdateStatusBar();
+  activePageSavedAs(name);
 }
 
 }  // namespace daubery

@@ -1,11 +1,13 @@
 #pragma once
 // A real main window on the offscreen platform, with scripted platform services.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <csignal>
 #include <memory>
 
 #include "app/Form1.h"
@@ -21,6 +23,29 @@
 #include "widgets/controls/ToggleSwitch.h"
 
 namespace daubery::test {
+
+// Makes writes of more than `bytes` bytes to files fail for as long as it lives, also for root,
+// for whom folder permissions do not count.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*previous_)(int) = nullptr;
+};
 
 inline QApplication* app() {
   if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return a;

@@ -47,26 +47,6 @@ TIEBitmap solid(int w, int h, TRGB c) {
   return b;
 }
 
-// Makes writes of more than `bytes` bytes to files fail while it lives (also for root).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit old_{};
-  void (*previous_)(int) = nullptr;
-};
-
 class ClosingTest : public AppTest {
  protected:
   void SetUp() override {
@@ -178,6 +158,75 @@ TEST_F(ClosingTest, CloseOfAnUnmodifiedPageAsksNothing) {
   EXPECT_FALSE(button("Close1")->isEnabled());
 }
 
+TEST_F(ClosingTest, APageFromAFileThatCannotBeWrittenGoesThroughTheSaveDialog) {
+  const QString svg = dir.filePath("drawing.svg");
+  {
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="12">)"
+            R"(<rect width="16" height="12" fill="#0000ff"/></svg>)");
+  }
+  const QByteArray before = [&] {
+    QFile f(svg);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  open(svg);
+  ASSERT_EQ(pages(), 1);
+  paint(0);
+  // The dialog cancelled: nothing written, the page stays as it was.
+  answers({mrYes});
+  form->Close1Click();
+  ASSERT_EQ(fake->saveOptions.size(), 1u);
+  EXPECT_EQ(fake->lastSaveOptions().fileName, "drawing.svg");
+  EXPECT_TRUE(fake->notifications.empty());
+  EXPECT_EQ(pages(), 1);
+  EXPECT_TRUE(modified(0));
+  // A chosen name: the picture goes there and the drawing is left alone.
+  const QString out = dir.filePath("drawing.png");
+  answers({mrYes});
+  fake->saveAnswers.push_back(SaveDialogResult(out));
+  form->Close1Click();
+  EXPECT_EQ(pages(), 0);
+  EXPECT_TRUE(same(fileColour(out), kPainted));
+  QFile f(svg);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  EXPECT_TRUE(fake->notifications.empty());
+}
+
+TEST_F(ClosingTest, ACommandThatLeavesTheModifiedMarkUnsetIsStillAskedAbout) {
+  // Flips and some enhancements change the picture without setting its mark.
+  for (auto command : {&TForm1::FlipHorizontal1Click, &TForm1::Grayscale1Click}) {
+    fake->clearRecord();
+    const QString a = fix("a.png", 0);
+    open(a);
+    (form.get()->*command)();
+    ASSERT_FALSE(view()->IEBitmap()->Modified);
+    // Cancel keeps it; the window does not close over it either.
+    form->Close1Click();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(pages(), 1);
+    EXPECT_FALSE(closeWindow());
+    EXPECT_EQ(questions(), 2);
+    // Undone, it is as it was read: nothing to ask.
+    form->Undo1Click();
+    form->Close1Click();
+    EXPECT_EQ(questions(), 2);
+    EXPECT_EQ(pages(), 0);
+    // Saved on closing, it is asked about no more until it changes again.
+    open(a);
+    (form.get()->*command)();
+    answers({mrYes});
+    fake->saveAnswers.push_back(SaveDialogResult(dir.filePath("saved.png")));
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(questions(), 3);
+    form->show();
+    form->Close1Click();
+    EXPECT_EQ(questions(), 3);
+    EXPECT_EQ(pages(), 0);
+  }
+}
+
 TEST_F(ClosingTest, CloseOfAModifiedPageFollowsTheAnswer) {
   const struct {
     const char* name;
@@ -275,7 +324,9 @@ TEST_F(ClosingTest, CloseOfANewImageWithLayersAsksWhetherToMergeThem) {
     v->LayersStack().Background().Modified = true;
     v->Update();
     fake->clearRecord();
-    // First with a failing write, to see what the answer did to the page that stays.
+    fake->taskAnswers.clear();  // a merged page is not asked again, and its answer is left over
+    // First with a failing write, to see what the answer did to the page that stays; Cancel
+    // stops before anything is written.
     answers({mrYes});
     fake->saveAnswers.push_back(SaveDialogResult(dir.filePath("missing/m.png")));
     fake->taskAnswers.push_back(TaskDialogResult{merge, false});
@@ -290,6 +341,7 @@ TEST_F(ClosingTest, CloseOfANewImageWithLayersAsksWhetherToMergeThem) {
     EXPECT_FALSE(t.footer.isEmpty());
     ASSERT_EQ(pages(), 1);
     EXPECT_EQ(view()->LayersCount(), merge == mrYes ? 1 : 2);
+    EXPECT_EQ(fake->notifications.size(), merge == mrCancel ? 0u : 1u);
     EXPECT_TRUE(modified(0));
     // Then for real: the file holds the merged picture in every case.
     const QString out = dir.filePath("m.png");
@@ -304,6 +356,25 @@ TEST_F(ClosingTest, CloseOfANewImageWithLayersAsksWhetherToMergeThem) {
     EXPECT_TRUE(same(b.GetPixel(0, 0), rgb(0, 200, 0)));
     EXPECT_TRUE(same(b.GetPixel(9, 7), rgb(0, 0, 0)));
   }
+}
+
+TEST_F(ClosingTest, CancelOfTheMergeQuestionSavesNothingAndKeepsTheLayers) {
+  newImage(rgb(0, 0, 0));
+  TImageView* v = view();
+  v->LayersStack().Add(std::make_unique<TIEImageLayer>(solid(4, 4, rgb(0, 200, 0))));
+  v->LayersStack().Background().Modified = true;
+  v->Update();
+  const QString out = dir.filePath("kept.png");
+  answers({mrYes});
+  fake->saveAnswers.push_back(SaveDialogResult(out));
+  fake->taskAnswers.push_back(TaskDialogResult{mrCancel, false});
+  form->Close1Click();
+  EXPECT_FALSE(QFileInfo::exists(out));
+  EXPECT_TRUE(fake->notifications.empty());
+  ASSERT_EQ(pages(), 1);
+  EXPECT_EQ(view()->LayersCount(), 2);
+  EXPECT_TRUE(modified(0));
+  expectInStep();
 }
 
 // ---- "Close" in multi-frame mode ----

@@ -55,27 +55,6 @@ QByteArray fileBytes(const QString& path) {
   return f.readAll();
 }
 
-// Makes writes of more than `bytes` bytes to files fail for as long as it lives, also for root,
-// for whom folder permissions do not count.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit old_{};
-  void (*previous_)(int) = nullptr;
-};
-
 class DocumentsTest : public AppTest {
  protected:
   // A file of n images of w x h, image i filled with kColours[i].

@@ -10,8 +10,11 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "app/Form1Frames.h"
 #include "app/RecoveryStore.h"
+#include "imaging/codecs/Codec.h"
 #include "layerfile/LayerFile.h"
+#include "widgets/ImageMView.h"
 
 using namespace daubery;
 using namespace daubery::test;
@@ -106,6 +109,41 @@ TEST_F(RecoveryTest, ModifiedPagesAreCopiedAndTheCopiesGoWhenSavedOrClosed) {
   EXPECT_EQ(copies(folder).size(), 1);
   form.reset();
   EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(RecoveryTest, WritingAFileOfSeveralImagesBackOnCloseRemovesTheCopiesOfAllItsPages) {
+  const QString folder = form->RecoveryFolder();
+  const QString gif = dir.filePath("anim.gif");
+  std::vector<TIEFrame> images;
+  for (int i = 0; i < 3; ++i) {
+    TIEBitmap b(8, 6, ie24RGB);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) b.Pixels(x, y) = TRGB{std::uint8_t(60 * i), 120, 200};
+    images.push_back(TIEFrame{std::move(b), TIOParams()});
+  }
+  SaveAllImages(gif, images);
+  fake->openAnswers.push_back(gif);
+  form->Open1Click();
+  ASSERT_EQ(form->Docs().PageControl1->count(), 3);
+  for (int i : {0, 2}) {
+    form->SetActivePageIndex(i);
+    form->Frames().ImageMView1->SetSelectedImage(i);
+    form->Grayscale1Click();
+  }
+  form->SaveRecoveryNow();
+  ASSERT_EQ(copies(folder).size(), 2);
+  // "Close" on the last page, Yes: the whole file is written, so no page of it needs a copy.
+  fake->messageAnswers.push_back(mrYes);
+  form->Close1Click();
+  ASSERT_EQ(form->Docs().PageControl1->count(), 2);
+  form->SaveRecoveryNow();
+  EXPECT_TRUE(copies(folder).isEmpty());
+  // A later change to a remaining page is copied again.
+  form->SetActivePageIndex(0);
+  form->Frames().ImageMView1->SetSelectedImage(0);
+  form->FlipHorizontal1Click();
+  form->SaveRecoveryNow();
+  EXPECT_EQ(copies(folder).size(), 1);
 }
 
 TEST_F(RecoveryTest, ACopyIsWrittenAFewSecondsAfterAChangeWithoutBeingAsked) {

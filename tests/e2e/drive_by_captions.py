@@ -2,13 +2,22 @@
 """Drives the running program through the accessibility bus by the captions a user sees:
 the window shows the file given on the command line, its frame is in the strip, and pressing
 "Flip Horzontal" makes "Undo" available with the caption of that step, and "Desktop" on the
-Capture tab grabs the screen into a second frame."""
+Capture tab grabs the screen into a second frame. Then the work is closed as a user would:
+"Close" on the edited page with Yes writes the image and its ".lyr" layer file beside it;
+"Exit" with the capture unsaved asks about it, Cancel keeps the window, and "Exit" again with
+Yes goes through the save dialog, writes the capture and ends the program, which leaves its
+settings file and no recovery copies behind."""
+import os
+import struct
 import sys
 import time
 
 import pyatspi
+from gi.repository import Atspi, GLib
 
 EXPECTED_FILE = sys.argv[1]
+PID = int(sys.argv[2])
+EXPECTED_FILE_NAME = os.path.basename(EXPECTED_FILE)
 
 
 def find_app(timeout=20):
@@ -45,6 +54,100 @@ def wait_for(node, pred, what, timeout=10):
     sys.exit("not found: " + what)
 
 
+def press(button):
+    button.queryAction().doAction(0)
+
+
+def press_for_question(button):
+    """Presses a button whose click shows a modal question: the program answers the press only
+    when the question is closed, so the call is not waited for."""
+    Atspi.set_timeout(300, 300)
+    try:
+        button.queryAction().doAction(0)
+    except GLib.GError:
+        pass  # no answer while the question is shown
+    finally:
+        Atspi.set_timeout(800, 15000)
+
+
+def select_tab(tab):
+    """Shows the page of a tab: its press action switches to it before it answers."""
+    tab.queryAction().doAction(0)
+
+
+def showing(n):
+    return n.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def question(caption, text_part, timeout=10):
+    """The shown message box captioned caption whose text holds text_part."""
+    end = time.time() + timeout
+    while time.time() < end:
+        for win in app:
+            try:
+                if win is None or win.name != caption or not showing(win):
+                    continue
+                if find(win, lambda n: n.getRole() == pyatspi.ROLE_LABEL and text_part in n.name) is not None:
+                    return win
+            except Exception:
+                pass
+        time.sleep(0.2)
+    shown = []
+    for win in app:
+        try:
+            shown.append((win.name, win.getRoleName(), [(n.getRoleName(), n.name) for n in win][:8]))
+        except Exception:
+            pass
+    sys.exit("no question %r naming %r; windows: %r" % (caption, text_part, shown))
+
+
+def answer(box, caption, shows_dialog=False):
+    button = wait_for(box, named(pyatspi.ROLE_PUSH_BUTTON, caption), caption + " button")
+    (press_for_question if shows_dialog else press)(button)
+    end = time.time() + 10
+    while time.time() < end:
+        try:
+            if not showing(box):
+                return
+        except Exception:
+            return  # the box is gone
+        time.sleep(0.2)
+    sys.exit("the question stayed after " + caption)
+
+
+def wait_until(cond, what, timeout=10):
+    end = time.time() + timeout
+    while time.time() < end:
+        if cond():
+            return
+        time.sleep(0.2)
+    sys.exit(what)
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    try:  # an ended child of the shell is a zombie until it is reaped
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(")")[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def first_pixel_bgr(path):
+    """The blue, green and red bytes of the top left pixel of a 24-bit BMP."""
+    data = open(path, "rb").read()
+    offset, = struct.unpack_from("<I", data, 10)
+    w, h, _, bits = struct.unpack_from("<iiHH", data, 18)
+    if bits != 24:
+        sys.exit("%s is written with %d bits per pixel" % (path, bits))
+    stride = (w * 3 + 3) // 4 * 4
+    row = offset + (h - 1) * stride if h > 0 else offset
+    return tuple(data[row:row + 3])
+
+
 def role(r):
     return lambda n: n.getRole() == r
 
@@ -79,11 +182,7 @@ if not undo.getState().contains(pyatspi.STATE_ENABLED):
 if undo.description != "Flip Horizontally 1":
     sys.exit("Undo's hint is %r" % undo.description)
 # "Desktop" on the Capture tab grabs the screen into a new page and frame.
-tabs = wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "Capture"), "Capture tab")
-try:
-    tabs.parent.querySelection().selectChild(tabs.getIndexInParent())
-except Exception:
-    pass
+select_tab(wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "Capture"), "Capture tab"))
 desktop = wait_for(frame, named(pyatspi.ROLE_PUSH_BUTTON, "Desktop"), "Desktop button")
 desktop.queryAction().doAction(0)
 end = time.time() + 10
@@ -94,4 +193,74 @@ if strip.childCount != 2:
 names = [strip.getChildAtIndex(i).name for i in range(strip.childCount)]
 if not any("Desktop Capture 2.jpg" in n for n in names):
     sys.exit("the captured frame is not named: %r" % names)
+
+# "Close" on the edited page, answered Yes: the image is written back flipped, and its layers go
+# beside it as a ".lyr" layer file.
+folder = os.path.dirname(EXPECTED_FILE)
+stem = os.path.splitext(os.path.basename(EXPECTED_FILE))[0]
+layer_file = os.path.join(folder, stem + ".lyr")
+before = first_pixel_bgr(EXPECTED_FILE)
+page = wait_for(frame, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB and n.name.startswith(EXPECTED_FILE_NAME),
+                "the page of " + EXPECTED_FILE_NAME)
+select_tab(page)
+select_tab(wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "File"), "File tab"))
+press_for_question(wait_for(frame, named(pyatspi.ROLE_PUSH_BUTTON, "Close"), "Close button"))
+answer(question("Save Image", "The image " + EXPECTED_FILE_NAME + " has been modified"), "Yes")
+wait_until(lambda: strip.childCount == 1, "after Close the strip holds %d frames" % strip.childCount)
+if not os.path.isfile(layer_file) or os.path.getsize(layer_file) == 0:
+    sys.exit("Close wrote no layer file " + layer_file)
+after = first_pixel_bgr(EXPECTED_FILE)
+if after == before or after != (252, 128, 3):
+    sys.exit("the saved image's first pixel is %r (was %r), not the flipped one" % (after, before))
+
+# "Exit" with the capture unsaved: Cancel keeps the window and the page.
+exit_button = wait_for(frame, named(pyatspi.ROLE_PUSH_BUTTON, "Exit"), "Exit button")
+press_for_question(exit_button)
+answer(question("Save Image", "Desktop Capture 2.jpg has been modified"), "Cancel")
+time.sleep(1.0)
+if not alive(PID) or strip.childCount != 1 or not showing(frame):
+    sys.exit("the window did not stay after Cancel")
+
+# "Exit" again, Yes: the save dialog takes a name, the capture is written there and the program
+# ends.
+saved = os.path.join(folder, "capture.png")
+press_for_question(exit_button)
+answer(question("Save Image", "Desktop Capture 2.jpg has been modified"), "Yes", shows_dialog=True)
+dialog = None
+end = time.time() + 10
+while dialog is None and time.time() < end:
+    for win in app:
+        try:
+            if win is not None and win.name == "Save As" and showing(win):
+                dialog = win
+        except Exception:
+            pass
+    time.sleep(0.2)
+if dialog is None:
+    sys.exit("Yes showed no save dialog")
+name_edit = wait_for(dialog, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_EDITABLE)
+                     and n.getState().contains(pyatspi.STATE_FOCUSABLE) and showing(n), "file name edit")
+name_edit.queryEditableText().setTextContents(saved)
+wait_until(lambda: name_edit.queryText().getText(0, -1) == saved, "the file name was not taken")
+press(wait_for(dialog, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Save"
+               and n.getState().contains(pyatspi.STATE_ENABLED), "Save button"))
+wait_until(lambda: not alive(PID), "the program did not end after the capture was saved", timeout=20)
+with open(saved, "rb") as f:
+    head = f.read(24)
+if head[:8] != b"\x89PNG\r\n\x1a\n":
+    sys.exit("%s is not a PNG file" % saved)
+w, h = struct.unpack(">II", head[16:24])
+if (w, h) != (1600, 900):
+    sys.exit("the saved capture is %d x %d" % (w, h))
+# The normal end wrote the settings file and left no recovery copies behind.
+ini = os.path.join(os.environ["XDG_CONFIG_HOME"], "Velmora", "Daubery", "Daubery.ini")
+with open(ini, encoding="utf-8") as f:
+    settings = f.read()
+if "[Window]" not in settings or "[MostRecentFileCount]" not in settings:
+    sys.exit("the settings file holds %r" % settings)
+recovery = os.path.join(os.environ.get("XDG_STATE_HOME", os.path.join(os.environ["HOME"], ".local", "state")),
+                        "Velmora", "Daubery", "Recovery")
+left = [os.path.join(d, f) for d, _, fs in os.walk(recovery) for f in fs if f.endswith(".lyr")]
+if left:
+    sys.exit("recovery copies were left: %r" % left)
 print("driven by captions: ok")

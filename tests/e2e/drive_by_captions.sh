@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program with an image on a virtual X display with an accessibility bus, and
-# drives it through that bus by the captions a user sees.
+# drives it through that bus by the captions a user sees, up to closing the window with the
+# questions about unsaved work answered.
 set -euo pipefail
 unset QT_QPA_PLATFORM
 BIN=${1:?path to daubery}
@@ -25,7 +26,7 @@ xvfb-run -a -s "-screen 0 1600x900x24" dbus-run-session -- bash -c '
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0" "$1" >/dev/null 2>&1 &
   pid=$!
   status=0
-  /usr/bin/python3 "$2" "$1" || status=$?
+  /usr/bin/python3 "$2" "$1" "$pid" || status=$?
   kill $pid 2>/dev/null || true
   exit $status
 ' "$BIN" "$work/sample.bmp" "$HERE/drive_by_captions.py"
