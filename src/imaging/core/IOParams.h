@@ -51,6 +51,11 @@ struct TIOParams {
   // write it again where it fits the written colour model (an RGB profile to RGB and palette
   // files, a grey one to grey files).
   QByteArray ICC_Profile;
+  // Camera and editing metadata, kept with the page and written back by the JPEG writer: the
+  // Exif block (its TIFF structure, without the "Exif" header), with the orientation set to 1
+  // once the reader has turned the pixels upright and without its thumbnail; and the XMP packet.
+  QByteArray EXIF_Data;
+  QByteArray XMP_Packet;
   // Damaged data (an image cut short, missing rows): refused unless AllowPartial is set; a
   // reader that then opens what it could read says so in Warning.
   bool AllowPartial = false;
