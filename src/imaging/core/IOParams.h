@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace ie {
 
@@ -56,6 +58,8 @@ struct TIOParams {
   // once the reader has turned the pixels upright and without its thumbnail; and the XMP packet.
   QByteArray EXIF_Data;
   QByteArray XMP_Packet;
+  // The text chunks of a PNG file (keyword, text), written back by the PNG writer.
+  std::vector<std::pair<QString, QString>> PNG_Text;
   // Damaged data (an image cut short, missing rows): refused unless AllowPartial is set; a
   // reader that then opens what it could read says so in Warning.
   bool AllowPartial = false;

@@ -1,5 +1,5 @@
-// Camera metadata through JPEG: the Exif block and the XMP packet are kept and written back; the
-// orientation is 1 once the pixels are turned, and the thumbnail is left out.
+// Metadata kept: through JPEG the Exif block and the XMP packet are written back (the orientation
+// 1 once the pixels are turned, the thumbnail left out); through PNG the text chunks.
 #include <gtest/gtest.h>
 
 #include "TestImages.h"
@@ -84,6 +84,32 @@ TEST(JpegMetadata, DamagedOrOversizedBlocksAreLeftOut) {
     EXPECT_TRUE(rp.EXIF_Data.isEmpty());
     EXPECT_TRUE(rp.XMP_Packet.isEmpty());
     EXPECT_EQ(back.Width(), src.Width());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PngText, TextChunksAreKept) {
+  const TIEBitmap src = sampleFor(8, 3);
+  TIOParams wp = depthParams(8, 3);
+  wp.PNG_Text = {{"Title", QString::fromUtf8("Caf\xc3\xa9 au lait")},
+                 {"Comment", QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")},  // not Latin-1: iTXt
+                 {"Software", "Daubery"},
+                 {QString(), "no keyword"},
+                 {QString(90, 'k'), "keyword too long"}};
+  const QByteArray file = SaveImageData(ioPNG, src, wp);
+  EXPECT_TRUE(file.contains("iTXtComment"));
+  for (bool header : {false, true}) {
+    TIEBitmap back;
+    TIOParams rp;
+    if (header)
+      LoadImageInfo(TIESource(file), rp);
+    else
+      LoadImageData(file, back, rp);
+    ASSERT_EQ(rp.PNG_Text.size(), 3u) << header;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(rp.PNG_Text[i], wp.PNG_Text[i]) << header << " " << i;
   }
 }
 

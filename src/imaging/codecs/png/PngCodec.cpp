@@ -189,6 +189,17 @@ struct PngReader {
     p.Height = p.OriginalHeight = int(hdr.h);
     p.ImageCount = 1;
     p.PNG_Interlaced = hdr.interlace != PNG_INTERLACE_NONE;
+    // The text chunks libpng has met (those before the image data, and after it when it read them).
+    p.PNG_Text.clear();
+    png_textp texts = nullptr;
+    const int textCount = png_get_text(png, info, &texts, nullptr);
+    for (int i = 0; i < textCount && texts; ++i) {
+      const png_text& t = texts[i];
+      if (!t.key) continue;
+      const bool utf8 = t.compression >= PNG_ITXT_COMPRESSION_NONE;
+      const QByteArray text(t.text ? t.text : "", qsizetype(utf8 ? t.itxt_length : t.text_length));
+      p.PNG_Text.emplace_back(QString::fromLatin1(t.key), utf8 ? QString::fromUtf8(text) : QString::fromLatin1(text));
+    }
     p.ICC_Profile = hdr.icc && hdr.iccLen ? QByteArray(reinterpret_cast<const char*>(hdr.icc), qsizetype(hdr.iccLen))
                                           : QByteArray();
     const bool trns = hdr.numTrns > 0;
@@ -883,6 +894,23 @@ QByteArray writePng(const TIEBitmap& src, const TIOParams& p) {
       QByteArray trns(transparentIndex + 1, char(255));
       trns[transparentIndex] = 0;
       c.chunk("tRNS", trns);
+    }
+  }
+  // Text chunks: tEXt where the text is Latin-1, else iTXt in UTF-8; keywords are 1 to 79
+  // Latin-1 characters.
+  for (const auto& [key, text] : p.PNG_Text) {
+    const QByteArray k = key.toLatin1();
+    if (k.isEmpty() || k.size() > 79 || QString::fromLatin1(k) != key || k.contains('\0')) continue;
+    QByteArray body = k;
+    body.append('\0');
+    const QByteArray latin = text.toLatin1();
+    if (QString::fromLatin1(latin) == text) {
+      body += latin;
+      c.chunk("tEXt", body);
+    } else {
+      body.append(QByteArray(4, '\0'));  // not compressed, method 0, no language, no translated keyword
+      body += text.toUtf8();
+      c.chunk("iTXt", body);
     }
   }
   // One IDAT chunk (up to the chunk size limit) lets readers inflate the data where it lies.
