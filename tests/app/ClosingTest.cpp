@@ -91,6 +91,7 @@ class ClosingTest : public AppTest {
     TImageView* v = form->ViewOfPage(page);
     ASSERT_NE(v, nullptr);
     TIEBitmap& b = v->LayersStack().Background();
+    if (b.PixelFormat() != ie24RGB) b = b.ConvertedTo(ie24RGB);  // a GIF frame is a palette image
     for (int y = 0; y < b.Height(); ++y)
       for (int x = 0; x < b.Width(); ++x) b.Pixels(x, y) = c;
     b.Modified = true;

@@ -47,13 +47,17 @@ const EnhancementCase kEnhancements[] = {
 
 class EnhanceTest : public AppTest {
  protected:
-  // A colourful 48 x 32 picture with a red patch, so that every enhancement changes something.
+  // A colourful 48 x 32 picture with a red patch and a bluish white one, so that every
+  // enhancement changes something.
   TImageView* openPicture(const QString& name = "picture.png") {
     QImage img(48, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 48; ++x) img.setPixel(x, y, qRgb(40 + x * 3, 60 + y * 4, 120 - x));
     for (int y = 10; y < 16; ++y)
       for (int x = 10; x < 16; ++x) img.setPixel(x, y, qRgb(220, 30, 40));
+    // A bluish white wall: the white balance has a cast to take out.
+    for (int y = 2; y < 8; ++y)
+      for (int x = 30; x < 38; ++x) img.setPixel(x, y, qRgb(205, 205, 235));
     const QString path = dir.filePath(name);
     EXPECT_TRUE(img.save(path));
     addFrame(path);

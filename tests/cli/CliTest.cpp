@@ -113,6 +113,35 @@ TEST(Cli, ConvertKeepsTheDepthAndAllFrames) {
   EXPECT_EQ(info.SamplesPerPixel, 3);
 }
 
+TEST(Cli, ConvertKeepsTheColoursOfEveryFrameOfTwoColours) {
+  // Each frame two colours, so the GIF holds 1-bit colour tables.
+  QTemporaryDir dir;
+  const TColor pairs[3][2] = {{clRed, clWhite}, {clLime, clBlack}, {clBlue, clYellow}};
+  std::vector<TIEFrame> frames(3);
+  for (int i = 0; i < 3; ++i) {
+    TIEBitmap& b = frames[std::size_t(i)].Bitmap;
+    b.Allocate(10, 6, ie8p);
+    b.Palette() = {TColor2TRGB(pairs[i][0]), TColor2TRGB(pairs[i][1])};
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 10; ++x) b.Scanline(y)[x] = x < 5 ? 1 : 0;
+    frames[std::size_t(i)].Params.BitsPerSample = 1;
+    frames[std::size_t(i)].Params.SamplesPerPixel = 1;
+  }
+  const QString gif = dir.filePath("pairs.gif");
+  SaveAllImages(gif, frames);
+  for (const char* ext : {"gif", "tif"}) {
+    const QString out = dir.filePath(QString("out.") + ext);
+    const Result r = run({"convert", "--all-frames", gif, out});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const auto back = LoadAllImages(out);
+    ASSERT_EQ(back.size(), 3u) << ext;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(back[std::size_t(i)].Bitmap.GetPixel(8, 3), TColor2TRGB(pairs[i][0])) << ext << " frame " << i;
+      EXPECT_EQ(back[std::size_t(i)].Bitmap.GetPixel(1, 3), TColor2TRGB(pairs[i][1])) << ext << " frame " << i;
+    }
+  }
+}
+
 TEST(Cli, ConvertFailuresGiveAMessageAndNonZeroExit) {
   QTemporaryDir dir;
   const QString bmp = dir.filePath("x.bmp");

@@ -106,6 +106,67 @@ TEST(Convert, PaletteReductionIsCloseToTheOriginal) {
   EXPECT_TRUE(again.SamePixels(dithered));
 }
 
+namespace {
+
+// A holiday photo: most of it a red roof (a few shades of one red with grain), a face of skin
+// tones, a strip of blue sky and a little green and shadow.
+TIEBitmap roofAndFace() {
+  const int w = 320, h = 240;
+  TIEBitmap b(w, h, ie24RGB);
+  std::uint32_t seed = 3;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int n = int(seed >> 28) - 8;
+      int r, g, bl;
+      if (y < 40) {
+        r = 90 + y, g = 140 + y, bl = 220;
+      } else if ((x - 230) * (x - 230) + (y - 140) * (y - 140) < 55 * 55) {
+        const int t = (x - 175) * 50 / 110;
+        r = 200 + t / 2, g = 150 + t, bl = 120 + t;
+      } else if (y > 215) {
+        r = 40 + x / 16, g = 90 + x / 8, bl = 30;
+      } else {
+        r = 150 + (x + y) / 20, g = 30 + (y % 60) / 12, bl = 30 + (x % 80) / 20;
+      }
+      auto c8 = [](int v) { return std::uint8_t(std::clamp(v, 0, 255)); };
+      b.Pixels(x, y) = TRGB{c8(bl + n), c8(g + n), c8(r + n)};
+    }
+  return b;
+}
+
+}  // namespace
+
+TEST(Convert, SixteenColoursFollowWhereThePictureHoldsItsColours) {
+  const TIEBitmap src = roofAndFace();
+  TIEBitmap dithered = src, plain = src;
+  ConvertTo(dithered, 16, ieOrdered);
+  ConvertTo(plain, 16, ieNoDither);
+  // Close to the original pixel by pixel without dithering, and in the local mean with it.
+  EXPECT_LT(blockError(src, plain, 1), 4.0);
+  EXPECT_LT(blockError(src, dithered, 8), 1.5);
+  // The face keeps its colour in both: its mean stays skin, not grey.
+  for (const TIEBitmap* out : {&plain, &dithered}) {
+    double sr = 0, sg = 0, sb = 0, n = 0;
+    for (int y = 100; y < 180; ++y)
+      for (int x = 200; x < 260; ++x) {
+        const TRGB c = out->GetPixel(x, y);
+        sr += c.r;
+        sg += c.g;
+        sb += c.b;
+        ++n;
+      }
+    EXPECT_GT(sr / n - sb / n, 60.0) << (out == &plain ? "plain" : "dithered");
+  }
+  // The roof's shades share few entries: no two entries lie within 6 levels of each other.
+  const auto& pal = plain.Palette();
+  for (std::size_t i = 0; i < pal.size(); ++i)
+    for (std::size_t j = i + 1; j < pal.size(); ++j)
+      EXPECT_FALSE(std::abs(pal[i].r - pal[j].r) <= 6 && std::abs(pal[i].g - pal[j].g) <= 6 &&
+                   std::abs(pal[i].b - pal[j].b) <= 6)
+          << i << " " << j;
+}
+
 TEST(Convert, FewColoursAreKeptExactly) {
   TIEBitmap b(10, 10, ie24RGB);
   b.Fill(clRed);

@@ -27,29 +27,114 @@ TEST(Enhance, AutomaticEnhancementsBrightenADarkPhoto) {
     TIEBitmap b = src;
     c.run(b);
     const auto after = stats(b);
-    EXPECT_GT(after.mean, before.mean + 30) << c.name;
-    EXPECT_GT(after.sd, before.sd * 1.8) << c.name;
-    EXPECT_GT(after.p99 - after.p1, 2 * (before.p99 - before.p1)) << c.name;
+    EXPECT_GT(after.mean, before.mean + 15) << c.name;
+    EXPECT_GT(after.sd, before.sd * 1.5) << c.name;
+    EXPECT_GT(after.p99 - after.p1, 1.5 * (before.p99 - before.p1)) << c.name;
   }
 }
 
-TEST(Enhance, LocalContrastBringsOutDetailInBothHalves) {
-  // Left half dark, right half bright, each with faint stripes: a global curve cannot lift both,
-  // the local one does.
-  TIEBitmap b(240, 120, ie24RGB);
-  for (int y = 0; y < 120; ++y)
-    for (int x = 0; x < 240; ++x) {
-      const int base = x < 120 ? 30 : 210, v = base + ((x / 4) % 2 ? 6 : 0);
+TEST(Enhance, AutomaticEnhancementsKeepGrainColoursAndEdges) {
+  // A dusk photo: a flat, grainy sky over a red roof, a dark textured ground below.
+  const int w = 360, h = 300;
+  TIEBitmap src(w, h, ie24RGB);
+  std::uint32_t seed = 21;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int n = int(seed >> 29) - 4;
+      int r, g, b;
+      if (y < 120)
+        r = 60, g = 70, b = 110;
+      else if (y < 200)
+        r = 170 + (x % 30) / 3, g = 34, b = 34;
+      else
+        r = g = b = 20 + 30 * ((x / 12 + y / 12) % 3);
+      auto c8 = [](int v) { return std::uint8_t(std::clamp(v, 0, 255)); };
+      src.Pixels(x, y) = TRGB{c8(b + n), c8(g + n), c8(r + n)};
+    }
+  auto grain = [](const TIEBitmap& im) {
+    double s = 0, n = 0;
+    for (int y = 10; y < 90; ++y)
+      for (int x = 10; x < w - 11; ++x) {
+        s += std::abs(Luminance(im.GetPixel(x + 1, y)) - Luminance(im.GetPixel(x, y)));
+        ++n;
+      }
+    return s / n;
+  };
+  auto rowMean = [](const TIEBitmap& im, int y0, int y1) {
+    double s = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; ++x) s += Luminance(im.GetPixel(x, y));
+    return s / (double(y1 - y0) * w);
+  };
+  const struct {
+    const char* name;
+    void (*run)(TIEBitmap&);
+  } cases[] = {{"AutoImageEnhance1", [](TIEBitmap& b) { AutoImageEnhance1(b, 60, 20, 25, 2); }},
+               {"AutoImageEnhance2", [](TIEBitmap& b) { AutoImageEnhance2(b, 3, 2, 1.8, 200, true); }}};
+  for (const auto& c : cases) {
+    TIEBitmap b = src;
+    c.run(b);
+    // The sky's grain at most doubled.
+    EXPECT_LT(grain(b), 2.0 * grain(src)) << c.name;
+    // The roof stays red.
+    double r = 0, g = 0;
+    for (int y = 130; y < 190; ++y)
+      for (int x = 0; x < w; ++x) {
+        r += b.GetPixel(x, y).r;
+        g += b.GetPixel(x, y).g;
+      }
+    EXPECT_GT(r / (60.0 * w), 110) << c.name;
+    EXPECT_GT(r, 2.5 * g) << c.name;
+    // No halo: the sky next to the roof is as bright as the sky far above it.
+    EXPECT_NEAR(rowMean(b, 104, 116), rowMean(b, 10, 40), 8.0) << c.name;
+  }
+}
+
+TEST(Enhance, LocalContrastBringsOutDetailInBothHalvesButNotGrain) {
+  // Left half a dark scene, right half a bright one, each a ramp of levels with grain; below
+  // them a flat grey wall with grain only. A global curve cannot spread both halves; the local
+  // one does, and leaves the wall's grain within twice its strength.
+  const int w = 480, h = 360;
+  TIEBitmap b(w, h, ie24RGB);
+  std::uint32_t seed = 11;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int n = int(seed >> 29) - 4;
+      int v;
+      if (y >= 240)
+        v = 128;
+      else if (x < w / 2)
+        v = 20 + 40 * ((x / 24 + y / 24) % 4) / 3;
+      else
+        v = 190 + 40 * ((x / 24 + y / 24) % 4) / 3;
+      v = std::clamp(v + n, 0, 255);
       b.Pixels(x, y) = TRGB{std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)};
     }
+  const TIEBitmap src = b;
   AutoImageEnhance1(b, 60, 20, 25, 2);
-  auto stripeContrast = [&](int x0) {
-    double on = 0, off = 0;
-    for (int x = x0; x < x0 + 40; ++x) ((x / 4) % 2 ? on : off) += b.GetPixel(x, 60).r;
-    return (on - off) / 20.0;
+  auto spread = [](const TIEBitmap& im, QRect r) {
+    std::vector<int> v;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) v.push_back(im.GetPixel(x, y).g);
+    std::sort(v.begin(), v.end());
+    return v[v.size() * 95 / 100] - v[v.size() * 5 / 100];
   };
-  EXPECT_GT(stripeContrast(40), 18);
-  EXPECT_GT(stripeContrast(160), 18);
+  // Grain: mean absolute difference of horizontal neighbours.
+  auto grain = [](const TIEBitmap& im, QRect r) {
+    double s = 0, n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x < r.right(); ++x) {
+        s += std::abs(im.GetPixel(x + 1, y).g - im.GetPixel(x, y).g);
+        ++n;
+      }
+    return s / n;
+  };
+  const QRect dark(40, 40, 160, 160), bright(280, 40, 160, 160), wall(60, 270, 360, 60);
+  EXPECT_GT(spread(b, dark), 1.5 * spread(src, dark));
+  EXPECT_GT(spread(b, bright), 1.5 * spread(src, bright));
+  EXPECT_LT(grain(b, wall), 2.0 * grain(src, wall));
 }
 
 TEST(Enhance, SharpeningRaisesEdgesButNotNoiseOrHalos) {
@@ -93,6 +178,43 @@ TEST(Enhance, WhiteBalanceRemovesAColourCast) {
   const TRGB white = aw.GetPixel(5, 5);
   EXPECT_NEAR(white.r, white.b, 3);
   EXPECT_NEAR(white.g, white.b, 3);
+}
+
+namespace {
+TRGB rgb(int r, int g, int b) { return TRGB{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r)}; }
+}  // namespace
+
+TEST(Enhance, AutoWhiteIgnoresColouredHighlightsAndLeavesNeutralOnesAlone) {
+  // A sunset: a blue sky, a yellow sun brighter than anything else, grey houses with one white
+  // wall. The sun is no white object: nothing changes.
+  TIEBitmap sunset(240, 160, ie24RGB);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x) {
+      TRGB c;
+      if ((x - 180) * (x - 180) + (y - 30) * (y - 30) < 15 * 15)
+        c = rgb(255, 245, 140);
+      else if (y < 90)
+        c = rgb(90 + y / 2, 130 + y / 2, 210);
+      else if (x > 20 && x < 50)
+        c = rgb(215, 215, 215);
+      else {
+        const auto v = std::uint8_t(60 + (x * 3 + y) % 90);
+        c = TRGB{v, v, v};
+      }
+      sunset.Pixels(x, y) = c;
+    }
+  TIEBitmap b = sunset;
+  WhiteBalance_AutoWhite(b);
+  EXPECT_TRUE(b.SamePixels(sunset));
+  // The same scene with a slightly warm white wall: a small correction, never a cast on the sky.
+  for (int y = 90; y < 160; ++y)
+    for (int x = 21; x < 50; ++x) sunset.Pixels(x, y) = rgb(222, 212, 200);
+  b = sunset;
+  WhiteBalance_AutoWhite(b);
+  const TRGB wall = b.GetPixel(30, 120), sky = b.GetPixel(60, 40), skyBefore = sunset.GetPixel(60, 40);
+  EXPECT_NEAR(wall.r, wall.b, 4);
+  EXPECT_LT(std::abs(sky.b - skyBefore.b), 30);
+  EXPECT_LT(std::abs(sky.r - skyBefore.r), 5);
 }
 
 TEST(Enhance, BrightnessContrastSaturation) {

@@ -171,6 +171,44 @@ TEST(Geometry, AutoCropFindsTheUniformBorder) {
   EXPECT_EQ(flat.Width(), 20);
 }
 
+TEST(Geometry, AutoCropLeavesABorderlessPhotoAndCutsNestedFrames) {
+  const int w = 300, h = 200;
+  std::uint32_t seed = 8;
+  auto grain = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return int(seed >> 30) - 2;
+  };
+  auto c8 = [](int v) { return std::uint8_t(std::clamp(v, 0, 255)); };
+  // A landscape: a sky that darkens slowly towards the top over hills with trees.
+  TIEBitmap landscape(w, h, ie24RGB);
+  // A close-up of a nearly uniform grey surface with a few small craters.
+  TIEBitmap surface(w, h, ie24RGB);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int g = grain();
+      const bool ground = y > 90 + int(20 * std::sin(x * 0.05)) || ((x / 7) % 5 == 0 && y > 80);
+      landscape.Pixels(x, y) = ground ? TRGB{c8(30 + g), c8(90 + (x % 17) + g), c8(40 + g)}
+                                      : TRGB{c8(230 - y / 3 + g), c8(190 - y / 4 + g), c8(150 - y / 4 + g)};
+      const bool crater =
+          ((x - 150) * (x - 150) + (y - 60) * (y - 60)) < 100 || ((x - 60) * (x - 60) + (y - 150) * (y - 150)) < 64;
+      const int v = crater ? 90 : 128 + g;
+      surface.Pixels(x, y) = TRGB{c8(v), c8(v), c8(v)};
+    }
+  for (TIEBitmap* b : {&landscape, &surface}) {
+    TIEBitmap c = *b;
+    EXPECT_EQ(AutoCrop2(c, 6.0, true), b->Rect());
+    EXPECT_TRUE(c.SamePixels(*b));
+  }
+  // The landscape in a white mount inside a dark frame: both are cut, the picture is kept whole.
+  TIEBitmap framed(w + 2 * 34, h + 2 * 34, ie24RGB);
+  framed.Fill(TColor(0x202020));
+  framed.FillRect(QRect(10, 10, w + 48, h + 48), clWhite);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) framed.Pixels(34 + x, 34 + y) = landscape.Pixels(x, y);
+  EXPECT_EQ(AutoCrop2(framed, 6.0, true), QRect(34, 34, w, h));
+  EXPECT_TRUE(framed.SamePixels(landscape));
+}
+
 TEST(Geometry, SkewOfAScannedPageIsFoundAndStraightened) {
   const TIEBitmap page = ie::testing::textPage();
   EXPECT_NEAR(SkewDetection(page, 0, 30, 0.1, false), 0.0, 0.2);
@@ -189,6 +227,99 @@ TEST(Geometry, SkewOfAScannedPageIsFoundAndStraightened) {
     EXPECT_NEAR(double(b.Width()) / b.Height(), double(inW) / inH, 0.01);
     EXPECT_GT(b.Width(), page.Width() - 100);
     EXPECT_EQ(darkCount(b, QRect(0, 0, b.Width(), 3)), 0);
+  }
+}
+
+namespace {
+
+// What a scanner adds to a page: light falling off towards one corner, a dark border around it,
+// the dark strip of a book's fold, a photograph printed on it, grain.
+enum class ScanFault { Shading, DarkBorder, DarkSide, Picture, Noise };
+
+void addFault(TIEBitmap& b, ScanFault fault) {
+  const int w = b.Width(), h = b.Height();
+  std::uint32_t seed = 99;
+  auto rnd = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return int(seed >> 24);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      TRGB& p = b.Pixels(x, y);
+      int v = p.g;
+      switch (fault) {
+        case ScanFault::Shading:
+          v = v * (90 + 165 * (x + y) / (w + h)) / 255;
+          break;
+        case ScanFault::DarkBorder:
+          if (x < 70 || y < 70 || x >= w - 70 || y >= h - 70) v = 24;
+          break;
+        case ScanFault::DarkSide:
+          if (x < 160) v = 12 + x / 8;
+          break;
+        case ScanFault::Picture:
+          if (x > w / 2 && x < w - 60 && y > h / 3 && y < h / 3 + 360)
+            v = std::clamp(40 + int(90 * std::sin(x * 0.021) * std::cos(y * 0.017)) + (x * y) % 50, 0, 255);
+          break;
+        case ScanFault::Noise:
+          v = std::clamp(v + rnd() / 3 - 42, 0, 255);
+          break;
+      }
+      p = TRGB{std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)};
+    }
+}
+
+}  // namespace
+
+TEST(Geometry, SkewOfScannedPagesIsFoundThroughWhatTheScannerAdds) {
+  const struct {
+    ScanFault fault;
+    double skew;
+  } cases[] = {{ScanFault::Shading, 2.0},    {ScanFault::Shading, -4.5},  {ScanFault::DarkBorder, 1.5},
+               {ScanFault::DarkBorder, 0.0}, {ScanFault::DarkSide, -2.5}, {ScanFault::Picture, 3.0},
+               {ScanFault::Picture, -1.2},   {ScanFault::Noise, 2.5},     {ScanFault::Noise, -0.6}};
+  const TIEBitmap page = ie::testing::textPage();
+  for (const auto& c : cases) {
+    TIEBitmap b = page;
+    if (c.skew != 0.0) Rotate(b, c.skew, ierBilinear, clWhite);
+    addFault(b, c.fault);
+    EXPECT_NEAR(SkewDetection(b, 0, 30, 0.1, false), -c.skew, 0.2) << int(c.fault) << " " << c.skew;
+  }
+}
+
+TEST(Geometry, PicturesWithoutLinesOfTextAreLeftStraight) {
+  const int w = 900, h = 640;
+  TIEBitmap gradient(w, h, ie24RGB), darkArea(w, h, ie24RGB), photo(w, h, ie24RGB), grain(w, h, ie8g);
+  std::uint32_t seed = 5;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto v = std::uint8_t(40 + 180 * (x + 2 * y) / (w + 2 * h));
+      gradient.Pixels(x, y) = TRGB{v, v, std::uint8_t(v / 2 + 60)};
+      // A large dark area with a straight edge at a slant, as a shadow or a dark sky.
+      const bool dark = y < h / 2 + (x - w / 2) * 2 / 5;
+      darkArea.Pixels(x, y) = dark ? TRGB{30, 30, 40} : TRGB{220, 215, 210};
+      seed = seed * 1664525u + 1013904223u;
+      grain.Scanline(y)[x] = std::uint8_t(120 + (seed >> 26));
+    }
+  // A photo: smooth fields with dark round objects of many sizes and a little grain.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double u = double(x) / w, v = double(y) / h;
+      int l = int(150 + 60 * std::sin(5 * u + 1) * std::cos(3 * v));
+      for (int k = 0; k < 40; ++k) {
+        const double ox = (k * 0.618034) - std::floor(k * 0.618034), oy = (k * 0.41421) - std::floor(k * 0.41421);
+        const double r = 0.01 + 0.05 * ((k * 7) % 10) / 10.0;
+        if ((u - ox) * (u - ox) + (v - oy) * (v - oy) * 0.5 < r * r) l = 30 + k;
+      }
+      seed = seed * 1664525u + 1013904223u;
+      l = std::clamp(l + int(seed >> 28) - 8, 0, 255);
+      photo.Pixels(x, y) = TRGB{std::uint8_t(l * 3 / 4), std::uint8_t(l), std::uint8_t(std::min(255, l + 20))};
+    }
+  for (const TIEBitmap* b : {&gradient, &darkArea, &photo, &grain}) {
+    EXPECT_EQ(SkewDetection(*b, 0, 30, 0.1, false), 0.0) << (b == &gradient   ? "gradient"
+                                                             : b == &darkArea ? "dark area"
+                                                             : b == &photo    ? "photo"
+                                                                              : "grain");
   }
 }
 

@@ -193,6 +193,7 @@ std::vector<TIEFrame> decodeGif(const TIESource& data, int stopAfter, bool count
       }
     }
     TIEFrame f;
+    int frameBits = int(cmap->BitsPerPixel);  // the frame's depth; 0: 8-bit RGB
     const bool covers = id.Left == 0 && id.Top == 0 && id.Width == sw && id.Height == sh;
     if (count == 0 && covers) {
       // A first frame over the whole screen keeps its palette.
@@ -209,11 +210,45 @@ std::vector<TIEFrame> decodeGif(const TIESource& data, int stopAfter, bool count
       const int used = usedPaletteEntries(f.Bitmap);
       if (used > int(pal.size())) pal.resize(std::size_t(used));
     } else {
-      f.Bitmap.Allocate(sw, sh, ie24RGB);
-      for (int y = 0; y < sh; ++y) {
-        TRGB* dst = reinterpret_cast<TRGB*>(f.Bitmap.Scanline(y));
-        const TRGBA* s = canvas.data() + std::size_t(y) * sw;
-        for (int x = 0; x < sw; ++x) dst[x] = TRGB{s[x].b, s[x].g, s[x].r};
+      // A later frame is the canvas as it now stands: a palette image of its colours when they
+      // fit one (the colours of every frame, not only of the first, are kept), else RGB.
+      std::vector<std::uint32_t> colours;
+      colours.reserve(257);
+      auto key = [](const TRGBA& c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; };
+      bool fits = true;
+      for (const TRGBA& c : canvas) {
+        const std::uint32_t k = key(c);
+        const auto it = std::lower_bound(colours.begin(), colours.end(), k);
+        if (it != colours.end() && *it == k) continue;
+        if (colours.size() == 256) {
+          fits = false;
+          break;
+        }
+        colours.insert(it, k);
+      }
+      if (fits) {
+        f.Bitmap.Allocate(sw, sh, ie8p);
+        auto& pal = f.Bitmap.Palette();
+        pal.clear();
+        for (std::uint32_t k : colours)
+          pal.push_back(TRGB{std::uint8_t(k), std::uint8_t(k >> 8), std::uint8_t(k >> 16)});
+        for (int y = 0; y < sh; ++y) {
+          std::uint8_t* dst = f.Bitmap.Scanline(y);
+          const TRGBA* s = canvas.data() + std::size_t(y) * sw;
+          for (int x = 0; x < sw; ++x)
+            dst[x] = std::uint8_t(std::lower_bound(colours.begin(), colours.end(), key(s[x])) - colours.begin());
+        }
+        frameBits = 1;
+        while (frameBits < 8 && (1 << frameBits) < int(colours.size())) ++frameBits;
+        frameBits = std::max(frameBits, int(cmap->BitsPerPixel));
+      } else {
+        f.Bitmap.Allocate(sw, sh, ie24RGB);
+        for (int y = 0; y < sh; ++y) {
+          TRGB* dst = reinterpret_cast<TRGB*>(f.Bitmap.Scanline(y));
+          const TRGBA* s = canvas.data() + std::size_t(y) * sw;
+          for (int x = 0; x < sw; ++x) dst[x] = TRGB{s[x].b, s[x].g, s[x].r};
+        }
+        frameBits = 0;
       }
     }
     bool transparentHere = false;
@@ -227,7 +262,8 @@ std::vector<TIEFrame> decodeGif(const TIESource& data, int stopAfter, bool count
       for (int y = 0; y < sh; ++y)
         for (int x = 0; x < sw; ++x) a->Scanline(y)[x] = canvas[std::size_t(y) * sw + x].a;
     }
-    paramsFor(f.Params, g, cmap->BitsPerPixel, 0);
+    paramsFor(f.Params, g, frameBits, 0);
+    if (frameBits == 0) setDepth(f.Params, TLayout::RGB, 8);
     f.Params.GIF_DelayTime = next.delay;
     f.Params.GIF_Disposal = next.disposal;
     f.Params.ImageIndex = count;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <unordered_set>
 
 #include "imaging/proc/ops/Internal.h"
@@ -65,11 +66,12 @@ void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor) {
 
 // ---- palette reduction ----------------------------------------------------------------------
 //
-// Median cut over a histogram of 32 x 32 x 32 cells (exact sums kept per cell, so the palette
-// entries are true means): the box with the largest count-weighted extent is split at the
-// weighted median of its longest axis until NumColors boxes exist. Pixels are mapped through a
-// table that gives the nearest palette entry for every cell; ordered dithering mixes several
-// entries in an 8 x 8 Bayer pattern (see below).
+// Box splitting over a histogram of 32 x 32 x 32 cells (exact sums kept per cell, so the
+// palette entries are true means): the box that holds the most squared colour error is split,
+// on the axis and at the place where the two halves hold the least, until NumColors boxes
+// exist; a few k-means passes over the cells then move each entry to the mean of the cells
+// nearest to it. Pixels are mapped to the nearest entry (through a 64 x 64 x 64 table for large
+// palettes); ordered dithering mixes several entries in an 8 x 8 Bayer pattern (see below).
 namespace {
 
 struct Cell {
@@ -101,61 +103,137 @@ void shrink(Box& b, const std::vector<Cell>& cells) {
   }
 }
 
-std::vector<TRGB> medianCut(std::vector<Cell>& cells, int numColors) {
+// Sum of squared distances of the box's colours from their mean (the error the box holds).
+double boxError(const Box& b, const std::vector<Cell>& cells) {
+  double n = 0, s[3] = {0, 0, 0}, s2 = 0;
+  for (std::size_t i = b.begin; i < b.end; ++i) {
+    const Cell& c = cells[i];
+    n += double(c.count);
+    s[0] += double(c.sr);
+    s[1] += double(c.sg);
+    s[2] += double(c.sb);
+    // Each cell's colours taken at the cell's mean: the spread inside a cell is small and equal.
+    const double cn = double(c.count);
+    s2 += (double(c.sr) * double(c.sr) + double(c.sg) * double(c.sg) + double(c.sb) * double(c.sb)) / cn;
+  }
+  return n > 0 ? s2 - (s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) / n : 0.0;
+}
+
+inline double cellMean(const Cell& c, int axis) {
+  return double(axis == 0 ? c.sr : axis == 1 ? c.sg : c.sb) / double(c.count);
+}
+
+std::vector<TRGB> medianCut(std::vector<Cell>& cells, int numColors, int passes) {
   std::vector<Box> boxes;
+  std::vector<double> errors;
   Box all{0, cells.size(), {}, {}, 0};
   shrink(all, cells);
   boxes.push_back(all);
+  errors.push_back(boxError(all, cells));
   while (int(boxes.size()) < numColors) {
+    // The box that holds the most error, split where the two halves hold the least.
     int best = -1;
-    double bestScore = 0;
-    for (int i = 0; i < int(boxes.size()); ++i) {
-      const Box& b = boxes[std::size_t(i)];
-      if (b.end - b.begin < 2) continue;
-      const int ext = std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
-      const double score = double(ext) * std::sqrt(double(b.count));
-      if (ext > 0 && score > bestScore) {
-        bestScore = score;
+    for (int i = 0; i < int(boxes.size()); ++i)
+      if (boxes[std::size_t(i)].end - boxes[std::size_t(i)].begin >= 2 && errors[std::size_t(i)] > 0 &&
+          (best < 0 || errors[std::size_t(i)] > errors[std::size_t(best)]))
         best = i;
+    if (best < 0) break;
+    const Box b = boxes[std::size_t(best)];
+    double bestSplitErr = -1;
+    int bestAxis = 0;
+    std::size_t bestSplit = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (b.hi[axis] == b.lo[axis]) continue;
+      std::sort(cells.begin() + std::ptrdiff_t(b.begin), cells.begin() + std::ptrdiff_t(b.end),
+                [axis](const Cell& x, const Cell& y) { return cellComp(x.index, axis) < cellComp(y.index, axis); });
+      // Prefix sums give both halves' errors at every place between two values of the axis.
+      double tn = 0, ts[3] = {0, 0, 0};
+      for (std::size_t i = b.begin; i < b.end; ++i) {
+        tn += double(cells[i].count);
+        ts[0] += double(cells[i].sr);
+        ts[1] += double(cells[i].sg);
+        ts[2] += double(cells[i].sb);
+      }
+      double n = 0, sm[3] = {0, 0, 0};
+      for (std::size_t i = b.begin; i + 1 < b.end; ++i) {
+        n += double(cells[i].count);
+        sm[0] += double(cells[i].sr);
+        sm[1] += double(cells[i].sg);
+        sm[2] += double(cells[i].sb);
+        if (cellComp(cells[i].index, axis) == cellComp(cells[i + 1].index, axis)) continue;
+        const double m = tn - n;
+        // The halves' errors less the fixed sum of squares: maximise the sum of |S|^2 / n.
+        const double gain = (sm[0] * sm[0] + sm[1] * sm[1] + sm[2] * sm[2]) / n +
+                            ((ts[0] - sm[0]) * (ts[0] - sm[0]) + (ts[1] - sm[1]) * (ts[1] - sm[1]) +
+                             (ts[2] - sm[2]) * (ts[2] - sm[2])) /
+                                m;
+        if (gain > bestSplitErr) {
+          bestSplitErr = gain;
+          bestAxis = axis;
+          bestSplit = i + 1;
+        }
       }
     }
-    if (best < 0) break;
-    Box b = boxes[std::size_t(best)];
-    int axis = 0;
-    for (int a = 1; a < 3; ++a)
-      if (b.hi[a] - b.lo[a] > b.hi[axis] - b.lo[axis]) axis = a;
-    std::sort(cells.begin() + std::ptrdiff_t(b.begin), cells.begin() + std::ptrdiff_t(b.end),
-              [axis](const Cell& x, const Cell& y) { return cellComp(x.index, axis) < cellComp(y.index, axis); });
-    std::uint64_t acc = 0;
-    std::size_t split = b.begin;
-    while (split < b.end - 1 && acc + cells[split].count <= b.count / 2) acc += cells[split++].count;
-    if (split == b.begin) ++split;
-    // Never split inside one value of the axis.
-    while (split < b.end && split > b.begin &&
-           cellComp(cells[split].index, axis) == cellComp(cells[split - 1].index, axis))
-      ++split;
-    if (split >= b.end) {
-      split = b.begin + 1;
-      while (split < b.end && cellComp(cells[split].index, axis) == cellComp(cells[split - 1].index, axis)) ++split;
+    if (bestSplitErr < 0) {
+      errors[std::size_t(best)] = 0;  // one colour cell: nothing to split
+      continue;
     }
-    Box a1{b.begin, split, {}, {}, 0}, a2{split, b.end, {}, {}, 0};
+    std::sort(
+        cells.begin() + std::ptrdiff_t(b.begin), cells.begin() + std::ptrdiff_t(b.end),
+        [bestAxis](const Cell& x, const Cell& y) { return cellComp(x.index, bestAxis) < cellComp(y.index, bestAxis); });
+    Box a1{b.begin, bestSplit, {}, {}, 0}, a2{bestSplit, b.end, {}, {}, 0};
     shrink(a1, cells);
     shrink(a2, cells);
     boxes[std::size_t(best)] = a1;
+    errors[std::size_t(best)] = boxError(a1, cells);
     boxes.push_back(a2);
+    errors.push_back(boxError(a2, cells));
+  }
+  std::vector<std::array<double, 3>> centres;
+  for (const Box& b : boxes) {
+    double n = 0, r = 0, g = 0, bl = 0;
+    for (std::size_t i = b.begin; i < b.end; ++i) {
+      n += double(cells[i].count);
+      r += double(cells[i].sr);
+      g += double(cells[i].sg);
+      bl += double(cells[i].sb);
+    }
+    if (n > 0) centres.push_back({r / n, g / n, bl / n});
+  }
+  // A few k-means passes over the cells (each at its mean, weighted by its count): every cell
+  // goes to its nearest centre and every centre moves to the mean of its cells.
+  const std::size_t k = centres.size();
+  std::vector<int> owner(cells.size());
+  for (int pass = 0; pass < passes && k > 1; ++pass) {
+    ParallelFor(int(cells.size()), 512, [&](int i0, int i1) {
+      for (int i = i0; i < i1; ++i) {
+        const Cell& c = cells[std::size_t(i)];
+        const double r = cellMean(c, 0), g = cellMean(c, 1), bl = cellMean(c, 2);
+        double bestD = 1e300;
+        for (std::size_t j = 0; j < k; ++j) {
+          const double dr = r - centres[j][0], dg = g - centres[j][1], db = bl - centres[j][2];
+          const double d = dr * dr + dg * dg + db * db;
+          if (d < bestD) {
+            bestD = d;
+            owner[std::size_t(i)] = int(j);
+          }
+        }
+      }
+    });
+    std::vector<std::array<double, 4>> acc(k, {0, 0, 0, 0});
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      auto& a = acc[std::size_t(owner[i])];
+      a[0] += double(cells[i].sr);
+      a[1] += double(cells[i].sg);
+      a[2] += double(cells[i].sb);
+      a[3] += double(cells[i].count);
+    }
+    for (std::size_t j = 0; j < k; ++j)
+      if (acc[j][3] > 0) centres[j] = {acc[j][0] / acc[j][3], acc[j][1] / acc[j][3], acc[j][2] / acc[j][3]};
   }
   std::vector<TRGB> pal;
-  for (const Box& b : boxes) {
-    std::uint64_t n = 0, r = 0, g = 0, bl = 0;
-    for (std::size_t i = b.begin; i < b.end; ++i) {
-      n += cells[i].count;
-      r += cells[i].sr;
-      g += cells[i].sg;
-      bl += cells[i].sb;
-    }
-    if (!n) continue;
-    pal.push_back(TRGB{std::uint8_t((bl + n / 2) / n), std::uint8_t((g + n / 2) / n), std::uint8_t((r + n / 2) / n)});
-  }
+  for (const auto& c : centres)
+    pal.push_back(TRGB{Clamp8(int(std::lround(c[2]))), Clamp8(int(std::lround(c[1]))), Clamp8(int(std::lround(c[0])))});
   return pal;
 }
 
@@ -172,7 +250,7 @@ int nearest(const std::vector<TRGB>& pal, int r, int g, int b) {
   int best = 0, bestD = 1 << 30;
   for (int i = 0; i < int(pal.size()); ++i) {
     const int dr = pal[std::size_t(i)].r - r, dg = pal[std::size_t(i)].g - g, db = pal[std::size_t(i)].b - b;
-    const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+    const int d = dr * dr + dg * dg + db * db;
     if (d < bestD) {
       bestD = d;
       best = i;
@@ -253,42 +331,72 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
         }
       if (c.count) cells.push_back(c);
     }
-    pal = medianCut(cells, NumColors);
-    // Nearest entry per cell (cell centre).
-    std::vector<std::uint8_t> lut(32768);
-    ParallelFor(32768, 1024, [&](int i0, int i1) {
+    pal = medianCut(cells, NumColors, 6);
+    // Nearest entry for every colour of a 64 x 64 x 64 grid (at the centre of its cell).
+    RawBuffer<std::uint8_t> lut(std::size_t(1) << 18);
+    ParallelFor(1 << 18, 1024, [&](int i0, int i1) {
       for (int i = i0; i < i1; ++i)
         lut[std::size_t(i)] =
-            std::uint8_t(nearest(pal, ((i >> 10) & 31) * 8 + 4, ((i >> 5) & 31) * 8 + 4, (i & 31) * 8 + 4));
+            std::uint8_t(nearest(pal, ((i >> 12) & 63) * 4 + 2, ((i >> 6) & 63) * 4 + 2, (i & 63) * 4 + 2));
     });
     auto cellOf = [](int r, int g, int b) {
-      return std::size_t((Clamp8(r) >> 3) << 10 | (Clamp8(g) >> 3) << 5 | (Clamp8(b) >> 3));
+      return std::size_t((Clamp8(r) >> 2) << 12 | (Clamp8(g) >> 2) << 6 | (Clamp8(b) >> 2));
     };
     if (DitherMethod == ieOrdered) {
-      // Each colour's candidate mix: kMix palette entries chosen one after another so that
-      // their running mean follows the colour (the error so far is added to the next attempt),
-      // sorted by luminance; the Bayer threshold of the position picks one of them. Flat areas
-      // become a fixed pattern whose average is the colour. Mixes are made once per cell of a
-      // 64 x 64 x 64 grid of colours.
-      constexpr int kMix = 8;
-      std::vector<int> lumaOf(pal.size());
-      for (std::size_t i = 0; i < pal.size(); ++i) lumaOf[i] = 299 * pal[i].r + 587 * pal[i].g + 114 * pal[i].b;
+      // Each colour's candidate mix: kMix palette entries chosen one after another, each the
+      // nearest to what the mix still lacks for its mean to be the colour, sorted by luminance;
+      // the Bayer threshold of the position picks one of them. Flat areas become a fixed
+      // pattern whose average is the colour. Sixteen entries: longer mixes follow the colour's
+      // mean more closely but reach for entries farther from it, and the picture gets grainier. Mixes are made once per
+      // cell of the grid that the picture uses.
+      constexpr int kMix = 16;
+      const bool exact = pal.size() <= 32;
+      // The entries' places in the order of their luminance.
+      std::vector<int> order(pal.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto l = [&](int i) {
+          return 299 * pal[std::size_t(i)].r + 587 * pal[std::size_t(i)].g + 114 * pal[std::size_t(i)].b;
+        };
+        return l(a) < l(b);
+      });
+      std::array<std::uint8_t, 256> rank{};
+      for (std::size_t k = 0; k < order.size(); ++k) rank[std::size_t(order[k])] = std::uint8_t(k);
+      // Mixes only for the cells the picture uses.
+      std::vector<std::atomic<std::uint8_t>> used(std::size_t(1) << 18);
+      ParallelFor(h, 32, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          const std::uint8_t* p = bmp.Scanline(y);
+          for (int x = 0; x < w; ++x, p += 3) {
+            auto& u = used[cellOf(p[2], p[1], p[0])];
+            if (!u.load(std::memory_order_relaxed)) u.store(1, std::memory_order_relaxed);
+          }
+        }
+      });
       RawBuffer<std::array<std::uint8_t, kMix>> plans(std::size_t(1) << 18);
       ParallelFor(1 << 18, 4096, [&](int i0, int i1) {
         for (int i = i0; i < i1; ++i) {
-          const int r = ((i >> 12) & 63) * 4 + 2, g = ((i >> 6) & 63) * 4 + 2, b = (i & 63) * 4 + 2;
+          if (!used[std::size_t(i)].load(std::memory_order_relaxed)) continue;
+          // The cell's mean colour (4 i + 1.5), in half levels.
+          const int r = ((i >> 12) & 63) * 8 + 3, g = ((i >> 6) & 63) * 8 + 3, b = (i & 63) * 8 + 3;
           auto& mix = plans[std::size_t(i)];
-          int er = 0, eg = 0, eb = 0;
+          int sr = 0, sg = 0, sb = 0;
           for (int k = 0; k < kMix; ++k) {
-            const std::uint8_t c = lut[cellOf(r + er * 3 / 4, g + eg * 3 / 4, b + eb * 3 / 4)];
+            // What is lacking may lie outside the colour cube (after an entry that overshot);
+            // a small palette is searched for it as it is, a large one through the grid.
+            const int wr = ((k + 1) * r + 1) / 2 - sr, wg = ((k + 1) * g + 1) / 2 - sg, wb = ((k + 1) * b + 1) / 2 - sb;
+            const std::uint8_t c = exact ? std::uint8_t(nearest(pal, wr, wg, wb)) : lut[cellOf(wr, wg, wb)];
             mix[std::size_t(k)] = c;
-            er += r - pal[c].r;
-            eg += g - pal[c].g;
-            eb += b - pal[c].b;
+            sr += pal[c].r;
+            sg += pal[c].g;
+            sb += pal[c].b;
           }
-          for (int k = 1; k < kMix; ++k)  // insertion sort by luminance
-            for (int j = k; j > 0 && lumaOf[mix[std::size_t(j)]] < lumaOf[mix[std::size_t(j - 1)]]; --j)
-              std::swap(mix[std::size_t(j)], mix[std::size_t(j - 1)]);
+          // By luminance: counted by rank, then written out in rank order.
+          std::array<std::uint8_t, 256> count{};
+          for (std::uint8_t c : mix) ++count[rank[c]];
+          std::size_t k = 0;
+          for (std::size_t q = 0; q < order.size() && k < kMix; ++q)
+            for (int n = 0; n < count[q]; ++n) mix[k++] = std::uint8_t(order[q]);
         }
       });
       ParallelFor(h, 32, [&](int y0, int y1) {
@@ -297,17 +405,20 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
           std::uint8_t* d = out.Scanline(y);
           const auto& brow = kBayer8[std::size_t(y & 7)];
           for (int x = 0; x < w; ++x, p += 3) {
-            const auto& mix = plans[std::size_t((p[2] >> 2) << 12 | (p[1] >> 2) << 6 | (p[0] >> 2))];
+            const auto& mix = plans[cellOf(p[2], p[1], p[0])];
             d[x] = mix[std::size_t(brow[std::size_t(x & 7)] * kMix / 64)];
           }
         }
       });
     } else {
+      // The nearest entry of each pixel, through the grid where the palette is large.
+      const bool direct = pal.size() <= 32;
       ParallelFor(h, 32, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
           const std::uint8_t* p = bmp.Scanline(y);
           std::uint8_t* d = out.Scanline(y);
-          for (int x = 0; x < w; ++x, p += 3) d[x] = lut[cellOf(p[2], p[1], p[0])];
+          for (int x = 0; x < w; ++x, p += 3)
+            d[x] = direct ? std::uint8_t(nearest(pal, p[2], p[1], p[0])) : lut[cellOf(p[2], p[1], p[0])];
         }
       });
     }

@@ -90,6 +90,12 @@ std::array<std::array<std::uint8_t, 256>, 3> gainLuts(double gb, double gg, doub
 
 // ---- AutoImageEnhance1: contrast-limited adaptive equalisation ------------------------------
 
+namespace {
+// Steepest rise of a tile's tone curve: with the part of the original that Cut keeps, the
+// result rises at most about twice as fast as the original, so noise is at most doubled.
+constexpr double kMaxLocalSlope = 4.0;
+}  // namespace
+
 void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double Cut, int Neighbour) {
   if (SubsampledSize < 2) BadArgument("AutoImageEnhance1: SubsampledSize must be at least 2");
   if (!(Slope >= 1.0)) BadArgument("AutoImageEnhance1: Slope must be at least 1");
@@ -138,6 +144,30 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
         }
       }
   });
+  // The whole picture's histogram, clipped the same way: where a tile's own histogram is cut
+  // off, the excess is handed out in the shape of this one, so that the tiles of a wide flat
+  // area (a sky) all come near one curve and the area keeps one brightness from end to end.
+  std::vector<double> spread(256, 0.0);
+  {
+    for (std::size_t t = 0; t < std::size_t(tx) * ty; ++t)
+      for (int v = 0; v < 256; ++v) spread[std::size_t(v)] += hist[t * 256 + std::size_t(v)];
+    double total = 0;
+    for (double c : spread) total += c;
+    const double limit = std::max(1.0, std::min(Slope, kMaxLocalSlope) * total / 256.0);
+    for (int round = 0; round < 4; ++round) {
+      double excess = 0;
+      for (double& c : spread)
+        if (c > limit) {
+          excess += c - limit;
+          c = limit;
+        }
+      if (excess <= 0.5) break;
+      for (double& c : spread) c += excess / 256.0;
+    }
+    double all = 0;
+    for (double c : spread) all += c;
+    for (double& c : spread) c = all > 0 ? c / all : 1.0 / 256.0;
+  }
   // Clipped, equalised tone curve per tile.
   std::vector<float> lut(std::size_t(tx) * ty * 256);
   ParallelFor(tx * ty, 16, [&](int t0, int t1) {
@@ -151,9 +181,11 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
         for (int v = 0; v < 256; ++v) l[v] = float(v);
         continue;
       }
-      // Clip at Slope times the flat histogram and hand the excess out evenly (a few rounds,
-      // since the handed-out part may exceed the limit again).
-      const double limit = std::max(1.0, Slope * total / 256.0);
+      // Clip at Slope times the flat histogram (the steepest the curve may rise), at most
+      // kMaxLocalSlope, and hand the excess out as the whole picture's clipped histogram lies (a
+      // few rounds, since the handed-out part may exceed the limit again). A flat area's histogram is one narrow peak:
+      // unclipped, its curve would stretch that peak, and the area's noise with it, over the whole range.
+      const double limit = std::max(1.0, std::min(Slope, kMaxLocalSlope) * total / 256.0);
       for (int round = 0; round < 4; ++round) {
         double excess = 0;
         for (double& c : hh)
@@ -162,7 +194,7 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
             c = limit;
           }
         if (excess <= 0.5) break;
-        for (double& c : hh) c += excess / 256.0;
+        for (int v = 0; v < 256; ++v) hh[std::size_t(v)] += excess * spread[std::size_t(v)];
       }
       double sum = 0, all = 0;
       for (double c : hh) all += c;
@@ -197,17 +229,49 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
   };
   const std::vector<Pos> px = positions(w, tx), py = positions(h, ty);
   const float keep = float(Cut / 100.0);
+  // The curves are applied to the luminance smoothed over 3 x 3 pixels and the rest (grain
+  // and the finest detail) is added back unchanged: the picture's structure gets the local
+  // contrast, the noise of flat areas is not stretched with it.
+  RawBuffer<std::uint8_t> luma(std::size_t(w) * h);
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* s = bmp.Scanline(y);
+      for (int x = 0; x < w; ++x) luma[std::size_t(y) * w + x] = std::uint8_t(Luma(s + 3 * x));
+    }
+  });
+  // Sums of the 3 x 3 neighbourhood (edges repeated), rows of three then columns.
+  RawBuffer<std::uint16_t> box(std::size_t(w) * h);
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    std::vector<std::uint16_t> acc(static_cast<std::size_t>(w));
+    for (int y = y0; y < y1; ++y) {
+      std::fill(acc.begin(), acc.end(), 0);
+      for (int dy = -1; dy <= 1; ++dy) {
+        const std::uint8_t* r = &luma[std::size_t(std::clamp(y + dy, 0, h - 1)) * w];
+        for (int x = 0; x < w; ++x) acc[std::size_t(x)] += r[x];
+      }
+      std::uint16_t* d = &box[std::size_t(y) * w];
+      for (int x = 0; x < w; ++x)
+        d[x] = std::uint16_t(acc[std::size_t(std::max(0, x - 1))] + acc[std::size_t(x)] +
+                             acc[std::size_t(std::min(w - 1, x + 1))]);
+    }
+  });
   forRows(bmp, [&](std::uint8_t* p, int y) {
     const Pos& yp = py[std::size_t(y)];
     const float* r0 = &lut[std::size_t(yp.i0) * tx * 256];
     const float* r1 = &lut[std::size_t(yp.i1) * tx * 256];
+    const std::uint8_t* lrow = &luma[std::size_t(y) * w];
+    const std::uint16_t* brow = &box[std::size_t(y) * w];
     for (int x = 0; x < w; ++x, p += 3) {
       const Pos& xp = px[std::size_t(x)];
-      const int Yi = Luma(p);
-      const float a = r0[xp.i0 * 256 + Yi] * (1 - xp.a) + r0[xp.i1 * 256 + Yi] * xp.a;
-      const float b = r1[xp.i0 * 256 + Yi] * (1 - xp.a) + r1[xp.i1 * 256 + Yi] * xp.a;
-      const float Y = float(Yi), Y2 = (a * (1 - yp.a) + b * yp.a) * (1 - keep) + Y * keep;
-      remapLuma(p, Y, Y2, ratioGain(Y, Y2, 3.f));
+      const float Ys = float(brow[x]) * (1.f / 9.f);
+      const int Yi = std::min(254, int(Ys));
+      const float fr = Ys - float(Yi);
+      auto curve = [&](const float* row, int i) { return row[i * 256 + Yi] * (1 - fr) + row[i * 256 + Yi + 1] * fr; };
+      const float a = curve(r0, xp.i0) * (1 - xp.a) + curve(r0, xp.i1) * xp.a;
+      const float b = curve(r1, xp.i0) * (1 - xp.a) + curve(r1, xp.i1) * xp.a;
+      const float Y = float(lrow[x]);
+      const float Y2 = std::clamp((a * (1 - yp.a) + b * yp.a) * (1 - keep) + Ys * keep + (Y - Ys), 0.f, 255.f);
+      remapLuma(p, Y, Y2, ratioGain(Y, Y2, 2.f));
     }
   });
 }
@@ -239,6 +303,33 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
     for (double sg : sigmas) surround.emplace_back(bmp, Luminance ? -1 : c, sg, true);
   const int n = int(sigmas.size());
   const float alpha = 125.f, beta = 46.f;
+  // On the luminance, the retinex works on the luminance smoothed over 3 x 3 pixels; the grain
+  // it leaves out is added back unchanged at the end, so flat areas keep their noise.
+  RawBuffer<std::uint16_t> smooth;  // sums of the 3 x 3 neighbourhood: nine times the level
+  std::vector<float> logSum(9 * 255 + 1);
+  for (std::size_t v = 0; v < logSum.size(); ++v) logSum[v] = float(std::log(double(v) / 9.0 + 1.0));
+  if (Luminance) {
+    RawBuffer<std::uint8_t> luma(std::size_t(w) * h);
+    smooth.resize(luma.size());
+    ParallelFor(h, 32, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* s = bmp.Scanline(y);
+        for (int x = 0; x < w; ++x) luma[std::size_t(y) * w + x] = std::uint8_t(Luma(s + 3 * x));
+      }
+    });
+    ParallelFor(h, 32, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* rows[3] = {&luma[std::size_t(std::max(0, y - 1)) * w], &luma[std::size_t(y) * w],
+                                       &luma[std::size_t(std::min(h - 1, y + 1)) * w]};
+        for (int x = 0; x < w; ++x) {
+          const int xl = std::max(0, x - 1), xr = std::min(w - 1, x + 1);
+          int sum = 0;
+          for (const std::uint8_t* r : rows) sum += r[xl] + r[x] + r[xr];
+          smooth[std::size_t(y) * w + x] = std::uint16_t(sum);
+        }
+      }
+    });
+  }
 
   // Retinex values of row y into out[c * w + x]: sum over scales of log(I) - log(surround) (the
   // surrounds hold their logarithms, interpolated),
@@ -248,7 +339,7 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
     const std::uint8_t* p = bmp.Scanline(y);
     for (int x = 0; x < w; ++x, p += 3) {
       if (Luminance) {
-        const float li = logTab[std::size_t(Luma(p))];
+        const float li = logSum[smooth[std::size_t(y) * w + x]];
         float r = 0;
         for (int s = 0; s < n; ++s) r += li - rows[std::size_t(s) * w + x];
         out[std::size_t(x)] = r * weight;
@@ -268,8 +359,13 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
   const int rowStep = h >= 64 ? 4 : 1;
   const int sampled = (h + rowStep - 1) / rowStep;
   std::vector<double> s1(static_cast<std::size_t>(sampled)), s2(static_cast<std::size_t>(sampled));
-  ParallelFor(sampled, 2, [&](int i0, int i1) {
+  // With Luminance also the sum and count of the values per level of the smoothed luminance:
+  // the picture's own tone curve, which the local values may leave only so far (see below).
+  std::vector<std::array<double, 512>> levels(static_cast<std::size_t>(ThreadCount()));
+  for (auto& l : levels) l.fill(0);
+  ParallelForIndexed(sampled, 2, [&](int i0, int i1, int t) {
     std::vector<float> rows(surround.size() * std::size_t(w)), out(std::size_t(planes) * w);
+    auto& lv = levels[std::size_t(t)];
     for (int y = i0; y < i1; ++y) {
       retinexRow(y * rowStep, rows, out);
       double a = 0, b = 0;
@@ -279,12 +375,86 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
       }
       s1[std::size_t(y)] = a;
       s2[std::size_t(y)] = b;
+      if (Luminance)
+        for (int x = 0; x < w; ++x) {
+          const int l = (smooth[std::size_t(y * rowStep) * w + x] + 4) / 9;
+          lv[std::size_t(l)] += out[std::size_t(x)];
+          lv[std::size_t(256 + l)] += 1;
+        }
     }
   });
+  // The tone curve: mean value per level, made rising, empty levels taken from their neighbours.
+  std::array<float, 256> tone{};
+  if (Luminance) {
+    std::array<double, 512> all{};
+    for (const auto& l : levels)
+      for (std::size_t i = 0; i < 512; ++i) all[i] += l[i];
+    float last = -1e30f;
+    bool any = false;
+    for (int l = 0; l < 256; ++l) {
+      if (all[std::size_t(256 + l)] > 0) {
+        last = std::max(last, float(all[std::size_t(l)] / all[std::size_t(256 + l)]));
+        if (!any)
+          for (int k = 0; k < l; ++k) tone[std::size_t(k)] = last;
+        any = true;
+      }
+      tone[std::size_t(l)] = last;
+    }
+  }
   const double count = double(w) * sampled * planes;
   const double m = std::accumulate(s1.begin(), s1.end(), 0.0) / count;
   const double sd = std::sqrt(std::max(0.0, std::accumulate(s2.begin(), s2.end(), 0.0) / count - m * m));
   const float lo = float(m - Variance * sd), range = float(std::max(1e-6, 2 * Variance * sd));
+  // How far a value may depart from the tone curve: local contrast within about a tenth of the
+  // range, so that a bright sky next to a red roof cannot push the roof to black, nor a dark
+  // edge lay a bright halo beside itself.
+  const float reach = 0.12f * range;
+  // The tone curve, in output levels, rises at most 2.5 levels a level: a steeper rise (the
+  // logarithm's, in the shadows) would only stretch the noise of a dark sky or wall. What is cut
+  // off is handed out evenly over the other levels the picture uses, so the curve keeps its span.
+  std::array<float, 256> toneOut{};
+  if (Luminance) {
+    std::array<bool, 256> used{};
+    for (const auto& lv : levels)
+      for (int l = 0; l < 256; ++l) used[std::size_t(l)] = used[std::size_t(l)] || lv[std::size_t(256 + l)] > 0;
+    for (int l = 0; l < 256; ++l)
+      toneOut[std::size_t(l)] = std::clamp((tone[std::size_t(l)] - lo) / range * 255.f, 0.f, 255.f);
+    // Steps between neighbouring levels in use; a step over unused levels may rise as much as
+    // those levels together (no pixel there has noise to stretch).
+    constexpr float cap = 2.5f;
+    std::vector<int> at;
+    for (int l = 0; l < 256; ++l)
+      if (used[std::size_t(l)]) at.push_back(l);
+    std::vector<float> d(at.size(), 0.f), allowed(at.size(), 0.f);
+    for (std::size_t k = 1; k < at.size(); ++k) {
+      d[k] = toneOut[std::size_t(at[k])] - toneOut[std::size_t(at[k - 1])];
+      allowed[k] = cap * float(at[k] - at[k - 1]);
+    }
+    for (int round = 0; round < 8; ++round) {
+      float excess = 0, room = 0;
+      for (std::size_t k = 1; k < at.size(); ++k) {
+        if (d[k] > allowed[k]) {
+          excess += d[k] - allowed[k];
+          d[k] = allowed[k];
+        }
+        room += allowed[k] - d[k];
+      }
+      if (excess <= 1e-3f || room <= 1e-3f) break;
+      // Handed out in proportion to the room each step has left.
+      const float share = std::min(1.f, excess / room);
+      for (std::size_t k = 1; k < at.size(); ++k) d[k] += (allowed[k] - d[k]) * share;
+    }
+    std::array<float, 256> capped{};
+    if (!at.empty()) {
+      float v = toneOut[std::size_t(at[0])];
+      std::size_t k = 0;
+      for (int l = 0; l < 256; ++l) {
+        while (k + 1 < at.size() && at[k + 1] <= l) v += d[++k];
+        capped[std::size_t(l)] = v;
+      }
+    }
+    toneOut = capped;
+  }
   // Pass 2: the same values again, stretched over mean +- Variance deviations.
   ParallelFor(h, 8, [&](int y0, int y1) {
     std::vector<float> rows(surround.size() * std::size_t(w)), out(std::size_t(planes) * w);
@@ -294,8 +464,15 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
       for (int x = 0; x < w; ++x, p += 3) {
         if (Luminance) {
           const float Y = float(Luma(p));
-          const float Y2 = std::clamp((out[std::size_t(x)] - lo) / range * 255.f, 0.f, 255.f);
-          remapLuma(p, Y, Y2, ratioGain(Y, Y2, 3.f));
+          // The curves between the two levels around the smoothed luminance.
+          const float Ys = float(smooth[std::size_t(y) * w + x]) / 9.f;
+          const int l = std::min(254, int(Ys));
+          const float f = Ys - float(l);
+          const float t = tone[std::size_t(l)] * (1 - f) + tone[std::size_t(l + 1)] * f;
+          const float tOut = toneOut[std::size_t(l)] * (1 - f) + toneOut[std::size_t(l + 1)] * f;
+          const float local = std::clamp(out[std::size_t(x)] - t, -reach, reach) / range * 255.f;
+          const float Y2 = std::clamp(tOut + local + (Y - Ys), 0.f, 255.f);
+          remapLuma(p, Y, Y2, ratioGain(Y, Y2, 2.f));
         } else {
           for (int c = 0; c < 3; ++c) p[c] = Clamp8f((out[std::size_t(c) * w + x] - lo) / range * 255.f);
         }
@@ -412,26 +589,59 @@ void HistAutoEqualize(TIEBitmap& bmp) {
 void WhiteBalance_AutoWhite(TIEBitmap& bmp) {
   if (bmp.IsEmpty()) return;
   Rgb24Scope scope(bmp);
-  const auto hist = lumaHistogram(bmp);
-  std::int64_t total = 0;
-  for (auto c : hist) total += c;
+  const int w = bmp.Width(), h = bmp.Height();
+  // Only pixels that could be white under a coloured light: a strongly coloured highlight (a
+  // yellow sun, a red lamp, a blue sky) says nothing about the light.
+  constexpr int kMaxSaturation = 40;  // percent of the largest channel that the smallest may lack
+  auto whitish = [](const std::uint8_t* p) {
+    const int mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
+    return mx > 0 && (mx - mn) * 100 <= kMaxSaturation * mx;
+  };
+  std::vector<std::array<std::int64_t, 256>> parts(static_cast<std::size_t>(ThreadCount()));
+  for (auto& a : parts) a.fill(0);
+  ParallelForIndexed(h, 32, [&](int y0, int y1, int t) {
+    auto& hh = parts[std::size_t(t)];
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* p = bmp.Scanline(y);
+      for (int x = 0; x < w; ++x, p += 3)
+        if (whitish(p)) ++hh[std::size_t(Luma(p))];
+    }
+  });
+  std::array<std::int64_t, 256> hist{};
+  for (const auto& a : parts)
+    for (int i = 0; i < 256; ++i) hist[std::size_t(i)] += a[std::size_t(i)];
+  std::int64_t candidates = 0;
+  for (auto c : hist) candidates += c;
+  // Too few candidates (a picture of saturated colours only): nothing to go by.
+  if (candidates < std::max<std::int64_t>(16, std::int64_t(w) * h / 1000)) return;
+  // The brightest 1 % of the candidates (at least the brightest level) is the white patch.
   int thr = 255;
   std::int64_t acc = 0;
-  while (thr > 0 && (acc += hist[thr]) < std::max<std::int64_t>(1, total / 100)) --thr;
+  while (thr > 0 && (acc += hist[std::size_t(thr)]) < std::max<std::int64_t>(1, candidates / 100)) --thr;
   double sum[3] = {0, 0, 0};
   std::int64_t count = 0;
-  for (int y = 0; y < bmp.Height(); ++y) {
+  for (int y = 0; y < h; ++y) {
     const std::uint8_t* p = bmp.Scanline(y);
-    for (int x = 0; x < bmp.Width(); ++x, p += 3)
-      if (Luma(p) >= thr) {
+    for (int x = 0; x < w; ++x, p += 3)
+      if (Luma(p) >= thr && whitish(p)) {
         for (int c = 0; c < 3; ++c) sum[c] += p[c];
         ++count;
       }
   }
   if (!count) return;
-  const double ref = std::max({sum[0], sum[1], sum[2]}) / double(count);
+  const double ref[3] = {sum[0] / double(count), sum[1] / double(count), sum[2] / double(count)};
+  const double mx = std::max({ref[0], ref[1], ref[2]}), mn = std::min({ref[0], ref[1], ref[2]});
+  if (mx <= 0) return;
+  // Highlights already neutral (within 2 %): the picture stays as it is. A strong tint of the
+  // patch (towards 30 % of its brightest channel) makes it likelier a coloured object than white
+  // under a coloured light, so the correction fades out there.
+  const double tint = (mx - mn) / mx;
+  if (tint <= 0.02) return;
+  const double strength = std::clamp((0.30 - tint) / 0.10, 0.0, 1.0);
+  if (strength <= 0) return;
+  // Gains that make the patch grey at its brightest channel, at most 1.5.
   double g[3];
-  for (int c = 0; c < 3; ++c) g[c] = sum[c] > 0 ? std::clamp(ref * double(count) / sum[c], 0.25, 4.0) : 1.0;
+  for (int c = 0; c < 3; ++c) g[c] = ref[c] > 0 ? 1.0 + strength * (std::min(1.5, mx / ref[c]) - 1.0) : 1.0;
   applyChannelLuts(bmp, gainLuts(g[0], g[1], g[2]));
 }
 

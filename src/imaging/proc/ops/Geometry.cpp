@@ -1,5 +1,6 @@
 // Geometry: crop to selection, flips, rotations, automatic crop and deskew.
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -541,25 +542,22 @@ void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor
 
 // ---- automatic crop -------------------------------------------------------------------------
 
-QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
-  if (!(BorderRate >= 0.0 && BorderRate <= 100.0)) BadArgument("AutoCrop2: BorderRate must be between 0 and 100");
-  if (bmp.IsEmpty()) return bmp.Rect();
-  TIEBitmap work;
-  const TIEBitmap* src = &bmp;
-  if (bmp.PixelFormat() != ie24RGB) {
-    work = bmp;
-    work.RemoveAlphaChannel();
-    ConvertFormat(work, ie24RGB);
-    src = &work;
-  }
-  const int w = src->Width(), h = src->Height();
+namespace {
+
+// The rectangle inside one border of a 24-bit image (the whole image when there is none).
+QRect borderOnce(const TIEBitmap& src, double BorderRate) {
+  const int w = src.Width(), h = src.Height();
   constexpr int kTolerance = 40;  // sum of channel differences that still counts as border
+  // Mean difference of a border's pixels from the border colour, and the most its inner line's
+  // mean colour may differ from its outer line's (sums of the three channels).
+  // The picture's first lines must differ from the border colour by kEdgeContrast on average.
+  constexpr double kStripDeviation = 12.0, kStripDrift = 12.0, kEdgeContrast = 24.0;
   auto differs = [](const TRGB& a, const TRGB& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > kTolerance;
   };
   // Border colour: the corner colour most other corners agree with.
-  const std::array<TRGB, 4> corners = {src->Pixels(0, 0), src->Pixels(w - 1, 0), src->Pixels(0, h - 1),
-                                       src->Pixels(w - 1, h - 1)};
+  const std::array<TRGB, 4> corners = {src.Pixels(0, 0), src.Pixels(w - 1, 0), src.Pixels(0, h - 1),
+                                       src.Pixels(w - 1, h - 1)};
   int bestCorner = 0, bestVotes = -1;
   for (int i = 0; i < 4; ++i) {
     int votes = 0;
@@ -574,62 +572,146 @@ QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
     const double limit = BorderRate / 100.0 * (x1 - x0 + 1);
     int n = 0;
     for (int x = x0; x <= x1; ++x)
-      if (differs(src->Pixels(x, y), border) && ++n > limit) return false;
+      if (differs(src.Pixels(x, y), border) && ++n > limit) return false;
     return true;
   };
   auto colIsBorder = [&](int x, int y0, int y1) {
     const double limit = BorderRate / 100.0 * (y1 - y0 + 1);
     int n = 0;
     for (int y = y0; y <= y1; ++y)
-      if (differs(src->Pixels(x, y), border) && ++n > limit) return false;
+      if (differs(src.Pixels(x, y), border) && ++n > limit) return false;
     return true;
   };
   int top = 0, bottom = h - 1;
   while (top <= bottom && rowIsBorder(top, 0, w - 1)) ++top;
-  if (top > bottom) return bmp.Rect();  // nothing but border
+  if (top > bottom) return src.Rect();  // nothing but border
   while (bottom > top && rowIsBorder(bottom, 0, w - 1)) --bottom;
+  // A border is one colour from its outer edge to the picture: its pixels stay close to the
+  // border colour on average and its inner lines are the colour of its outer ones. A sky or a
+  // wall that brightens or darkens towards the picture is part of the picture, not a border.
+  auto deviation = [&](int x0, int y0, int x1, int y1) {
+    double dev = 0;
+    std::int64_t n = 0;
+    for (int y = std::max(0, y0); y <= std::min(h - 1, y1); ++y)
+      for (int x = std::max(0, x0); x <= std::min(w - 1, x1); ++x) {
+        const TRGB c = src.Pixels(x, y);
+        dev += std::abs(c.r - border.r) + std::abs(c.g - border.g) + std::abs(c.b - border.b);
+        ++n;
+      }
+    return n ? dev / double(n) : 0.0;
+  };
+  // The strip x0..x1, y0..y1 (rows: a band of rows, else of columns) is a border before the
+  // band inside it (ix0..iy1, the picture's first lines) when it is one colour and the picture
+  // clearly differs from it: a uniform grey surface is not cut because it is uniform.
+  auto strip = [&](int x0, int y0, int x1, int y1, bool rows, int ix0, int iy0, int ix1, int iy1) {
+    if (x1 < x0 || y1 < y0) return true;  // nothing to cut
+    const double dev = deviation(x0, y0, x1, y1);
+    if (dev > kStripDeviation) return false;
+    if (deviation(ix0, iy0, ix1, iy1) < std::max(kEdgeContrast, 2 * dev)) return false;
+    // The line next to the picture against the outermost one.
+    auto lineMean = [&](int k) {
+      double m[3] = {0, 0, 0};
+      const int len = rows ? x1 - x0 + 1 : y1 - y0 + 1;
+      for (int i = 0; i < len; ++i) {
+        const TRGB c = rows ? src.Pixels(x0 + i, k) : src.Pixels(k, y0 + i);
+        m[0] += c.r;
+        m[1] += c.g;
+        m[2] += c.b;
+      }
+      return std::array<double, 3>{m[0] / len, m[1] / len, m[2] / len};
+    };
+    const int outer = rows ? (y0 == 0 ? y0 : y1) : (x0 == 0 ? x0 : x1);
+    const int inner = rows ? (y0 == 0 ? y1 : y0) : (x0 == 0 ? x1 : x0);
+    const auto a = lineMean(outer), b = lineMean(inner);
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= kStripDrift;
+  };
+  constexpr int kBand = 4;  // lines of the picture compared with the border
+  if (!strip(0, 0, w - 1, top - 1, true, 0, top, w - 1, top + kBand - 1)) top = 0;
+  if (!strip(0, bottom + 1, w - 1, h - 1, true, 0, bottom - kBand + 1, w - 1, bottom)) bottom = h - 1;
   int left = 0, right = w - 1;
   while (left < right && colIsBorder(left, top, bottom)) ++left;
   while (right > left && colIsBorder(right, top, bottom)) --right;
-  const QRect r(QPoint(left, top), QPoint(right, bottom));
+  if (!strip(0, top, left - 1, bottom, false, left, top, left + kBand - 1, bottom)) left = 0;
+  if (!strip(right + 1, top, w - 1, bottom, false, right - kBand + 1, top, right, bottom)) right = w - 1;
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop) {
+  if (!(BorderRate >= 0.0 && BorderRate <= 100.0)) BadArgument("AutoCrop2: BorderRate must be between 0 and 100");
+  if (bmp.IsEmpty()) return bmp.Rect();
+  TIEBitmap work;
+  const TIEBitmap* src = &bmp;
+  if (bmp.PixelFormat() != ie24RGB) {
+    work = bmp;
+    work.RemoveAlphaChannel();
+    ConvertFormat(work, ie24RGB);
+    src = &work;
+  }
+  // A frame inside a frame (a white mount in a dark border) is cut one border at a time.
+  QRect r = bmp.Rect();
+  for (int pass = 0; pass < 4; ++pass) {
+    const QRect inner = borderOnce(*src, BorderRate);
+    if (inner == src->Rect()) break;
+    r = inner.translated(r.topLeft());
+    work = cropCopy(*src, inner);
+    src = &work;
+  }
   if (DoCrop && r != bmp.Rect()) bmp = cropCopy(bmp, r);
   return r;
 }
 
 // ---- skew detection -------------------------------------------------------------------------
 //
-// The image is reduced to about ResampleWidth pixels across (area averaging), its ink (pixels
-// darker than the Otsu threshold, or with EdgeDetect the strongest gradients) collected as
-// points, and for each candidate angle the points are projected on the vertical axis of the
-// image rotated by that angle. Lines of text give a profile of sharp peaks when the angle is
-// right; the score is the sum of squared differences of neighbouring bins. A coarse search of
-// 0.25 degree steps over the range is refined around the best angle in steps of Precision.
+// The image is reduced to about ResampleWidth pixels across (area averaging). Ink is what is
+// clearly darker than the paper around it (the mean of a window a few lines high), so shading
+// and uneven lighting do not count; with EdgeDetect the strong gradients are taken instead.
+// The ink is cut into connected marks and only marks of the size of letters and words are
+// kept: dark borders, the shadow of a book's fold, pictures and single noise pixels drop out.
+// For each candidate angle the points of the kept marks are projected on the vertical axis of
+// the image rotated by that angle; lines of text give a profile of sharp peaks when the angle is
+// right, scored by the sum of squared differences of neighbouring bins. A coarse search of 0.25
+// degree steps over the range is refined around the best angle in steps of Precision. A page
+// whose best score does not stand well above the scores of the other angles has no dominant
+// lines, and its skew is 0.
 namespace {
 
-int otsu(const std::array<std::int64_t, 256>& hist) {
-  std::int64_t total = 0;
-  double sumAll = 0;
-  for (int i = 0; i < 256; ++i) {
-    total += hist[std::size_t(i)];
-    sumAll += double(i) * double(hist[std::size_t(i)]);
+// How many times the typical angle's score the best one must reach for the lines to count.
+constexpr double kSkewContrast = 5.0;
+
+// Union-find over mark labels.
+int findRoot(std::vector<int>& parent, int i) {
+  while (parent[std::size_t(i)] != i) {
+    parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+    i = parent[std::size_t(i)];
   }
-  double sumB = 0, best = -1;
-  std::int64_t wB = 0;
-  int thr = 128;
-  for (int t = 0; t < 256; ++t) {
-    wB += hist[std::size_t(t)];
-    if (!wB) continue;
-    const std::int64_t wF = total - wB;
-    if (!wF) break;
-    sumB += double(t) * double(hist[std::size_t(t)]);
-    const double mB = sumB / double(wB), mF = (sumAll - sumB) / double(wF);
-    const double between = double(wB) * double(wF) * (mB - mF) * (mB - mF);
-    if (between > best) {
-      best = between;
-      thr = t;
+  return i;
+}
+
+// Box mean of radius r of a w x h grey image (clamped at the edges), by a summed-area table.
+RawBuffer<std::uint8_t> boxMean(const RawBuffer<std::uint8_t>& g, int w, int h, int r) {
+  std::vector<std::uint32_t> sat(std::size_t(w + 1) * (h + 1), 0);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t run = 0;
+    for (int x = 0; x < w; ++x) {
+      run += g[std::size_t(y) * w + x];
+      sat[std::size_t(y + 1) * (w + 1) + x + 1] = sat[std::size_t(y) * (w + 1) + x + 1] + run;
     }
   }
-  return thr;
+  RawBuffer<std::uint8_t> m(g.size());
+  ParallelFor(h, 16, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const int t = std::max(0, y - r), b = std::min(h, y + r + 1);
+      for (int x = 0; x < w; ++x) {
+        const int l = std::max(0, x - r), rr = std::min(w, x + r + 1);
+        const std::uint32_t s = sat[std::size_t(b) * (w + 1) + rr] - sat[std::size_t(t) * (w + 1) + rr] -
+                                sat[std::size_t(b) * (w + 1) + l] + sat[std::size_t(t) * (w + 1) + l];
+        m[std::size_t(y) * w + x] = std::uint8_t(s / std::uint32_t((b - t) * (rr - l)));
+      }
+    }
+  });
+  return m;
 }
 
 }  // namespace
@@ -638,12 +720,12 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
   if (ResampleWidth < 0) BadArgument("SkewDetection: ResampleWidth must not be negative");
   if (AngleRange < 0 || AngleRange > 45) BadArgument("SkewDetection: AngleRange must be between 0 and 45");
   if (!(Precision > 0.0 && Precision <= 10.0)) BadArgument("SkewDetection: Precision must be above 0 and at most 10");
-  if (bmp.IsEmpty() || AngleRange == 0 || bmp.Width() < 8 || bmp.Height() < 8) return 0.0;
+  if (bmp.IsEmpty() || AngleRange == 0 || bmp.Width() < 16 || bmp.Height() < 16) return 0.0;
   // Reduce to grey at about the target width.
   const int target = ResampleWidth > 0 ? ResampleWidth : 1280;
-  const int f = std::max(1, (bmp.Width() + target - 1) / std::max(8, target));
+  const int f = std::max(1, (bmp.Width() + target - 1) / std::max(16, target));
   const int w = bmp.Width() / f, h = bmp.Height() / f;
-  if (w < 8 || h < 8) return 0.0;
+  if (w < 16 || h < 16) return 0.0;
   RawBuffer<std::uint8_t> grey(std::size_t(w) * h);
   const TIEPixelFormat pf = bmp.PixelFormat();
   ParallelFor(h, 8, [&](int y0, int y1) {
@@ -667,58 +749,101 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
       for (int x = 0; x < w; ++x) grey[std::size_t(y) * w + x] = std::uint8_t(acc[std::size_t(x)] / (f * f));
     }
   });
-  // Feature values (darkness or gradient magnitude) and their histogram, per block of rows.
-  RawBuffer<std::uint8_t> feat(grey.size());
-  const int blocks = std::max(1, std::min(h, 4 * ThreadCount()));
-  std::vector<std::array<std::int64_t, 256>> hists(static_cast<std::size_t>(blocks));
-  ParallelFor(blocks, 1, [&](int b0, int b1) {
-    for (int blk = b0; blk < b1; ++blk) {
-      auto& hh = hists[std::size_t(blk)];
-      hh.fill(0);
-      for (int y = int(std::int64_t(h) * blk / blocks); y < int(std::int64_t(h) * (blk + 1) / blocks); ++y) {
-        std::uint8_t* fr = &feat[std::size_t(y) * w];
-        const std::uint8_t* g = &grey[std::size_t(y) * w];
+  // The ink mask.
+  std::vector<std::uint8_t> ink(grey.size(), 0);
+  if (!EdgeDetect) {
+    const int r = std::max(6, std::min(w, h) / 40);
+    const RawBuffer<std::uint8_t> mean = boxMean(grey, w, h, r);
+    ParallelFor(h, 16, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
         for (int x = 0; x < w; ++x) {
-          std::uint8_t v;
-          if (!EdgeDetect)
-            v = std::uint8_t(255 - g[x]);
-          else if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-            v = 0;
-          else
-            v = Clamp8(std::abs(g[x + 1] - g[x - 1]) + std::abs(g[x + w] - g[x - w]));
-          fr[x] = v;
-          ++hh[v];
+          const std::size_t i = std::size_t(y) * w + x;
+          const int m = mean[i];
+          ink[i] = grey[i] + std::max(20, m / 6) < m;
         }
+    });
+  } else {
+    ParallelFor(h - 2, 16, [&](int y0, int y1) {
+      for (int y = y0 + 1; y < y1 + 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+          const std::size_t i = std::size_t(y) * w + x;
+          ink[i] = std::abs(grey[i + 1] - grey[i - 1]) + std::abs(grey[i + w] - grey[i - w]) > 60;
+        }
+    });
+  }
+  // Connected marks (8 neighbours) with their boxes and areas.
+  std::vector<int> label(grey.size(), -1), parent;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = std::size_t(y) * w + x;
+      if (!ink[i]) continue;
+      int l = -1;
+      auto join = [&](std::size_t j) {
+        const int o = label[j];
+        if (o < 0) return;
+        if (l < 0) {
+          l = findRoot(parent, o);
+          return;
+        }
+        const int a = findRoot(parent, o), b = findRoot(parent, l);
+        if (a != b) parent[std::size_t(std::max(a, b))] = std::min(a, b);
+        l = std::min(a, b);
+      };
+      if (x > 0) join(i - 1);
+      if (y > 0) {
+        if (x > 0) join(i - w - 1);
+        join(i - w);
+        if (x + 1 < w) join(i - w + 1);
       }
-    }
-  });
-  std::array<std::int64_t, 256> hist{};
-  for (const auto& hh : hists)
-    for (int i = 0; i < 256; ++i) hist[std::size_t(i)] += hh[std::size_t(i)];
-  const int thr = otsu(hist);
-  std::int64_t above = 0;
-  for (int i = thr + 1; i < 256; ++i) above += hist[std::size_t(i)];
-  // The marks are the minority; a dark page with light print is read the other way round.
-  const bool invert = !EdgeDetect && above > std::int64_t(feat.size() / 2);
-  const std::int64_t marks = invert ? std::int64_t(feat.size()) - above : above;
-  if (marks < 16) return 0.0;
-  // Every step-th mark, at most about 600000 (plenty for a profile).
-  const std::int64_t step = std::max<std::int64_t>(1, (marks + 599999) / 600000);
-  std::vector<std::vector<std::pair<float, float>>> parts(static_cast<std::size_t>(blocks));
-  const float cx = w / 2.f, cy = h / 2.f;
-  ParallelFor(blocks, 1, [&](int b0, int b1) {
-    for (int blk = b0; blk < b1; ++blk) {
-      std::int64_t n = 0;
-      for (int y = int(std::int64_t(h) * blk / blocks); y < int(std::int64_t(h) * (blk + 1) / blocks); ++y) {
-        const std::uint8_t* fr = &feat[std::size_t(y) * w];
-        for (int x = 0; x < w; ++x)
-          if ((invert ? fr[x] <= thr : fr[x] > thr) && n++ % step == 0)
-            parts[std::size_t(blk)].emplace_back(float(x) - cx, float(y) - cy);
+      if (l < 0) {
+        l = int(parent.size());
+        parent.push_back(l);
       }
+      label[i] = l;
     }
-  });
+  struct Mark {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1, area = 0;
+  };
+  std::vector<Mark> marks(parent.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = std::size_t(y) * w + x;
+      if (label[i] < 0) continue;
+      label[i] = findRoot(parent, label[i]);
+      Mark& m = marks[std::size_t(label[i])];
+      m.x0 = std::min(m.x0, x);
+      m.x1 = std::max(m.x1, x);
+      m.y0 = std::min(m.y0, y);
+      m.y1 = std::max(m.y1, y);
+      ++m.area;
+    }
+  // Letters and words: a few pixels to a twentieth of the page high, at most a third of it wide,
+  // neither a speck nor a solid block.
+  std::vector<std::uint8_t> keep(marks.size(), 0);
+  int kept = 0;
+  const int maxH = std::max(6, std::min(w, h) / 20);
+  for (std::size_t k = 0; k < marks.size(); ++k) {
+    const Mark& m = marks[k];
+    if (m.area == 0) continue;
+    const int mw = m.x1 - m.x0 + 1, mh = m.y1 - m.y0 + 1;
+    if (mh < 3 || mh > maxH || mw > w / 3 || m.area < 5) continue;
+    keep[k] = 1;
+    ++kept;
+  }
+  if (kept < 12) return 0.0;
+  std::int64_t count = 0;
+  for (std::size_t i = 0; i < label.size(); ++i) count += label[i] >= 0 && keep[std::size_t(label[i])];
+  // Every step-th point, at most about 600000 (plenty for a profile).
+  const std::int64_t step = std::max<std::int64_t>(1, (count + 599999) / 600000);
   std::vector<std::pair<float, float>> pts;
-  for (auto& part : parts) pts.insert(pts.end(), part.begin(), part.end());
+  pts.reserve(std::size_t(count / step + 1));
+  const float cx = w / 2.f, cy = h / 2.f;
+  std::int64_t n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int l = label[std::size_t(y) * w + x];
+      if (l >= 0 && keep[std::size_t(l)] && n++ % step == 0) pts.emplace_back(float(x) - cx, float(y) - cy);
+    }
   // A thinner set for the coarse search over the whole range.
   std::vector<std::pair<float, float>> coarsePts;
   const std::size_t coarseStepPts = std::max<std::size_t>(1, pts.size() / 120000);
@@ -736,7 +861,9 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
       if (b >= 0 && b < bins) ++prof[b];
     }
   };
-  auto search = [&](const std::vector<std::pair<float, float>>& set, double from, double to, double step) {
+  // The best angle of [from, to] in steps of step, and the scores of all of them.
+  auto search = [&](const std::vector<std::pair<float, float>>& set, double from, double to, double step,
+                    std::vector<double>& scores) {
     const int n = int(std::floor((to - from) / step + 1e-9)) + 1;
     // Few angles over many points: each angle's points are cut into parts, so that every thread
     // has work; the parts' profiles are added before scoring.
@@ -749,7 +876,7 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
                 &profs[std::size_t(t) * bins]);
       }
     });
-    std::vector<double> scores(static_cast<std::size_t>(n));
+    scores.assign(std::size_t(n), 0.0);
     ParallelFor(n, 1, [&](int i0, int i1) {
       std::vector<std::uint32_t> prof(static_cast<std::size_t>(bins));
       for (int i = i0; i < i1; ++i) {
@@ -758,7 +885,6 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
           const std::uint32_t* p = &profs[(std::size_t(i) * parts + part) * bins];
           for (int b = 0; b < bins; ++b) prof[std::size_t(b)] += p[b];
         }
-        // The score: sum of squared differences of neighbouring bins.
         double sc = 0;
         for (int b = 1; b < bins; ++b) {
           const double d = double(prof[std::size_t(b)]) - double(prof[std::size_t(b - 1)]);
@@ -778,10 +904,18 @@ double SkewDetection(const TIEBitmap& bmp, int ResampleWidth, int AngleRange, do
     return from + best * step;
   };
   const double coarseStep = std::min(0.25, std::max(Precision, 0.01));
-  const double coarse = search(coarsePts, -AngleRange, AngleRange, coarseStep);
+  std::vector<double> scores;
+  const double coarse = search(coarsePts, -AngleRange, AngleRange, coarseStep, scores);
+  // Dominant lines: the best angle scores well above the typical angle of the range.
+  std::vector<double> sorted = scores;
+  std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+  const double typical = sorted[sorted.size() / 2];
+  const double best = *std::max_element(scores.begin(), scores.end());
+  if (!(best > kSkewContrast * typical)) return 0.0;
   const double fineStep = std::min(Precision, coarseStep) / 2;
-  double fine = search(pts, coarse - coarseStep, coarse + coarseStep, fineStep);
+  double fine = search(pts, coarse - coarseStep, coarse + coarseStep, fineStep, scores);
   fine = std::round(fine / Precision) * Precision;
+  if (std::fabs(fine) < Precision / 2) fine = 0.0;
   return std::clamp(fine, -double(AngleRange), double(AngleRange));
 }
 

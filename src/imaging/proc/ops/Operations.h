@@ -49,16 +49,22 @@ enum TIEThresholdMode { ietMean };
 // Local contrast enhancement (contrast-limited adaptive equalisation of the luminance). The
 // image is cut into tiles of about SubsampledSize pixels (at most 128 tiles a side); each
 // tile's tone curve is the equalised histogram of the (2 Neighbour + 1)^2 tiles around it,
-// clipped to Slope times the flat histogram; pixels interpolate the curves of the four nearest
-// tiles. Cut is the percentage
-// of the original luminance kept in the result (0 = full effect). Colours keep their hue.
+// clipped to Slope times the flat histogram (at most 4: a steeper curve only stretches noise),
+// the excess handed out as the whole picture's clipped histogram lies; pixels interpolate the
+// curves of the four nearest tiles. The curves shape the luminance smoothed over 3 x 3 pixels
+// and the finest detail and grain are added back as they were, so flat areas keep their noise
+// within about twice its strength. Cut is the percentage of the original luminance kept in the
+// result (0 = full effect). Colours keep their hue.
 void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double Cut, int Neighbour);
 
 // Multi-scale retinex with colour restoration. ScaleCount surround scales (Gaussian sigmas) are
 // spread from 2 to ScaleHigh pixels as 2 + (ScaleHigh - 2) t^ScaleCurve, t = i / ScaleCount;
 // the retinex output is stretched over mean +- Variance standard deviations. With Luminance
-// the retinex runs on the intensity and the colours are scaled with it; otherwise per channel
-// with colour restoration.
+// the retinex runs on the intensity smoothed over 3 x 3 pixels (the grain is added back as it
+// was) and the colours are scaled with it: the picture's mean result per level is its tone
+// curve, which rises at most 2.5 levels a level, and each pixel's local part may leave that
+// curve by at most about an eighth of the range (no black roofs under a bright sky, no bright
+// halos at edges). Otherwise it runs per channel with colour restoration.
 void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Variance, int ScaleHigh, bool Luminance);
 
 // Adaptive gamma with weighting distribution: each luminance level l gets its own exponent
@@ -80,7 +86,11 @@ void AutoSharp(TIEBitmap& bmp, int Intensity, double Rate);
 // Histogram equalisation of the luminance; chroma is kept.
 void HistAutoEqualize(TIEBitmap& bmp);
 
-// White balance from the brightest 1 % of the pixels (white patch).
+// White balance from the brightest 1 % of the pixels that could be white (white patch):
+// strongly coloured pixels (the smallest channel more than 40 % below the largest) are left out,
+// the gains are at most 1.5, the correction fades out as the patch's own tint nears 30 %, and a
+// picture whose patch is already neutral (within 2 %) or that has too few candidates is left as
+// it is.
 void WhiteBalance_AutoWhite(TIEBitmap& bmp);
 // White balance that makes the channel means equal (grey world).
 void WhiteBalance_GrayWorld(TIEBitmap& bmp);
@@ -122,9 +132,11 @@ void EnableAlphaChannel(TIEBitmap& bmp);
 // alpha (the image becomes 24-bit unless it is ie24RGB, ie32RGB or ie8g with a grey background).
 void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor = clWhite);
 
-// Reduces the image to a palette of NumColors (2..256) colours made by median cut, mapped with
-// ordered dithering (8 x 8 Bayer thresholds choosing among a pixel's candidate mix of palette
-// colours) or to the nearest colour. The result is ie8p; an image that holds
+// Reduces the image to a palette of NumColors (2..256) colours: boxes of the colour histogram
+// are split, the one holding the most colour error first, where the two halves hold the least,
+// and the box means refined by a few k-means passes. Pixels are mapped with ordered dithering
+// (8 x 8 Bayer thresholds choosing among a pixel's candidate mix of palette colours whose mean
+// is the pixel's colour) or to the nearest colour. The result is ie8p; an image that holds
 // no more than NumColors colours gets them exactly. Alpha is kept.
 void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod);
 
@@ -155,8 +167,11 @@ void Rotate(TIEBitmap& bmp, double Angle, TIEAntialiasMode AntiAliasMode, TColor
 
 // Finds the uniform border (its colour from the corners): a row or column is border while fewer
 // than BorderRate percent of its pixels differ from the border colour by more than a small
-// tolerance. Returns the rectangle inside the border (the whole image when there is none or the
-// image is all border) and crops to it when DoCrop.
+// tolerance. A side is cut only when its strip is one colour throughout (no sky or wall that
+// brightens towards the picture) and the picture's first lines clearly differ from it (no
+// nearly uniform surface); a frame inside a frame is cut one border at a time. Returns the
+// rectangle inside the border (the whole image when there is none or the image is all border)
+// and crops to it when DoCrop.
 QRect AutoCrop2(TIEBitmap& bmp, double BorderRate, bool DoCrop);
 
 // Detects the skew of a document (lines of text or other straight dark structure) by maximising
