@@ -17,6 +17,7 @@ PACKAGES=(
   libxcb1-dev  # platform: the active window on X11 for window captures
   xvfb xauth fonts-dejavu-core
   python3-pil libvips-tools graphicsmagick imagemagick  # peers timed by bench/ops/peers.sh
+  desktop-file-utils appstream shared-mime-info groff-base  # tests/desktop: validators of the installed tree
 )
 
 missing=()

@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "app/Form1Handlers.h"
 #include "imaging/core/Color.h"
 
 class QAbstractButton;
 class QAction;
+class QMimeData;
 class QToolButton;
 
 namespace ie {
@@ -24,6 +26,7 @@ class TImageView;
 namespace daubery {
 
 class Services;
+class TDownloader;
 struct TShellControls;
 struct TPropertyControls;
 struct TFrameControls;
@@ -126,7 +129,9 @@ class TForm1 : public QMainWindow {
   void PopupMenu1Popup();
   void ClearRecentFilesClick();
   // Opens each file in turn as "Open" opens the file chosen in its dialog (command line, files
-  // dropped on the window). Relative names are taken from the current folder.
+  // dropped on the window); a layer file opens as "Open Layers" opens it. Relative names are taken
+  // from the current folder, "file:" URIs name their local file. A name that is no readable file
+  // gets the "Error Opening Image" notification.
   void OpenFiles(const QStringList& fileNames);
   // The open dialog's designed filter: all registered image formats, then one entry per format.
   static QString StandardPictureFilter();
@@ -137,14 +142,58 @@ class TForm1 : public QMainWindow {
   // file cannot be read.
   static QImage PicturePreview(const QString& fileName, QSize box = QSize(256, 256));
 
+  // ---- standard keys (Form1_Keys.cpp) ----
+  // The zoom step after `zoom` upwards (direction > 0) or downwards (direction < 0).
+  static double NextZoomStep(double zoom, int direction);
+  // Zoom in (1), out (-1) or to 100 % (0) on the active view; ends fitting.
+  void ZoomByKey(int direction);
+  // Fit turned on and applied to the active view.
+  void FitByKey();
+  void ToggleFullScreen();
+
+  // ---- the clipboard (Form1_Clipboard.cpp) ----
+  // What Copy puts on the clipboard: the visible layers merged, cut to the selection's box with
+  // the selection's coverage as transparency; the whole picture without a selection.
+  static QImage CopyImageOf(ie::TImageView& v);
+  void CopyToClipboard();
+  // The clipboard's image as a new image layer on the active page ("Pasted Layer", in the
+  // selection's corner when there is one).
+  void PasteAsLayer();
+  // The clipboard's image as a new page and frame, without a file.
+  void PasteAsNewImage();
+  // Whether a drop brings anything the window opens: local or remote (http, https) files, or
+  // image data.
+  static bool CanOpenDropped(const QMimeData* mime);
+  // Local files open as OpenFiles opens them; remote files are fetched into a temporary folder
+  // and open when they have arrived ("Error Opening Image" when they cannot be fetched); image
+  // data without files becomes the new page "Dropped Image".
+  void OpenDropped(const QMimeData* mime);
+
+  // ---- the window on the screen (Form1_Screen.cpp) ----
+  // The window's size before the settings place it: the designed one, or the primary screen's
+  // free area where that is smaller, so that the window also starts centred on a small screen.
+  void SizeFromScreen();
+  // The widths of the property column and the frame strip for a window this wide: the designed
+  // 659 and 185 where the window has the designed width; in a narrower one the pages keep their
+  // designed width or three quarters of the window, whichever is less, and the frame strip is
+  // folded away (0) when the property column would otherwise get less than 200.
+  static std::pair<int, int> ColumnWidths(int windowWidth);
+  // Sets the borders of Splitter1 from ColumnWidths of the window's width.
+  void ArrangeColumns();
+
   // ---- layer files (Form1_LayerFiles.cpp) ----
   void OpenLayers1Click();
+  // What "Open Layers" does with the file chosen: a new page with the file's layers.
+  void OpenLayerFile(const QString& fileName);
   void SaveLayers1Click();
   // Whether the name is a layer file's (".ien", or ".lyr" beside an image).
   static bool IsLayerFileName(const QString& fileName);
 
  private:
   void setupDocuments();
+  void setupStandardKeys();
+  void newPageOfImage(const QImage& image, const QString& caption);
+  void updateZoomPanel(const ie::TImageView& v);  // the status bar's "Zoom: " panel
   void openImageFile(const QString& fileName, bool fromRecentMenu);
   void makePageOfFrame(int frame, bool multiFrameFile, bool fromRecentMenu);
   void discardAllPages();
@@ -426,6 +475,8 @@ class TForm1 : public QMainWindow {
   bool programmaticPageChange_ = false;
   bool created_ = false;
   bool activatedOnce_ = false;              // FormActivate ran at start
+  bool columnsArranged_ = false;            // ArrangeColumns ran at the first show
+  TDownloader* downloader_ = nullptr;       // fetches remote files dropped on the window
   bool lostToOwnWindow_ = false;            // a dialog or popup of the program took the focus
   std::unique_ptr<TLayerControls> layers_;  // made by setupLayers
 };

@@ -5,6 +5,7 @@
 #include <map>
 
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 
@@ -13,6 +14,8 @@ namespace daubery {
 struct TShellControls {
   QTabWidget* PageControl2 = nullptr;
   QPushButton* Exit1 = nullptr;
+  // The borders between the property column, the frame strip and the pages (Form1_Screen.cpp).
+  QSplitter* Splitter1 = nullptr;
   // Every button of the ribbon and of the bottom bar by its designed name.
   std::map<QString, QToolButton*> Buttons;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -13,12 +14,14 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/CommandLine.h"
 #include "app/Form1.h"
 #include "app/Form1BottomBar.h"
 #include "app/Form1Documents.h"
 #include "app/Form1Frames.h"
 #include "colors/Texts.h"
 #include "imaging/codecs/Codec.h"
+#include "layerfile/LayerFile.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
 #include "widgets/ImageMView.h"
@@ -64,36 +67,20 @@ const char* const kSaveAsFilter[][2] = {
     {"TIFF Images (*.tiff)", "*.tiff"},
 };
 
-// Opens image files dropped on the window.
+// Opens files, remote files and image data dropped on the window.
 class DropOpener : public QObject {
  public:
   explicit DropOpener(TForm1* form) : QObject(form), form_(form) {}
 
-  static QStringList localFiles(const QMimeData* mime) {
-    QStringList files;
-    if (!mime || !mime->hasUrls()) return files;
-    for (const QUrl& url : mime->urls())
-      if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files << url.toLocalFile();
-    return files;
-  }
-
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched != form_) return false;
-    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop) {
       auto* d = static_cast<QDropEvent*>(e);
-      if (localFiles(d->mimeData()).isEmpty()) return false;
+      if (!TForm1::CanOpenDropped(d->mimeData())) return false;
       d->setDropAction(Qt::CopyAction);
       d->accept();
-      return true;
-    }
-    if (e->type() == QEvent::Drop) {
-      auto* d = static_cast<QDropEvent*>(e);
-      const QStringList files = localFiles(d->mimeData());
-      if (files.isEmpty()) return false;
-      d->setDropAction(Qt::CopyAction);
-      d->accept();
-      form_->OpenFiles(files);
+      if (e->type() == QEvent::Drop) form_->OpenDropped(d->mimeData());
       return true;
     }
     return false;
@@ -184,7 +171,18 @@ void TForm1::OpenRecentFileClick(QObject* Sender) {
 void TForm1::OpenFiles(const QStringList& fileNames) {
   for (const QString& name : fileNames) {
     try {
-      openImageFile(QFileInfo(name).absoluteFilePath(), false);
+      const QString path = LocalFileOfArgument(name);
+      if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        notifyOpenError();
+        continue;
+      }
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly) && IsLayerFile(file)) {
+        file.close();
+        OpenLayerFile(path);
+      } else {
+        openImageFile(path, false);
+      }
     } catch (const std::exception& e) {
       services_.showException(QString::fromUtf8(e.what()));
     }

@@ -48,7 +48,10 @@ void TForm1::OpenLayers1Click() {
   o.filterIndex = Docs().OpenPictureDialog1FilterIndex;
   const QString path = services_.openPictureDialog(o);
   if (path.isEmpty()) return;
+  OpenLayerFile(path);
+}
 
+void TForm1::OpenLayerFile(const QString& path) {
   NewDocumentPage();
   TImageView* v = ImageView;
   if (!v) return;

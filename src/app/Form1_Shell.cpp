@@ -52,6 +52,8 @@ TForm1::TForm1(Services& services, QWidget* parent)
       status_(std::make_unique<TStatusBarControls>()),
       tools_(std::make_unique<TToolControls>()) {
   setupShell();
+  setupStandardKeys();
+  SizeFromScreen();
   try {
     FormCreate();
   } catch (const std::exception& e) {
@@ -76,9 +78,12 @@ void TForm1::setupShell() {
   setupRibbon();
   outer->addWidget(Shell().PageControl2);
 
-  auto* middle = new QHBoxLayout();
-  middle->setContentsMargins(0, 0, 0, 0);
-  middle->setSpacing(2);
+  // The property column, the frame strip and the pages side by side; the user may move the
+  // borders or fold a column away, and a narrow window starts with narrower columns.
+  Shell().Splitter1 = new QSplitter(Qt::Horizontal, central);
+  Shell().Splitter1->setObjectName("Splitter1");
+  Shell().Splitter1->setHandleWidth(4);
+  auto* middle = Shell().Splitter1;
   setupPropertyColumn();
   middle->addWidget(Props().Panel1);
   setupFrames();
@@ -91,8 +96,12 @@ void TForm1::setupShell() {
   connect(Docs().PageControl1, &QTabWidget::currentChanged, this, [this](int) {
     if (!programmaticPageChange_) PageControl1Change();
   });
-  middle->addWidget(Docs().PageControl1, 1);
-  outer->addLayout(middle, 1);
+  middle->addWidget(Docs().PageControl1);
+  middle->setStretchFactor(0, 0);
+  middle->setStretchFactor(1, 0);
+  middle->setStretchFactor(2, 1);
+  middle->setCollapsible(2, false);
+  outer->addWidget(middle, 1);
 
   setupBottomBar();
   outer->addWidget(Bar().Panel2);
@@ -186,7 +195,6 @@ void TForm1::setupRibbon() {
 void TForm1::setupPropertyColumn() {
   Props().Panel1 = new QWidget(this);
   Props().Panel1->setObjectName("Panel1");
-  Props().Panel1->setFixedWidth(659);
   auto* lay = new QVBoxLayout(Props().Panel1);
   lay->setContentsMargins(0, 0, 0, 0);
   Props().ScrollBox1 = new QScrollArea(Props().Panel1);
@@ -230,7 +238,6 @@ void TForm1::setupPropertyColumn() {
 void TForm1::setupFrames() {
   Frames().cxGroupBox5 = new QGroupBox("Frames", this);
   Frames().cxGroupBox5->setObjectName("cxGroupBox5");
-  Frames().cxGroupBox5->setFixedWidth(185);
   auto* lay = new QVBoxLayout(Frames().cxGroupBox5);
   lay->setContentsMargins(2, 2, 2, 2);
   Frames().ImageMView1 = new TImageMView(Frames().cxGroupBox5);
@@ -282,10 +289,11 @@ void TForm1::setupBottomBar() {
   Bar().Panel2 = new QWidget(this);
   Bar().Panel2->setObjectName("Panel2");
   Bar().Panel2->setFixedHeight(41);
+  // White in a light colour scheme, as designed; the scheme's field colour in a dark one, so
+  // that the texts on the bar stay readable and the bar follows a change of scheme.
   Bar().Panel2->setAutoFillBackground(true);
-  QPalette pal = Bar().Panel2->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  Bar().Panel2->setPalette(pal);
+  Bar().Panel2->setBackgroundRole(QPalette::Base);
+  Bar().Panel2->setForegroundRole(QPalette::Text);
   auto* row = new QHBoxLayout(Bar().Panel2);
   row->setContentsMargins(6, 2, 6, 2);
   for (const BarControlDef& def : bottomBar()) {
@@ -316,7 +324,9 @@ void TForm1::setupBottomBar() {
         Bar().TrackBarZoom1->setRange(def.minimum, def.maximum);
         Bar().TrackBarZoom1->setPageStep(def.pageSize);
         Bar().TrackBarZoom1->setValue(def.position);
-        Bar().TrackBarZoom1->setFixedWidth(300);
+        // 300 wide where the window has room, narrower in a narrow window.
+        Bar().TrackBarZoom1->setMinimumWidth(80);
+        Bar().TrackBarZoom1->setMaximumWidth(300);
         label->setBuddy(Bar().TrackBarZoom1);
         if (def.handler.bound())
           connect(Bar().TrackBarZoom1, &QSlider::valueChanged, this, [this, m = def.handler.method] { Invoke(m); });
@@ -461,6 +471,10 @@ bool TForm1::event(QEvent* e) {
 
 void TForm1::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
+  if (!columnsArranged_) {
+    columnsArranged_ = true;
+    ArrangeColumns();
+  }
   // Also where the window manager does not activate the window at start.
   if (!activatedOnce_ && created_) {
     activatedOnce_ = true;
@@ -556,7 +570,9 @@ void TForm1::NewDocumentPage() {
   view->SetShowRulers(Bar().Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
   view->Proc().SetUndoLimit(99);
   view->Proc().AutoUndo = false;
-  view->SetBackground(clWhite);
+  // The canvas's surroundings: white in a light colour scheme, as designed, and the scheme's
+  // field colour in a dark one.
+  view->SetBackground(clWindow);
   view->setVisible(true);
   view->SetDisplayGridKind(Bar().DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone);
   view->SetChessboardStyle(8, Qt::SolidPattern, clNone, clNone);
@@ -672,6 +688,8 @@ void TForm1::DocViewViewChange() {
   // between whole percents.
   Bar().TrackBarZoom1->setValue(int(std::nearbyint(v->Zoom())));
   Bar().EditZoom1->setText(QString::number(Bar().TrackBarZoom1->value()));
+  // The status bar's zoom follows every zoom, by the wheel and the keys as well.
+  updateZoomPanel(*v);
 }
 
 void TForm1::DocViewSelectionChange() { UpdateStatusBar(); }

@@ -73,6 +73,12 @@ void TForm1::ResetMainCaption() {
   for (int i = 0; i < 17; ++i) setPanel(i, QString());
 }
 
+void TForm1::updateZoomPanel(const TImageView& v) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  setPanel(3, "Zoom: " + locale.toString(v.Zoom(), 'f', 1) + "%");
+}
+
 void TForm1::UpdateStatusBar() {
   ImageView = nullptr;
   TImageView* v = ActiveView();
@@ -92,9 +98,7 @@ void TForm1::UpdateStatusBar() {
   const int bits = p.SamplesPerPixel * p.BitsPerSample;
   setPanel(2,
            bits == 32 ? "Color: RGBA" + QString::number(bits) + "-bit" : "Color: RGB" + QString::number(bits) + "-bit");
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  setPanel(3, "Zoom: " + locale.toString(v->Zoom(), 'f', 1) + "%");
+  updateZoomPanel(*v);
   setPanel(4, "Layers: " + QString::number(v->LayersCount() - 1));
   setPanel(5, "Layer: " + QString::number(v->LayersCurrent()));
   setPanel(6, "Layer Name: " + (v->CurrentLayer() ? v->CurrentLayer()->Name : QString()));

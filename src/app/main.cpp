@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/CommandLine.h"
+#include "app/DesktopIdentity.h"
 #include "app/Form1.h"
 #include "platform/QtServices.h"
 
@@ -25,12 +27,38 @@ class TApplication : public QApplication {
 };
 }  // namespace
 
+// Prints the text of --help or --version; false when the command line asks for neither.
+static bool printAndExit(const daubery::TCommandLine& cl) {
+  using TAction = daubery::TCommandLine::TAction;
+  if (cl.Action != TAction::Help && cl.Action != TAction::Version) return false;
+  const QString text = cl.Action == TAction::Help ? daubery::CommandLineHelp() : daubery::CommandLineVersion();
+  std::fputs(text.toLocal8Bit().constData(), stdout);
+  return true;
+}
+
 int main(int argc, char** argv) {
   QElapsedTimer startup;
   startup.start();
+  // --help and --version need no display: they are answered before the application object.
+  {
+    QStringList raw;
+    for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+    if (printAndExit(daubery::ParseCommandLine(raw))) return 0;
+  }
   TApplication app(argc, argv);
   QApplication::setApplicationName("Daubery");
   QApplication::setOrganizationName("Velmora");
+  QApplication::setApplicationVersion(DAUBERY_VERSION);
+  // The desktop matches the window to its entry by this name (on Wayland its application id).
+  QGuiApplication::setDesktopFileName(daubery::kDesktopFileName);
+  QApplication::setWindowIcon(daubery::ProgramIcon());
+  // The toolkit has taken its own options by now; whatever else starts with "-" is unknown.
+  const daubery::TCommandLine commandLine = daubery::ParseCommandLine(QApplication::arguments().mid(1));
+  if (commandLine.Action == daubery::TCommandLine::TAction::Error) {
+    std::fprintf(stderr, "daubery: %s\nTry \"daubery --help\" for more information.\n",
+                 commandLine.Error.toLocal8Bit().constData());
+    return 2;
+  }
   // The desktop's icon theme first; a common theme where the desktop names none that has them.
   QIcon::setFallbackThemeName("Adwaita");
   if (QIcon::fromTheme("document-open").isNull()) QIcon::setThemeName("Adwaita");
@@ -59,6 +87,6 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("DAUBERY_EXIT_AFTER_FIRST_PAINT")) form.installEventFilter(&probe);
   form.show();
   // Image files named on the command line open as if chosen with "Open".
-  form.OpenFiles(QApplication::arguments().mid(1));
+  form.OpenFiles(commandLine.Files);
   return app.exec();
 }

@@ -25,7 +25,7 @@ const TCliCommand* FindCliCommand(const QString& name) {
 }
 
 static void printHelp(QTextStream& s) {
-  s << "Usage: daubery-cli COMMAND [ARGUMENTS]\n\nCommands:\n";
+  s << "Usage: daubery-cli COMMAND [ARGUMENTS]\n       daubery-cli --help | --version\n\nCommands:\n";
   for (const TCliCommand& c : CliCommands()) s << "  " << c.Name << " " << c.Usage << "\n      " << c.Summary << "\n";
   s << "\nFormats read:";
   for (const ie::TCodec& c : ie::Codecs()) s << " " << c.Name;
@@ -42,6 +42,11 @@ int RunCli(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
   if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
     printHelp(out);
+    return 0;
+  }
+  // DAUBERY_VERSION is the project's version, given by the build.
+  if (args[0] == "--version" || args[0] == "-v") {
+    out << "daubery-cli " << DAUBERY_VERSION << "\n";
     return 0;
   }
   const TCliCommand* c = FindCliCommand(args[0]);

@@ -409,6 +409,9 @@ void QtServices::notify(const Notification& n) {
   QVariantMap hints;
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
   if (!n.name.isEmpty()) hints.insert(QStringLiteral("x-daubery-name"), n.name);
+  // The desktop shows the program's name and icon from its entry beside the notification.
+  if (!QGuiApplication::desktopFileName().isEmpty())
+    hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
   call << applicationName() << uint(0)
        << (isError ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information")) << n.title << n.alertBody
        << QStringList() << hints << int(-1);

@@ -443,18 +443,20 @@ TLayerMouseModes TImageView::LayerMouseModes() const {
 }
 
 void TImageView::wheelEvent(QWheelEvent* e) {
-  if (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
-    // Ctrl or Shift + wheel scrolls; the plain wheel zooms about the mouse.
-    const int d = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
-    QScrollBar* bar = (e->modifiers() & Qt::ShiftModifier) ? horizontalScrollBar() : verticalScrollBar();
-    bar->setValue(bar->value() - d);
-    e->accept();
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  const bool zoom = (mods & Qt::ControlModifier) || (MouseWheelZooms && !(mods & Qt::ShiftModifier));
+  if (!zoom) {
+    if (mods & Qt::ShiftModifier) {
+      const int d = e->angleDelta().x() != 0 ? e->angleDelta().x() : e->angleDelta().y();
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() - d);
+      e->accept();
+      return;
+    }
+    QAbstractScrollArea::wheelEvent(e);
     return;
   }
-  const int steps = e->angleDelta().y() / 120 != 0 ? e->angleDelta().y() / 120
-                                                   : (e->angleDelta().y() > 0   ? 1
-                                                      : e->angleDelta().y() < 0 ? -1
-                                                                                : 0);
+  const int dy = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+  const int steps = dy / 120 != 0 ? dy / 120 : (dy > 0 ? 1 : dy < 0 ? -1 : 0);
   if (steps == 0) return;
   zoomAt(zoom_ * std::pow(1.25, steps), e->position());
   e->accept();

@@ -225,6 +225,9 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   // The length the measure tool last measured, canvas pixels.
   double MeasuredLength() const { return measured_; }
   bool AutoCursors = true;
+  // The mouse wheel: with Ctrl it zooms about the pointer, with Shift it scrolls sideways, and
+  // alone it scrolls, or zooms about the pointer when MouseWheelZooms is set.
+  bool MouseWheelZooms = false;
   // Touch gestures: pinch to zoom, two-finger pan.
   void SetGestures(bool pan, bool zoom);
 

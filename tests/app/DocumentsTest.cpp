@@ -499,8 +499,10 @@ TEST_F(DocumentsTest, FilesFromTheCommandLineOpenInTurn) {
   EXPECT_EQ(form->Docs().PageControl1->tabToolTip(0), QFileInfo(a).absoluteFilePath());
   EXPECT_EQ(form->Docs().PageControl1->tabToolTip(1), b);
   EXPECT_EQ(form->AMostRecentFiles.size(), 2);
-  ASSERT_EQ(fake->notifications.size(), 1u);
+  // The missing file and the unreadable one are each reported.
+  ASSERT_EQ(fake->notifications.size(), 2u);
   EXPECT_EQ(fake->notifications[0].title, kOpenTitle);
+  EXPECT_EQ(fake->notifications[1].title, kOpenTitle);
   EXPECT_TRUE(fake->openOptions.empty());  // no dialog
 }
 
@@ -509,11 +511,13 @@ TEST_F(DocumentsTest, DroppedImageFilesOpen) {
   const QString b = writeImage("b.png", 12, 12);
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
-  QMimeData web;
-  web.setUrls({QUrl("https://example.invalid/c.png")});
+  // Nothing the window opens: text, a mail address, a file that is not there.
+  QMimeData other;
+  other.setText("hello");
+  other.setUrls({QUrl("mailto:someone@example.invalid"), QUrl::fromLocalFile(dir.filePath("missing.png"))});
   const QPoint at(300, 300);
 
-  QDragEnterEvent refused(at, Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form.get(), &refused);
   EXPECT_FALSE(refused.isAccepted());
 

@@ -119,7 +119,7 @@ TEST_F(AppTest, AddFrameMakesAFrameAndAConfiguredPage) {
   EXPECT_EQ(v->IEBitmap()->Width(), 640);
   EXPECT_EQ(v->Proc().UndoLimit(), 99);
   EXPECT_FALSE(v->Proc().AutoUndo);
-  EXPECT_EQ(v->Background(), clWhite);
+  EXPECT_EQ(ColorToRGB(v->Background()), clWhite);  // the colour scheme's field colour, white in a light one
   EXPECT_EQ(v->ChessboardSize(), 8);
   EXPECT_TRUE(v->Center());
   EXPECT_EQ(v->MouseInteractGeneral, 0);

@@ -46,6 +46,7 @@ class FakeNotificationDaemon : public QObject, protected QDBusContext {
   struct Received {
     QString app, icon, summary, body;
     int timeout = 0;
+    QVariantMap hints;
   };
   std::vector<Received> received;
 
@@ -54,8 +55,7 @@ class FakeNotificationDaemon : public QObject, protected QDBusContext {
               const QStringList& actions, const QVariantMap& hints, int timeout) {
     Q_UNUSED(replacesId);
     Q_UNUSED(actions);
-    Q_UNUSED(hints);
-    received.push_back({app, icon, summary, body, timeout});
+    received.push_back({app, icon, summary, body, timeout, hints});
     return uint(received.size());
   }
   QStringList GetCapabilities() { return {QStringLiteral("body")}; }
@@ -103,6 +103,8 @@ TEST(Notification, GoesToTheNotificationServiceOnTheBus) {
   QtServices services(nullptr, bus.client());
   services.setApplicationName("Daubery");
   services.setFallbackTimeout(200);
+  const QString desktopFileName = QGuiApplication::desktopFileName();
+  QGuiApplication::setDesktopFileName("com.velmora.Daubery");
 
   // A bus without a notification service: the fallback box.
   EXPECT_FALSE(services.notificationServiceAvailable());
@@ -125,6 +127,7 @@ TEST(Notification, GoesToTheNotificationServiceOnTheBus) {
   EXPECT_EQ(daemon.received[0].body, "There was an error saving the image.  The image was not be saved.");
   EXPECT_EQ(daemon.received[0].icon, "dialog-error");
   EXPECT_EQ(daemon.received[0].timeout, -1);
+  EXPECT_EQ(daemon.received[0].hints.value("desktop-entry").toString(), "com.velmora.Daubery");
   QTest::qWait(50);
   EXPECT_EQ(services.lastFallback(), nullptr);
 
@@ -133,6 +136,7 @@ TEST(Notification, GoesToTheNotificationServiceOnTheBus) {
   services.notify(kOpenError);
   EXPECT_TRUE(waitFor([&] { return services.lastFallback() != nullptr; }));
   if (services.lastFallback()) EXPECT_EQ(services.lastFallback()->windowTitle(), kOpenError.title);
+  QGuiApplication::setDesktopFileName(desktopFileName);
 }
 
 TEST(Notification, DialogsOpenedMeanwhileDoNotBelongToTheFallbackBox) {

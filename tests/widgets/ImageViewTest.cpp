@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,18 +75,46 @@ TEST_F(ViewFixture, FitEnlargesSmallImagesOnlyWhenAsked) {
   EXPECT_LE(c.height(), view.viewport()->height() + 0.5);
 }
 
-TEST_F(ViewFixture, WheelZoomsAboutThePointer) {
+TEST_F(ViewFixture, CtrlWheelZoomsAboutThePointerAndThePlainWheelScrolls) {
   // A canvas larger than the view, so that it scrolls instead of being centred.
   view.LayersStack().Background().Allocate(2000, 1000);
   view.Update();
+  const struct {
+    bool wheelZooms;
+    Qt::KeyboardModifiers mods;
+    double zoom;   // after one notch forward
+    bool scrolls;  // vertically
+  } cases[] = {
+      {false, Qt::ControlModifier, 125, false},
+      {false, Qt::NoModifier, 100, true},
+      {true, Qt::NoModifier, 125, false},
+      {true, Qt::ControlModifier, 125, false},
+  };
+  for (const auto& c : cases) {
+    view.MouseWheelZooms = c.wheelZooms;
+    view.SetZoom(100);
+    view.verticalScrollBar()->setValue(300);
+    const QPoint p(view.ConvXBmp2Scr(150), view.ConvYBmp2Scr(400));
+    QWheelEvent e(p, view.viewport()->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, c.mods, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(view.viewport(), &e);
+    EXPECT_DOUBLE_EQ(view.Zoom(), c.zoom) << c.wheelZooms << " " << int(c.mods);
+    EXPECT_EQ(view.verticalScrollBar()->value() < 300, c.scrolls) << c.wheelZooms << " " << int(c.mods);
+    if (c.zoom != 100) {
+      EXPECT_NEAR(view.ConvXScr2Bmp(p.x()), 150, 1);
+      EXPECT_NEAR(view.ConvYScr2Bmp(p.y()), 400, 1);
+    }
+  }
+  // Shift scrolls sideways.
+  view.MouseWheelZooms = false;
   view.SetZoom(100);
-  const QPoint p(view.ConvXBmp2Scr(150), view.ConvYBmp2Scr(50));
-  QWheelEvent e(p, view.viewport()->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+  view.horizontalScrollBar()->setValue(500);
+  const QPoint p(50, 50);
+  QWheelEvent e(p, view.viewport()->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ShiftModifier,
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(view.viewport(), &e);
-  EXPECT_DOUBLE_EQ(view.Zoom(), 125);
-  EXPECT_NEAR(view.ConvXScr2Bmp(p.x()), 150, 1);
-  EXPECT_NEAR(view.ConvYScr2Bmp(p.y()), 50, 1);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 100);
+  EXPECT_LT(view.horizontalScrollBar()->value(), 500);
 }
 
 TEST_F(ViewFixture, SelectionEventsAndHitTest) {

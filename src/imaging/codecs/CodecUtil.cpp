@@ -476,4 +476,24 @@ void applyOrientation(TIEBitmap& bmp, int o) {
   bmp = std::move(out);
 }
 
+QByteArray profileForLayout(const TIOParams& p, TLayout layout) {
+  const QByteArray& icc = p.ICC_Profile;
+  // The header: the size (big-endian) at 0, the colour space at 16 and the signature "acsp" at 36.
+  if (icc.size() < 132 || icc.mid(36, 4) != "acsp") return {};
+  const quint32 size = (quint32(quint8(icc[0])) << 24) | (quint32(quint8(icc[1])) << 16) |
+                       (quint32(quint8(icc[2])) << 8) | quint32(quint8(icc[3]));
+  if (size < 132 || size > quint32(icc.size())) return {};
+  const QByteArray space = icc.mid(16, 4);
+  switch (layout) {
+    case TLayout::Bilevel:
+    case TLayout::Grey:
+    case TLayout::GreyAlpha:
+      return space == "GRAY" ? icc : QByteArray();
+    case TLayout::CMYK:
+      return space == "CMYK" ? icc : QByteArray();
+    default:
+      return space == "RGB " ? icc : QByteArray();
+  }
+}
+
 }  // namespace ie::codec

@@ -157,6 +157,11 @@ TTarget requestedTarget(const TIEBitmap& bmp, const TIOParams& p);
 // Params describing a layout (for filling the params of a read image).
 void setDepth(TIOParams& p, TLayout layout, int bits);
 
+// The profile to embed for a file written in this layout: p.ICC_Profile when it is a well-formed
+// ICC profile of the layout's colour model (RGB for RGB, RGBA and palette files; grey for grey
+// ones; CMYK for CMYK ones), else none.
+QByteArray profileForLayout(const TIOParams& p, TLayout layout);
+
 // A palette copy of bmp with at most maxColours entries (exact colours when they fit,
 // else a uniform cube reduced to fit). ie8p bitmaps with a small enough palette are copied.
 TIEBitmap toPalette(const TIEBitmap& bmp, int maxColours);

@@ -1,8 +1,11 @@
 #pragma once
 // TIOParams: what is known about an image file: where it came from, its type and depth, how
 // many images it holds, and the options the writers use.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace ie {
 
@@ -45,6 +48,18 @@ struct TIOParams {
   int ImageIndex = 0;  // which image of a multi-image file to read or that was read
   int DpiX = 96;
   int DpiY = 96;
+  // The colour profile (ICC) embedded in the file, byte for byte; empty when it has none. It
+  // stays with the page through edits and conversions, and the writers of formats that hold one
+  // write it again where it fits the written colour model (an RGB profile to RGB and palette
+  // files, a grey one to grey files).
+  QByteArray ICC_Profile;
+  // Camera and editing metadata, kept with the page and written back by the JPEG writer: the
+  // Exif block (its TIFF structure, without the "Exif" header), with the orientation set to 1
+  // once the reader has turned the pixels upright and without its thumbnail; and the XMP packet.
+  QByteArray EXIF_Data;
+  QByteArray XMP_Packet;
+  // The text chunks of a PNG file (keyword, text), written back by the PNG writer.
+  std::vector<std::pair<QString, QString>> PNG_Text;
   // Damaged data (an image cut short, missing rows): refused unless AllowPartial is set; a
   // reader that then opens what it could read says so in Warning.
   bool AllowPartial = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
@@ -153,6 +154,7 @@ int jpegBegin(JpegDec* d, const unsigned char* data, unsigned long size, JpegStr
   else
     jpeg_mem_src(&d->cinfo, data, size);
   jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&d->cinfo, JPEG_APP0 + 2, 0xFFFF);  // the colour profile
   jpeg_read_header(&d->cinfo, TRUE);
   return 1;
 }
@@ -185,8 +187,16 @@ struct JpegEnc {
   unsigned long outSize;
 };
 
+// What the encoder writes besides the pixels: APP1 segments (Exif, XMP) and the colour profile.
+struct JpegMeta {
+  const unsigned char* app1[2];
+  unsigned app1Len[2];
+  const unsigned char* icc;
+  unsigned iccLen;
+};
+
 int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, int quality, int progressive, int dpiX,
-               int dpiY, unsigned char** rows) {
+               int dpiY, const JpegMeta* meta, unsigned char** rows) {
   e->cinfo.err = jpeg_std_error(&e->err.mgr);
   e->err.mgr.error_exit = jpegErrorExit;
   e->err.msg[0] = 0;
@@ -205,6 +215,9 @@ int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, 
   e->cinfo.X_density = UINT16(dpiX);
   e->cinfo.Y_density = UINT16(dpiY);
   jpeg_start_compress(&e->cinfo, TRUE);
+  for (int i = 0; i < 2; ++i)
+    if (meta->app1[i] && meta->app1Len[i]) jpeg_write_marker(&e->cinfo, JPEG_APP0 + 1, meta->app1[i], meta->app1Len[i]);
+  if (meta->icc && meta->iccLen) jpeg_write_icc_profile(&e->cinfo, meta->icc, meta->iccLen);
   while (e->cinfo.next_scanline < h)
     jpeg_write_scanlines(&e->cinfo, rows + e->cinfo.next_scanline, h - e->cinfo.next_scanline);
   jpeg_finish_compress(&e->cinfo);
@@ -213,7 +226,68 @@ int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, 
 
 // ---- Metadata.
 
+// The colour profile of the APP2 "ICC_PROFILE" markers, its pieces put together in the order of
+// their sequence numbers; empty when the file has none or its pieces do not add up.
+QByteArray iccProfileOf(const jpeg_decompress_struct& c) {
+  constexpr std::size_t kHead = 14;  // "ICC_PROFILE\0", sequence number, count
+  std::vector<QByteArray> pieces;
+  for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
+    if (m->marker != JPEG_APP0 + 2 || m->data_length <= kHead || std::memcmp(m->data, "ICC_PROFILE\0", 12) != 0)
+      continue;
+    const int seq = m->data[12], count = m->data[13];
+    if (count == 0 || seq == 0 || seq > count) return {};
+    if (pieces.empty()) pieces.resize(std::size_t(count));
+    if (pieces.size() != std::size_t(count) || !pieces[std::size_t(seq - 1)].isNull()) return {};
+    pieces[std::size_t(seq - 1)] =
+        QByteArray(reinterpret_cast<const char*>(m->data + kHead), qsizetype(m->data_length - kHead));
+  }
+  QByteArray icc;
+  for (const QByteArray& piece : pieces) {
+    if (piece.isNull()) return {};
+    icc += piece;
+  }
+  return icc;
+}
+
 // Orientation (1..8) from an APP1 Exif block, 1 when absent or unreadable.
+const char kExifHead[] = "Exif\0\0";                     // 6 bytes
+const char kXmpHead[] = "http://ns.adobe.com/xap/1.0/";  // and a NUL: 29 bytes
+constexpr int kXmpHeadSize = 29;
+constexpr int kLargestSegment = 65533;  // what a marker segment holds after its length
+
+// The Exif block of an APP1 segment (the TIFF structure after "Exif\0\0") as it is kept with the
+// picture: the orientation set to 1, since the reader turns the pixels upright, and the
+// thumbnail's directory unlinked, since it would no longer show the picture after edits. Empty
+// when the segment holds no readable Exif block.
+QByteArray keptExif(const std::uint8_t* seg, std::size_t n) {
+  if (n < 14 || std::memcmp(seg, kExifHead, 6) != 0) return {};
+  QByteArray t(reinterpret_cast<const char*>(seg + 6), qsizetype(n - 6));
+  auto* p = reinterpret_cast<std::uint8_t*>(t.data());
+  const std::size_t size = std::size_t(t.size());
+  const bool le = p[0] == 'I' && p[1] == 'I';
+  if (!le && !(p[0] == 'M' && p[1] == 'M')) return {};
+  auto u16 = [&](std::size_t at) -> unsigned { return le ? p[at] | (p[at + 1] << 8) : (p[at] << 8) | p[at + 1]; };
+  auto u32 = [&](std::size_t at) -> std::uint32_t {
+    return le ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (std::uint32_t(p[at + 3]) << 24)
+              : (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
+  };
+  if (u16(2) != 42) return {};
+  const std::uint32_t ifd = u32(4);
+  if (ifd < 8 || ifd > size || size - ifd < 2) return {};
+  const unsigned count = u16(ifd);
+  const std::size_t next = ifd + 2 + std::size_t(count) * 12;
+  if (next + 4 > size) return {};
+  for (unsigned i = 0; i < count; ++i) {
+    const std::size_t e = ifd + 2 + std::size_t(i) * 12;
+    if (u16(e) == 0x0112 && u16(e + 2) == 3) {
+      p[e + 8] = le ? 1 : 0;
+      p[e + 9] = le ? 0 : 1;
+    }
+  }
+  std::memset(p + next, 0, 4);  // no IFD1: no thumbnail
+  return t;
+}
+
 int exifOrientation(const std::uint8_t* p, std::size_t n) {
   if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0) return 1;
   p += 6;
@@ -273,6 +347,8 @@ struct Decoder {
   QByteArray data;  // in-memory sources are decoded in place
   std::unique_ptr<JpegStreamSrc> stream;
   int orientation = 1;
+  // Taken while the markers are held: finishing the decoder frees them.
+  QByteArray icc, exif, xmp;
   explicit Decoder(const TIESource& s) : src(s) {
     if (src.isFile())
       stream = std::make_unique<JpegStreamSrc>();
@@ -293,11 +369,20 @@ struct Decoder {
     if (!jpegBegin(&d, reinterpret_cast<const unsigned char*>(data.constData()),
                    static_cast<unsigned long>(data.size()), stream.get(), &src))
       error();
-    for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next)
-      if (m->marker == JPEG_APP0 + 1) {
+    bool sawExif = false;
+    for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
+      if (m->marker != JPEG_APP0 + 1) continue;
+      if (!sawExif && m->data_length >= 6 && std::memcmp(m->data, kExifHead, 6) == 0) {
+        sawExif = true;
         orientation = exifOrientation(m->data, m->data_length);
-        break;
+        exif = keptExif(m->data, m->data_length);
+      } else if (xmp.isEmpty() && m->data_length > unsigned(kXmpHeadSize) &&
+                 std::memcmp(m->data, kXmpHead, std::size_t(kXmpHeadSize)) == 0) {
+        xmp = QByteArray(reinterpret_cast<const char*>(m->data + kXmpHeadSize),
+                         qsizetype(m->data_length - unsigned(kXmpHeadSize)));
       }
+    }
+    icc = iccProfileOf(d.cinfo);
   }
   void params(TIOParams& p) const {
     const bool swap = orientation >= 5;
@@ -310,6 +395,9 @@ struct Decoder {
     const J_COLOR_SPACE cs = d.cinfo.jpeg_color_space;
     p.SamplesPerPixel = cs == JCS_GRAYSCALE ? 1 : (cs == JCS_CMYK || cs == JCS_YCCK) ? 4 : 3;
     p.JPEG_Progressive = d.cinfo.progressive_mode;
+    p.ICC_Profile = icc;
+    p.EXIF_Data = exif;
+    p.XMP_Packet = xmp;
     if (const int q = estimateQuality(d.cinfo)) p.JPEG_Quality = q;
     if (d.cinfo.density_unit == 1 && d.cinfo.X_density && d.cinfo.Y_density) {
       p.DpiX = d.cinfo.X_density;
@@ -434,8 +522,21 @@ QByteArray writeJpeg(const TIEBitmap& src, const TIOParams& p) {
   for (int y = 0; y < h; ++y) rows[std::size_t(y)] = const_cast<unsigned char*>(b->Scanline(y));
   JpegEnc e{};
   const int q = std::clamp(p.JPEG_Quality, 1, 100);
+  const QByteArray icc = profileForLayout(p, grey ? TLayout::Grey : cmyk ? TLayout::CMYK : TLayout::RGB);
+  // Exif and XMP go back as they came (each in one segment: larger ones are left out).
+  QByteArray exif = QByteArray(kExifHead, 6) + p.EXIF_Data;
+  QByteArray xmp = QByteArray(kXmpHead, kXmpHeadSize) + p.XMP_Packet;
+  if (p.EXIF_Data.size() < 8 || exif.size() > kLargestSegment) exif.clear();
+  if (p.XMP_Packet.isEmpty() || xmp.size() > kLargestSegment) xmp.clear();
+  JpegMeta meta{};
+  meta.app1[0] = reinterpret_cast<const unsigned char*>(exif.constData());
+  meta.app1Len[0] = unsigned(exif.size());
+  meta.app1[1] = reinterpret_cast<const unsigned char*>(xmp.constData());
+  meta.app1Len[1] = unsigned(xmp.size());
+  meta.icc = reinterpret_cast<const unsigned char*>(icc.constData());
+  meta.iccLen = unsigned(icc.size());
   const int ok = jpegEncode(&e, unsigned(w), unsigned(h), comps, in, q, p.JPEG_Progressive ? 1 : 0,
-                            std::clamp(p.DpiX, 1, 65535), std::clamp(p.DpiY, 1, 65535), rows.data());
+                            std::clamp(p.DpiX, 1, 65535), std::clamp(p.DpiY, 1, 65535), &meta, rows.data());
   QByteArray outData;
   if (ok) outData = QByteArray(reinterpret_cast<const char*>(e.out), qsizetype(e.outSize));
   if (e.created) jpeg_destroy_compress(&e.cinfo);

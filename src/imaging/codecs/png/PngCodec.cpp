@@ -56,6 +56,8 @@ struct PngHeader {
   int hasPhys;
   png_uint_32 physX, physY;
   int physUnit;
+  png_bytep icc;  // the iCCP profile, held by libpng's info; null when there is none
+  png_uint_32 iccLen;
   std::size_t rowBytes;  // after the transforms
 };
 
@@ -119,6 +121,14 @@ int pngBegin(png_structp png, png_infop info, PngHeader* h) {
     if (ct != PNG_COLOR_TYPE_PALETTE) h->numTrns = 1;
   }
   h->hasPhys = png_get_pHYs(png, info, &h->physX, &h->physY, &h->physUnit) ? 1 : 0;
+  png_charp iccName = nullptr;
+  int iccCompression = 0;
+  h->icc = nullptr;
+  h->iccLen = 0;
+  if (!png_get_iCCP(png, info, &iccName, &iccCompression, &h->icc, &h->iccLen)) {
+    h->icc = nullptr;
+    h->iccLen = 0;
+  }
   return 1;
 }
 
@@ -181,6 +191,19 @@ struct PngReader {
     p.Height = p.OriginalHeight = int(hdr.h);
     p.ImageCount = 1;
     p.PNG_Interlaced = hdr.interlace != PNG_INTERLACE_NONE;
+    // The text chunks libpng has met (those before the image data, and after it when it read them).
+    p.PNG_Text.clear();
+    png_textp texts = nullptr;
+    const int textCount = png_get_text(png, info, &texts, nullptr);
+    for (int i = 0; i < textCount && texts; ++i) {
+      const png_text& t = texts[i];
+      if (!t.key) continue;
+      const bool utf8 = t.compression >= PNG_ITXT_COMPRESSION_NONE;
+      const QByteArray text(t.text ? t.text : "", qsizetype(utf8 ? t.itxt_length : t.text_length));
+      p.PNG_Text.emplace_back(QString::fromLatin1(t.key), utf8 ? QString::fromUtf8(text) : QString::fromLatin1(text));
+    }
+    p.ICC_Profile = hdr.icc && hdr.iccLen ? QByteArray(reinterpret_cast<const char*>(hdr.icc), qsizetype(hdr.iccLen))
+                                          : QByteArray();
     const bool trns = hdr.numTrns > 0;
     switch (hdr.colorType) {
       case PNG_COLOR_TYPE_PALETTE:
@@ -1123,6 +1146,28 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
     ih.u8(p.PNG_Interlaced ? 1 : 0);
     writeChunk(out, "IHDR", ih.buf);
   }
+  // The colour profile, zlib-compressed after its name (before PLTE and the image data). libpng
+  // reads the first 81 bytes of the chunk as the name and skips a chunk with fewer than 11 left
+  // after them, so a profile that compresses to less is stored uncompressed in the zlib stream.
+  if (const QByteArray icc = profileForLayout(p, colorType == 0 || colorType == 4 ? TLayout::Grey : TLayout::RGB);
+      !icc.isEmpty()) {
+    QByteArray body("ICC Profile");
+    body.append('\0');
+    body.append('\0');  // compression method 0: deflate
+    const qsizetype at = body.size();
+    for (int iccLevel : {std::clamp(p.PNG_Compression, 0, 12), 0}) {
+      libdeflate_compressor* ic = libdeflate_alloc_compressor(iccLevel);
+      if (!ic) fail(kFmt, "out of memory");
+      body.resize(at + qsizetype(libdeflate_zlib_compress_bound(ic, std::size_t(icc.size()))));
+      const std::size_t n = libdeflate_zlib_compress(ic, icc.constData(), std::size_t(icc.size()), body.data() + at,
+                                                     std::size_t(body.size() - at));
+      libdeflate_free_compressor(ic);
+      if (n == 0) fail(kFmt, "compression failed");
+      body.truncate(at + qsizetype(n));
+      if (body.size() >= 81 + 11) break;
+    }
+    writeChunk(out, "iCCP", body);
+  }
   if (p.DpiX > 0 && p.DpiY > 0) {
     TByteWriter ph;
     ph.u32be(std::uint32_t(p.DpiX / 0.0254 + 0.5));
@@ -1145,6 +1190,23 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
       writeChunk(out, "tRNS", trns);
     } else if (!trnsAlpha.empty()) {
       writeChunk(out, "tRNS", trnsAlpha.data(), trnsAlpha.size());
+    }
+  }
+  // Text chunks: tEXt where the text is Latin-1, else iTXt in UTF-8; keywords are 1 to 79
+  // Latin-1 characters.
+  for (const auto& [key, text] : p.PNG_Text) {
+    const QByteArray k = key.toLatin1();
+    if (k.isEmpty() || k.size() > 79 || QString::fromLatin1(k) != key || k.contains('\0')) continue;
+    QByteArray body = k;
+    body.append('\0');
+    const QByteArray latin = text.toLatin1();
+    if (QString::fromLatin1(latin) == text) {
+      body += latin;
+      writeChunk(out, "tEXt", body);
+    } else {
+      body.append(QByteArray(4, '\0'));  // not compressed, method 0, no language, no translated keyword
+      body += text.toUtf8();
+      writeChunk(out, "iTXt", body);
     }
   }
 

@@ -189,6 +189,7 @@ struct PageInfo {
   float xres = 0, yres = 0;
   std::uint16_t resUnit = RESUNIT_INCH;
   std::uint16_t orientation = ORIENTATION_TOPLEFT;  // how the stored rows are shown, 1..8
+  QByteArray icc;                                   // the colour profile
 };
 
 PageInfo pageInfo(TIFF* t) {
@@ -210,6 +211,10 @@ PageInfo pageInfo(TIFF* t) {
   tiffLib().TIFFGetField(t, TIFFTAG_XRESOLUTION, &i.xres);
   tiffLib().TIFFGetField(t, TIFFTAG_YRESOLUTION, &i.yres);
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &i.resUnit);
+  std::uint32_t iccLen = 0;
+  const void* icc = nullptr;
+  if (tiffLib().TIFFGetField(t, TIFFTAG_ICCPROFILE, &iccLen, &icc) && icc && iccLen > 0)
+    i.icc = QByteArray(static_cast<const char*>(icc), qsizetype(iccLen));
   return i;
 }
 
@@ -224,6 +229,7 @@ void fillParams(const PageInfo& i, TIOParams& p, int count, int index) {
   p.BitsPerSample = i.bps;
   p.SamplesPerPixel = i.spp;
   p.TIFF_Compression = i.compression;
+  p.ICC_Profile = i.icc;
   if (i.xres > 0 && i.yres > 0 && i.xres < 1e6f && i.yres < 1e6f) {
     const double f = i.resUnit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
     p.DpiX = int(i.xres * f + 0.5);
@@ -529,6 +535,8 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
   tiffLib().TIFFSetField(t, TIFFTAG_XRESOLUTION, float(std::max(1, p.DpiX)));
   tiffLib().TIFFSetField(t, TIFFTAG_YRESOLUTION, float(std::max(1, p.DpiY)));
   tiffLib().TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  const QByteArray icc = profileForLayout(p, tg.layout);
+  if (!icc.isEmpty()) tiffLib().TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.constData());
   tiffLib().TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, tiffLib().TIFFDefaultStripSize(t, 0));
   if (count > 1) {
     tiffLib().TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);

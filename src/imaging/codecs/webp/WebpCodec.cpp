@@ -29,6 +29,41 @@ WebPBitstreamFeatures features(const QByteArray& data) {
   return f;
 }
 
+// The colour profile of the file's ICCP chunk; empty when it has none.
+QByteArray profileOf(const QByteArray& data) {
+  const WebPData d = webpData(data);
+  WebPDemuxer* dm = WebPDemux(&d);
+  if (!dm) return {};
+  QByteArray icc;
+  WebPChunkIterator it;
+  if (WebPDemuxGetChunk(dm, "ICCP", 1, &it)) {
+    icc = QByteArray(reinterpret_cast<const char*>(it.chunk.bytes), qsizetype(it.chunk.size));
+    WebPDemuxReleaseChunkIterator(&it);
+  }
+  WebPDemuxDelete(dm);
+  return icc;
+}
+
+// The file with the colour profile added as its ICCP chunk (none: as it is).
+QByteArray withProfile(const QByteArray& webp, const QByteArray& icc) {
+  if (icc.isEmpty()) return webp;
+  const WebPData image = webpData(webp);
+  WebPMux* mux = WebPMuxCreate(&image, 0);
+  if (!mux) fail(kFmt, "the colour profile cannot be added");
+  const WebPData profile = webpData(icc);
+  WebPData out;
+  WebPDataInit(&out);
+  const bool ok = WebPMuxSetChunk(mux, "ICCP", &profile, 0) == WEBP_MUX_OK && WebPMuxAssemble(mux, &out) == WEBP_MUX_OK;
+  WebPMuxDelete(mux);
+  if (!ok) {
+    WebPDataClear(&out);
+    fail(kFmt, "the colour profile cannot be added");
+  }
+  QByteArray result(reinterpret_cast<const char*>(out.bytes), qsizetype(out.size));
+  WebPDataClear(&out);
+  return result;
+}
+
 void fillParams(const WebPBitstreamFeatures& f, TIOParams& p) {
   p.FileType = ioWEBP;
   p.Width = p.OriginalWidth = f.width;
@@ -56,6 +91,7 @@ void readStill(const QByteArray& data, const WebPBitstreamFeatures& f, TIEBitmap
     fail(kFmt, "the file is corrupt or truncated");
   }
   fillParams(f, p);
+  p.ICC_Profile = profileOf(data);
 }
 
 // Frames of an animation up to index last (all when last < 0).
@@ -121,6 +157,7 @@ std::vector<TIEFrame> decodeAnimation(const QByteArray& data, int last) {
 void readWebpHeader(const QByteArray& data, TIOParams& p) {
   const WebPBitstreamFeatures f = features(data);
   fillParams(f, p);
+  p.ICC_Profile = profileOf(data);
   if (!f.has_animation) return;
   const WebPData d = webpData(data);
   WebPDemuxer* dm = WebPDemux(&d);
@@ -150,11 +187,17 @@ void readWebp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   p.GIF_DelayTime = fp.GIF_DelayTime;
   p.BitsPerSample = fp.BitsPerSample;
   p.SamplesPerPixel = fp.SamplesPerPixel;
+  p.ICC_Profile = profileOf(data);
 }
 
 std::vector<TIEFrame> readAllWebp(const QByteArray& data) {
   const WebPBitstreamFeatures f = features(data);
-  if (f.has_animation) return decodeAnimation(data, -1);
+  if (f.has_animation) {
+    std::vector<TIEFrame> frames = decodeAnimation(data, -1);
+    const QByteArray icc = profileOf(data);
+    for (TIEFrame& frame : frames) frame.Params.ICC_Profile = icc;
+    return frames;
+  }
   std::vector<TIEFrame> one(1);
   readStill(data, f, one[0].Bitmap, one[0].Params);
   return one;
@@ -200,7 +243,7 @@ QByteArray writeWebp(const TIEBitmap& src, const TIOParams& p) {
   }
   QByteArray result(reinterpret_cast<const char*>(out), qsizetype(n));
   WebPFree(out);
-  return result;
+  return withProfile(result, profileForLayout(p, TLayout::RGB));
 }
 
 QByteArray writeWebpFrames(const std::vector<TIEFrame>& frames) {
@@ -247,7 +290,7 @@ QByteArray writeWebpFrames(const std::vector<TIEFrame>& frames) {
   }
   QByteArray result(reinterpret_cast<const char*>(out.bytes), qsizetype(out.size));
   WebPDataClear(&out);
-  return result;
+  return withProfile(result, profileForLayout(frames[0].Params, TLayout::RGB));
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// The window on the screen: its first size and the widths of its columns, so that on a small or
+// highly scaled screen the picture keeps most of the room.
+#include <QSplitter>
+#include <algorithm>
+
+#include "app/Form1.h"
+#include "app/Form1Shell.h"
+#include "platform/Services.h"
+
+namespace daubery {
+
+namespace {
+constexpr int kDesignedWidth = 1511;
+constexpr int kDesignedHeight = 795;
+constexpr int kDesignedPropertyColumn = 659;
+constexpr int kDesignedFrameStrip = 185;
+constexpr int kDesignedPages = kDesignedWidth - kDesignedPropertyColumn - kDesignedFrameStrip;
+constexpr int kSmallestPropertyColumn = 200;
+}  // namespace
+
+void TForm1::SizeFromScreen() {
+  const std::vector<QRect> areas = services_.screenAreas();
+  if (areas.empty() || areas.front().isEmpty()) return;
+  const QRect& primary = areas.front();
+  resize(std::min(kDesignedWidth, primary.width()), std::min(kDesignedHeight, primary.height()));
+}
+
+std::pair<int, int> TForm1::ColumnWidths(int windowWidth) {
+  if (windowWidth >= kDesignedWidth) return {kDesignedPropertyColumn, kDesignedFrameStrip};
+  const int sides =
+      std::clamp(windowWidth - kDesignedPages, windowWidth / 4, kDesignedPropertyColumn + kDesignedFrameStrip);
+  if (sides - kDesignedFrameStrip >= kSmallestPropertyColumn) return {sides - kDesignedFrameStrip, kDesignedFrameStrip};
+  return {sides, 0};
+}
+
+void TForm1::ArrangeColumns() {
+  if (!Shell().Splitter1) return;
+  const int total = Shell().Splitter1->width() > 0 ? Shell().Splitter1->width() : width();
+  const auto [column, strip] = ColumnWidths(width());
+  Shell().Splitter1->setSizes({column, strip, std::max(0, total - column - strip)});
+}
+
+}  // namespace daubery

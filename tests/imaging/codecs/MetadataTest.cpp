@@ -1,0 +1,116 @@
+// Metadata kept: through JPEG the Exif block and the XMP packet are written back (the orientation
+// 1 once the pixels are turned, the thumbnail left out); through PNG the text chunks.
+#include <gtest/gtest.h>
+
+#include "TestImages.h"
+
+using namespace ie;
+using namespace ie::test;
+
+namespace {
+
+// A little-endian Exif block: IFD0 with Orientation (SHORT) and Make (ASCII "Dby"), linked to an
+// IFD1 with one entry, as a camera links its thumbnail.
+QByteArray exifBlock(int orientation) {
+  QByteArray t;
+  const auto u16 = [&](unsigned v) {
+    t.append(char(v & 0xFF));
+    t.append(char(v >> 8));
+  };
+  const auto u32 = [&](quint32 v) {
+    for (int i = 0; i < 4; ++i) t.append(char(v >> (8 * i)));
+  };
+  t.append("II");
+  u16(42);
+  u32(8);
+  u16(2);  // IFD0 at 8
+  u16(0x0112), u16(3), u32(1), u16(unsigned(orientation)), u16(0);
+  u16(0x010F), u16(2), u32(4), t.append("Dby", 4);
+  u32(8 + 2 + 24 + 4);  // IFD1 right after
+  u16(1);
+  u16(0x0103), u16(3), u32(1), u16(6), u16(0);  // compression: JPEG thumbnail
+  u32(0);
+  return t;
+}
+
+quint16 orientationOf(const QByteArray& t) { return quint16(quint8(t[18]) | (quint8(t[19]) << 8)); }
+quint32 nextIfdOf(const QByteArray& t) {
+  quint32 v = 0;
+  for (int i = 0; i < 4; ++i) v |= quint32(quint8(t[34 + i])) << (8 * i);
+  return v;
+}
+
+TEST(JpegMetadata, ExifAndXmpAreKeptTheOrientationResetAndTheThumbnailDropped) {
+  const TIEBitmap src = sampleFor(8, 3, 40, 24);
+  TIOParams wp = depthParams(8, 3);
+  wp.EXIF_Data = exifBlock(6);  // turned 90 degrees clockwise
+  wp.XMP_Packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>";
+  const QByteArray file = SaveImageData(ioJPEG, src, wp);
+
+  TIEBitmap back;
+  TIOParams rp;
+  LoadImageData(file, back, rp);
+  EXPECT_EQ(back.Width(), 24);  // the reader turned the pixels
+  EXPECT_EQ(rp.XMP_Packet, wp.XMP_Packet);
+  ASSERT_EQ(rp.EXIF_Data.size(), wp.EXIF_Data.size());
+  EXPECT_EQ(orientationOf(rp.EXIF_Data), 1);
+  EXPECT_EQ(nextIfdOf(rp.EXIF_Data), 0u);
+  EXPECT_EQ(rp.EXIF_Data.mid(30, 3), "Dby");  // the camera's tags stay
+
+  // Written again and read: the same metadata, and the picture is not turned a second time.
+  TIEBitmap again;
+  TIOParams ap;
+  LoadImageData(SaveImageData(ioJPEG, back, rp), again, ap);
+  EXPECT_EQ(again.Width(), 24);
+  EXPECT_EQ(ap.EXIF_Data, rp.EXIF_Data);
+  EXPECT_EQ(ap.XMP_Packet, rp.XMP_Packet);
+  TIOParams hp;
+  LoadImageInfo(TIESource(SaveImageData(ioJPEG, back, rp)), hp);
+  EXPECT_EQ(hp.EXIF_Data, rp.EXIF_Data);
+}
+
+TEST(JpegMetadata, DamagedOrOversizedBlocksAreLeftOut) {
+  const TIEBitmap src = sampleFor(8, 3);
+  const QByteArray broken = exifBlock(1).left(20);  // IFD0 cut short
+  QByteArray wrongMagic = exifBlock(1);
+  wrongMagic[2] = 0x2B;
+  for (const QByteArray& exif : {broken, wrongMagic, QByteArray(70000, 'x')}) {
+    TIOParams wp = depthParams(8, 3);
+    wp.EXIF_Data = exif;
+    wp.XMP_Packet = QByteArray(70000, 'y');  // more than one segment holds
+    TIEBitmap back;
+    TIOParams rp;
+    ASSERT_NO_THROW(LoadImageData(SaveImageData(ioJPEG, src, wp), back, rp));
+    EXPECT_TRUE(rp.EXIF_Data.isEmpty());
+    EXPECT_TRUE(rp.XMP_Packet.isEmpty());
+    EXPECT_EQ(back.Width(), src.Width());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PngText, TextChunksAreKept) {
+  const TIEBitmap src = sampleFor(8, 3);
+  TIOParams wp = depthParams(8, 3);
+  wp.PNG_Text = {{"Title", QString::fromUtf8("Caf\xc3\xa9 au lait")},
+                 {"Comment", QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")},  // not Latin-1: iTXt
+                 {"Software", "Daubery"},
+                 {QString(), "no keyword"},
+                 {QString(90, 'k'), "keyword too long"}};
+  const QByteArray file = SaveImageData(ioPNG, src, wp);
+  EXPECT_TRUE(file.contains("iTXtComment"));
+  for (bool header : {false, true}) {
+    TIEBitmap back;
+    TIOParams rp;
+    if (header)
+      LoadImageInfo(TIESource(file), rp);
+    else
+      LoadImageData(file, back, rp);
+    ASSERT_EQ(rp.PNG_Text.size(), 3u) << header;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(rp.PNG_Text[i], wp.PNG_Text[i]) << header << " " << i;
+  }
+}
+
+}  // namespace
