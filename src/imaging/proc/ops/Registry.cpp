@@ -50,7 +50,7 @@ bool parseNumber(std::string_view s, T& out) {
 
 }  // namespace
 
-// ---- parameter specifications -------------------------------------------------------------
+// ---- parameter descriptions ---------------------------------------------------------------
 
 std::string TParamSpec::format(double value) const {
   switch (type) {
