@@ -188,7 +188,7 @@ std::vector<RibbonTabDef> buildTabs() {
                       button("FlipVertical1", "Flip Vertical", "Filp the image vertically",
                              DAUBERY_HANDLER(FlipVertical1Click), "object-flip-vertical", "Geometry"),
                       button("Rotate1", "Rotate", "Rotate he image", DAUBERY_HANDLER(Rotate1Click),
-                             "object-rotate-right", "Geometry"),
+                             "object-rotate-left", "Geometry"),
                       button("AutoCrop1", "Auto Crop", "Auto crop the image", DAUBERY_HANDLER(AutoCrop1Click), "",
                              "Geometry"),  // own control
                       button("DeSkew1", "DeSkew", "Deskew the image", DAUBERY_HANDLER(DeSkew1Click), "",
