@@ -24,6 +24,7 @@
 #include "colors/NamedColors.h"
 #include "colors/Palettes.h"
 #include "colors/Texts.h"
+#include "imaging/layers/BlendOps.h"
 #include "platform/Services.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ImageView.h"
@@ -147,44 +148,12 @@ TNumberTriple* makeTriple(QWidget* parent, const char* name, const char* caption
 const char* const kFillButtons[kBrushFillCount] = {"Solid1",           "Gradient1",      "Spray1", "Textured1",
                                                    "CenteredTexture1", "TexturedSpray1", "Image1", "Erase1"};
 
-const QStringList kOperations = {"Normal",
-                                 "Add",
-                                 "Sub",
-                                 "Div",
-                                 "Mul",
-                                 "OR",
-                                 "AND",
-                                 "XOR",
-                                 "MAX",
-                                 "MIN",
-                                 "Average",
-                                 "Screen",
-                                 "Negation",
-                                 "Exclusion",
-                                 "Overlay",
-                                 "HardLight",
-                                 "SoftLight",
-                                 "XFader",
-                                 "ColorEdge",
-                                 "ColorBurn",
-                                 "InverseColorDodge",
-                                 "InverseColorBurn",
-                                 "SoftDodge",
-                                 "SoftBurn",
-                                 "Reflect",
-                                 "Glow",
-                                 "Freeze",
-                                 "Eat",
-                                 "Subtractive",
-                                 "Interpolation",
-                                 "Stamp",
-                                 "Red",
-                                 "Green",
-                                 "Blue",
-                                 "Hue",
-                                 "Saturation",
-                                 "Color",
-                                 "Luminosity"};
+// The blend operations by their designed captions, in ordinal order.
+QStringList operationCaptions() {
+  QStringList list;
+  for (int i = 0; i < kRenderOperationCount; ++i) list << RenderOperationCaption(TIERenderOperation(i));
+  return list;
+}
 
 const char* const kTransparencyModeHint =
     "Toggle transparency mode\r\n"
@@ -225,7 +194,8 @@ void TForm1::setupTools() {
                 {"Solid", "Gradient", "Spray", "Textured", "Centered Texture", "Textured Spray", "Image", "Erase"});
   g->addWidget(t.ComboBoxBrushFill1, row++, 1);
   label("LabelOperation1", "Operation");
-  t.ComboBoxOperation1 = makeCombo(t.GroupBoxBrushSettings1, "ComboBoxOperation1", "Brush operation", kOperations);
+  t.ComboBoxOperation1 =
+      makeCombo(t.GroupBoxBrushSettings1, "ComboBoxOperation1", "Brush operation", operationCaptions());
   g->addWidget(t.ComboBoxOperation1, row++, 1);
   t.LabelPaintMode1 = label("LabelPaintMode1", "Paint Mode");
   t.BrushPaintMode1 =
