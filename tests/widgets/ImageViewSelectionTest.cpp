@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "WidgetTestApp.h"
 #include "imaging/tools/SelectionTools.h"
 #include "widgets/ImageView.h"
 
@@ -13,14 +14,7 @@ using namespace ie;
 
 namespace {
 
-QApplication* ensureApp() {
-  if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return a;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_widgets";
-  static char* argv[] = {name, nullptr};
-  return new QApplication(argc, argv);
-}
+using test::ensureApp;
 
 // A 20 x 12 canvas shown at 1000 %: every canvas pixel is a 10 x 10 square on screen.
 struct SelectionView : ::testing::Test {

@@ -7,20 +7,14 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "WidgetTestApp.h"
 #include "imaging/codecs/Codec.h"
 #include "widgets/ImageView.h"
 
 using namespace ie;
 
 namespace {
-QApplication* ensureApp() {
-  if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return a;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_widgets";
-  static char* argv[] = {name, nullptr};
-  return new QApplication(argc, argv);
-}
+using test::ensureApp;
 
 struct ViewFixture : ::testing::Test {
   void SetUp() override {

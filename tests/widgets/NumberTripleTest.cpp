@@ -9,20 +9,14 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "WidgetTestApp.h"
 #include "widgets/controls/NumberTriple.h"
 
 using namespace ie;
 
 namespace {
 
-QApplication* ensureApp() {
-  if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return a;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_widgets";
-  static char* argv[] = {name, nullptr};
-  return new QApplication(argc, argv);
-}
+using test::ensureApp;
 
 class NumberTripleTest : public ::testing::Test {
  protected:
