@@ -26,7 +26,9 @@ TIELayerStack::TIELayerStack() {
 }
 
 void TIELayerStack::SetLayersCurrent(int i) {
-  if (i >= 0 && i < LayersCount()) current_ = i;
+  if (i < 0 || i >= LayersCount() || i == current_) return;
+  current_ = i;
+  structureChanged();
 }
 
 TIEImageLayer* TIELayerStack::ImageLayer(int i) {
@@ -43,6 +45,7 @@ int TIELayerStack::Insert(int index, std::unique_ptr<TIELayer> layer) {
   layers_.insert(layers_.begin() + index, std::move(layer));
   current_ = index;
   Invalidate(r);
+  structureChanged();
   return index;
 }
 
@@ -54,6 +57,7 @@ void TIELayerStack::Remove(int i) {
   if (current_ >= i) current_ = std::max(0, current_ - 1);
   Invalidate(r);
   layerLeft(guid);
+  structureChanged();
 }
 
 void TIELayerStack::Move(int from, int to) {
@@ -64,8 +68,14 @@ void TIELayerStack::Move(int from, int to) {
   const QRect r = l->Rect();
   layers_.erase(layers_.begin() + from);
   layers_.insert(layers_.begin() + to, std::move(l));
-  if (current_ == from) current_ = to;
+  if (current_ == from)
+    current_ = to;
+  else if (from < current_ && to >= current_)
+    --current_;  // the current layer keeps its identity when another one passes it
+  else if (from > current_ && to <= current_)
+    ++current_;
   Invalidate(r);
+  structureChanged();
 }
 
 void TIELayerStack::RemoveAllButBackground() {
@@ -75,6 +85,7 @@ void TIELayerStack::RemoveAllButBackground() {
   current_ = 0;
   InvalidateAll();
   for (std::uint64_t g : gone) layerLeft(g);
+  structureChanged();
 }
 
 int TIELayerStack::IndexOfGuid(std::uint64_t guid) const {
@@ -90,6 +101,24 @@ int TIELayerStack::AddRemovalListener(std::function<void(std::uint64_t)> listene
 }
 
 void TIELayerStack::RemoveRemovalListener(int id) { removalListeners_.erase(id); }
+
+int TIELayerStack::AddStructureListener(std::function<void()> listener) {
+  const int id = nextListener_++;
+  structureListeners_[id] = std::move(listener);
+  return id;
+}
+
+void TIELayerStack::RemoveStructureListener(int id) { structureListeners_.erase(id); }
+
+void TIELayerStack::structureChanged() {
+  // A listener may remove itself (or another) while it is told.
+  std::vector<int> ids;
+  for (const auto& [id, f] : structureListeners_) ids.push_back(id);
+  for (int id : ids) {
+    auto it = structureListeners_.find(id);
+    if (it != structureListeners_.end()) it->second();
+  }
+}
 
 void TIELayerStack::layerLeft(std::uint64_t guid) {
   seen_.erase(guid);
@@ -160,9 +189,14 @@ bool TIELayerStack::Merge(int lower, int upper, bool removeUpper) {
     if (!hadAlpha && bmp.HasAlphaChannel() && bmp.IsAllOpaque()) bmp.RemoveAlphaChannel();
   }
   dst->Modified = true;
+  // Its pixels changed in place: whatever keeps a picture of the layer makes it again.
+  dst->InvalidateRendering();
   Invalidate(layers_[upper]->Rect());
   Invalidate(dst->Rect());
-  if (removeUpper) Remove(upper);
+  if (removeUpper)
+    Remove(upper);
+  else
+    structureChanged();
   return true;
 }
 

@@ -52,6 +52,13 @@ class TIELayerStack {
   int AddRemovalListener(std::function<void(std::uint64_t)> listener);
   void RemoveRemovalListener(int id);
 
+  // Told whenever the order or the number of the layers, or the current layer, changed (add,
+  // insert, remove, move, merge, RemoveAllButBackground, SetLayersCurrent), after the change.
+  // A listener runs inside the change: it takes note and looks at the layers later, since the
+  // caller may not have finished setting up a layer it just added.
+  int AddStructureListener(std::function<void()> listener);
+  void RemoveStructureListener(int id);
+
   // Canvas = layer 0's displayed rectangle.
   QRect CanvasRect() const { return QRect(0, 0, layers_[0]->Width(), layers_[0]->Height()); }
 
@@ -86,6 +93,8 @@ class TIELayerStack {
   std::map<int, QRect> dirty_;
   int nextListener_ = 1;
   std::map<int, std::function<void(std::uint64_t)>> removalListeners_;
+  std::map<int, std::function<void()>> structureListeners_;
+  void structureChanged();
   struct Seen {
     QRect rect;
     std::uint64_t key;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "imaging/layers/LayerStack.h"
 
 using namespace ie;
@@ -171,4 +174,63 @@ TEST(Compositor, ComposesOnlyWhatIsNeededAndKeepsTheRestPending) {
   EXPECT_EQ(redone, QRect(50, 0, 50, 100));
   EXPECT_EQ(img.pixel(99 - comp.Origin().x(), 99 - comp.Origin().y()), qRgb(0, 0, 255));
   EXPECT_EQ(img.pixel(40 - comp.Origin().x(), 0), qRgb(0, 0, 255));
+}
+
+TEST(LayerStack, MovingAnotherLayerPastTheCurrentOneKeepsItCurrent) {
+  auto s = makeStack(4, 4, clWhite);
+  for (int i = 0; i < 4; ++i) s.Add(solidLayer(1, 1, clRed));
+  s.SetLayersCurrent(2);
+  const std::uint64_t current = s.CurrentLayer()->Guid;
+  struct Case {
+    int from, to;
+  };
+  for (const Case c : {Case{1, 4}, Case{4, 1}, Case{3, 1}, Case{1, 3}, Case{0, 3}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    s.Move(c.from, c.to);
+    EXPECT_EQ(s.CurrentLayer()->Guid, current);
+  }
+}
+
+TEST(LayerStack, StructureListenersHearEveryChangeOfOrderCountOrCurrentLayer) {
+  auto s = makeStack(4, 4, clWhite);
+  int heard = 0;
+  const int id = s.AddStructureListener([&] { ++heard; });
+  auto expectHeard = [&](const char* what, const std::function<void()>& change, int times) {
+    SCOPED_TRACE(what);
+    heard = 0;
+    change();
+    EXPECT_EQ(heard, times);
+  };
+  expectHeard(
+      "add", [&] { s.Add(solidLayer(1, 1, clRed)); }, 1);
+  expectHeard(
+      "insert", [&] { s.Insert(1, solidLayer(1, 1, clBlue)); }, 1);
+  expectHeard(
+      "current", [&] { s.SetLayersCurrent(2); }, 1);
+  expectHeard(
+      "same current", [&] { s.SetLayersCurrent(2); }, 0);
+  expectHeard(
+      "move", [&] { s.Move(2, 1); }, 1);
+  expectHeard(
+      "move nowhere", [&] { s.Move(1, 1); }, 0);
+  expectHeard(
+      "merge keeping the upper", [&] { s.Merge(0, 2, false); }, 1);
+  expectHeard(
+      "merge", [&] { s.Merge(0, 2, true); }, 1);
+  expectHeard(
+      "remove the background", [&] { s.Remove(0); }, 0);
+  s.Add(solidLayer(1, 1, clRed));
+  expectHeard(
+      "remove all", [&] { s.RemoveAllButBackground(); }, 1);
+  s.RemoveStructureListener(id);
+  expectHeard(
+      "after removing the listener", [&] { s.Add(solidLayer(1, 1, clRed)); }, 0);
+}
+
+TEST(LayerStack, MergingChangesTheLowerLayersRenderKey) {
+  auto s = makeStack(4, 4, clWhite);
+  s.Add(solidLayer(2, 2, clRed));
+  const std::uint64_t before = s.Layer(0)->RenderKey();
+  s.Merge(0, 1, true);
+  EXPECT_NE(s.Layer(0)->RenderKey(), before);
 }
