@@ -16,6 +16,8 @@
 
 class QAbstractButton;
 class QAction;
+class QFont;
+class QGroupBox;
 class QMimeData;
 class QToolButton;
 
@@ -364,6 +366,18 @@ class TForm1 : public QMainWindow {
   void layerApplied(ie::TImageView& view, bool repaintFirst);
   // Every layer above the background merged into it, the topmost first.
   void mergeAllLayers(ie::TImageView& view);
+
+ public:
+  // ---- the layer list ImageLayerMView1 (Form1_LayerList.cpp) ----
+  // The texts of the list's row for layer Index of the active view (Position: TIEMTextPos).
+  void ImageLayerMView1GetTextEx(int Index, int Position, QString& Text, QFont& Font);
+
+ private:
+  void setupLayerList();
+  // The list shows the new page's view with the designed options and order.
+  void attachLayerList(ie::TImageView* view);
+  // The "Layers" group of the property column, made when it is not there yet.
+  QGroupBox* layersGroupBox();
 
  public:
   // ---- dialogs (Form1_Dialogs.cpp) ----

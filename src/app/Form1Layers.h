@@ -9,10 +9,15 @@
 
 class QMenu;
 
+namespace ie {
+class TImageLayerMView;
+}  // namespace ie
+
 namespace daubery {
 
 struct TLayerControls {
   QMenu* LayersPopupMenu1 = nullptr;
+  ie::TImageLayerMView* ImageLayerMView1 = nullptr;  // the layer list (Form1_LayerList.cpp)
 
   // The initial text of new text layers.
   QString DefaultLayerText = QStringLiteral("Double-click to edit text");

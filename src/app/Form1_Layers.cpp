@@ -17,6 +17,7 @@
 #include "imaging/codecs/Codec.h"
 #include "platform/BusyCursor.h"
 #include "platform/Services.h"
+#include "widgets/ImageLayerMView.h"
 #include "widgets/ImageView.h"
 
 namespace daubery {
@@ -350,6 +351,7 @@ void TForm1::DocViewLayerNotify(int /*layer*/, int event) {
             break;
         }
       }
+      if (LayerCtl().ImageLayerMView1) LayerCtl().ImageLayerMView1->Update();
       UpdateStatusBar();
       break;
     case ielMoved:

@@ -110,6 +110,7 @@ void TForm1::setupShell() {
   setupDocuments();
   setupClosing();
   setupTools();
+  setupLayerList();
 }
 
 void TForm1::setupRibbon() {
@@ -593,6 +594,7 @@ void TForm1::NewDocumentPage() {
   // Set here with the subsystems that use them: the layer list and the layer options, selection
   // options, layer rotation filter, fast layer drawing and layer grips, and the brush stamp.
   setPageStamp(*view, clWhite);
+  attachLayerList(view);
   wireView(view);
 }
 
