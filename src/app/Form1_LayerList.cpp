@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLayout>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -71,6 +72,12 @@ void TForm1::setupLayerList() {
   else
     group->layout()->addWidget(list);
   LayerCtl().ImageLayerMView1 = list;
+  // The layer menu (add a layer, remove the current one) opens over the list; the right click
+  // has selected the row under it already.
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& p) {
+    if (QMenu* menu = LayerCtl().LayersPopupMenu1) menu->popup(list->viewport()->mapToGlobal(p));
+  });
 
   // What the user changes in the list is a change of the page.
   auto changed = [this] {
