@@ -217,6 +217,17 @@ TEST_F(LayerListTest, DraggingARowMovesItsLayerAndTheCompositionFollows) {
   drag(1, QPoint(100, list->RowRect(2).bottom() - 2));
   EXPECT_EQ(names(), (QStringList{"Background", "red", "blue"}));
   EXPECT_EQ(moved.count(), 2);
+  // Top first, a row dropped into a gap lands there: the top row just above the background.
+  list->SetLayerOptions(kAll);
+  list->SetLayerOrder(ieloTopFirst);
+  addSquare(clLime, QRect(0, 0, 20, 20), "green");
+  EXPECT_EQ(names(), (QStringList{"green", "blue", "red", "Background"}));
+  drag(0, QPoint(100, list->RowRect(3).top() + 3));
+  EXPECT_EQ(names(), (QStringList{"blue", "red", "green", "Background"}));
+  EXPECT_EQ(composed(5, 5), clBlue);
+  drag(2, QPoint(100, 3));
+  EXPECT_EQ(names(), (QStringList{"green", "blue", "red", "Background"}));
+  EXPECT_EQ(composed(5, 5), clLime);
 }
 
 TEST_F(LayerListTest, ThumbnailsShowTheLayerAndFollowItsChanges) {
