@@ -668,7 +668,7 @@ namespace {
 // is there to be saved) and shown.
 void edited(TImageView& v) {
   v.IEBitmap()->Modified = true;
-  v.Update();
+  ShowLayerChange(v);
 }
 
 }  // namespace
@@ -783,7 +783,7 @@ void TForm1::LayerSelectable1Click() {
   for (int i = 0; i < PageCount(); ++i)
     if (TImageView* v = ViewOfPage(i); v && v->CurrentLayer()) {
       v->CurrentLayer()->Selectable = selectable;
-      v->Update();
+      ShowLayerChange(*v);
     }
 }
 
@@ -837,7 +837,7 @@ void TForm1::PolylineShapes1Change() {
     l->SetPoints(member(item, kShapeCount, iesEllipse), LayerCtl().PolylineClosed1);
     v->IEBitmap()->Modified = true;
   }
-  v->Update();
+  ShowLayerChange(*v);
 }
 
 void TForm1::AllowPointEditing1Click() {
@@ -862,7 +862,7 @@ void TForm1::btnSetPolylineTriangleClick() {
     l->PolylineClosed = true;
     v->IEBitmap()->Modified = true;
   }
-  v->Update();
+  ShowLayerChange(*v);
 }
 
 void TForm1::btnSetPolylineStarClick() {
@@ -872,7 +872,7 @@ void TForm1::btnSetPolylineStarClick() {
     l->SetPoints(iesStar5, true);
     v->IEBitmap()->Modified = true;
   }
-  v->Update();
+  ShowLayerChange(*v);
 }
 
 void TForm1::btnSetPolylineHeartClick() {
@@ -882,7 +882,7 @@ void TForm1::btnSetPolylineHeartClick() {
     l->SetPoints(iesHeart, true);
     v->IEBitmap()->Modified = true;
   }
-  v->Update();
+  ShowLayerChange(*v);
 }
 
 void TForm1::btnSimplifyPolygonClick() {
@@ -893,7 +893,7 @@ void TForm1::btnSimplifyPolygonClick() {
   if (maxPoints < 3) throw std::runtime_error("Polyline does not have enough points to simplify");
   l->SimplifyPolygon(maxPoints);
   v->IEBitmap()->Modified = true;
-  v->Update();
+  ShowLayerChange(*v);
 }
 
 void TForm1::btnClearAllPointsClick() {
@@ -903,7 +903,7 @@ void TForm1::btnClearAllPointsClick() {
     l->ClearAllPoints();
     v->IEBitmap()->Modified = true;
   }
-  v->Update();
+  ShowLayerChange(*v);
 }
 
 void TForm1::LabelPosition1Change() {
@@ -932,7 +932,7 @@ void TForm1::SetText1Click() {
     t->Text = LayerCtl().TextLayerText1;
     v->IEBitmap()->Modified = true;
   }
-  v->Update();
+  ShowLayerChange(*v);
 }
 
 void TForm1::SetFont1Click() {
@@ -955,7 +955,7 @@ void TForm1::SetFont1Click() {
       }
     }
   }
-  v->Update();
+  ShowLayerChange(*v);
 }
 
 void TForm1::ActivateTextEditor1Click() {
@@ -981,7 +981,7 @@ void TForm1::SizeToFit1Click() {
     t->SizeToText(false, false);
     v->IEBitmap()->Modified = true;
   }
-  v->Update();
+  ShowLayerChange(*v);
 }
 
 void TForm1::ToggleSwitchNoShape1Click() {

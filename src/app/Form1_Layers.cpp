@@ -481,11 +481,11 @@ void TForm1::LoadTextLayerControls() {
 
 void TForm1::layerApplied(TImageView& v, bool repaintFirst) {
   if (repaintFirst) {
-    v.Update();
+    ShowLayerChange(v);
     v.IEBitmap()->Modified = true;
   } else {
     v.IEBitmap()->Modified = true;
-    v.Update();
+    ShowLayerChange(v);
   }
   UpdateSelectedFrameText();
   UpdateSelectedFrame();
