@@ -450,3 +450,32 @@ TEST_F(LayerPanelWidgetsTest, TextCommandsAndTheFontDialog) {
   EXPECT_EQ(text->BorderShape, iesHeart);
   EXPECT_TRUE(fake->exceptions.empty());
 }
+
+TEST_F(LayerPanelWidgetsTest, CropAlphaKeepsWhatIsShownAndRestoreSizeShowsTheBitmap1To1) {
+  openPage();
+  auto* image = static_cast<TIEImageLayer*>(place(ielkImage, QRect(30, 20, 40, 40)));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) image->Bitmap.SetAlpha(x, y, x >= 10 && x < 20 && y >= 20 && y < 35 ? 255 : 0);
+  image->InvalidateRendering();
+  const QImage before = composed();
+  p().CropAlpha1->click();
+  EXPECT_EQ(image->Bitmap.Width(), 10);
+  EXPECT_EQ(image->Bitmap.Height(), 15);
+  EXPECT_EQ(image->Rect(), QRect(40, 40, 10, 15));
+  EXPECT_EQ(composed(), before);
+  EXPECT_TRUE(view()->IEBitmap()->Modified);
+  // Nothing left to cut: a second crop changes nothing.
+  p().CropAlpha1->click();
+  EXPECT_EQ(image->Rect(), QRect(40, 40, 10, 15));
+
+  image->SetWidth(50);
+  image->SetHeight(30);
+  p().RestoreSize1->click();
+  EXPECT_EQ(image->Rect(), QRect(40, 40, 10, 15));
+  // On another kind both buttons do nothing.
+  TIELayer* shape = place(ielkShape, QRect(0, 0, 20, 20));
+  p().CropAlpha1->click();
+  p().RestoreSize1->click();
+  EXPECT_EQ(shape->Rect(), QRect(0, 0, 20, 20));
+  EXPECT_TRUE(fake->exceptions.empty());
+}
