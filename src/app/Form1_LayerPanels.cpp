@@ -55,9 +55,9 @@ class GroupGrid {
       auto* l = new QLabel(caption, box);
       l->setBuddy(w);
       grid->addWidget(l, row, 0);
-      grid->addWidget(w, row++, 1);
+      grid->addWidget(w, row++, 1, 1, w->property("besideNumber").toBool() ? 1 : 2);
     } else {
-      grid->addWidget(w, row++, 0, 1, 2);
+      grid->addWidget(w, row++, 0, 1, 3);
     }
     return w;
   }
@@ -100,6 +100,12 @@ QSlider* makeSlider(QWidget* parent, const char* name, int max, int position, co
   s->setAccessibleName(hint);
   s->setRange(0, max);
   s->setValue(position);
+  return s;
+}
+
+// A track bar with its number beside it: it leaves the grid's last column free.
+QSlider* besideNumber(QSlider* s) {
+  s->setProperty("besideNumber", true);
   return s;
 }
 
@@ -208,9 +214,11 @@ void TForm1::setupLayerPanels() {
                                                               c.UpDownBorderWidth1, 25, "Layer border width"));
   p.LayerTransparency1 = layers.add("Transparency", makeTriple(p.GroupBox5, "LayerTransparency1", "Transparency", 255,
                                                                c.LayerTransparencyTrackBar1, 25, "Layer transparency"));
-  p.LayerOpacityTrackBar1 = layers.add(
-      "Opacity", makeSlider(p.GroupBox5, "LayerOpacityTrackBar1", 100, c.LayerOpacityTrackBar1, "Layer opacity"));
-  p.LayerOpacityLabel1 = layers.add(nullptr, new QLabel(c.LayerOpacityLabel1, p.GroupBox5));
+  p.LayerOpacityTrackBar1 = layers.add("Opacity", besideNumber(makeSlider(p.GroupBox5, "LayerOpacityTrackBar1", 100,
+                                                                          c.LayerOpacityTrackBar1, "Layer opacity")));
+  // The opacity as a number beside its track bar.
+  p.LayerOpacityLabel1 = new QLabel(c.LayerOpacityLabel1, p.GroupBox5);
+  layers.grid->addWidget(p.LayerOpacityLabel1, layers.row - 1, 2);
   p.LayerOpacityLabel1->setObjectName("LayerOpacityLabel1");
   p.LayerRotation1 =
       layers.add("Rotation", makeTriple(p.GroupBox5, "LayerRotation1", "Rotation", 360, 0, 10, "Layer rotation"));
@@ -295,9 +303,10 @@ void TForm1::setupLayerPanels() {
       poly.add("Transparency", makeTriple(p.GroupBox6, "PolylineLayerTransparency1", "Transparency", 255,
                                           c.TrackBarPolylineTransparency1, 25, "Polyline transparency"));
   p.TrackBarPolylineLayerOpacity1 =
-      poly.add("Opacity", makeSlider(p.GroupBox6, "TrackBarPolylineLayerOpacity1", 100, c.TrackBarPolylineLayerOpacity1,
-                                     "Polyline opacity"));
-  p.LabelPolylineLayerOpacity1 = poly.add(nullptr, new QLabel(c.LabelPolylineLayerOpacity1, p.GroupBox6));
+      poly.add("Opacity", besideNumber(makeSlider(p.GroupBox6, "TrackBarPolylineLayerOpacity1", 100,
+                                                  c.TrackBarPolylineLayerOpacity1, "Polyline opacity")));
+  p.LabelPolylineLayerOpacity1 = new QLabel(c.LabelPolylineLayerOpacity1, p.GroupBox6);
+  poly.grid->addWidget(p.LabelPolylineLayerOpacity1, poly.row - 1, 2);
   p.LabelPolylineLayerOpacity1->setObjectName("LabelPolylineLayerOpacity1");
   p.PolylineLayerOperation1 =
       poly.add("Operation", makeList(p.GroupBox6, "PolylineLayerOperation1", "Polyline operation", operationCaptions(),
