@@ -39,6 +39,7 @@ struct TToolControls;
 struct RecoveryState;
 struct RecoveredPage;
 struct TLayerControls;
+struct TLayerPanelControls;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -380,6 +381,59 @@ class TForm1 : public QMainWindow {
   QGroupBox* layersGroupBox();
 
  public:
+  // ---- layer panels: the widgets of the layer groups (Form1_LayerPanels.cpp) ----
+  TLayerPanelControls& LayerPanels() const { return *layerPanels_; }
+  // "Layers": each writes its value and applies it to the current layer.
+  void LayerBorderColor1Change();
+  void LayerFillColor1Change();  // also repaints the shape lists
+  void LayerFillColor2Change();
+  void LayerBorderWidth1Change();
+  void LayerTransparencyTrackBar1Change();
+  void LayerOpacityTrackBar1Change();
+  void TrackBarLayerRotation1Change();
+  void AlphaEdgeFeatheringTrackBar1Change();
+  void LayerAntialias1Click();
+  void LayerFillGradient1Change();
+  void LayerOperation1Change();
+  void PreviewQuality1Change();
+  // "General Layer Options"
+  void LayerVisible1Click();
+  void LayerCropped1Click();
+  void PositionLocked1Click();
+  void AspectRatio1Click();
+  void LayerSelectable1Click();  // the current layer of every page
+  void SoftShadow1Click();
+  // "Image Layer": the switches and lists of the mask and the magnifier, and the two buttons
+  void ImageLayerGroupChange();
+  void CropAlpha1Click();
+  void RestoreSize1Click();
+  // Shape, polyline, line and text groups
+  void UpDownModifier1Click();
+  void PolylineShapes1Change();
+  void AllowPointEditing1Click();
+  void btnSetPolylineTriangleClick();
+  void btnSetPolylineStarClick();
+  void btnSetPolylineHeartClick();
+  void btnSimplifyPolygonClick();
+  void btnClearAllPointsClick();
+  void LabelPosition1Change();
+  void UpDownShapeSize1Click();
+  void LineLayerSizeToFit1Click();
+  void SetText1Click();
+  void SetFont1Click();
+  void ActivateTextEditor1Click();
+  void SizeToFit1Click();
+  void ToggleSwitchNoShape1Click();
+  // Refills the three shape lists with the 124 shapes and resets the text-layer lists, the
+  // auto-close list and the preview quality (when the window is activated).
+  void ResetLayerPanelLists();
+
+ private:
+  void setupLayerPanels();
+  // Shows the values of TLayerControls in the widgets, without running any handler.
+  void syncLayerPanels();
+
+ public:
   // ---- dialogs (Form1_Dialogs.cpp) ----
   void New1Click();
   void Resample1Click();
@@ -488,11 +542,12 @@ class TForm1 : public QMainWindow {
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;
-  bool activatedOnce_ = false;              // FormActivate ran at start
-  bool columnsArranged_ = false;            // ArrangeColumns ran at the first show
-  TDownloader* downloader_ = nullptr;       // fetches remote files dropped on the window
-  bool lostToOwnWindow_ = false;            // a dialog or popup of the program took the focus
-  std::unique_ptr<TLayerControls> layers_;  // made by setupLayers
+  bool activatedOnce_ = false;                        // FormActivate ran at start
+  bool columnsArranged_ = false;                      // ArrangeColumns ran at the first show
+  TDownloader* downloader_ = nullptr;                 // fetches remote files dropped on the window
+  bool lostToOwnWindow_ = false;                      // a dialog or popup of the program took the focus
+  std::unique_ptr<TLayerControls> layers_;            // made by setupLayers
+  std::unique_ptr<TLayerPanelControls> layerPanels_;  // made by setupLayerPanels
 };
 
 }  // namespace daubery

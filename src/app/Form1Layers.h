@@ -55,6 +55,7 @@ struct TLayerControls {
   int StartShape1 = 0;
   int EndShape1 = 0;
   int UpDownShapeSize1 = 5;
+  int LabelPosition1 = 0;  // "Hide"
 
   // Polyline group
   bool PolylineClosed1 = false;
@@ -66,6 +67,7 @@ struct TLayerControls {
   int TrackBarPolylineLayerOpacity1 = 100;
   QString LabelPolylineLayerOpacity1 = QStringLiteral("1.0");
   int PolylineLayerOperation1 = 0;
+  int AutoClosePolylines1 = 1;  // "If click near start"
 
   // Text group
   QString TextLayerText1;

@@ -65,7 +65,9 @@ void TForm1::setupLayerList() {
   list->OnGetTextEx = [this](int Index, TIEMTextPos Position, QString& Text, QFont& Font) {
     ImageLayerMView1GetTextEx(Index, Position, Text, Font);
   };
-  if (auto* box = qobject_cast<QBoxLayout*>(group->layout()))
+  if (auto* slot = group->findChild<QWidget*>("LayerListSlot"); slot && slot->layout())
+    slot->layout()->addWidget(list);
+  else if (auto* box = qobject_cast<QBoxLayout*>(group->layout()))
     box->insertWidget(0, list);
   else if (!group->layout())
     (new QVBoxLayout(group))->addWidget(list);

@@ -2,6 +2,7 @@
 // layer items of the view's context menu and of the layer menu, and the two view events through
 // which the window learns of new and changed layers.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -11,6 +12,7 @@
 
 #include "app/Form1.h"
 #include "app/Form1Documents.h"
+#include "app/Form1LayerPanels.h"
 #include "app/Form1Layers.h"
 #include "app/LayerPanels.h"
 #include "app/RibbonLayout.h"
@@ -19,6 +21,7 @@
 #include "platform/Services.h"
 #include "widgets/ImageLayerMView.h"
 #include "widgets/ImageView.h"
+#include "widgets/controls/ShapeList.h"
 
 namespace daubery {
 
@@ -190,6 +193,7 @@ void TForm1::AddTextLayer1Click() {
   v->CurrentLayer()->SetWidth(300);
   v->CurrentLayer()->SetHeight(150);
   LayerCtl().TextLayerText1 = LayerCtl().DefaultLayerText;
+  syncLayerPanels();
   ApplyTextLayerControls();
   v->Update();
   UpdateSelectedFrame();
@@ -232,6 +236,7 @@ void TForm1::AddShapeLayer1Click() {
     default:
       break;
   }
+  syncLayerPanels();
   UpdateSelectedFrame();
   if (QToolButton* b = Control("SelectLayers1")) b->setChecked(true);
   v->MouseInteractGeneral = miMoveLayers | miResizeLayers;
@@ -441,36 +446,55 @@ void TForm1::LayersPopupMenu1Popup() {
 // ---- loading the panels from a layer, writing them to a layer ----
 
 void TForm1::LoadImageLayerControls() {
-  if (TImageView* v = ActiveView()) daubery::LoadImageLayerControls(*v->CurrentLayer(), LayerCtl());
+  TImageView* v = ActiveView();
+  if (!v || !v->CurrentLayer()) return;
+  daubery::LoadImageLayerControls(*v->CurrentLayer(), LayerCtl());
+  syncLayerPanels();
 }
 
 void TForm1::LoadShapeLayerControls() {
-  if (TImageView* v = ActiveView()) daubery::LoadShapeLayerControls(*v->CurrentLayer(), LayerCtl());
+  TImageView* v = ActiveView();
+  if (!v || !v->CurrentLayer()) return;
+  daubery::LoadShapeLayerControls(*v->CurrentLayer(), LayerCtl());
+  syncLayerPanels();
+  LayerPanels().Shapes1->Repaint();
 }
 
 void TForm1::LoadLineLayerControls() {
-  if (TImageView* v = ActiveView()) daubery::LoadLineLayerControls(*v->CurrentLayer(), LayerCtl());
+  TImageView* v = ActiveView();
+  if (!v || !v->CurrentLayer()) return;
+  daubery::LoadLineLayerControls(*v->CurrentLayer(), LayerCtl());
+  syncLayerPanels();
 }
 
 void TForm1::LoadPolylineLayerControls() {
-  if (TImageView* v = ActiveView()) daubery::LoadPolylineLayerControls(*v->CurrentLayer(), LayerCtl());
+  TImageView* v = ActiveView();
+  if (!v || !v->CurrentLayer()) return;
+  daubery::LoadPolylineLayerControls(*v->CurrentLayer(), LayerCtl());
+  syncLayerPanels();
 }
 
 void TForm1::LoadTextLayerControls() {
-  if (TImageView* v = ActiveView()) daubery::LoadTextLayerControls(*v->CurrentLayer(), LayerCtl());
+  TImageView* v = ActiveView();
+  if (!v || !v->CurrentLayer()) return;
+  daubery::LoadTextLayerControls(*v->CurrentLayer(), LayerCtl());
+  syncLayerPanels();
 }
 
 void TForm1::layerApplied(TImageView& v, bool repaintFirst) {
   if (repaintFirst) {
-    v.Update();
+    ShowLayerChange(v);
     v.IEBitmap()->Modified = true;
   } else {
     v.IEBitmap()->Modified = true;
-    v.Update();
+    ShowLayerChange(v);
   }
   UpdateSelectedFrameText();
   UpdateSelectedFrame();
   UpdateStatusBar();
+  // The appliers write the opacity captions.
+  LayerPanels().LayerOpacityLabel1->setText(LayerCtl().LayerOpacityLabel1);
+  LayerPanels().LabelPolylineLayerOpacity1->setText(LayerCtl().LabelPolylineLayerOpacity1);
 }
 
 void TForm1::ApplyImageLayerControls() {
@@ -481,8 +505,8 @@ void TForm1::ApplyImageLayerControls() {
 
 void TForm1::ApplyShapeLayerControls() {
   TImageView* v = ActiveView();
-  if (!v || !daubery::ApplyShapeLayerControls(LayerCtl(), *v->CurrentLayer())) return;
-  layerApplied(*v, true);
+  if (v && daubery::ApplyShapeLayerControls(LayerCtl(), *v->CurrentLayer())) layerApplied(*v, true);
+  LayerPanels().Shapes1->Repaint();
 }
 
 void TForm1::ApplyLineLayerControls() {

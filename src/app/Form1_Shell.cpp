@@ -25,6 +25,7 @@
 #include "app/Form1BottomBar.h"
 #include "app/Form1Documents.h"
 #include "app/Form1Frames.h"
+#include "app/Form1LayerPanels.h"
 #include "app/Form1Layers.h"
 #include "app/Form1PropertyColumn.h"
 #include "app/Form1Shell.h"
@@ -110,6 +111,7 @@ void TForm1::setupShell() {
   setupDocuments();
   setupClosing();
   setupTools();
+  setupLayerPanels();
   setupLayerList();
 }
 
@@ -435,7 +437,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormActivate() {
-  // The shape lists and text-layer choices are reset here once the layer panels exist.
+  ResetLayerPanelLists();
   UpdateUndo();
   UpdateCommandStates();
 }

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ColorBoxes.h"
 #include "app/Form1.h"
 #include "app/Form1BottomBar.h"
 #include "app/Form1PropertyColumn.h"
@@ -45,63 +46,6 @@ void setGeneral(TImageView& v, int flags) {
 }
 void setLayerInteraction(TImageView& v, int flags) {
   v.MouseInteractGeneral = (v.MouseInteractGeneral & ~kLayerInteraction) | flags;
-}
-
-// The 16 basic colours lead the colour boxes, the named colours follow.
-struct BasicColor {
-  const char* name;
-  TColor color;
-};
-constexpr BasicColor kBasicColors[] = {
-    {"Black", clBlack},
-    {"Maroon", RGBColor(128, 0, 0)},
-    {"Green", RGBColor(0, 128, 0)},
-    {"Olive", RGBColor(128, 128, 0)},
-    {"Navy", RGBColor(0, 0, 128)},
-    {"Purple", RGBColor(128, 0, 128)},
-    {"Teal", RGBColor(0, 128, 128)},
-    {"Gray", RGBColor(128, 128, 128)},
-    {"Silver", RGBColor(192, 192, 192)},
-    {"Red", clRed},
-    {"Lime", RGBColor(0, 255, 0)},
-    {"Yellow", clYellow},
-    {"Blue", RGBColor(0, 0, 255)},
-    {"Fuchsia", RGBColor(255, 0, 255)},
-    {"Aqua", RGBColor(0, 255, 255)},
-    {"White", clWhite},
-};
-
-QIcon colorIcon(TColor c) {
-  QPixmap pm(16, 16);
-  pm.fill(QColor(GetRValue(ColorToRGB(c)), GetGValue(ColorToRGB(c)), GetBValue(ColorToRGB(c))));
-  return QIcon(pm);
-}
-
-QComboBox* makeColorBox(QWidget* parent, const char* name, const char* hint, TColor selected, bool noneEntry) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->setToolTip(hint);
-  box->setAccessibleName(hint);
-  box->setMaxVisibleItems(24);
-  if (noneEntry) box->addItem("None", QVariant::fromValue<qint64>(clNone));
-  for (const BasicColor& b : kBasicColors)
-    box->addItem(colorIcon(b.color), b.name, QVariant::fromValue<qint64>(b.color));
-  for (const TNamedColor& n : NamedColors)
-    box->addItem(colorIcon(n.Color), n.Name, QVariant::fromValue<qint64>(n.Color));
-  box->setCurrentIndex(box->findData(QVariant::fromValue<qint64>(selected)));
-  return box;
-}
-
-TColor boxColor(const QComboBox* box) { return TColor(box->currentData().toLongLong()); }
-
-// Selects c in the box; a colour it does not list is added as a custom entry.
-void setBoxColor(QComboBox* box, TColor c) {
-  int i = box->findData(QVariant::fromValue<qint64>(c));
-  if (i < 0) {
-    box->addItem(colorIcon(c), ColorToString(c), QVariant::fromValue<qint64>(c));
-    i = box->count() - 1;
-  }
-  box->setCurrentIndex(i);
 }
 
 QFrame* makeSwatch(QWidget* parent, const char* name, const char* hint, TColor c) {
@@ -227,12 +171,12 @@ void TForm1::setupTools() {
   t.LabelBrushColor1 = new QLabel("Color 1", t.GroupBoxColor1);
   t.LabelBrushColor1->setObjectName("LabelBrushColor1");
   cg->addWidget(t.LabelBrushColor1, 0, 0);
-  t.ColorBox1 = makeColorBox(t.GroupBoxColor1, "ColorBox1", "Brush color", clRed, false);
+  t.ColorBox1 = MakeColorBox(t.GroupBoxColor1, "ColorBox1", "Brush color", clRed, false);
   cg->addWidget(t.ColorBox1, 0, 1);
   t.ShapeBrushColor1 = makeSwatch(t.GroupBoxColor1, "ShapeBrushColor1", "Brush color", clRed);
   cg->addWidget(t.ShapeBrushColor1, 0, 2);
   cg->addWidget(new QLabel("Color 2", t.GroupBoxColor1), 1, 0);
-  t.ColorBox2 = makeColorBox(t.GroupBoxColor1, "ColorBox2", "Brush color", clYellow, false);
+  t.ColorBox2 = MakeColorBox(t.GroupBoxColor1, "ColorBox2", "Brush color", clYellow, false);
   cg->addWidget(t.ColorBox2, 1, 1);
   t.ShapeBrushColor2 = makeSwatch(t.GroupBoxColor1, "ShapeBrushColor2", "Brush gradienet color 2", clYellow);
   t.ShapeBrushColor2->setEnabled(false);
@@ -255,7 +199,7 @@ void TForm1::setupTools() {
   t.GroupBoxFloodTool1->setObjectName("GroupBoxFloodTool1");
   auto* fg = new QGridLayout(t.GroupBoxFloodTool1);
   fg->addWidget(new QLabel("Fill Color", t.GroupBoxFloodTool1), 0, 0);
-  t.FloodFillColor1 = makeColorBox(t.GroupBoxFloodTool1, "FloodFillColor1", "Flood fill color", clYellow, true);
+  t.FloodFillColor1 = MakeColorBox(t.GroupBoxFloodTool1, "FloodFillColor1", "Flood fill color", clYellow, true);
   fg->addWidget(t.FloodFillColor1, 0, 1);
   fg->addWidget(new QLabel("Fill Alpha", t.GroupBoxFloodTool1), 1, 0);
   t.FillAlpha1 = makeTriple(t.GroupBoxFloodTool1, "FillAlpha1", "Fill Alpha", 360, 0, "Fill alpha");
@@ -380,7 +324,7 @@ void TForm1::BrushTool1Click() {
   v->CropTool.Enabled = false;
   v->Proc().AutoUndo = true;
   paintSwatch(Tools().ShapeBrushColor1,
-              ColorWithOpacity(boxColor(Tools().ColorBox1), Tools().Transparency1->Position()));
+              ColorWithOpacity(BoxColor(Tools().ColorBox1), Tools().Transparency1->Position()));
   ControlChange();
 }
 
@@ -472,7 +416,7 @@ void TForm1::ColorPicker1Click() {
 // ---- the Flood Tool group ----
 
 void TForm1::FloodFillColor1Change() {
-  if (TImageView* v = ActiveView()) v->FillTool.ColorFillValue = boxColor(Tools().FloodFillColor1);
+  if (TImageView* v = ActiveView()) v->FillTool.ColorFillValue = BoxColor(Tools().FloodFillColor1);
 }
 
 void TForm1::TrackBarFloodFillTolerance1Change() {
@@ -587,7 +531,7 @@ void TForm1::TrackBarFeathering1Change() { ControlChange(); }
 
 void TForm1::TrackbarTransparency1Change() {
   TToolControls& t = Tools();
-  paintSwatch(t.ShapeBrushColor1, ColorWithOpacity(boxColor(t.ColorBox1), t.Transparency1->Position()));
+  paintSwatch(t.ShapeBrushColor1, ColorWithOpacity(BoxColor(t.ColorBox1), t.Transparency1->Position()));
   if (!ActiveView()) return;
   ControlChange();
 }
@@ -601,17 +545,17 @@ void TForm1::TransparencyMode1Click() {
 
 void TForm1::ColorBox1Change() {
   TToolControls& t = Tools();
-  const TColor chosen = boxColor(t.ColorBox1);
+  const TColor chosen = BoxColor(t.ColorBox1);
   // The palette shows the colour when it holds it; its handler then applies the same colour.
   t.IEColorPaletteBrush1->SetSelectedColor(chosen);
-  setBoxColor(t.ColorBox1, chosen);
-  paintSwatch(t.ShapeBrushColor1, ColorWithOpacity(boxColor(t.ColorBox1), t.Transparency1->Position()));
+  SetBoxColor(t.ColorBox1, chosen);
+  paintSwatch(t.ShapeBrushColor1, ColorWithOpacity(BoxColor(t.ColorBox1), t.Transparency1->Position()));
   ControlChange();
 }
 
 void TForm1::ColorBox2Change() {
   TToolControls& t = Tools();
-  paintSwatch(t.ShapeBrushColor2, ColorWithOpacity(boxColor(t.ColorBox2), t.Transparency1->Position()));
+  paintSwatch(t.ShapeBrushColor2, ColorWithOpacity(BoxColor(t.ColorBox2), t.Transparency1->Position()));
   ControlChange();
 }
 
@@ -621,7 +565,7 @@ void TForm1::ShapeBrushColor1MouseDown() {
   const std::optional<TColor> chosen = services_.colorDialog(opened);
   if (chosen) paintSwatch(t.ShapeBrushColor1, *chosen);
   ControlChange();
-  setBoxColor(t.ColorBox1, chosen.value_or(opened));
+  SetBoxColor(t.ColorBox1, chosen.value_or(opened));
 }
 
 void TForm1::ShapeBrushColor2MouseDown() {
@@ -657,7 +601,7 @@ void TForm1::IEColorPaletteBrush1SelectedColorChange() {
   TToolControls& t = Tools();
   const TColor c = t.IEColorPaletteBrush1->SelectedColor();
   if (c == clNone) return;  // no cell of the colour asked for
-  setBoxColor(t.ColorBox1, c);
+  SetBoxColor(t.ColorBox1, c);
   paintSwatch(t.ShapeBrushColor1, ColorWithOpacity(c, t.Transparency1->Position()));
   ControlChange();
 }
@@ -666,7 +610,7 @@ void TForm1::IEColorPaletteBrush2SelectedColorChange() {
   TToolControls& t = Tools();
   const TColor c = t.IEColorPaletteBrush2->SelectedColor();
   if (c == clNone) return;
-  setBoxColor(t.ColorBox2, c);
+  SetBoxColor(t.ColorBox2, c);
   paintSwatch(t.ShapeBrushColor2, c);
   ControlChange();
 }
@@ -718,7 +662,7 @@ void TForm1::DocViewUserInteraction(int event, TColor color) {
     paintSwatch(t.ShapeBrushColor1, color);
   } else if (event == ieiColorPickerClick) {
     paintSwatch(t.ShapeBrushColor1, color);
-    setBoxColor(t.ColorBox1, color);
+    SetBoxColor(t.ColorBox1, color);
   }
 }
 

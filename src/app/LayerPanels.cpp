@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "colors/Texts.h"
+#include "widgets/ImageView.h"
 
 namespace daubery {
 
@@ -23,6 +24,8 @@ E member(int ordinal, int count, E fallback) {
 int upDown(int v) { return std::clamp(v, 0, 100); }
 
 }  // namespace
+
+void ShowLayerChange(TImageView& view) { view.viewport()->update(); }
 
 int LayerTextToInt(const QString& text) {
   bool ok = false;

@@ -7,7 +7,15 @@
 #include "app/Form1Layers.h"
 #include "imaging/layers/Layer.h"
 
+namespace ie {
+class TImageView;
+}  // namespace ie
+
 namespace daubery {
+
+// Shows a change of layer properties on the view: its layer stack finds what changed by itself,
+// so only that is composed again (Update composes the whole page again).
+void ShowLayerChange(ie::TImageView& view);
 
 // A decimal integer of an edit's text; std::invalid_argument ("'<text>' is not a valid integer
 // value") for a text that is not one.

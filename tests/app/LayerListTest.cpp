@@ -48,7 +48,9 @@ class LayerListTest : public AppTest {
 TEST_F(LayerListTest, TheListHeadsTheLayersGroupAndIsAttachedToEachNewPage) {
   ASSERT_NE(list(), nullptr);
   EXPECT_EQ(list()->objectName(), "ImageLayerMView1");
-  auto* group = qobject_cast<QGroupBox*>(list()->parentWidget());
+  // In the "Layers" group, at its top (inside the slot the group keeps for it).
+  QGroupBox* group = nullptr;
+  for (QWidget* w = list()->parentWidget(); w && !group; w = w->parentWidget()) group = qobject_cast<QGroupBox*>(w);
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->objectName(), "GroupBox5");
   EXPECT_EQ(group->title(), "Layers");

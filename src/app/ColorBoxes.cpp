@@ -1,0 +1,76 @@
+#include "app/ColorBoxes.h"
+
+#include <QComboBox>
+#include <QPixmap>
+
+#include "colors/NamedColors.h"
+#include "colors/Texts.h"
+
+namespace daubery {
+
+using namespace ie;
+
+namespace {
+
+// The 16 basic colours lead the colour boxes, the named colours follow.
+struct BasicColor {
+  const char* name;
+  TColor color;
+};
+constexpr BasicColor kBasicColors[] = {
+    {"Black", clBlack},
+    {"Maroon", RGBColor(128, 0, 0)},
+    {"Green", RGBColor(0, 128, 0)},
+    {"Olive", RGBColor(128, 128, 0)},
+    {"Navy", RGBColor(0, 0, 128)},
+    {"Purple", RGBColor(128, 0, 128)},
+    {"Teal", RGBColor(0, 128, 128)},
+    {"Gray", RGBColor(128, 128, 128)},
+    {"Silver", RGBColor(192, 192, 192)},
+    {"Red", clRed},
+    {"Lime", RGBColor(0, 255, 0)},
+    {"Yellow", clYellow},
+    {"Blue", RGBColor(0, 0, 255)},
+    {"Fuchsia", RGBColor(255, 0, 255)},
+    {"Aqua", RGBColor(0, 255, 255)},
+    {"White", clWhite},
+};
+
+}  // namespace
+
+QIcon ColorIcon(TColor c) {
+  QPixmap pm(16, 16);
+  pm.fill(QColor(GetRValue(ColorToRGB(c)), GetGValue(ColorToRGB(c)), GetBValue(ColorToRGB(c))));
+  return QIcon(pm);
+}
+
+QComboBox* MakeColorBox(QWidget* parent, const char* name, const char* hint, TColor selected, bool noneEntry) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->setToolTip(hint);
+  box->setAccessibleName(hint);
+  box->setMaxVisibleItems(24);
+  if (noneEntry) box->addItem("None", QVariant::fromValue<qint64>(clNone));
+  for (const BasicColor& b : kBasicColors)
+    box->addItem(ColorIcon(b.color), b.name, QVariant::fromValue<qint64>(b.color));
+  for (const TNamedColor& n : NamedColors)
+    box->addItem(ColorIcon(n.Color), n.Name, QVariant::fromValue<qint64>(n.Color));
+  SetBoxColor(box, selected);
+  return box;
+}
+
+TColor BoxColor(const QComboBox* box) {
+  return box->currentIndex() < 0 ? clNone : TColor(box->currentData().toLongLong());
+}
+
+void SetBoxColor(QComboBox* box, TColor c) {
+  int i = box->findData(QVariant::fromValue<qint64>(c));
+  if (i < 0) {
+    box->addItem(c == clNone ? QIcon() : ColorIcon(c), c == clNone ? QString("None") : ColorToString(c),
+                 QVariant::fromValue<qint64>(c));
+    i = box->count() - 1;
+  }
+  box->setCurrentIndex(i);
+}
+
+}  // namespace daubery
