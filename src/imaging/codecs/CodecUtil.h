@@ -165,6 +165,12 @@ QByteArray profileForLayout(const TIOParams& p, TLayout layout);
 // A palette copy of bmp with at most maxColours entries (exact colours when they fit,
 // else a uniform cube reduced to fit). ie8p bitmaps with a small enough palette are copied.
 TIEBitmap toPalette(const TIEBitmap& bmp, int maxColours);
+// A palette copy of bmp for a file that marks transparency with one index (alpha below 128):
+// transparentIndex is that index, or -1 when every pixel is opaque. A palette image keeps its
+// palette and indices where an index no opaque pixel uses (or a free slot) can be the transparent
+// one; other images get the exact colours of their opaque pixels when those fit beside it. Only
+// when neither fits is the image reduced to maxColours - 1 colours.
+TIEBitmap toPaletteWithTransparent(const TIEBitmap& bmp, int maxColours, int& transparentIndex);
 // Number of palette entries really used (highest index + 1) of an ie8p bitmap.
 int usedPaletteEntries(const TIEBitmap& bmp);
 

@@ -350,3 +350,43 @@ TEST(CodecRoundTrip, FullPaletteWithATransparentIndexIsWrittenExactly) {
   EXPECT_EQ(back.PixelFormat(), ie8p);
   EXPECT_EQ(maxDifference(src, back), 0);
 }
+
+// An image that fits a palette file with one transparent index is written with its own palette
+// (entries and indices unchanged) or, for RGB, its exact colours: no pixel is moved by a
+// reduction, through PNG and GIF, and again when the file read back is written once more.
+TEST(CodecRoundTrip, ImagesThatFitTheirPaletteAreWrittenExactly) {
+  auto fullPalette = [](int transparentIndex) {
+    TIEBitmap b = sampleFor(8, 1, 61, 37);  // 2257 pixels over 256 entries
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) b.SetAlpha(x, y, b.Scanline(y)[x] == transparentIndex ? 0 : 255);
+    return b;
+  };
+  // 255 opaque colours and transparent pixels of a 256th colour.
+  TIEBitmap rgb = fullPalette(7).ConvertedTo(ie24RGB);
+  struct Case {
+    const char* name;
+    TIEBitmap src;
+    bool keepsIndices;
+  } cases[] = {{"transparent index 0", fullPalette(0), true},
+               {"transparent index 7", fullPalette(7), true},
+               {"transparent index 255", fullPalette(255), true},
+               {"RGB with 255 opaque colours", rgb, false}};
+  for (int type : {ioPNG, ioGIF})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (type == ioPNG ? " PNG" : " GIF"));
+      TIEBitmap once, twice;
+      TIOParams p1, p2;
+      ASSERT_NO_THROW(LoadImageData(SaveImageData(type, c.src, depthParams(8, 1)), once, p1));
+      EXPECT_EQ(maxDifference(c.src, once), 0);
+      ASSERT_NO_THROW(LoadImageData(SaveImageData(type, once, p1), twice, p2));
+      EXPECT_EQ(maxDifference(c.src, twice), 0);
+      if (c.keepsIndices) {
+        ASSERT_EQ(twice.PixelFormat(), ie8p);
+        int moved = 0;
+        for (int y = 0; y < c.src.Height(); ++y)
+          for (int x = 0; x < c.src.Width(); ++x)
+            if (c.src.Alpha(x, y) && twice.Scanline(y)[x] != c.src.Scanline(y)[x]) ++moved;
+        EXPECT_EQ(moved, 0);
+      }
+    }
+}

@@ -359,10 +359,13 @@ PreparedFrame prepare(const TIEBitmap& src, const TIOParams& p) {
       for (int x = 0; x < src.Width(); ++x)
         f.indices.Scanline(y)[x] = std::uint8_t((g[std::size_t(x)] * (levels - 1) + 127) / 255);
     }
+  } else if (hasAlpha) {
+    // The image's own palette and colours where they fit beside the transparent index.
+    f.indices = toPaletteWithTransparent(src, 1 << bits, f.transparent);
   } else {
     f.indices = toPalette(src, std::max(2, maxColours));
   }
-  if (hasAlpha) {
+  if (hasAlpha && (t.layout == TLayout::Grey || t.layout == TLayout::Bilevel)) {
     f.transparent = int(f.indices.Palette().size());
     f.indices.Palette().push_back(TRGB{});
     const TIEBitmap* a = src.AlphaChannelPtr();

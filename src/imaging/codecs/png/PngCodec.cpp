@@ -960,6 +960,37 @@ bool alphaPalette(const TIEBitmap& src, int maxColours, TIEBitmap& pal, std::vec
   return true;
 }
 
+// The palette image as it stands, with the alpha of each index in tRNS, when every pixel of an
+// index has the same alpha and the palette fits maxColours. False otherwise.
+bool ownPaletteAlpha(const TIEBitmap& src, int maxColours, TIEBitmap& pal, std::vector<std::uint8_t>& trns) {
+  if (src.PixelFormat() != ie8p || !src.HasAlphaChannel()) return false;
+  const int size = std::max(src.PaletteLength(), usedPaletteEntries(src));
+  if (size > maxColours) return false;
+  std::vector<int> alphaOf(256, -1);
+  const TIEBitmap* a = src.AlphaChannelPtr();
+  for (int y = 0; y < src.Height(); ++y) {
+    const std::uint8_t* s = src.Scanline(y);
+    const std::uint8_t* as = a->Scanline(y);
+    for (int x = 0; x < src.Width(); ++x) {
+      int& v = alphaOf[s[x]];
+      if (v < 0)
+        v = as[x];
+      else if (v != as[x])
+        return false;
+    }
+  }
+  int last = -1;
+  for (int i = 0; i < size; ++i)
+    if (alphaOf[std::size_t(i)] >= 0 && alphaOf[std::size_t(i)] != 255) last = i;
+  trns.assign(std::size_t(last + 1), 255);
+  for (int i = 0; i <= last; ++i)
+    if (alphaOf[std::size_t(i)] >= 0) trns[std::size_t(i)] = std::uint8_t(alphaOf[std::size_t(i)]);
+  pal = src;
+  pal.RemoveAlphaChannel();
+  pal.Palette().resize(std::size_t(size));
+  return true;
+}
+
 // True when every alpha value is 0 or 255.
 bool binaryAlpha(const TIEBitmap& src) {
   const TIEBitmap* a = src.AlphaChannelPtr();
@@ -1010,6 +1041,7 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
         // Graded alpha is kept: the pairs of colour and alpha in the palette, at 8 bits where
         // more occur than the depth asked for holds, else as RGBA. Alpha that is only on or
         // off takes one transparent index beside a reduced palette.
+        if (ownPaletteAlpha(src, maxColours, pal, trnsAlpha)) break;
         if (alphaPalette(src, maxColours, pal, trnsAlpha)) break;
         if (bitDepth < 8 && alphaPalette(src, 256, pal, trnsAlpha)) {
           bitDepth = 8;
@@ -1023,15 +1055,10 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
           break;
         }
       }
-      pal = toPalette(src, hasAlpha ? maxColours - 1 : maxColours);
-      if (hasAlpha) {
-        transparentIndex = int(pal.Palette().size());
-        pal.Palette().push_back(TRGB{});
-        const TIEBitmap* a = src.AlphaChannelPtr();
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x)
-            if (a->Scanline(y)[x] < 128) pal.Scanline(y)[x] = std::uint8_t(transparentIndex);
-      }
+      if (hasAlpha)
+        pal = toPaletteWithTransparent(src, maxColours, transparentIndex);
+      else
+        pal = toPalette(src, maxColours);
       break;
     }
     default:
