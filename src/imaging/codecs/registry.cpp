@@ -28,9 +28,9 @@ std::vector<TCodec> makeAll() {
   using namespace codec;
   // Detection order: formats with a strong signature first; TGA (no signature) last.
   std::vector<TCodec> all = {makePngCodec(),  makeJpegCodec(), makeBmpCodec(), makeGifCodec(),  makeTiffCodec(),
-                             makeWebpCodec(), makeJp2Codec(),  makeJ2kCodec(), makeHeifCodec(), makePsdCodec(),
-                             makeIcoCodec(),  makeCurCodec(),  makePcxCodec(), makePnmCodec(),  makeSvgCodec(),
-                             makeWbmpCodec(), makeTgaCodec()};
+                             makeWebpCodec(), makeJp2Codec(),  makeJ2kCodec(), makeAvifCodec(), makeHeifCodec(),
+                             makePsdCodec(),  makeIcoCodec(),  makeCurCodec(), makePcxCodec(),  makePnmCodec(),
+                             makeSvgCodec(),  makeWbmpCodec(), makeTgaCodec()};
   // A streaming writer also serves the in-memory form.
   for (TCodec& c : all)
     if (c.WriteTo && !c.Write)

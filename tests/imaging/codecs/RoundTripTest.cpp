@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "TestImages.h"
 
@@ -120,6 +121,8 @@ const Case kCases[] = {
     {ioJ2K, Kind::Colour, 8, 4, 0},
     {ioHEIF, Kind::Colour, 8, 3, 40},
     {ioHEIF, Kind::Colour, 8, 4, 40},
+    {ioAVIF, Kind::Colour, 8, 3, 40},
+    {ioAVIF, Kind::Colour, 8, 4, 40},
 };
 
 }  // namespace
@@ -259,7 +262,8 @@ TEST(CodecRoundTrip, TinyAndThinImages) {
   // 1 x 1, one row, one column: row padding and tiny-image limits of every writer.
   for (const TCodec& c : Codecs()) {
     if (!c.Write) continue;
-    const bool lossy = c.FileType == ioJPEG || c.FileType == ioHEIF || c.FileType == ioWEBP || c.FileType == ioWBMP;
+    const bool lossy = c.FileType == ioJPEG || c.FileType == ioHEIF || c.FileType == ioAVIF || c.FileType == ioWEBP ||
+                       c.FileType == ioWBMP;
     for (const QSize size : {QSize(1, 1), QSize(33, 1), QSize(1, 17), QSize(9, 3)}) {
       SCOPED_TRACE(QString("%1 %2x%3").arg(c.Name).arg(size.width()).arg(size.height()).toStdString());
       const TIEBitmap src = sampleFor(8, 3, size.width(), size.height());
@@ -389,4 +393,21 @@ TEST(CodecRoundTrip, ImagesThatFitTheirPaletteAreWrittenExactly) {
         EXPECT_EQ(moved, 0);
       }
     }
+}
+
+// .avif holds AV1 pictures and .heic HEVC ones: the coding configuration box of each, never the
+// other's.
+TEST(CodecRoundTrip, AvifIsCodedAsAv1AndHeicAsHevc) {
+  const TIEBitmap src = sampleFor(8, 3, 16, 16);
+  for (auto [type, own, other] : {std::tuple{ioAVIF, "av1C", "hvcC"}, std::tuple{ioHEIF, "hvcC", "av1C"}}) {
+    SCOPED_TRACE(own);
+    const QByteArray bytes = SaveImageData(type, src, depthParams(8, 3));
+    EXPECT_TRUE(bytes.contains(own));
+    EXPECT_FALSE(bytes.contains(other));
+    TIEBitmap back;
+    TIOParams p;
+    LoadImageData(bytes, back, p);
+    EXPECT_EQ(p.FileType, type);
+    EXPECT_EQ(back.Width(), 16);
+  }
 }
