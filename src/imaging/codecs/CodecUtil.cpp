@@ -395,6 +395,18 @@ void rowAlpha8(const TIEBitmap& b, int y, std::uint8_t* a) {
     std::memset(a, 255, std::size_t(b.Width()));
 }
 
+void rowAlpha16(const TIEBitmap& b, int y, std::uint16_t* a) {
+  const int w = b.Width();
+  if (b.HasAlphaChannel16()) {
+    for (int x = 0; x < w; ++x) a[x] = b.Alpha16(x, y);
+  } else if (const TIEBitmap* al = b.AlphaChannelPtr()) {
+    const std::uint8_t* s = al->Scanline(y);
+    for (int x = 0; x < w; ++x) a[x] = std::uint16_t(s[x] * 257);
+  } else {
+    std::fill(a, a + w, std::uint16_t(65535));
+  }
+}
+
 void rowRGBA8(const TIEBitmap& b, int y, std::uint8_t* d) {
   const int w = b.Width();
   const std::uint8_t* a = b.AlphaChannelPtr() ? b.AlphaChannelPtr()->Scanline(y) : nullptr;

@@ -181,6 +181,7 @@ void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g);
 void rowGrey16(const TIEBitmap& b, int y, std::uint16_t* g);   // native values
 void rowRGB16(const TIEBitmap& b, int y, std::uint16_t* rgb);  // R, G, B native values
 void rowAlpha8(const TIEBitmap& b, int y, std::uint8_t* a);
+void rowAlpha16(const TIEBitmap& b, int y, std::uint16_t* a);  // the 16-bit alpha where kept, else 8-bit x 257
 // Row stores into a bitmap of the matching format.
 void storeRGB8(TIEBitmap& b, int y, const std::uint8_t* rgb, int step = 3);  // ie24RGB from R,G,B(,...)
 void storeBGR8(TIEBitmap& b, int y, const std::uint8_t* bgr, int step = 3);  // ie24RGB from B,G,R(,...)

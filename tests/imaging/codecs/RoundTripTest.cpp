@@ -411,3 +411,49 @@ TEST(CodecRoundTrip, AvifIsCodedAsAv1AndHeicAsHevc) {
     EXPECT_EQ(back.Width(), 16);
   }
 }
+
+// 16-bit alpha beside 16-bit colour: a 16-bit PSD (hand-built, RGB and grey) is read with every
+// alpha value as it stands (4229 stays 4229, not 4112), and PNG and TIFF keep them through a
+// write and a read. An edit of the 8-bit channel is what the 16-bit alpha then shows.
+TEST(CodecRoundTrip, SixteenBitAlphaIsKeptWithSixteenBitColour) {
+  const int w = 5, h = 3;
+  const std::uint16_t alphas[] = {0, 4229, 32768, 65000, 65535};
+  for (int mode : {3, 1}) {  // RGB, grey
+    SCOPED_TRACE(mode == 3 ? "RGB" : "grey");
+    const int colours = mode == 3 ? 3 : 1;
+    std::vector<std::vector<std::uint16_t>> planes(std::size_t(colours + 1), std::vector<std::uint16_t>(w * h));
+    for (int i = 0; i < w * h; ++i) {
+      for (int c = 0; c < colours; ++c) planes[std::size_t(c)][std::size_t(i)] = std::uint16_t(i * 4001 + c * 77);
+      planes[std::size_t(colours)][std::size_t(i)] = alphas[i % w];
+    }
+    TIEBitmap src;
+    TIOParams sp;
+    LoadImageData(psdFile(w, h, 16, mode, planes, false), src, sp);
+    ASSERT_TRUE(src.HasAlphaChannel16());
+    EXPECT_EQ(src.Alpha16(1, 0), 4229);
+    EXPECT_EQ(src.Alpha(1, 0), 16);
+    for (int type : {ioPNG, ioTIFF}) {
+      SCOPED_TRACE(type == ioPNG ? "PNG" : "TIFF");
+      TIEBitmap back;
+      TIOParams bp;
+      LoadImageData(SaveImageData(type, src, sp), back, bp);
+      EXPECT_EQ(bp.BitsPerSample, 16);
+      EXPECT_EQ(back.PixelFormat(), src.PixelFormat());
+      EXPECT_EQ(maxDifference16(src, back), 0);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) EXPECT_EQ(back.Alpha16(x, y), alphas[x]) << x << "," << y;
+    }
+    // The 8-bit channel edited: its value counts where it no longer matches.
+    TIEBitmap edited = src;
+    edited.SetAlpha(1, 0, 200);
+    TIEBitmap back;
+    TIOParams bp;
+    LoadImageData(SaveImageData(ioPNG, edited, sp), back, bp);
+    EXPECT_EQ(back.Alpha16(1, 0), 200 * 257);
+    EXPECT_EQ(back.Alpha16(2, 0), 32768);
+    // Writers of 8-bit alpha get the 8-bit channel.
+    LoadImageData(SaveImageData(ioPNG, src, depthParams(8, colours + 1)), back, bp);
+    EXPECT_FALSE(back.HasAlphaChannel16());
+    EXPECT_EQ(back.Alpha(1, 0), 16);
+  }
+}

@@ -465,15 +465,19 @@ void readPng(const TIESource& src, TIEBitmap& bmp, TIOParams& p) {
     return rows.data();
   };
   // Rows with alpha are split into the bitmap and its alpha channel as they come.
+  TIEBitmap alpha16;  // 16-bit alpha as the file holds it
   auto splitRow = [&](int y, const std::uint8_t* row) {
     std::uint8_t* al = bmp.AlphaChannel()->Scanline(y);
+    if (h.bitDepth == 16 && alpha16.IsEmpty()) alpha16.Allocate(w, hh, ie16g);
+    auto* a16 = h.bitDepth == 16 ? reinterpret_cast<std::uint16_t*>(alpha16.Scanline(y)) : nullptr;
     if (h.colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
       if (h.bitDepth == 16) {
         const auto* s = reinterpret_cast<const std::uint16_t*>(row);
         auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
         for (int x = 0; x < w; ++x) {
           d[x] = s[2 * x];
-          al[x] = std::uint8_t(s[2 * x + 1] >> 8);
+          a16[x] = s[2 * x + 1];
+          al[x] = Alpha16To8(a16[x]);
         }
       } else {
         std::uint8_t* d = bmp.Scanline(y);
@@ -489,7 +493,8 @@ void readPng(const TIESource& src, TIEBitmap& bmp, TIOParams& p) {
         d[0] = s[0];
         d[1] = s[1];
         d[2] = s[2];
-        al[x] = std::uint8_t(s[3] >> 8);
+        a16[x] = s[3];
+        al[x] = Alpha16To8(s[3]);
       }
     } else {
       const std::uint8_t* s = row;
@@ -580,6 +585,7 @@ void readPng(const TIESource& src, TIEBitmap& bmp, TIOParams& p) {
   } else if (!split) {  // grey with alpha, RGBA
     for (int y = 0; y < hh; ++y) splitRow(y, rows[std::size_t(y)]);
   }
+  if (!alpha16.IsEmpty()) bmp.SetAlphaChannel16(std::move(alpha16));
   r.params(p);
 }
 
@@ -1110,16 +1116,17 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
         }
         break;
       case TLayout::GreyAlpha:
-        rowAlpha8(src, y, a8);
         if (bitDepth == 16) {
           rowGrey16(src, y, t16);
+          rowAlpha16(src, y, t16 + w);
           for (int x = 0; x < w; ++x) {
             d[4 * x] = std::uint8_t(t16[x] >> 8);
             d[4 * x + 1] = std::uint8_t(t16[x]);
-            d[4 * x + 2] = a8[x];
-            d[4 * x + 3] = a8[x];
+            d[4 * x + 2] = std::uint8_t(t16[w + x] >> 8);
+            d[4 * x + 3] = std::uint8_t(t16[w + x]);
           }
         } else {
+          rowAlpha8(src, y, a8);
           rowGrey8(src, y, t8);
           for (int x = 0; x < w; ++x) {
             d[2 * x] = t8[x];
@@ -1141,15 +1148,15 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
       case TLayout::RGBA:
         if (bitDepth == 16) {
           rowRGB16(src, y, t16);
-          rowAlpha8(src, y, a8);
+          rowAlpha16(src, y, t16 + 3 * w);
           for (int x = 0; x < w; ++x) {
             std::uint8_t* q = d + 8 * x;
             for (int c = 0; c < 3; ++c) {
               q[2 * c] = std::uint8_t(t16[3 * x + c] >> 8);
               q[2 * c + 1] = std::uint8_t(t16[3 * x + c]);
             }
-            q[6] = a8[x];
-            q[7] = a8[x];
+            q[6] = std::uint8_t(t16[3 * w + x] >> 8);
+            q[7] = std::uint8_t(t16[3 * w + x]);
           }
         } else {
           rowRGBA8(src, y, d);
