@@ -724,6 +724,125 @@ struct THuffTable {
   }
 };
 
+// The walk over a block's symbols only skips them. A lookup of the next 11 bits gives what they
+// hold: one or more whole literals, or a length code with its extra bits (a distance follows), or
+// the end of the block, with the bits to skip; codes longer than that go through the full table.
+// Several literals a step keep the walk at a small part of the compressor's time.
+struct TSkipTable {
+  static constexpr int kBits = 11;
+  // bits 0-5: bits to skip; bits 6-7: kind.
+  enum : std::uint8_t { kLiterals = 0, kMatch = 1 << 6, kEnd = 2 << 6, kSlow = 3 << 6 };
+  std::uint8_t t[1 << kBits];
+  int bits = 1;
+  const THuffTable* full = nullptr;
+  const std::uint8_t* extra = nullptr;
+  int endSymbol = 256;  // -1: a distance code
+  void build(const THuffTable& h, const std::uint8_t* extraBits, int endSym) {
+    full = &h;
+    extra = extraBits;
+    endSymbol = endSym;
+    bits = std::min(h.bits, kBits);
+    const int size = 1 << bits;
+    const int hmask = (1 << h.bits) - 1;
+    for (int i = 0; i < size; ++i) {
+      int used = 0;
+      std::uint8_t kind = kLiterals;
+      for (int n = 0; n < 4; ++n) {
+        const std::uint16_t e = h.t[std::size_t((i >> used) & hmask)];
+        const int len = e >> 9, sym = e & 511;
+        if (!e || used + len > bits) {
+          if (n == 0) kind = kSlow;
+          break;
+        }
+        if (endSym < 0) {  // distance: one code with its extra bits
+          if (sym > 29)
+            kind = kSlow;
+          else
+            used += len + extra[sym];
+          break;
+        }
+        if (sym < 256) {
+          used += len;
+          continue;
+        }
+        if (n > 0) break;  // a literal run ends before a length or the end
+        if (sym == endSym) {
+          kind = kEnd;
+          used = len;
+        } else if (sym > 285) {
+          kind = kSlow;
+        } else {
+          kind = kMatch;
+          used = len + extra[sym - 257];
+        }
+        break;
+      }
+      t[i] = std::uint8_t(kind | (kind == kSlow ? 0 : used));
+    }
+  }
+  // The slow path: one symbol through the full table; returns its kind and adds its bits.
+  std::uint8_t slow(std::uint64_t v, std::size_t& pos) const {
+    const std::uint16_t e = full->t[std::size_t(v & ((std::uint64_t(1) << full->bits) - 1))];
+    if (!e) throw TCodecError("PNG: compression failed");
+    const int len = e >> 9, sym = e & 511;
+    if (endSymbol < 0) {
+      if (sym > 29) throw TCodecError("PNG: compression failed");
+      pos += std::size_t(len + extra[sym]);
+      return kLiterals;
+    }
+    if (sym < 256) {
+      pos += std::size_t(len);
+      return kLiterals;
+    }
+    if (sym == endSymbol) {
+      pos += std::size_t(len);
+      return kEnd;
+    }
+    if (sym > 285) throw TCodecError("PNG: compression failed");
+    pos += std::size_t(len + extra[sym - 257]);
+    return kMatch;
+  }
+};
+
+// Skips the symbols of a Huffman-coded block from bit pos to the end of its end-of-block code.
+std::size_t skipSymbols(const std::uint8_t* data, std::size_t n, std::size_t pos, const TSkipTable& lit,
+                        const TSkipTable& dist) {
+  const std::uint64_t lmask = (std::uint64_t(1) << lit.bits) - 1, dmask = (std::uint64_t(1) << dist.bits) - 1;
+  const std::size_t limit = 8 * n;
+  auto load = [&](std::size_t at) {
+    std::uint64_t v;
+    std::memcpy(&v, data + (at >> 3), 8);
+    return v >> (at & 7);
+  };
+  for (;;) {
+    if (pos > limit) throw TCodecError("PNG: compression failed");
+    const std::uint64_t v = load(pos);
+    const std::uint8_t e = lit.t[v & lmask];
+    std::uint8_t kind = e & 0xC0u;
+    if (kind == TSkipTable::kLiterals) {
+      pos += e & 63u;
+      continue;
+    }
+    if (kind == TSkipTable::kSlow) {
+      kind = lit.slow(v, pos);
+    } else {
+      pos += e & 63u;
+    }
+    if (kind == TSkipTable::kLiterals) continue;
+    if (kind == TSkipTable::kEnd) {
+      if (pos > limit) throw TCodecError("PNG: compression failed");
+      return pos;
+    }
+    // A distance code.
+    const std::uint64_t dv = load(pos);
+    const std::uint8_t d = dist.t[dv & dmask];
+    if ((d & 0xC0u) == TSkipTable::kSlow)
+      dist.slow(dv, pos);
+    else
+      pos += d & 63u;
+  }
+}
+
 // Start and end bit of the final block of a deflate stream.
 std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::size_t n) {
   static const std::uint8_t lenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -733,7 +852,8 @@ std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::si
   static const std::uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   TBitWalk in(data, n);
   THuffTable lit, dist, clt, fixedLit, fixedDist;
-  bool fixedBuilt = false;
+  TSkipTable litSkip, distSkip, fixedLitSkip, fixedDistSkip;
+  bool fixedBuilt = false, fixedSkipBuilt = false;
   for (;;) {
     const std::size_t start = in.pos();
     const bool last = in.bits(1);
@@ -785,16 +905,21 @@ std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::si
         lit.build(lens, hlit);
         dist.build(lens + hlit, hdist);
       }
-      for (;;) {
-        const int s = L->decode(in);
-        if (s < 256) continue;
-        if (s == 256) break;
-        if (s > 285) throw TCodecError("PNG: compression failed");
-        in.skip(lenExtra[s - 257]);
-        const int d = D->decode(in);
-        if (d > 29) throw TCodecError("PNG: compression failed");
-        in.skip(distExtra[d]);
+      const TSkipTable* SL = &litSkip;
+      const TSkipTable* SD = &distSkip;
+      if (type == 1) {
+        if (!fixedSkipBuilt) {
+          fixedLitSkip.build(fixedLit, lenExtra, 256);
+          fixedDistSkip.build(fixedDist, distExtra, -1);
+          fixedSkipBuilt = true;
+        }
+        SL = &fixedLitSkip;
+        SD = &fixedDistSkip;
+      } else {
+        litSkip.build(*L, lenExtra, 256);
+        distSkip.build(*D, distExtra, -1);
       }
+      in.skip(skipSymbols(data, n, in.pos(), *SL, *SD) - in.pos());
     } else {
       throw TCodecError("PNG: compression failed");
     }
