@@ -457,3 +457,21 @@ TEST(CodecRoundTrip, SixteenBitAlphaIsKeptWithSixteenBitColour) {
     EXPECT_EQ(back.Alpha(1, 0), 16);
   }
 }
+
+// Writers whose files hold fewer bits than the picture reduce it first: 16-bit grey and 48-bit
+// colour become 8-bit levels in GIF, PCX, ICO and TGA (no "out of memory" from a 65536-level
+// palette), as close as 8 bits can be.
+TEST(CodecRoundTrip, DeepPicturesAreReducedForShallowWriters) {
+  for (int type : {ioGIF, ioPCX, ioICO, ioTGA})
+    for (int samples : {1, 3}) {
+      SCOPED_TRACE(std::to_string(type) + " samples " + std::to_string(samples));
+      const TIEBitmap src = sampleFor(16, samples, 32, 32);
+      TIEBitmap back;
+      TIOParams p;
+      ASSERT_NO_THROW(LoadImageData(SaveImageData(type, src, depthParams(16, samples)), back, p));
+      ASSERT_EQ(back.Width(), 32);
+      // Grey fits 256 levels (a level apart where the reduction rounds); colour is reduced to a
+      // palette where the format has only one.
+      if (samples == 1) EXPECT_LE(maxDifference(src, back), 1);
+    }
+}

@@ -339,7 +339,10 @@ struct PreparedFrame {
 PreparedFrame prepare(const TIEBitmap& src, const TIOParams& p) {
   PreparedFrame f;
   const TTarget t = requestedTarget(src, p);
-  int bits = t.layout == TLayout::Palette || t.layout == TLayout::Grey ? t.bits : t.layout == TLayout::Bilevel ? 1 : 8;
+  // At most 8 bits an index: deeper grey (16-bit) is reduced to 256 levels first.
+  int bits = t.layout == TLayout::Palette || t.layout == TLayout::Grey ? std::min(t.bits, 8)
+             : t.layout == TLayout::Bilevel                            ? 1
+                                                                       : 8;
   const bool hasAlpha = src.HasAlphaChannel() && !src.IsAllOpaque();
   const int maxColours = (1 << bits) - (hasAlpha ? 1 : 0);
   if (t.layout == TLayout::Grey || t.layout == TLayout::Bilevel) {
