@@ -1,6 +1,7 @@
 // daubery-cli: info and convert, in process through RunCli and once as the real program.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -234,4 +235,52 @@ TEST(Cli, DecodeLimitPartialFilesAndDroppedFramesAreSaid) {
   ASSERT_TRUE(proc.waitForFinished(30000));
   EXPECT_EQ(proc.exitCode(), 1);
   EXPECT_TRUE(proc.readAllStandardError().contains("limit"));
+}
+
+// A full disk: every writer's failure names the lack of space, exits 1 and leaves the file that
+// was there as it was. Runs the program in a user namespace of its own over a 64 KiB tmpfs (no
+// root needed); skipped where the system allows no such namespace.
+TEST(Cli, AFullDiskIsSaidAndTheOldFileKept) {
+  QTemporaryDir dir;
+  const QString mount = dir.filePath("small");
+  ASSERT_TRUE(QDir().mkpath(mount));
+  QProcess probe;
+  probe.start("unshare", {"-rm", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs \"$0\"", mount});
+  if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    GTEST_SKIP() << "no user namespace with a tmpfs here";
+  // Noise does not compress: about 120 KB in every format.
+  TIEBitmap noise(200, 200, ie24RGB);
+  std::uint32_t v = 1;
+  for (int y = 0; y < noise.Height(); ++y)
+    for (int x = 0; x < noise.Width() * 3; ++x)
+      noise.Scanline(y)[x] = std::uint8_t((v = v * 1103515245u + 12345u) >> 23);
+  const QString in = dir.filePath("noise.png");
+  TIOParams p;
+  SaveImageFile(in, noise, p);
+  QStringList script{"mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99"};
+  const QStringList exts{"png", "bmp", "tif", "gif", "jpg", "webp", "pcx", "tga", "ppm", "jp2", "ico", "psd"};
+  for (const QString& e : exts) {
+    const ie::TCodec* c = FindCodecByExtension("x." + e);
+    if (!c || !c->CanWrite()) continue;
+    // An old file of 8 bytes to replace; the disk nearly full beside it.
+    script << QString("printf oldbytes > \"$1/out.%1\"; head -c 40000 /dev/zero > \"$1/fill\"").arg(e)
+           << QString(
+                  "\"$0\" convert \"$2\" \"$1/out.%1\" 2>&1; echo \"%1 rc=$?\"; echo \"%1 old=$(cat \"$1/out.%1\")\"")
+                  .arg(e)
+           << QString("rm -f \"$1/fill\" \"$1/out.%1\"").arg(e);
+  }
+  QProcess proc;
+  proc.start("unshare", {"-rm", "sh", "-c", script.join('\n'), DAUBERY_CLI_PATH, mount, in});
+  ASSERT_TRUE(proc.waitForFinished(120000));
+  const QString out = QString::fromLocal8Bit(proc.readAllStandardOutput());
+  for (const QString& e : exts) {
+    const ie::TCodec* c = FindCodecByExtension("x." + e);
+    if (!c || !c->CanWrite()) continue;
+    SCOPED_TRACE(e.toStdString());
+    EXPECT_TRUE(out.contains(QString("Cannot write \"%1/out.%2\": No space left on device").arg(mount, e)))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(e + " rc=1")) << out.toStdString();
+    EXPECT_TRUE(out.contains(e + " old=oldbytes")) << out.toStdString();
+  }
+  EXPECT_FALSE(out.contains("Unknown error")) << out.toStdString();
 }

@@ -247,6 +247,106 @@ TIEBitmap toPalette(const TIEBitmap& bmp, int maxColours) {
   return out;
 }
 
+TIEBitmap toPaletteWithTransparent(const TIEBitmap& bmp, int maxColours, int& transparentIndex) {
+  transparentIndex = -1;
+  const TIEBitmap* a = bmp.AlphaChannelPtr();
+  bool anyTransparent = false;
+  if (a)
+    for (int y = 0; y < bmp.Height() && !anyTransparent; ++y) {
+      const std::uint8_t* s = a->Scanline(y);
+      for (int x = 0; x < bmp.Width(); ++x)
+        if (s[x] < 128) {
+          anyTransparent = true;
+          break;
+        }
+    }
+  if (!anyTransparent) {
+    TIEBitmap out = toPalette(bmp, maxColours);
+    out.RemoveAlphaChannel();
+    return out;
+  }
+  const int w = bmp.Width(), h = bmp.Height();
+  auto transparentAt = [&](int x, int y) { return a->Scanline(y)[x] < 128; };
+  TIEBitmap out;
+  if (bmp.PixelFormat() == ie8p) {
+    // The image's own palette, with an index that no opaque pixel shows as the transparent one.
+    std::vector<bool> opaqueUse(256, false), anyUse(256, false);
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* s = bmp.Scanline(y);
+      for (int x = 0; x < w; ++x) {
+        anyUse[s[x]] = true;
+        if (!transparentAt(x, y)) opaqueUse[s[x]] = true;
+      }
+    }
+    const int palSize = std::max(bmp.PaletteLength(), usedPaletteEntries(bmp));
+    int pick = -1;
+    for (int i = 0; i < std::min(palSize, maxColours) && pick < 0; ++i)
+      if (anyUse[std::size_t(i)] && !opaqueUse[std::size_t(i)]) pick = i;  // already the transparent colour
+    for (int i = 0; i < std::min(palSize, maxColours) && pick < 0; ++i)
+      if (!opaqueUse[std::size_t(i)]) pick = i;
+    if (pick < 0 && palSize < maxColours) pick = palSize;
+    bool fits = pick >= 0;
+    for (int i = maxColours; i < 256 && fits; ++i)
+      if (opaqueUse[std::size_t(i)]) fits = false;
+    if (fits) {
+      out = bmp;
+      out.RemoveAlphaChannel();
+      out.Palette().resize(std::size_t(std::max(palSize, pick + 1)));
+      for (int y = 0; y < h; ++y) {
+        std::uint8_t* d = out.Scanline(y);
+        for (int x = 0; x < w; ++x)
+          if (transparentAt(x, y)) d[x] = std::uint8_t(pick);
+      }
+      out.Palette().resize(std::size_t(std::min(std::max(usedPaletteEntries(out), pick + 1), maxColours)));
+      transparentIndex = pick;
+      return out;
+    }
+  }
+  // The exact colours of the opaque pixels, when they fit beside the transparent index.
+  std::map<std::uint32_t, int> seen;
+  bool fits = true;
+  for (int y = 0; y < h && fits; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (transparentAt(x, y)) continue;
+      const TRGB c = bmp.GetPixel(x, y);
+      if (seen.emplace((c.r << 16) | (c.g << 8) | c.b, 0).second && int(seen.size()) > maxColours - 1) {
+        fits = false;
+        break;
+      }
+    }
+  if (fits) {
+    out.Allocate(w, h, ie8p);
+    auto& pal = out.Palette();
+    pal.clear();
+    for (auto& [k, i] : seen) {
+      i = int(pal.size());
+      pal.push_back(TRGB{std::uint8_t(k), std::uint8_t(k >> 8), std::uint8_t(k >> 16)});
+    }
+    transparentIndex = int(pal.size());
+    pal.push_back(TRGB{});
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* d = out.Scanline(y);
+      for (int x = 0; x < w; ++x) {
+        if (transparentAt(x, y)) {
+          d[x] = std::uint8_t(transparentIndex);
+          continue;
+        }
+        const TRGB c = bmp.GetPixel(x, y);
+        d[x] = std::uint8_t(seen[(c.r << 16) | (c.g << 8) | c.b]);
+      }
+    }
+    return out;
+  }
+  out = toPalette(bmp, std::max(1, maxColours - 1));
+  out.RemoveAlphaChannel();
+  transparentIndex = out.PaletteLength();
+  out.Palette().push_back(TRGB{});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (transparentAt(x, y)) out.Scanline(y)[x] = std::uint8_t(transparentIndex);
+  return out;
+}
+
 void rowRGB8(const TIEBitmap& b, int y, std::uint8_t* d) {
   const int w = b.Width();
   const std::uint8_t* s = b.Scanline(y);
@@ -293,6 +393,18 @@ void rowAlpha8(const TIEBitmap& b, int y, std::uint8_t* a) {
     std::memcpy(a, al->Scanline(y), std::size_t(b.Width()));
   else
     std::memset(a, 255, std::size_t(b.Width()));
+}
+
+void rowAlpha16(const TIEBitmap& b, int y, std::uint16_t* a) {
+  const int w = b.Width();
+  if (b.HasAlphaChannel16()) {
+    for (int x = 0; x < w; ++x) a[x] = b.Alpha16(x, y);
+  } else if (const TIEBitmap* al = b.AlphaChannelPtr()) {
+    const std::uint8_t* s = al->Scanline(y);
+    for (int x = 0; x < w; ++x) a[x] = std::uint16_t(s[x] * 257);
+  } else {
+    std::fill(a, a + w, std::uint16_t(65535));
+  }
 }
 
 void rowRGBA8(const TIEBitmap& b, int y, std::uint8_t* d) {

@@ -165,6 +165,12 @@ QByteArray profileForLayout(const TIOParams& p, TLayout layout);
 // A palette copy of bmp with at most maxColours entries (exact colours when they fit,
 // else a uniform cube reduced to fit). ie8p bitmaps with a small enough palette are copied.
 TIEBitmap toPalette(const TIEBitmap& bmp, int maxColours);
+// A palette copy of bmp for a file that marks transparency with one index (alpha below 128):
+// transparentIndex is that index, or -1 when every pixel is opaque. A palette image keeps its
+// palette and indices where an index no opaque pixel uses (or a free slot) can be the transparent
+// one; other images get the exact colours of their opaque pixels when those fit beside it. Only
+// when neither fits is the image reduced to maxColours - 1 colours.
+TIEBitmap toPaletteWithTransparent(const TIEBitmap& bmp, int maxColours, int& transparentIndex);
 // Number of palette entries really used (highest index + 1) of an ie8p bitmap.
 int usedPaletteEntries(const TIEBitmap& bmp);
 
@@ -175,6 +181,7 @@ void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g);
 void rowGrey16(const TIEBitmap& b, int y, std::uint16_t* g);   // native values
 void rowRGB16(const TIEBitmap& b, int y, std::uint16_t* rgb);  // R, G, B native values
 void rowAlpha8(const TIEBitmap& b, int y, std::uint8_t* a);
+void rowAlpha16(const TIEBitmap& b, int y, std::uint16_t* a);  // the 16-bit alpha where kept, else 8-bit x 257
 // Row stores into a bitmap of the matching format.
 void storeRGB8(TIEBitmap& b, int y, const std::uint8_t* rgb, int step = 3);  // ie24RGB from R,G,B(,...)
 void storeBGR8(TIEBitmap& b, int y, const std::uint8_t* bgr, int step = 3);  // ie24RGB from B,G,R(,...)

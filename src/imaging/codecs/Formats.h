@@ -21,5 +21,6 @@ TCodec makeJ2kCodec();
 TCodec makePsdCodec();
 TCodec makeSvgCodec();
 TCodec makeHeifCodec();
+TCodec makeAvifCodec();
 
 }  // namespace ie::codec

@@ -1,10 +1,16 @@
 // The list of codecs and the whole-file helpers over it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "imaging/codecs/CodecUtil.h"
@@ -28,9 +34,9 @@ std::vector<TCodec> makeAll() {
   using namespace codec;
   // Detection order: formats with a strong signature first; TGA (no signature) last.
   std::vector<TCodec> all = {makePngCodec(),  makeJpegCodec(), makeBmpCodec(), makeGifCodec(),  makeTiffCodec(),
-                             makeWebpCodec(), makeJp2Codec(),  makeJ2kCodec(), makeHeifCodec(), makePsdCodec(),
-                             makeIcoCodec(),  makeCurCodec(),  makePcxCodec(), makePnmCodec(),  makeSvgCodec(),
-                             makeWbmpCodec(), makeTgaCodec()};
+                             makeWebpCodec(), makeJp2Codec(),  makeJ2kCodec(), makeAvifCodec(), makeHeifCodec(),
+                             makePsdCodec(),  makeIcoCodec(),  makeCurCodec(), makePcxCodec(),  makePnmCodec(),
+                             makeSvgCodec(),  makeWbmpCodec(), makeTgaCodec()};
   // A streaming writer also serves the in-memory form.
   for (TCodec& c : all)
     if (c.WriteTo && !c.Write)
@@ -77,6 +83,106 @@ const TCodec& writerFor(const QString& fileName) {
   return *c;
 }
 
+// The device a writer gets: every write and seek passes to the file, and the first failure is
+// kept. A file device forgets a failed write of its buffer at the next successful seek, and a
+// writer seeking back to fill in a header would otherwise never see that the disk was full.
+class TCheckedDevice : public QIODevice {
+ public:
+  explicit TCheckedDevice(QIODevice& out) : out_(out) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+  bool isSequential() const override { return out_.isSequential(); }
+  qint64 size() const override {
+    const qint64 n = out_.size();
+    if (auto* f = qobject_cast<QFileDevice*>(&out_); f && f->error() != QFileDevice::NoError)
+      const_cast<TCheckedDevice*>(this)->note();
+    return n;
+  }
+  bool seek(qint64 pos) override {
+    if (failed()) return false;
+    if (!out_.seek(pos)) return note(), false;
+    return QIODevice::seek(pos);
+  }
+  // The first failure's message; empty while none occurred.
+  const QString& firstError() const { return error_; }
+  bool failed() const { return !error_.isEmpty(); }
+  // Flushes what the file device holds and notes a failure.
+  bool flushOut() {
+    if (auto* f = qobject_cast<QFileDevice*>(&out_); f && !failed() && !f->flush()) note();
+    return !failed();
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 n) override {
+    if (failed()) return -1;
+    const qint64 k = out_.write(data, n);
+    if (k != n) {
+      note();
+      return -1;
+    }
+    if (auto* f = qobject_cast<QFileDevice*>(&out_); f && f->error() != QFileDevice::NoError) {
+      note();
+      return -1;
+    }
+    return k;
+  }
+
+ private:
+  void note() {
+    if (!error_.isEmpty()) return;
+    QString e = out_.errorString();
+    // The file layer reports some failures of the system without their reason.
+    if ((e.isEmpty() || e == "Unknown error") && errno) e = QString::fromLocal8Bit(std::strerror(errno));
+    error_ = e.isEmpty() ? QString("write failed") : e;
+    setErrorString(error_);
+  }
+  QIODevice& out_;
+  QString error_;
+};
+
+[[noreturn]] void writeFailed(const QString& fileName, const QString& why) {
+  throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, why).toStdString());
+}
+
+// A file with other hard links is rewritten in place, so that every name keeps showing it: the
+// new bytes are made in memory first and the space they need is reserved before the first old
+// byte is overwritten, so that a failed write leaves the old file as it was.
+template <class F>
+void writeInPlace(const QString& fileName, const QString& target, F&& write) {
+  QBuffer buf;
+  buf.open(QIODevice::WriteOnly);
+  {
+    TCheckedDevice dev(buf);
+    write(dev);
+    if (dev.failed()) writeFailed(fileName, dev.firstError());
+  }
+  const QByteArray& bytes = buf.data();
+  const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) writeFailed(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+  auto sysFail = [&](int err) {
+    ::close(fd);
+    writeFailed(fileName, QString::fromLocal8Bit(std::strerror(err)));
+  };
+  if (!bytes.isEmpty()) {
+    const int rc = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+    // Filesystems without reservation still take the write; only a lack of space stops here.
+    if (rc == ENOSPC || rc == EFBIG || rc == EDQUOT) sysFail(rc);
+  }
+  const char* p = bytes.constData();
+  qint64 left = bytes.size();
+  off_t at = 0;
+  while (left > 0) {
+    const ssize_t k = ::pwrite(fd, p, std::size_t(left), at);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) sysFail(k < 0 ? errno : ENOSPC);
+    p += k;
+    at += k;
+    left -= k;
+  }
+  if (::ftruncate(fd, off_t(bytes.size())) != 0) sysFail(errno);
+  if (::fsync(fd) != 0) sysFail(errno);
+  if (::close(fd) != 0) writeFailed(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 // Writes a file through a temporary renamed into place only after a complete write; write()
 // puts the bytes into the device and throws on failure.
 template <class F>
@@ -85,29 +191,35 @@ void writeFileAtomically(const QString& fileName, F&& write) {
   // takes that file's permissions).
   QString target = fileName;
   for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops) target = QFileInfo(target).symLinkTarget();
+  struct stat st {};
+  if (::stat(QFile::encodeName(target).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+    return writeInPlace(fileName, target, write);
   QSaveFile f(target);
   f.setDirectWriteFallback(false);
-  if (!f.open(QIODevice::WriteOnly))
-    throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, f.errorString()).toStdString());
+  // Unbuffered: a failed write shows in the call that made it, not in a later flush that a seek
+  // may make and forget.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) writeFailed(fileName, f.errorString());
+  TCheckedDevice dev(f);
   try {
-    write(f);
+    write(dev);
   } catch (...) {
     f.cancelWriting();
+    if (dev.failed()) writeFailed(fileName, dev.firstError());
     throw;
-  }
-  if (f.error() != QFileDevice::NoError) {
-    const QString err = f.errorString();
-    f.cancelWriting();
-    throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, err).toStdString());
   }
   // A short write of the buffered tail (a full disk, a file size limit) shows only here; commit()
   // alone would rename the cut file over the old one.
-  if (!f.flush()) {
-    const QString err = f.errorString();
+  if (!dev.flushOut() || f.error() != QFileDevice::NoError) {
+    const QString err = dev.failed() ? dev.firstError() : f.errorString();
     f.cancelWriting();
-    throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, err).toStdString());
+    writeFailed(fileName, err);
   }
-  if (!f.commit()) throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, f.errorString()).toStdString());
+  errno = 0;
+  if (!f.commit()) {
+    QString err = f.errorString();
+    if ((err.isEmpty() || err == "Unknown error") && errno) err = QString::fromLocal8Bit(std::strerror(errno));
+    writeFailed(fileName, err);
+  }
 }
 
 // Library failures other than ours (allocation, length) become codec errors.

@@ -67,7 +67,8 @@ TIEBitmap::TIEBitmap(const TIEBitmap& o)
       rowLen_(o.rowLen_),
       data_(o.data_ ? std::make_shared<std::vector<std::uint8_t>>(*o.data_) : nullptr),
       palette_(o.palette_),
-      alpha_(o.alpha_ ? std::make_unique<TIEBitmap>(*o.alpha_) : nullptr) {}
+      alpha_(o.alpha_ ? std::make_unique<TIEBitmap>(*o.alpha_) : nullptr),
+      alpha16_(o.alpha16_) {}
 
 TIEBitmap& TIEBitmap::operator=(const TIEBitmap& o) {
   if (this != &o) {
@@ -103,6 +104,7 @@ void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
   else if (pf != ie8p)
     palette_.clear();
   alpha_.reset();
+  alpha16_.reset();
 }
 
 void TIEBitmap::FreeImage() {
@@ -112,6 +114,7 @@ void TIEBitmap::FreeImage() {
   shared_ = false;
   palette_.clear();
   alpha_.reset();
+  alpha16_.reset();
 }
 
 void TIEBitmap::ShareFrom(const TIEBitmap& src) {
@@ -131,6 +134,7 @@ void TIEBitmap::ShareFrom(const TIEBitmap& src) {
   } else {
     alpha_.reset();
   }
+  alpha16_ = src.alpha16_;
 }
 
 bool TIEBitmap::SharesPixelsWith(const TIEBitmap& src) const {
@@ -157,6 +161,27 @@ TIEBitmap* TIEBitmap::AlphaChannel() {
     std::fill(alpha_->data_->begin(), alpha_->data_->end(), std::uint8_t(255));
   }
   return alpha_.get();
+}
+
+void TIEBitmap::SetAlphaChannel16(TIEBitmap a16) {
+  if (a16.PixelFormat() != ie16g || a16.Width() != width_ || a16.Height() != height_)
+    throw std::invalid_argument("SetAlphaChannel16: an ie16g bitmap of the image's size is needed");
+  TIEBitmap* a = AlphaChannel();
+  for (int y = 0; y < height_; ++y) {
+    const auto* s = reinterpret_cast<const std::uint16_t*>(a16.Scanline(y));
+    std::uint8_t* d = a->Scanline(y);
+    for (int x = 0; x < width_; ++x) d[x] = Alpha16To8(s[x]);
+  }
+  alpha16_ = std::make_shared<const TIEBitmap>(std::move(a16));
+}
+
+std::uint16_t TIEBitmap::Alpha16(int x, int y) const {
+  const std::uint8_t a8 = Alpha(x, y);
+  if (alpha16_ && alpha_ && alpha16_->Width() == width_ && alpha16_->Height() == height_) {
+    const std::uint16_t v = reinterpret_cast<const std::uint16_t*>(alpha16_->Scanline(y))[x];
+    if (Alpha16To8(v) == a8) return v;
+  }
+  return std::uint16_t(a8 * 257);
 }
 
 bool TIEBitmap::IsAllOpaque() const {
@@ -381,6 +406,7 @@ TIEBitmap TIEBitmap::ConvertedTo(TIEPixelFormat pf) const {
       for (int x = 0; x < width_; ++x) out.SetPixel(x, y, GetPixel(x, y));
   }
   if (alpha_) out.alpha_ = std::make_unique<TIEBitmap>(*alpha_);
+  out.alpha16_ = alpha16_;
   return out;
 }
 

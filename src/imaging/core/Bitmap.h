@@ -100,9 +100,20 @@ class TIEBitmap {
   bool HasAlphaChannel() const { return alpha_ != nullptr; }
   TIEBitmap* AlphaChannel();
   const TIEBitmap* AlphaChannelPtr() const { return alpha_.get(); }
-  void RemoveAlphaChannel() { alpha_.reset(); }
+  void RemoveAlphaChannel() {
+    alpha_.reset();
+    alpha16_.reset();
+  }
   std::uint8_t Alpha(int x, int y) const { return alpha_ ? alpha_->Scanline(y)[x] : 255; }
   void SetAlpha(int x, int y, std::uint8_t a) { AlphaChannel()->Scanline(y)[x] = a; }
+  // 16-bit alpha of images read with 16-bit colour: an ie16g bitmap of the same size kept beside
+  // the 8-bit channel, which stays what compositing, display and 8-bit files use. A 16-bit value
+  // counts only where it still reduces to the 8-bit one, so an edit of the 8-bit channel shows
+  // through; Alpha16 gives the 8-bit value times 257 elsewhere. SetAlphaChannel16 sets both.
+  void SetAlphaChannel16(TIEBitmap alpha16);
+  bool HasAlphaChannel16() const { return alpha16_ != nullptr; }
+  std::uint16_t Alpha16(int x, int y) const;
+  void RemoveAlphaChannel16() { alpha16_.reset(); }
   // True when there is no alpha channel or every alpha value is 255.
   bool IsAllOpaque() const;
 
@@ -143,7 +154,11 @@ class TIEBitmap {
   bool shared_ = false;  // data_ belongs to another bitmap
   std::vector<TRGB> palette_;
   std::unique_ptr<TIEBitmap> alpha_;
+  std::shared_ptr<const TIEBitmap> alpha16_;  // never changed once set, so copies share it
 };
+
+// The 8-bit alpha of a 16-bit one: its high byte, as 16-bit colour samples are reduced.
+inline std::uint8_t Alpha16To8(std::uint16_t a) { return std::uint8_t(a >> 8); }
 
 // Luminance used by grey conversions: (299 R + 587 G + 114 B) / 1000, rounded.
 inline std::uint8_t Luminance(TRGB c) { return std::uint8_t((299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000); }

@@ -33,6 +33,7 @@ enum TIOFileType : int {
   ioHEIF = 33,
   ioWEBP = 34,
   ioSVG = 40,
+  ioAVIF = 41,  // AV1 pictures in the HEIF container
 };
 
 struct TIOParams {

@@ -3,6 +3,7 @@
 // fault (or opened with a warning when asked), never read as a silently wrong image.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -311,4 +312,36 @@ TEST(CodecDamaged, ASymlinkedOutputIsWrittenThroughItsTarget) {
   TIOParams q;
   LoadImageInfo(real, q);
   EXPECT_EQ(q.Width, 20);
+}
+
+// A file with a second hard link is rewritten in place: both names show the new picture, the
+// permissions stay, and a refused write leaves the old bytes.
+TEST(CodecDamaged, AHardLinkedOutputKeepsItsLinks) {
+  QTemporaryDir dir;
+  const QString a = dir.filePath("a.png"), b = dir.filePath("b.png");
+  TIOParams p;
+  SaveImageFile(a, sampleFor(8, 3, 10, 10), p);
+  QFile::setPermissions(a, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+  for (const QString& name : {a, b}) {
+    const int w = name == a ? 20 : 30;
+    SaveImageFile(name, sampleFor(8, 3, w, 10), p);
+    struct stat sa {
+    }, sb{};
+    ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &sa), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(b).constData(), &sb), 0);
+    EXPECT_EQ(sa.st_ino, sb.st_ino);
+    EXPECT_EQ(sa.st_nlink, 2u);
+    EXPECT_EQ(sa.st_mode & 0777, 0640u);
+    TIOParams q;
+    LoadImageInfo(a == name ? b : a, q);
+    EXPECT_EQ(q.Width, w);
+  }
+  QFile f(a);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  EXPECT_THROW(SaveImageFile(b, TIEBitmap(), p), TCodecError);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
 }

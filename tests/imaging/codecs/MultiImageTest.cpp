@@ -113,6 +113,34 @@ TEST(MultiImage, GifFramesAreComposedAsShown) {
   EXPECT_EQ(hp.BitsPerSample, 2);
 }
 
+// Composed frames written again (--all-frames) come back as composed: a frame of four colours, a
+// black and white one and one with transparent pixels over an opaque frame, each at its own depth
+// and with its transparency, through GIF, TIFF and WebP.
+TEST(MultiImage, ComposedFramesAreWrittenAsComposed) {
+  std::vector<TIEFrame> frames = FindCodec(ioGIF)->ReadAll(composedGif());
+  ASSERT_EQ(frames.size(), 3u);
+  TIEFrame bw;
+  bw.Bitmap.Allocate(4, 4, ie1g);
+  for (int y = 0; y < 4; ++y) bw.Bitmap.Scanline(y)[0] = std::uint8_t(y % 2 ? 0xA0 : 0x50);
+  bw.Params.BitsPerSample = 1;
+  bw.Params.SamplesPerPixel = 1;
+  frames.insert(frames.begin() + 1, bw);
+  QTemporaryDir dir;
+  for (const char* ext : {"gif", "tif", "webp"}) {
+    SCOPED_TRACE(ext);
+    const QString path = dir.filePath(QString("again.") + ext);
+    std::vector<TIEFrame> out = frames;
+    for (TIEFrame& f : out) f.Params.WEBP_Lossless = true;
+    SaveAllImages(path, out);
+    const std::vector<TIEFrame> back = LoadAllImages(path);
+    ASSERT_EQ(back.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(maxDifference(frames[i].Bitmap, back[i].Bitmap), 0);
+    }
+  }
+}
+
 TEST(MultiImage, TiffCompressionsRoundTrip) {
   const TIEBitmap src = sampleFor(8, 3);
   struct C {

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "TestImages.h"
 
@@ -120,6 +121,8 @@ const Case kCases[] = {
     {ioJ2K, Kind::Colour, 8, 4, 0},
     {ioHEIF, Kind::Colour, 8, 3, 40},
     {ioHEIF, Kind::Colour, 8, 4, 40},
+    {ioAVIF, Kind::Colour, 8, 3, 40},
+    {ioAVIF, Kind::Colour, 8, 4, 40},
 };
 
 }  // namespace
@@ -259,7 +262,8 @@ TEST(CodecRoundTrip, TinyAndThinImages) {
   // 1 x 1, one row, one column: row padding and tiny-image limits of every writer.
   for (const TCodec& c : Codecs()) {
     if (!c.Write) continue;
-    const bool lossy = c.FileType == ioJPEG || c.FileType == ioHEIF || c.FileType == ioWEBP || c.FileType == ioWBMP;
+    const bool lossy = c.FileType == ioJPEG || c.FileType == ioHEIF || c.FileType == ioAVIF || c.FileType == ioWEBP ||
+                       c.FileType == ioWBMP;
     for (const QSize size : {QSize(1, 1), QSize(33, 1), QSize(1, 17), QSize(9, 3)}) {
       SCOPED_TRACE(QString("%1 %2x%3").arg(c.Name).arg(size.width()).arg(size.height()).toStdString());
       const TIEBitmap src = sampleFor(8, 3, size.width(), size.height());
@@ -349,4 +353,125 @@ TEST(CodecRoundTrip, FullPaletteWithATransparentIndexIsWrittenExactly) {
   ASSERT_NO_THROW(LoadImageData(SaveImageData(ioPNG, src, depthParams(8, 1)), back, rp));
   EXPECT_EQ(back.PixelFormat(), ie8p);
   EXPECT_EQ(maxDifference(src, back), 0);
+}
+
+// An image that fits a palette file with one transparent index is written with its own palette
+// (entries and indices unchanged) or, for RGB, its exact colours: no pixel is moved by a
+// reduction, through PNG and GIF, and again when the file read back is written once more.
+TEST(CodecRoundTrip, ImagesThatFitTheirPaletteAreWrittenExactly) {
+  auto fullPalette = [](int transparentIndex) {
+    TIEBitmap b = sampleFor(8, 1, 61, 37);  // 2257 pixels over 256 entries
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) b.SetAlpha(x, y, b.Scanline(y)[x] == transparentIndex ? 0 : 255);
+    return b;
+  };
+  // 255 opaque colours and transparent pixels of a 256th colour.
+  TIEBitmap rgb = fullPalette(7).ConvertedTo(ie24RGB);
+  struct Case {
+    const char* name;
+    TIEBitmap src;
+    bool keepsIndices;
+  } cases[] = {{"transparent index 0", fullPalette(0), true},
+               {"transparent index 7", fullPalette(7), true},
+               {"transparent index 255", fullPalette(255), true},
+               {"RGB with 255 opaque colours", rgb, false}};
+  for (int type : {ioPNG, ioGIF})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (type == ioPNG ? " PNG" : " GIF"));
+      TIEBitmap once, twice;
+      TIOParams p1, p2;
+      ASSERT_NO_THROW(LoadImageData(SaveImageData(type, c.src, depthParams(8, 1)), once, p1));
+      EXPECT_EQ(maxDifference(c.src, once), 0);
+      ASSERT_NO_THROW(LoadImageData(SaveImageData(type, once, p1), twice, p2));
+      EXPECT_EQ(maxDifference(c.src, twice), 0);
+      if (c.keepsIndices) {
+        ASSERT_EQ(twice.PixelFormat(), ie8p);
+        int moved = 0;
+        for (int y = 0; y < c.src.Height(); ++y)
+          for (int x = 0; x < c.src.Width(); ++x)
+            if (c.src.Alpha(x, y) && twice.Scanline(y)[x] != c.src.Scanline(y)[x]) ++moved;
+        EXPECT_EQ(moved, 0);
+      }
+    }
+}
+
+// .avif holds AV1 pictures and .heic HEVC ones: the coding configuration box of each, never the
+// other's.
+TEST(CodecRoundTrip, AvifIsCodedAsAv1AndHeicAsHevc) {
+  const TIEBitmap src = sampleFor(8, 3, 16, 16);
+  for (auto [type, own, other] : {std::tuple{ioAVIF, "av1C", "hvcC"}, std::tuple{ioHEIF, "hvcC", "av1C"}}) {
+    SCOPED_TRACE(own);
+    const QByteArray bytes = SaveImageData(type, src, depthParams(8, 3));
+    EXPECT_TRUE(bytes.contains(own));
+    EXPECT_FALSE(bytes.contains(other));
+    TIEBitmap back;
+    TIOParams p;
+    LoadImageData(bytes, back, p);
+    EXPECT_EQ(p.FileType, type);
+    EXPECT_EQ(back.Width(), 16);
+  }
+}
+
+// 16-bit alpha beside 16-bit colour: a 16-bit PSD (hand-built, RGB and grey) is read with every
+// alpha value as it stands (4229 stays 4229, not 4112), and PNG and TIFF keep them through a
+// write and a read. An edit of the 8-bit channel is what the 16-bit alpha then shows.
+TEST(CodecRoundTrip, SixteenBitAlphaIsKeptWithSixteenBitColour) {
+  const int w = 5, h = 3;
+  const std::uint16_t alphas[] = {0, 4229, 32768, 65000, 65535};
+  for (int mode : {3, 1}) {  // RGB, grey
+    SCOPED_TRACE(mode == 3 ? "RGB" : "grey");
+    const int colours = mode == 3 ? 3 : 1;
+    std::vector<std::vector<std::uint16_t>> planes(std::size_t(colours + 1), std::vector<std::uint16_t>(w * h));
+    for (int i = 0; i < w * h; ++i) {
+      for (int c = 0; c < colours; ++c) planes[std::size_t(c)][std::size_t(i)] = std::uint16_t(i * 4001 + c * 77);
+      planes[std::size_t(colours)][std::size_t(i)] = alphas[i % w];
+    }
+    TIEBitmap src;
+    TIOParams sp;
+    LoadImageData(psdFile(w, h, 16, mode, planes, false), src, sp);
+    ASSERT_TRUE(src.HasAlphaChannel16());
+    EXPECT_EQ(src.Alpha16(1, 0), 4229);
+    EXPECT_EQ(src.Alpha(1, 0), 16);
+    for (int type : {ioPNG, ioTIFF}) {
+      SCOPED_TRACE(type == ioPNG ? "PNG" : "TIFF");
+      TIEBitmap back;
+      TIOParams bp;
+      LoadImageData(SaveImageData(type, src, sp), back, bp);
+      EXPECT_EQ(bp.BitsPerSample, 16);
+      EXPECT_EQ(back.PixelFormat(), src.PixelFormat());
+      EXPECT_EQ(maxDifference16(src, back), 0);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) EXPECT_EQ(back.Alpha16(x, y), alphas[x]) << x << "," << y;
+    }
+    // The 8-bit channel edited: its value counts where it no longer matches.
+    TIEBitmap edited = src;
+    edited.SetAlpha(1, 0, 200);
+    TIEBitmap back;
+    TIOParams bp;
+    LoadImageData(SaveImageData(ioPNG, edited, sp), back, bp);
+    EXPECT_EQ(back.Alpha16(1, 0), 200 * 257);
+    EXPECT_EQ(back.Alpha16(2, 0), 32768);
+    // Writers of 8-bit alpha get the 8-bit channel.
+    LoadImageData(SaveImageData(ioPNG, src, depthParams(8, colours + 1)), back, bp);
+    EXPECT_FALSE(back.HasAlphaChannel16());
+    EXPECT_EQ(back.Alpha(1, 0), 16);
+  }
+}
+
+// Writers whose files hold fewer bits than the picture reduce it first: 16-bit grey and 48-bit
+// colour become 8-bit levels in GIF, PCX, ICO and TGA (no "out of memory" from a 65536-level
+// palette), as close as 8 bits can be.
+TEST(CodecRoundTrip, DeepPicturesAreReducedForShallowWriters) {
+  for (int type : {ioGIF, ioPCX, ioICO, ioTGA})
+    for (int samples : {1, 3}) {
+      SCOPED_TRACE(std::to_string(type) + " samples " + std::to_string(samples));
+      const TIEBitmap src = sampleFor(16, samples, 32, 32);
+      TIEBitmap back;
+      TIOParams p;
+      ASSERT_NO_THROW(LoadImageData(SaveImageData(type, src, depthParams(16, samples)), back, p));
+      ASSERT_EQ(back.Width(), 32);
+      // Grey fits 256 levels (a level apart where the reduction rounds); colour is reduced to a
+      // palette where the format has only one.
+      if (samples == 1) EXPECT_LE(maxDifference(src, back), 1);
+    }
 }

@@ -119,3 +119,31 @@ TEST(Bitmap, SharingShowsChangesInPlaceAndKeepsPixelsWhenTheOwnerMovesOn) {
   EXPECT_EQ(keep.GetColor(0, 0), clYellow);
   EXPECT_FALSE(keep.HasAlphaChannel());
 }
+
+// The 16-bit alpha rides with copies, shares and conversions, goes with the alpha channel, and
+// gives way to the 8-bit channel wherever that was changed.
+TEST(Bitmap, SixteenBitAlphaFollowsTheEightBitChannel) {
+  TIEBitmap b(3, 1, ie48RGB);
+  TIEBitmap a16(3, 1, ie16g);
+  auto* v = reinterpret_cast<std::uint16_t*>(a16.Scanline(0));
+  v[0] = 4229;
+  v[1] = 65535;
+  v[2] = 300;
+  b.SetAlphaChannel16(a16);
+  EXPECT_EQ(b.Alpha(0, 0), 16);
+  EXPECT_EQ(b.Alpha(2, 0), 1);
+  TIEBitmap copy = b, shared, converted = b.ConvertedTo(ie24RGB);
+  shared.ShareFrom(b);
+  for (const TIEBitmap* x : {&b, &copy, &shared, &converted}) EXPECT_EQ(x->Alpha16(0, 0), 4229);
+  copy.SetAlpha(0, 0, 17);
+  EXPECT_EQ(copy.Alpha16(0, 0), 17 * 257);
+  EXPECT_EQ(copy.Alpha16(2, 0), 300);
+  EXPECT_EQ(b.Alpha16(0, 0), 4229);
+  copy.RemoveAlphaChannel();
+  EXPECT_FALSE(copy.HasAlphaChannel16());
+  EXPECT_EQ(copy.Alpha16(0, 0), 65535);
+  copy = b;
+  copy.Allocate(3, 1, ie48RGB);
+  EXPECT_FALSE(copy.HasAlphaChannel16());
+  EXPECT_THROW(b.SetAlphaChannel16(TIEBitmap(2, 1, ie16g)), std::invalid_argument);
+}

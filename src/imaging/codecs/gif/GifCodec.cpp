@@ -339,7 +339,10 @@ struct PreparedFrame {
 PreparedFrame prepare(const TIEBitmap& src, const TIOParams& p) {
   PreparedFrame f;
   const TTarget t = requestedTarget(src, p);
-  int bits = t.layout == TLayout::Palette || t.layout == TLayout::Grey ? t.bits : t.layout == TLayout::Bilevel ? 1 : 8;
+  // At most 8 bits an index: deeper grey (16-bit) is reduced to 256 levels first.
+  int bits = t.layout == TLayout::Palette || t.layout == TLayout::Grey ? std::min(t.bits, 8)
+             : t.layout == TLayout::Bilevel                            ? 1
+                                                                       : 8;
   const bool hasAlpha = src.HasAlphaChannel() && !src.IsAllOpaque();
   const int maxColours = (1 << bits) - (hasAlpha ? 1 : 0);
   if (t.layout == TLayout::Grey || t.layout == TLayout::Bilevel) {
@@ -359,10 +362,13 @@ PreparedFrame prepare(const TIEBitmap& src, const TIOParams& p) {
       for (int x = 0; x < src.Width(); ++x)
         f.indices.Scanline(y)[x] = std::uint8_t((g[std::size_t(x)] * (levels - 1) + 127) / 255);
     }
+  } else if (hasAlpha) {
+    // The image's own palette and colours where they fit beside the transparent index.
+    f.indices = toPaletteWithTransparent(src, 1 << bits, f.transparent);
   } else {
     f.indices = toPalette(src, std::max(2, maxColours));
   }
-  if (hasAlpha) {
+  if (hasAlpha && (t.layout == TLayout::Grey || t.layout == TLayout::Bilevel)) {
     f.transparent = int(f.indices.Palette().size());
     f.indices.Palette().push_back(TRGB{});
     const TIEBitmap* a = src.AlphaChannelPtr();

@@ -67,6 +67,11 @@ const THeifLib& heifLib() { return loadLibrary<THeifLib>(DAUBERY_SONAME_HEIF, "H
 
 const QString kFmt = "HEIF";
 
+bool isAvif(const QByteArray& h) {
+  if (h.size() < 12 || h.mid(4, 4) != "ftyp") return false;
+  return h.mid(8, 4) == "avif" || h.mid(8, 4) == "avis";
+}
+
 bool isHeif(const QByteArray& h) {
   if (h.size() < 12 || h.mid(4, 4) != "ftyp") return false;
   const QByteArray brand = h.mid(8, 4);
@@ -154,15 +159,21 @@ extern "C" heif_error heifWrite(heif_context*, const void* data, size_t size, vo
   return ok;
 }
 
-QByteArray writeHeif(const TIEBitmap& src, const TIOParams& p) {
-  if (src.IsEmpty()) fail(kFmt, "the image is empty");
-  if (!heifLib().heif_have_encoder_for_format(heif_compression_HEVC)) fail(kFmt, "no encoder is installed");
+// Writes the picture coded as HEVC (.heic) or AV1 (.avif); a missing encoder is an error, never
+// a picture of the other coding under the name.
+QByteArray writeCoded(const TIEBitmap& src, const TIOParams& p, heif_compression_format coding) {
+  const QString name = coding == heif_compression_AV1 ? "AVIF" : kFmt;
+  if (src.IsEmpty()) fail(name, "the image is empty");
+  if (!heifLib().heif_have_encoder_for_format(coding))
+    fail(name, coding == heif_compression_AV1
+                   ? "AVIF cannot be written: the installed libheif has no AV1 encoder (libaom or rav1e)"
+                   : "HEIF cannot be written: the installed libheif has no HEVC encoder (x265)");
   const TTarget t = requestedTarget(src, p);
   const bool alpha = t.layout == TLayout::RGBA || t.layout == TLayout::GreyAlpha;
   const int w = src.Width(), h = src.Height();
   Ctx c;
   heif_encoder* enc = nullptr;
-  check(heifLib().heif_context_get_encoder_for_format(c.ctx, heif_compression_HEVC, &enc), "no encoder");
+  check(heifLib().heif_context_get_encoder_for_format(c.ctx, coding, &enc), "no encoder");
   struct EncGuard {
     heif_encoder* e;
     ~EncGuard() { heifLib().heif_encoder_release(e); }
@@ -189,19 +200,43 @@ QByteArray writeHeif(const TIEBitmap& src, const TIOParams& p) {
   return out;
 }
 
+QByteArray writeHeif(const TIEBitmap& src, const TIOParams& p) { return writeCoded(src, p, heif_compression_HEVC); }
+QByteArray writeAvif(const TIEBitmap& src, const TIOParams& p) { return writeCoded(src, p, heif_compression_AV1); }
+
 }  // namespace
 
 TCodec makeHeifCodec() {
   TCodec c;
   c.FileType = ioHEIF;
   c.Name = "HEIF";
-  c.Extensions = {"heic", "heif", "avif", "hif"};
+  c.Extensions = {"heic", "heif", "hif"};
   c.Probe = isHeif;
   c.ReadHeader = wholeSource(readHeifHeader);
   c.Read = wholeSource(readHeif);
   // Whether an encoder is installed is known once libheif is loaded, which the first HEIF file
   // does; without one the writer says so.
   c.Write = writeHeif;
+  return c;
+}
+
+// AVIF: the same container with AV1 pictures, read by the same decoder paths and written with
+// libheif's AV1 encoder.
+TCodec makeAvifCodec() {
+  TCodec c;
+  c.FileType = ioAVIF;
+  c.Name = "AVIF";
+  c.Extensions = {"avif"};
+  c.Probe = isAvif;
+  // Files of other HEIF brands are the HEIF descriptor's.
+  c.ReadHeader = wholeSource([](const QByteArray& data, TIOParams& p) {
+    if (!isAvif(data)) fail("AVIF", "not an AVIF file");
+    readHeifHeader(data, p);
+  });
+  c.Read = wholeSource([](const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
+    if (!isAvif(data)) fail("AVIF", "not an AVIF file");
+    readHeif(data, bmp, p);
+  });
+  c.Write = writeAvif;
   return c;
 }
 

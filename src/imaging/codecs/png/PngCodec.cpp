@@ -465,15 +465,19 @@ void readPng(const TIESource& src, TIEBitmap& bmp, TIOParams& p) {
     return rows.data();
   };
   // Rows with alpha are split into the bitmap and its alpha channel as they come.
+  TIEBitmap alpha16;  // 16-bit alpha as the file holds it
   auto splitRow = [&](int y, const std::uint8_t* row) {
     std::uint8_t* al = bmp.AlphaChannel()->Scanline(y);
+    if (h.bitDepth == 16 && alpha16.IsEmpty()) alpha16.Allocate(w, hh, ie16g);
+    auto* a16 = h.bitDepth == 16 ? reinterpret_cast<std::uint16_t*>(alpha16.Scanline(y)) : nullptr;
     if (h.colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
       if (h.bitDepth == 16) {
         const auto* s = reinterpret_cast<const std::uint16_t*>(row);
         auto* d = reinterpret_cast<std::uint16_t*>(bmp.Scanline(y));
         for (int x = 0; x < w; ++x) {
           d[x] = s[2 * x];
-          al[x] = std::uint8_t(s[2 * x + 1] >> 8);
+          a16[x] = s[2 * x + 1];
+          al[x] = Alpha16To8(a16[x]);
         }
       } else {
         std::uint8_t* d = bmp.Scanline(y);
@@ -489,7 +493,8 @@ void readPng(const TIESource& src, TIEBitmap& bmp, TIOParams& p) {
         d[0] = s[0];
         d[1] = s[1];
         d[2] = s[2];
-        al[x] = std::uint8_t(s[3] >> 8);
+        a16[x] = s[3];
+        al[x] = Alpha16To8(s[3]);
       }
     } else {
       const std::uint8_t* s = row;
@@ -580,6 +585,7 @@ void readPng(const TIESource& src, TIEBitmap& bmp, TIOParams& p) {
   } else if (!split) {  // grey with alpha, RGBA
     for (int y = 0; y < hh; ++y) splitRow(y, rows[std::size_t(y)]);
   }
+  if (!alpha16.IsEmpty()) bmp.SetAlphaChannel16(std::move(alpha16));
   r.params(p);
 }
 
@@ -718,6 +724,125 @@ struct THuffTable {
   }
 };
 
+// The walk over a block's symbols only skips them. A lookup of the next 11 bits gives what they
+// hold: one or more whole literals, or a length code with its extra bits (a distance follows), or
+// the end of the block, with the bits to skip; codes longer than that go through the full table.
+// Several literals a step keep the walk at a small part of the compressor's time.
+struct TSkipTable {
+  static constexpr int kBits = 11;
+  // bits 0-5: bits to skip; bits 6-7: kind.
+  enum : std::uint8_t { kLiterals = 0, kMatch = 1 << 6, kEnd = 2 << 6, kSlow = 3 << 6 };
+  std::uint8_t t[1 << kBits];
+  int bits = 1;
+  const THuffTable* full = nullptr;
+  const std::uint8_t* extra = nullptr;
+  int endSymbol = 256;  // -1: a distance code
+  void build(const THuffTable& h, const std::uint8_t* extraBits, int endSym) {
+    full = &h;
+    extra = extraBits;
+    endSymbol = endSym;
+    bits = std::min(h.bits, kBits);
+    const int size = 1 << bits;
+    const int hmask = (1 << h.bits) - 1;
+    for (int i = 0; i < size; ++i) {
+      int used = 0;
+      std::uint8_t kind = kLiterals;
+      for (int n = 0; n < 4; ++n) {
+        const std::uint16_t e = h.t[std::size_t((i >> used) & hmask)];
+        const int len = e >> 9, sym = e & 511;
+        if (!e || used + len > bits) {
+          if (n == 0) kind = kSlow;
+          break;
+        }
+        if (endSym < 0) {  // distance: one code with its extra bits
+          if (sym > 29)
+            kind = kSlow;
+          else
+            used += len + extra[sym];
+          break;
+        }
+        if (sym < 256) {
+          used += len;
+          continue;
+        }
+        if (n > 0) break;  // a literal run ends before a length or the end
+        if (sym == endSym) {
+          kind = kEnd;
+          used = len;
+        } else if (sym > 285) {
+          kind = kSlow;
+        } else {
+          kind = kMatch;
+          used = len + extra[sym - 257];
+        }
+        break;
+      }
+      t[i] = std::uint8_t(kind | (kind == kSlow ? 0 : used));
+    }
+  }
+  // The slow path: one symbol through the full table; returns its kind and adds its bits.
+  std::uint8_t slow(std::uint64_t v, std::size_t& pos) const {
+    const std::uint16_t e = full->t[std::size_t(v & ((std::uint64_t(1) << full->bits) - 1))];
+    if (!e) throw TCodecError("PNG: compression failed");
+    const int len = e >> 9, sym = e & 511;
+    if (endSymbol < 0) {
+      if (sym > 29) throw TCodecError("PNG: compression failed");
+      pos += std::size_t(len + extra[sym]);
+      return kLiterals;
+    }
+    if (sym < 256) {
+      pos += std::size_t(len);
+      return kLiterals;
+    }
+    if (sym == endSymbol) {
+      pos += std::size_t(len);
+      return kEnd;
+    }
+    if (sym > 285) throw TCodecError("PNG: compression failed");
+    pos += std::size_t(len + extra[sym - 257]);
+    return kMatch;
+  }
+};
+
+// Skips the symbols of a Huffman-coded block from bit pos to the end of its end-of-block code.
+std::size_t skipSymbols(const std::uint8_t* data, std::size_t n, std::size_t pos, const TSkipTable& lit,
+                        const TSkipTable& dist) {
+  const std::uint64_t lmask = (std::uint64_t(1) << lit.bits) - 1, dmask = (std::uint64_t(1) << dist.bits) - 1;
+  const std::size_t limit = 8 * n;
+  auto load = [&](std::size_t at) {
+    std::uint64_t v;
+    std::memcpy(&v, data + (at >> 3), 8);
+    return v >> (at & 7);
+  };
+  for (;;) {
+    if (pos > limit) throw TCodecError("PNG: compression failed");
+    const std::uint64_t v = load(pos);
+    const std::uint8_t e = lit.t[v & lmask];
+    std::uint8_t kind = e & 0xC0u;
+    if (kind == TSkipTable::kLiterals) {
+      pos += e & 63u;
+      continue;
+    }
+    if (kind == TSkipTable::kSlow) {
+      kind = lit.slow(v, pos);
+    } else {
+      pos += e & 63u;
+    }
+    if (kind == TSkipTable::kLiterals) continue;
+    if (kind == TSkipTable::kEnd) {
+      if (pos > limit) throw TCodecError("PNG: compression failed");
+      return pos;
+    }
+    // A distance code.
+    const std::uint64_t dv = load(pos);
+    const std::uint8_t d = dist.t[dv & dmask];
+    if ((d & 0xC0u) == TSkipTable::kSlow)
+      dist.slow(dv, pos);
+    else
+      pos += d & 63u;
+  }
+}
+
 // Start and end bit of the final block of a deflate stream.
 std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::size_t n) {
   static const std::uint8_t lenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -727,7 +852,8 @@ std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::si
   static const std::uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   TBitWalk in(data, n);
   THuffTable lit, dist, clt, fixedLit, fixedDist;
-  bool fixedBuilt = false;
+  TSkipTable litSkip, distSkip, fixedLitSkip, fixedDistSkip;
+  bool fixedBuilt = false, fixedSkipBuilt = false;
   for (;;) {
     const std::size_t start = in.pos();
     const bool last = in.bits(1);
@@ -779,16 +905,21 @@ std::pair<std::size_t, std::size_t> finalBlock(const std::uint8_t* data, std::si
         lit.build(lens, hlit);
         dist.build(lens + hlit, hdist);
       }
-      for (;;) {
-        const int s = L->decode(in);
-        if (s < 256) continue;
-        if (s == 256) break;
-        if (s > 285) throw TCodecError("PNG: compression failed");
-        in.skip(lenExtra[s - 257]);
-        const int d = D->decode(in);
-        if (d > 29) throw TCodecError("PNG: compression failed");
-        in.skip(distExtra[d]);
+      const TSkipTable* SL = &litSkip;
+      const TSkipTable* SD = &distSkip;
+      if (type == 1) {
+        if (!fixedSkipBuilt) {
+          fixedLitSkip.build(fixedLit, lenExtra, 256);
+          fixedDistSkip.build(fixedDist, distExtra, -1);
+          fixedSkipBuilt = true;
+        }
+        SL = &fixedLitSkip;
+        SD = &fixedDistSkip;
+      } else {
+        litSkip.build(*L, lenExtra, 256);
+        distSkip.build(*D, distExtra, -1);
       }
+      in.skip(skipSymbols(data, n, in.pos(), *SL, *SD) - in.pos());
     } else {
       throw TCodecError("PNG: compression failed");
     }
@@ -960,6 +1091,37 @@ bool alphaPalette(const TIEBitmap& src, int maxColours, TIEBitmap& pal, std::vec
   return true;
 }
 
+// The palette image as it stands, with the alpha of each index in tRNS, when every pixel of an
+// index has the same alpha and the palette fits maxColours. False otherwise.
+bool ownPaletteAlpha(const TIEBitmap& src, int maxColours, TIEBitmap& pal, std::vector<std::uint8_t>& trns) {
+  if (src.PixelFormat() != ie8p || !src.HasAlphaChannel()) return false;
+  const int size = std::max(src.PaletteLength(), usedPaletteEntries(src));
+  if (size > maxColours) return false;
+  std::vector<int> alphaOf(256, -1);
+  const TIEBitmap* a = src.AlphaChannelPtr();
+  for (int y = 0; y < src.Height(); ++y) {
+    const std::uint8_t* s = src.Scanline(y);
+    const std::uint8_t* as = a->Scanline(y);
+    for (int x = 0; x < src.Width(); ++x) {
+      int& v = alphaOf[s[x]];
+      if (v < 0)
+        v = as[x];
+      else if (v != as[x])
+        return false;
+    }
+  }
+  int last = -1;
+  for (int i = 0; i < size; ++i)
+    if (alphaOf[std::size_t(i)] >= 0 && alphaOf[std::size_t(i)] != 255) last = i;
+  trns.assign(std::size_t(last + 1), 255);
+  for (int i = 0; i <= last; ++i)
+    if (alphaOf[std::size_t(i)] >= 0) trns[std::size_t(i)] = std::uint8_t(alphaOf[std::size_t(i)]);
+  pal = src;
+  pal.RemoveAlphaChannel();
+  pal.Palette().resize(std::size_t(size));
+  return true;
+}
+
 // True when every alpha value is 0 or 255.
 bool binaryAlpha(const TIEBitmap& src) {
   const TIEBitmap* a = src.AlphaChannelPtr();
@@ -1010,6 +1172,7 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
         // Graded alpha is kept: the pairs of colour and alpha in the palette, at 8 bits where
         // more occur than the depth asked for holds, else as RGBA. Alpha that is only on or
         // off takes one transparent index beside a reduced palette.
+        if (ownPaletteAlpha(src, maxColours, pal, trnsAlpha)) break;
         if (alphaPalette(src, maxColours, pal, trnsAlpha)) break;
         if (bitDepth < 8 && alphaPalette(src, 256, pal, trnsAlpha)) {
           bitDepth = 8;
@@ -1023,15 +1186,10 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
           break;
         }
       }
-      pal = toPalette(src, hasAlpha ? maxColours - 1 : maxColours);
-      if (hasAlpha) {
-        transparentIndex = int(pal.Palette().size());
-        pal.Palette().push_back(TRGB{});
-        const TIEBitmap* a = src.AlphaChannelPtr();
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x)
-            if (a->Scanline(y)[x] < 128) pal.Scanline(y)[x] = std::uint8_t(transparentIndex);
-      }
+      if (hasAlpha)
+        pal = toPaletteWithTransparent(src, maxColours, transparentIndex);
+      else
+        pal = toPalette(src, maxColours);
       break;
     }
     default:
@@ -1083,16 +1241,17 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
         }
         break;
       case TLayout::GreyAlpha:
-        rowAlpha8(src, y, a8);
         if (bitDepth == 16) {
           rowGrey16(src, y, t16);
+          rowAlpha16(src, y, t16 + w);
           for (int x = 0; x < w; ++x) {
             d[4 * x] = std::uint8_t(t16[x] >> 8);
             d[4 * x + 1] = std::uint8_t(t16[x]);
-            d[4 * x + 2] = a8[x];
-            d[4 * x + 3] = a8[x];
+            d[4 * x + 2] = std::uint8_t(t16[w + x] >> 8);
+            d[4 * x + 3] = std::uint8_t(t16[w + x]);
           }
         } else {
+          rowAlpha8(src, y, a8);
           rowGrey8(src, y, t8);
           for (int x = 0; x < w; ++x) {
             d[2 * x] = t8[x];
@@ -1114,15 +1273,15 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
       case TLayout::RGBA:
         if (bitDepth == 16) {
           rowRGB16(src, y, t16);
-          rowAlpha8(src, y, a8);
+          rowAlpha16(src, y, t16 + 3 * w);
           for (int x = 0; x < w; ++x) {
             std::uint8_t* q = d + 8 * x;
             for (int c = 0; c < 3; ++c) {
               q[2 * c] = std::uint8_t(t16[3 * x + c] >> 8);
               q[2 * c + 1] = std::uint8_t(t16[3 * x + c]);
             }
-            q[6] = a8[x];
-            q[7] = a8[x];
+            q[6] = std::uint8_t(t16[3 * w + x] >> 8);
+            q[7] = std::uint8_t(t16[3 * w + x]);
           }
         } else {
           rowRGBA8(src, y, d);

@@ -152,6 +152,8 @@ void readPsd(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   bmp.Allocate(int(w), int(hh), pf);
   if (pf == ie8p) bmp.Palette() = h.palette;
   TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
+  TIEBitmap alpha16;  // 16-bit alpha as the file holds it
+  if (a && deep) alpha16.Allocate(int(w), int(hh), ie16g);
   std::vector<std::uint8_t> row(rowBytes);
   for (int c = 0; c < used; ++c) {
     for (int y = 0; y < int(hh); ++y) {
@@ -163,7 +165,15 @@ void readPsd(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
       const bool isAlpha = alpha && c == cc;
       if (isAlpha) {
         std::uint8_t* al = a->Scanline(y);
-        for (int x = 0; x < int(w); ++x) al[x] = deep ? row[2 * std::size_t(x)] : row[std::size_t(x)];
+        if (deep) {
+          auto* a16 = reinterpret_cast<std::uint16_t*>(alpha16.Scanline(y));
+          for (int x = 0; x < int(w); ++x) {
+            a16[x] = std::uint16_t((row[2 * std::size_t(x)] << 8) | row[2 * std::size_t(x) + 1]);
+            al[x] = Alpha16To8(a16[x]);
+          }
+        } else {
+          std::memcpy(al, row.data(), std::size_t(w));
+        }
         continue;
       }
       switch (pf) {
@@ -199,6 +209,7 @@ void readPsd(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
       }
     }
   }
+  if (!alpha16.IsEmpty()) bmp.SetAlphaChannel16(std::move(alpha16));
   fillParams(h, p);
 }
 

@@ -326,6 +326,8 @@ void readStoredPage(Handle& h, TIEBitmap& bmp, const PageInfo& i, bool& flipped)
                                     : TRGB{std::uint8_t(b[k] >> 8), std::uint8_t(g[k] >> 8), std::uint8_t(r[k] >> 8)});
   }
   TIEBitmap* a = alpha ? bmp.AlphaChannel() : nullptr;
+  TIEBitmap alpha16;  // 16-bit alpha as the file holds it
+  if (a && i.bps == 16) alpha16.Allocate(w, hh, ie16g);
   const bool assoc = alpha && i.extra[0] == EXTRASAMPLE_ASSOCALPHA;
   std::vector<std::uint8_t> buf(static_cast<std::size_t>(line));
   const int maxv = (1 << i.bps) - 1;
@@ -347,7 +349,10 @@ void readStoredPage(Handle& h, TIEBitmap& bmp, const PageInfo& i, bool& flipped)
           if (i.photometric == PHOTOMETRIC_MINISWHITE) v = 65535 - v;
           d16[x * cs + c] = std::uint16_t(v);
         }
-        if (al) al[x] = std::uint8_t(av >> 8);
+        if (al) {
+          al[x] = Alpha16To8(av);
+          reinterpret_cast<std::uint16_t*>(alpha16.Scanline(y))[x] = av;
+        }
       }
       continue;
     }
@@ -403,6 +408,7 @@ void readStoredPage(Handle& h, TIEBitmap& bmp, const PageInfo& i, bool& flipped)
     const int used = usedPaletteEntries(bmp);
     if (used > int(bmp.Palette().size())) bmp.Palette().resize(std::size_t(used));
   }
+  if (!alpha16.IsEmpty()) bmp.SetAlphaChannel16(std::move(alpha16));
 }
 
 // Reads the current directory into bmp as it is shown, its orientation applied.
@@ -556,6 +562,7 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
   const std::size_t line = (std::size_t(w) * spp * bps + 7) / 8;
   std::vector<std::uint8_t> row(line + 16), t8(std::size_t(w) * 4), a8(static_cast<std::size_t>(w));
   std::vector<std::uint16_t> t16(std::size_t(w) * 3);
+  std::vector<std::uint16_t> a16(static_cast<std::size_t>(w));
   for (int y = 0; y < hh; ++y) {
     std::fill(row.begin(), row.end(), 0);
     switch (tg.layout) {
@@ -572,11 +579,11 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
       case TLayout::GreyAlpha:
         if (bps == 16) {
           rowGrey16(src, y, t16.data());
-          rowAlpha8(src, y, a8.data());
+          rowAlpha16(src, y, a16.data());
           auto* d = reinterpret_cast<std::uint16_t*>(row.data());
           for (int x = 0; x < w; ++x) {
             d[x * spp] = t16[std::size_t(x)];
-            if (spp == 2) d[x * 2 + 1] = std::uint16_t(a8[std::size_t(x)] * 257);
+            if (spp == 2) d[x * 2 + 1] = a16[std::size_t(x)];
           }
         } else {
           rowGrey8(src, y, t8.data());
@@ -600,11 +607,11 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
       case TLayout::RGBA:
         if (bps == 16) {
           rowRGB16(src, y, t16.data());
-          rowAlpha8(src, y, a8.data());
+          rowAlpha16(src, y, a16.data());
           auto* d = reinterpret_cast<std::uint16_t*>(row.data());
           for (int x = 0; x < w; ++x) {
             for (int c = 0; c < 3; ++c) d[x * spp + c] = t16[std::size_t(x) * 3 + c];
-            if (spp == 4) d[x * 4 + 3] = std::uint16_t(a8[std::size_t(x)] * 257);
+            if (spp == 4) d[x * 4 + 3] = a16[std::size_t(x)];
           }
         } else if (spp == 4) {
           rowRGBA8(src, y, row.data());
