@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "imaging/core/ColourProfiles.h"
+
 namespace cli {
 
 namespace {
@@ -150,7 +152,14 @@ std::vector<ie::TIEFrame> LoadAllInputs(const QString& name) {
   if (IsPlainFileName(name)) return ie::LoadAllImages(name);
   const QByteArray data = ReadInput(name);
   const ie::TCodec* c = ie::DetectCodec(data.left(4096));
-  if (c && c->ReadAll) return c->ReadAll(ie::TIESource(data));
+  if (c && c->ReadAll) {
+    std::vector<ie::TIEFrame> frames = c->ReadAll(ie::TIESource(data));
+    for (ie::TIEFrame& f : frames) {
+      f.Params.FileType = c->FileType;
+      if (c->FileType == ie::ioJPEG || c->FileType == ie::ioTIFF) ie::ConvertCmykAfterRead(f.Bitmap, f.Params);
+    }
+    return frames;
+  }
   std::vector<ie::TIEFrame> one(1);
   ie::LoadImageData(data, one[0].Bitmap, one[0].Params);
   return one;

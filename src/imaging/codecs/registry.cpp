@@ -9,6 +9,7 @@
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
+#include "imaging/core/ColourProfiles.h"
 
 namespace ie {
 
@@ -178,6 +179,13 @@ const TCodec* DetectCodec(const QByteArray& head) {
   return nullptr;
 }
 
+namespace {
+// CMYK JPEG and TIFF pictures become RGB through their profile (ColourProfiles.h).
+void convertCmyk(TIEBitmap& b, TIOParams& p) {
+  if (p.FileType == ioJPEG || p.FileType == ioTIFF) ConvertCmykAfterRead(b, p);
+}
+}  // namespace
+
 void LoadImageData(const QByteArray& data, TIEBitmap& bmp, TIOParams& params) {
   const TCodec& c = codecForData(data, QString());
   TIOParams p = params;
@@ -187,6 +195,7 @@ void LoadImageData(const QByteArray& data, TIEBitmap& bmp, TIOParams& params) {
     return 0;
   });
   p.FileType = c.FileType;
+  convertCmyk(b, p);
   bmp = std::move(b);
   params = p;
 }
@@ -221,6 +230,7 @@ void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params) {
   });
   p.FileType = c.FileType;
   p.FileName = fileName;
+  convertCmyk(b, p);
   bmp = std::move(b);
   params = p;
 }
@@ -383,6 +393,7 @@ std::vector<TIEFrame> LoadAllImages(const QString& fileName) {
     frames[i].Params.FileType = c.FileType;
     frames[i].Params.ImageIndex = int(i);
     frames[i].Params.ImageCount = int(frames.size());
+    convertCmyk(frames[i].Bitmap, frames[i].Params);
   }
   return frames;
 }
