@@ -30,6 +30,7 @@
 #include "app/Form1Shell.h"
 #include "app/Form1StatusBar.h"
 #include "app/Form1Tools.h"
+#include "app/RibbonIcons.h"
 #include "app/RibbonLayout.h"
 #include "imaging/codecs/Codec.h"
 #include "platform/Services.h"
@@ -150,7 +151,7 @@ void TForm1::setupRibbon() {
       b->setAutoRaise(true);
       b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       b->setIconSize(QSize(20, 20));
-      if (*def.icon) b->setIcon(QIcon::fromTheme(def.icon));
+      b->setIcon(RibbonIcon(def.name, def.icon));
       if (def.kind == RibbonKind::SplitButton) b->setPopupMode(QToolButton::MenuButtonPopup);
       if (def.kind == RibbonKind::ToggleButton) {
         b->setCheckable(true);
@@ -184,7 +185,7 @@ void TForm1::setupRibbon() {
   Shell().Exit1 = new QPushButton(ex.caption, this);
   Shell().Exit1->setObjectName(ex.name);
   Shell().Exit1->setToolTip(ex.hint);
-  if (*ex.icon) Shell().Exit1->setIcon(QIcon::fromTheme(ex.icon));
+  Shell().Exit1->setIcon(RibbonIcon(ex.name, ex.icon));
   bindClick(Shell().Exit1, ex.handler);
   Shell().PageControl2->setCornerWidget(Shell().Exit1, Qt::TopRightCorner);
   Docs().PopupMenu1 = new QMenu(this);
@@ -348,7 +349,7 @@ void TForm1::setupBottomBar() {
         b->setToolTip(def.hint);
         b->setAccessibleName(def.caption);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        if (*def.icon) b->setIcon(QIcon::fromTheme(def.icon));
+        b->setIcon(RibbonIcon(def.name, def.icon));
         bindClick(b, def.handler);
         row->addWidget(b);
         const QString name = def.name;
