@@ -202,8 +202,10 @@ class TForm1 : public QMainWindow {
   // Writes the page's picture to fileName in the format of its extension. With keepOtherImages,
   // a file of several images gets only this page's image replaced. False when writing failed.
   bool writePageImage(ie::TImageView& view, const QString& fileName, bool keepOtherImages);
-  void notifyOpenError();
-  void notifySaveError();
+  // The designed notifications, naming the file and the reason where they are known.
+  void notifyOpenError(const QString& fileName = {}, const QString& reason = {});
+  void notifySaveError(const QString& fileName = {}, const QString& reason = {});
+  QString lastWriteError_;  // why writePageImage last failed
   // Writes every layer of the page to a layer file (through a temporary file); false when
   // writing failed. The page's IO parameters then name the layer file.
   bool writeLayerFile(ie::TImageView& view, const QString& fileName);

@@ -132,6 +132,15 @@ struct Notification {
   QString name;
   QString title;
   QString alertBody;
+  QString fileName;  // the file concerned, "" when none
+  QString reason;    // why it failed, "" when not known
+  // The body shown: the sentence, then the file and the reason on a line of their own.
+  QString bodyText() const {
+    if (fileName.isEmpty() && reason.isEmpty()) return alertBody;
+    QString detail = fileName;
+    if (!reason.isEmpty()) detail += (detail.isEmpty() ? QString() : QStringLiteral(": ")) + reason;
+    return alertBody + QStringLiteral("\n\n") + detail;
+  }
 };
 
 // What the print preview shows: pictures (the frames of the strip) of which the selected ones
