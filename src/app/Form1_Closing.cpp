@@ -122,8 +122,11 @@ void TForm1::askClearClipboard() {
 }
 
 void TForm1::notifyLayerFileError() {
-  services_.notify(Notification{"ErrorNotification", "Error Saving Objects",
-                                "There was an error saving the objects.  The objects was not be saved.", {}, {}});
+  services_.notify(Notification{"ErrorNotification",
+                                "Error Saving Objects",
+                                "There was an error saving the objects.  The objects was not be saved.",
+                                {},
+                                {}});
 }
 
 // ---- freeing pages with their frames ----

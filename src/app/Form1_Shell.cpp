@@ -244,6 +244,8 @@ void TForm1::setupFrames() {
   Frames().ImageMView1 = new TImageMView(Frames().cxGroupBox5);
   Frames().ImageMView1->setObjectName("ImageMView1");
   Frames().ImageMView1->SetImageLoader([](const QString& f, TIEBitmap& b, TIOParams& p) { LoadImageFile(f, b, p); });
+  // A frame dragged out carries its page's file while the page is unchanged.
+  Frames().ImageMView1->SetFrameModifiedQuery([this](int i) { return pageModified(i); });
   Frames().ImageMView1->MIO().SetMultiImageLoader(
       [](const QString& f, std::vector<TIEBitmap>& bmps, std::vector<TIOParams>& params) {
         for (TIEFrame& frame : LoadAllImages(f)) {

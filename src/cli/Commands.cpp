@@ -22,7 +22,7 @@ const std::vector<TCliCommand>& CliCommands() {
        "  --allow-partial    opens what can be read of a damaged file\n"
        "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n",
        RunConvert},
-      {"apply", "[OPTIONS] OPERATION[,OPERATION...] IN OUT | ... -o DIR IN... | --list",
+      {"apply", "OPERATION[,OPERATION...] IN OUT | [OPTIONS] OPERATION[,OPERATION...] -o DIR IN... | --list",
        "runs the editor's image operations on IN and writes OUT",
        "  --list             every operation with its parameters\n"
        "  --selection X,Y,WIDTH,HEIGHT  the rectangle crop cuts to and red-eye keeps to\n"
