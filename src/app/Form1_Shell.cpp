@@ -570,6 +570,7 @@ void TForm1::NewDocumentPage() {
   view->setCursor(Qt::CrossCursor);
   view->viewport()->setCursor(Qt::CrossCursor);
   view->AutoCursors = true;
+  applyScreenProfile(*view);
   view->SetShowRulers(Bar().Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
   view->Proc().SetUndoLimit(99);
   view->Proc().AutoUndo = false;

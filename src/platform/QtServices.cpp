@@ -33,6 +33,7 @@
 #include <stdexcept>
 
 #include "platform/ActiveWindowX11.h"
+#include "platform/ScreenProfile.h"
 #include "platform/ScreenshotPortal.h"
 
 namespace daubery {
@@ -390,6 +391,8 @@ bool QtServices::notificationServiceAvailable() const {
   const QDBusReply<QStringList> activatable = iface->activatableServiceNames();
   return activatable.isValid() && activatable.value().contains(kNotifyService);
 }
+
+QByteArray QtServices::screenColourProfile() { return desktopScreenProfile(); }
 
 void QtServices::notify(const Notification& n) {
   const bool isError = n.name.contains(QLatin1String("Error"), Qt::CaseInsensitive);

@@ -371,6 +371,11 @@ void TImageView::paintChessboard(QPainter& p, const QRect& r) {
       if ((((x - ox) / s) + ((y - oy) / s)) & 1) p.fillRect(QRect(x, y, s, s).intersected(r), QBrush(b, chessBrush_));
 }
 
+void TImageView::SetDisplayTransform(std::shared_ptr<const TDisplayTransform> t) {
+  displayTransform_ = std::move(t);
+  viewport()->update();
+}
+
 void TImageView::paintEvent(QPaintEvent* e) {
   QPainter p(viewport());
   const QRect dirty = e->rect();
@@ -398,7 +403,17 @@ void TImageView::paintEvent(QPaintEvent* e) {
   const QRectF from((sx0 - origin.x()) / level, (sy0 - origin.y()) / level, src.width() / level, src.height() / level);
   p.setRenderHint(QPainter::SmoothPixmapTransform, zoomFilter_ != rfNone && !(DelayZoomFilter && mouseCapture_));
   p.setClipRect(visible);
-  if (f == 1.0) {
+  if (displayTransform_ && displayTransform_->Active()) {
+    // The shown part in the screen's colours; the composition itself stays as it is.
+    const QRect part = from.toAlignedRect().intersected(img.rect());
+    QImage shown = img.copy(part);
+    displayTransform_->Apply(shown, doc_.Params.ICC_Profile);
+    const QRectF inPart = from.translated(-part.topLeft());
+    if (f == 1.0)
+      p.drawImage(QPoint(int(dst.left()), int(dst.top())), shown, inPart.toRect());
+    else
+      p.drawImage(dst, shown, inPart);
+  } else if (f == 1.0) {
     p.drawImage(QPoint(int(dst.left()), int(dst.top())), img, from.toRect());
   } else {
     p.drawImage(dst, img, from);
