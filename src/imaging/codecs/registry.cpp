@@ -334,6 +334,9 @@ void LoadImagePreview(const QString& fileName, int maxW, int maxH, TIEBitmap& bm
   });
   p.FileType = c.FileType;
   p.FileName = fileName;
+  // The preview's pixels as the page will show them; the parameters keep telling the file's depth.
+  if ((c.FileType == ioJPEG || c.FileType == ioTIFF) && !p.CMYK_Keep && b.PixelFormat() == ieCMYK)
+    b = CmykToRgb(b, p.ICC_Profile);
   bmp = reducedForPreview(std::move(b), maxW, maxH);
   params = p;
 }

@@ -4,6 +4,7 @@
 #include <lcms2.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "TestImages.h"
 #include "imaging/core/ColourProfiles.h"
@@ -96,6 +97,18 @@ TEST(CmykProfile, ReadAsRgbThroughTheProfileAsLcmsConverts) {
     EXPECT_LE(maxDifference(read, want), 1);
     // Through the other profile the colours would differ: the profile is the one asked for.
     EXPECT_GT(maxDifference(read, reference(kept, c.embed ? standard : embedded)), 4);
+    // The open dialog's preview shows the same colours; its parameters tell the file's depth.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cmyk." + FindCodec(c.fileType)->Extensions.front());
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    TIEBitmap preview;
+    TIOParams pp;
+    LoadImagePreview(file, 64, 64, preview, pp);
+    EXPECT_EQ(pp.SamplesPerPixel, 4);
+    EXPECT_NE(preview.PixelFormat(), ieCMYK);
+    EXPECT_LE(maxDifference(preview, want), 1);
   }
 }
 
