@@ -1,7 +1,8 @@
 // daubery-cli convert [OPTIONS] IN OUT, or convert [OPTIONS] -o DIR IN...: each output in the
 // format of --format or of its extension, at the input's depth. A damaged input is refused unless
 // --allow-partial opens what can be read (with a warning on stderr). "-" reads standard input or
-// writes standard output.
+// writes standard output. CMYK JPEG and TIFF inputs stay CMYK in JPEG and TIFF outputs and are
+// converted through their colour profile for other formats.
 #include "cli/Cli.h"
 #include "cli/Files.h"
 #include "imaging/codecs/Codec.h"
@@ -41,6 +42,9 @@ int convertOne(const TJob& job, const TConvertOptions& o, QTextStream& err) {
       ie::TIEBitmap bmp;
       ie::TIOParams p;
       p.AllowPartial = o.Partial;
+      // CMYK pictures stay CMYK where the output holds CMYK (with their profile); elsewhere they
+      // become RGB through their profile.
+      p.CMYK_Keep = writer->FileType == ie::ioJPEG || writer->FileType == ie::ioTIFF;
       LoadInput(job.In, bmp, p);
       if (!p.Warning.isEmpty()) err << "daubery-cli: " << job.In << ": " << p.Warning << "\n";
       const int count = p.ImageCount;

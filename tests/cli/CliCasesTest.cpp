@@ -297,3 +297,27 @@ TEST(CliCases, StandardInputAndOutput) {
     }
   }
 }
+
+TEST(CliCases, CmykStaysCmykWhereTheOutputHoldsItAndIsManagedElsewhere) {
+  QTemporaryDir dir;
+  TIEBitmap cmyk(8, 8, ieCMYK);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      std::uint8_t* p = cmyk.Scanline(y) + 4 * x;
+      p[0] = std::uint8_t(x * 30), p[1] = std::uint8_t(y * 30), p[2] = 40, p[3] = 20;
+    }
+  TIOParams wp;
+  wp.SamplesPerPixel = 4;
+  const QString in = dir.filePath("cmyk.tif");
+  SaveImageFile(in, cmyk, wp);
+  const QString jpg = dir.filePath("cmyk.jpg"), png = dir.filePath("rgb.png");
+  ASSERT_EQ(run({"convert", in, jpg}).code, 0);
+  ASSERT_EQ(run({"convert", in, png}).code, 0);
+  EXPECT_EQ(infoOf(jpg).SamplesPerPixel, 4);
+  TIEBitmap rgb, managed;
+  TIOParams rp, mp;
+  LoadImageFile(png, rgb, rp);
+  LoadImageFile(in, managed, mp);  // the program's own reading: through the profile
+  EXPECT_EQ(rp.SamplesPerPixel, 3);
+  EXPECT_TRUE(rgb.SamePixels(managed));
+}
