@@ -300,6 +300,14 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   int frameListener_;
   TLayerCompositor compositor_;
   std::shared_ptr<const TDisplayTransform> displayTransform_;
+  // The composition in the screen's colours, kept in step with what the compositor recomposes.
+  QImage shown_;
+  QPoint shownOrigin_;
+  int shownLevel_ = 0;
+  QByteArray shownPictureProfile_, shownScreenProfile_;
+  // The composition `img` (canvas point origin at its pixel 0, 0; `refreshed`: the canvas bounds
+  // just recomposed) in the screen's colours.
+  const QImage& shownInScreenColours(const QImage& img, QPoint origin, int level, const QRect& refreshed);
   TImageIO io_;
   double zoom_ = 100.0;
   bool center_ = true;

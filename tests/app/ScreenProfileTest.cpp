@@ -59,6 +59,20 @@ TEST_F(ScreenProfileTest, TheViewShowsThePictureInTheScreensColours) {
     // The document keeps its pixels.
     EXPECT_EQ(v->IEBitmap()->GetPixel(20, 15), (ie::TRGB{0, 0, 255}));
   }
+  // A change of part of the picture shows in the screen's colours too: green there shows red.
+  ie::TImageView* v = view();
+  v->IEBitmap()->FillRect(QRect(12, 8, 16, 14), ie::RGBColor(0, 255, 0));
+  v->LayersStack().Invalidate(QRect(12, 8, 16, 14));
+  v->Update();
+  v->viewport()->repaint();
+  const QRgb changed = shownCentre(v);
+  EXPECT_GT(qRed(changed), 200) << std::hex << changed;
+  EXPECT_LT(qGreen(changed), 60) << std::hex << changed;
+  // Outside the change the picture is shown as before.
+  const QImage shot = v->viewport()->grab().toImage();
+  const QRectF canvas = v->CanvasOnScreen();
+  const QRgb corner = shot.pixel(int(canvas.left() + 2), int(canvas.top() + 2));
+  EXPECT_GT(qGreen(corner), 200) << std::hex << corner;
   // More pages and repaints reuse the one conversion.
   form->OpenFiles({writeImage("more.png", 20, 20, QColor(0, 0, 255))});
   view()->viewport()->repaint();
