@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   python3-pil libvips-tools graphicsmagick imagemagick  # peers timed by bench/ops/peers.sh
   desktop-file-utils appstream shared-mime-info groff-base  # tests/desktop: validators of the installed tree
+  liblcms2-dev libgs-common  # colour profiles; libgs-common ships the standard CMYK profile
 )
 
 missing=()

@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace ie {
 class TImageView;
+class TDisplayTransform;
 }  // namespace ie
 
 namespace daubery {
@@ -183,6 +184,10 @@ class TForm1 : public QMainWindow {
   static std::pair<int, int> ColumnWidths(int windowWidth);
   // Sets the borders of Splitter1 from ColumnWidths of the window's width.
   void ArrangeColumns();
+  // Shows the view's picture in the screen's colours where the desktop gives the screen's profile
+  // (one transform for all views, its conversions cached; the profile asked again for each page).
+  void applyScreenProfile(ie::TImageView& view);
+  const ie::TDisplayTransform* DisplayTransform() const { return displayTransform_.get(); }
 
   // ---- layer files (Form1_LayerFiles.cpp) ----
   void OpenLayers1Click();
@@ -205,8 +210,10 @@ class TForm1 : public QMainWindow {
   // Writes the page's picture to fileName in the format of its extension. With keepOtherImages,
   // a file of several images gets only this page's image replaced. False when writing failed.
   bool writePageImage(ie::TImageView& view, const QString& fileName, bool keepOtherImages);
-  void notifyOpenError();
-  void notifySaveError();
+  // The designed notifications, naming the file and the reason where they are known.
+  void notifyOpenError(const QString& fileName = {}, const QString& reason = {});
+  void notifySaveError(const QString& fileName = {}, const QString& reason = {});
+  QString lastWriteError_;  // why writePageImage last failed
   // Writes every layer of the page to a layer file (through a temporary file); false when
   // writing failed. The page's IO parameters then name the layer file.
   bool writeLayerFile(ie::TImageView& view, const QString& fileName);
@@ -542,8 +549,9 @@ class TForm1 : public QMainWindow {
   ie::TColor colorUnderCursor_ = ie::clBtnFace;
   bool programmaticPageChange_ = false;
   bool created_ = false;
-  bool activatedOnce_ = false;                        // FormActivate ran at start
-  bool columnsArranged_ = false;                      // ArrangeColumns ran at the first show
+  bool activatedOnce_ = false;    // FormActivate ran at start
+  bool columnsArranged_ = false;  // ArrangeColumns ran at the first show
+  std::shared_ptr<ie::TDisplayTransform> displayTransform_;
   TDownloader* downloader_ = nullptr;                 // fetches remote files dropped on the window
   bool lostToOwnWindow_ = false;                      // a dialog or popup of the program took the focus
   std::unique_ptr<TLayerControls> layers_;            // made by setupLayers

@@ -122,8 +122,11 @@ void TForm1::askClearClipboard() {
 }
 
 void TForm1::notifyLayerFileError() {
-  services_.notify(Notification{"ErrorNotification", "Error Saving Objects",
-                                "There was an error saving the objects.  The objects was not be saved."});
+  services_.notify(Notification{"ErrorNotification",
+                                "Error Saving Objects",
+                                "There was an error saving the objects.  The objects was not be saved.",
+                                {},
+                                {}});
 }
 
 // ---- freeing pages with their frames ----
@@ -223,7 +226,7 @@ TForm1::SaveOutcome TForm1::savePageOnClose(int page) {
   // the page.
   if (v->IO().Params.FileType == ioIEN) {
     if (!writeLayerFile(*v, source)) {
-      notifySaveError();
+      notifySaveError(source, lastWriteError_);
       return SaveOutcome::Failed;
     }
   } else {
@@ -237,7 +240,7 @@ TForm1::SaveOutcome TForm1::savePageOnClose(int page) {
       notifyLayerFileError();
     }
     if (!writePageImage(*v, source, true)) {
-      notifySaveError();
+      notifySaveError(source, lastWriteError_);
       return SaveOutcome::Failed;
     }
   }
@@ -283,7 +286,7 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
   // failed write leaves the page's layers as they were. Saving under the name of the page's own
   // file of several images keeps its other images.
   if (!writePageImage(*v, r.fileName, sameFile(r.fileName, source))) {
-    notifySaveError();
+    notifySaveError(r.fileName, lastWriteError_);
     return SaveOutcome::Failed;
   }
   clearPageModified(page);
@@ -336,7 +339,7 @@ void TForm1::Close1Click() {
       const int answer = askSaveImage(f);
       if (answer == mrYes) {
         if (!writeFramesOfFile(f)) {
-          notifySaveError();
+          notifySaveError(f);
           Frames().ImageMView1->SetSelectedImage(page);
           return;
         }
@@ -390,7 +393,7 @@ bool TForm1::queryModifiedPages(ClosingMode mode, bool closeAnswered) {
     if (answer == mrYes) {
       if (wholeFile) {
         if (!writeFramesOfFile(frameFile)) {
-          notifySaveError();
+          notifySaveError(frameFile);
           return false;
         }
         clearModifiedOfFile(frameFile);

@@ -173,7 +173,7 @@ void TForm1::OpenFiles(const QStringList& fileNames) {
     try {
       const QString path = LocalFileOfArgument(name);
       if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        notifyOpenError();
+        notifyOpenError(path.isEmpty() ? name : path, QFileInfo::exists(path) ? "not a file" : "no such file");
         continue;
       }
       QFile file(path);
@@ -203,14 +203,15 @@ void TForm1::addRecentFile(const QString& fileName) {
   if (!AMostRecentFiles.contains(fileName, Qt::CaseInsensitive)) AMostRecentFiles << fileName;
 }
 
-void TForm1::notifyOpenError() {
+void TForm1::notifyOpenError(const QString& fileName, const QString& reason) {
   services_.notify(Notification{"ErrorNotification", "Error Opening Image",
-                                "There was an error opening the image.  The image can not be opened."});
+                                "There was an error opening the image.  The image can not be opened.", fileName,
+                                reason});
 }
 
-void TForm1::notifySaveError() {
+void TForm1::notifySaveError(const QString& fileName, const QString& reason) {
   services_.notify(Notification{"ErrorNotification", "Error Saving Image",
-                                "There was an error saving the image.  The image was not be saved."});
+                                "There was an error saving the image.  The image was not be saved.", fileName, reason});
 }
 
 // The steps "Open" and a recent-file click share; they differ in which page is shown afterwards
@@ -220,12 +221,14 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   // The file is read once: the same read tells how many images it holds and gives them.
   std::vector<TIEFrame> images;
   bool failed = false;
+  QString reason;
   {
     BusyCursor busy;
     try {
       images = LoadAllImages(path);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       failed = true;
+      reason = QString::fromUtf8(e.what());
     }
   }
   const int n = failed ? 1 : int(images.size());
@@ -247,7 +250,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   }
   Frames().ImageMView1->MIO().Aborting = failed;
   if (failed || Frames().ImageMView1->ImageCount() == first) {
-    notifyOpenError();
+    notifyOpenError(path, reason);
     if (discarded) {
       ResetMainCaption();
       UpdateStatusBar();
@@ -420,7 +423,8 @@ bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOth
     }
     recoveryPageSaved(v);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    lastWriteError_ = QString::fromUtf8(e.what());
     return false;
   }
 }
@@ -431,7 +435,7 @@ void TForm1::Save1Click() {
   const QString fileName = v->IO().Params.FileName;
   // New and captured images have no file yet: they need "SaveAs".
   if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
-  if (!writePageImage(*v, fileName, true)) notifySaveError();
+  if (!writePageImage(*v, fileName, true)) notifySaveError(fileName, lastWriteError_);
 }
 
 void TForm1::SaveAs1Click() {
@@ -454,7 +458,7 @@ void TForm1::SaveAs1Click() {
   // under the name of its own file of several images keeps the other images, as "Save" does.
   const bool ownFile = QFileInfo(name) == QFileInfo(v->IO().Params.FileName);
   if (!writePageImage(*v, name, ownFile)) {
-    notifySaveError();
+    notifySaveError(name, lastWriteError_);
     return;
   }
   activePageSavedAs(name);

@@ -34,7 +34,8 @@ bool TForm1::writeLayerFile(TImageView& v, const QString& fileName) {
     SaveToFileIEN(fileName, v.LayersStack(), v.IO().Params);
     recoveryPageSaved(v);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    lastWriteError_ = QString::fromUtf8(e.what());
     return false;
   }
 }
@@ -109,7 +110,7 @@ void TForm1::SaveLayers1Click() {
   if (r.cancelled()) return;
   const QString name = r.fileName;
   if (!writeLayerFile(*v, name)) {
-    notifySaveError();
+    notifySaveError(name, lastWriteError_);
     return;
   }
   activePageSavedAs(name);

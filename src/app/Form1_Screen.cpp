@@ -1,11 +1,13 @@
 // The window on the screen: its first size and the widths of its columns, so that on a small or
-// highly scaled screen the picture keeps most of the room.
+// highly scaled screen the picture keeps most of the room; the screen's colour profile.
 #include <QSplitter>
 #include <algorithm>
 
 #include "app/Form1.h"
 #include "app/Form1Shell.h"
+#include "imaging/core/ColourProfiles.h"
 #include "platform/Services.h"
+#include "widgets/ImageView.h"
 
 namespace daubery {
 
@@ -17,6 +19,12 @@ constexpr int kDesignedFrameStrip = 185;
 constexpr int kDesignedPages = kDesignedWidth - kDesignedPropertyColumn - kDesignedFrameStrip;
 constexpr int kSmallestPropertyColumn = 200;
 }  // namespace
+
+void TForm1::applyScreenProfile(ie::TImageView& view) {
+  if (!displayTransform_) displayTransform_ = std::make_shared<ie::TDisplayTransform>();
+  displayTransform_->SetScreenProfile(services_.screenColourProfile());
+  view.SetDisplayTransform(displayTransform_);
+}
 
 void TForm1::SizeFromScreen() {
   const std::vector<QRect> areas = services_.screenAreas();

@@ -31,6 +31,7 @@
 #include "app/Form1Shell.h"
 #include "app/Form1StatusBar.h"
 #include "app/Form1Tools.h"
+#include "app/RibbonIcons.h"
 #include "app/RibbonLayout.h"
 #include "imaging/codecs/Codec.h"
 #include "platform/Services.h"
@@ -153,7 +154,7 @@ void TForm1::setupRibbon() {
       b->setAutoRaise(true);
       b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       b->setIconSize(QSize(20, 20));
-      if (*def.icon) b->setIcon(QIcon::fromTheme(def.icon));
+      b->setIcon(RibbonIcon(def.name, def.icon));
       if (def.kind == RibbonKind::SplitButton) b->setPopupMode(QToolButton::MenuButtonPopup);
       if (def.kind == RibbonKind::ToggleButton) {
         b->setCheckable(true);
@@ -187,7 +188,7 @@ void TForm1::setupRibbon() {
   Shell().Exit1 = new QPushButton(ex.caption, this);
   Shell().Exit1->setObjectName(ex.name);
   Shell().Exit1->setToolTip(ex.hint);
-  if (*ex.icon) Shell().Exit1->setIcon(QIcon::fromTheme(ex.icon));
+  Shell().Exit1->setIcon(RibbonIcon(ex.name, ex.icon));
   bindClick(Shell().Exit1, ex.handler);
   Shell().PageControl2->setCornerWidget(Shell().Exit1, Qt::TopRightCorner);
   Docs().PopupMenu1 = new QMenu(this);
@@ -246,6 +247,8 @@ void TForm1::setupFrames() {
   Frames().ImageMView1 = new TImageMView(Frames().cxGroupBox5);
   Frames().ImageMView1->setObjectName("ImageMView1");
   Frames().ImageMView1->SetImageLoader([](const QString& f, TIEBitmap& b, TIOParams& p) { LoadImageFile(f, b, p); });
+  // A frame dragged out carries its page's file while the page is unchanged.
+  Frames().ImageMView1->SetFrameModifiedQuery([this](int i) { return pageModified(i); });
   Frames().ImageMView1->MIO().SetMultiImageLoader(
       [](const QString& f, std::vector<TIEBitmap>& bmps, std::vector<TIOParams>& params) {
         for (TIEFrame& frame : LoadAllImages(f)) {
@@ -351,7 +354,7 @@ void TForm1::setupBottomBar() {
         b->setToolTip(def.hint);
         b->setAccessibleName(def.caption);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        if (*def.icon) b->setIcon(QIcon::fromTheme(def.icon));
+        b->setIcon(RibbonIcon(def.name, def.icon));
         bindClick(b, def.handler);
         row->addWidget(b);
         const QString name = def.name;
@@ -570,6 +573,7 @@ void TForm1::NewDocumentPage() {
   view->setCursor(Qt::CrossCursor);
   view->viewport()->setCursor(Qt::CrossCursor);
   view->AutoCursors = true;
+  applyScreenProfile(*view);
   view->SetShowRulers(Bar().Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
   view->Proc().SetUndoLimit(99);
   view->Proc().AutoUndo = false;

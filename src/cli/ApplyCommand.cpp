@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/Cli.h"
+#include "cli/Files.h"
 #include "imaging/codecs/Codec.h"
 #include "imaging/document/Document.h"
 #include "imaging/proc/ops/Registry.h"
@@ -19,7 +20,9 @@ namespace cli {
 namespace {
 
 const char* const kUsage =
-    "Usage: daubery-cli apply [--selection X,Y,WIDTH,HEIGHT] OPERATION[,OPERATION...] IN OUT\n"
+    "Usage: daubery-cli apply [--selection X,Y,WIDTH,HEIGHT] [--format EXT] [--quality N] OPERATION[,OPERATION...] "
+    "IN OUT\n"
+    "       daubery-cli apply [OPTIONS] OPERATION[,OPERATION...] -o DIR IN...\n"
     "       daubery-cli apply --list\n"
     "An operation may take parameters in brackets: rotate[angle=3.5,antialias=bicubic]\n";
 
@@ -58,72 +61,28 @@ std::optional<QRect> parseSelection(const QString& text) {
   return QRect(v[0], v[1], v[2], v[3]);
 }
 
-}  // namespace
-
-int RunApply(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
-  if (argsIn == QStringList{"--list"}) {
-    printList(out);
-    return 0;
-  }
-  QStringList args = argsIn;
-  std::optional<QRect> selection;
-  if (!args.isEmpty() && (args[0] == "--selection" || args[0].startsWith("--selection="))) {
-    QString value;
-    if (args[0] == "--selection") {
-      if (args.size() < 2) {
-        err << "daubery-cli apply: --selection needs X,Y,WIDTH,HEIGHT\n" << kUsage;
-        return 2;
-      }
-      value = args[1];
-      args = args.mid(2);
-    } else {
-      value = args[0].mid(int(qstrlen("--selection=")));
-      args = args.mid(1);
-    }
-    selection = parseSelection(value);
-    if (!selection) {
-      err << "daubery-cli apply: --selection " << value
-          << ": not X,Y,WIDTH,HEIGHT (whole numbers, width and height at least 1)\n";
-      return 2;
-    }
-  }
-  for (const QString& a : args)
-    if (a.startsWith("--")) {
-      err << "daubery-cli apply: unknown option " << a << "\n" << kUsage;
-      return 2;
-    }
-  if (args.size() != 3) {
-    err << kUsage;
-    return 2;
-  }
-  const QString& in = args[1];
-  const QString& outFile = args[2];
-
-  // Every name and parameter is checked before any work is done.
-  std::vector<ie::ops::TOperationCall> calls;
-  try {
-    calls = ie::ops::parseOperationList(args[0].toStdString());
-  } catch (const ie::ops::TOperationError& e) {
-    err << "daubery-cli apply: " << QString::fromUtf8(e.what());
-    if (QString::fromUtf8(e.what()).startsWith("unknown operation"))
-      err << " (daubery-cli apply --list shows the names)";
-    err << "\n";
-    return 2;
-  }
-  const ie::TCodec* writer = ie::FindCodecByExtension(outFile);
-  if (!writer || !writer->Write) {
-    err << "daubery-cli: " << outFile << ": "
-        << (writer ? writer->Name + " files cannot be written" : QString("no image format has this extension")) << "\n";
+int applyOne(const TJob& job, const std::vector<ie::ops::TOperationCall>& calls, std::optional<QRect> selection,
+             const TOutputOptions& o, QTextStream& err) {
+  QString error;
+  const ie::TCodec* writer = OutputCodec(job.Out, o, error);
+  if (!writer) {
+    err << "daubery-cli: " << error << "\n";
     return 1;
   }
-
   // The document the window edits, without a window: the operations run through its processor on
   // the background layer, as the window's buttons run them on the current layer.
   ie::TIEDocument doc;
   try {
-    doc.LoadFromFile(in);
+    if (IsPlainFileName(job.In)) {
+      doc.LoadFromFile(job.In);
+    } else {
+      ie::TIEBitmap bmp;
+      ie::TIOParams p;
+      LoadInput(job.In, bmp, p);
+      doc.Assign(std::move(bmp), p);
+    }
   } catch (const std::exception& e) {
-    err << "daubery-cli: " << in << ": " << QString::fromUtf8(e.what()) << "\n";
+    err << "daubery-cli: " << job.In << ": " << QString::fromUtf8(e.what()) << "\n";
     return 1;
   }
   for (const ie::ops::TOperationCall& call : calls) {
@@ -142,13 +101,81 @@ int RunApply(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
   }
   doc.Params.Width = doc.IEBitmap()->Width();
   doc.Params.Height = doc.IEBitmap()->Height();
+  ApplyQuality(o, doc.Params);
   try {
-    doc.SaveToFile(outFile);
+    if (IsPlainFileName(job.Out) && ie::FindCodecByExtension(job.Out) == writer)
+      doc.SaveToFile(job.Out);
+    else
+      SaveOutput(job.Out, *writer, *doc.IEBitmap(), doc.Params);
   } catch (const std::exception& e) {
-    err << "daubery-cli: " << outFile << ": " << QString::fromUtf8(e.what()) << "\n";
+    err << "daubery-cli: " << job.Out << ": " << QString::fromUtf8(e.what()) << "\n";
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunApply(const QStringList& args, QTextStream& out, QTextStream& err) {
+  if (args == QStringList{"--list"}) {
+    printList(out);
+    return 0;
+  }
+  std::optional<QRect> selection;
+  TOutputOptions o;
+  QStringList positional;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    int rc = 0;
+    if (a == "--selection" || a.startsWith("--selection=")) {
+      QString value;
+      if (a == "--selection") {
+        if (i + 1 >= args.size()) {
+          err << "daubery-cli apply: --selection needs X,Y,WIDTH,HEIGHT\n" << kUsage;
+          return 2;
+        }
+        value = args[++i];
+      } else {
+        value = a.mid(int(qstrlen("--selection=")));
+      }
+      selection = parseSelection(value);
+      if (!selection) {
+        err << "daubery-cli apply: --selection " << value
+            << ": not X,Y,WIDTH,HEIGHT (whole numbers, width and height at least 1)\n";
+        return 2;
+      }
+    } else if (TakeCommonOption(args, i, err, rc) || TakeOutputOption(args, i, o, err, rc)) {
+      if (rc) return rc;
+    } else if (a.startsWith("--")) {
+      err << "daubery-cli apply: unknown option " << a << "\n" << kUsage;
+      return 2;
+    } else {
+      positional << a;
+    }
+  }
+  if (positional.size() < 2) {
+    err << kUsage;
+    return 2;
+  }
+  QString error;
+  const std::vector<TJob> jobs = PlanJobs(positional.mid(1), o, error);
+  if (jobs.empty()) {
+    err << "daubery-cli apply: " << error << "\n" << kUsage;
+    return 2;
+  }
+
+  // Every name and parameter is checked before any work is done.
+  std::vector<ie::ops::TOperationCall> calls;
+  try {
+    calls = ie::ops::parseOperationList(positional[0].toStdString());
+  } catch (const ie::ops::TOperationError& e) {
+    err << "daubery-cli apply: " << QString::fromUtf8(e.what());
+    if (QString::fromUtf8(e.what()).startsWith("unknown operation"))
+      err << " (daubery-cli apply --list shows the names)";
+    err << "\n";
+    return 2;
+  }
+  return RunJobs(jobs, err, [&](const TJob& job, QTextStream& e) { return applyOne(job, calls, selection, o, e); });
 }
 
 }  // namespace cli

@@ -8,12 +8,31 @@ namespace cli {
 
 const std::vector<TCliCommand>& CliCommands() {
   static const std::vector<TCliCommand> table = {
-      {"info", "[--json] FILE...", "prints the type, size and depth of image files", RunInfo},
-      {"convert", "[--all-frames] IN OUT", "writes IN in the format of OUT's extension at the depth IN has",
+      {"info", "[--json | --json-lines] FILE...", "prints the type, size and depth of image files",
+       "  --json             one JSON document: an object for one file, an array for several\n"
+       "  --json-lines       one JSON object per line\n"
+       "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n",
+       RunInfo},
+      {"convert", "[OPTIONS] IN OUT | [OPTIONS] -o DIR IN...",
+       "writes IN in the format of OUT's extension at the depth IN has",
+       "  -o, --output-dir DIR  writes every input into DIR under its own name\n"
+       "  --format EXT       the format written, whatever the output's extension (png, jpg, tif...)\n"
+       "  --quality N        1..100, the quality of JPEG, WebP and HEIF\n"
+       "  --all-frames       every frame, into formats that hold several\n"
+       "  --allow-partial    opens what can be read of a damaged file\n"
+       "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n",
        RunConvert},
-      {"apply", "OPERATION[,OPERATION...] IN OUT | --list", "runs the editor's image operations on IN and writes OUT",
+      {"apply", "OPERATION[,OPERATION...] IN OUT | [OPTIONS] OPERATION[,OPERATION...] -o DIR IN... | --list",
+       "runs the editor's image operations on IN and writes OUT",
+       "  --list             every operation with its parameters\n"
+       "  --selection X,Y,WIDTH,HEIGHT  the rectangle crop cuts to and red-eye keeps to\n"
+       "  -o, --output-dir DIR  writes every input into DIR under its own name\n"
+       "  --format EXT       the format written, whatever the output's extension\n"
+       "  --quality N        1..100, the quality of JPEG, WebP and HEIF\n"
+       "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n",
        RunApply},
-      {"layers", "[--json] FILE.ien", "lists the layers of a layer file", RunLayers},
+      {"layers", "[--json] FILE.ien", "lists the layers of a layer file",
+       "  --json             a JSON array of the layers\n", RunLayers},
   };
   return table;
 }
@@ -55,11 +74,25 @@ int RunCli(const QStringList& args, QTextStream& out, QTextStream& err) {
     printHelp(err);
     return 2;
   }
+  for (const QString& a : args.mid(1)) {
+    if (a == "--help" || a == "-h") {
+      out << "Usage: daubery-cli " << c->Name << " " << c->Usage << "\n"
+          << c->Summary << "\n\nOptions:\n"
+          << c->Options << "  -h, --help         this text\n  --version          the version\n"
+          << "\"-\" as a file name reads standard input or writes standard output (give --format).\n";
+      return 0;
+    }
+    if (a == "--version") {
+      out << "daubery-cli " << DAUBERY_VERSION << "\n";
+      return 0;
+    }
+  }
   return c->Run(args.mid(1), out, err);
 }
 
 bool NeedsGuiApplication(const QStringList& args) {
   for (const QString& a : args) {
+    if (a == "-") return true;  // standard input may be an SVG picture
     if (a.startsWith("--")) continue;
     if (a.endsWith(".svg", Qt::CaseInsensitive)) return true;
     QFile f(a);
@@ -73,7 +106,8 @@ bool NeedsGuiApplication(const QStringList& args) {
 
 QString JsonString(const QString& s) {
   QString o = "\"";
-  for (const QChar ch : s) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar ch = s[i];
     switch (ch.unicode()) {
       case '"':
         o += "\\\"";
@@ -97,7 +131,10 @@ QString JsonString(const QString& s) {
         o += "\\f";
         break;
       default:
-        if (ch.unicode() < 0x20)
+        // Control characters, and the bytes kept from names that were not UTF-8 (lone surrogates).
+        if (ch.unicode() < 0x20 ||
+            (ch.isSurrogate() && !(ch.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) &&
+             !(ch.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate())))
           o += QString("\\u%1").arg(ch.unicode(), 4, 16, QChar('0'));
         else
           o += ch;

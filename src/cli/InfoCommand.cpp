@@ -1,11 +1,14 @@
-// daubery-cli info [--json] FILE...: one line per file with its format, size and depth.
+// daubery-cli info [--json | --json-lines] FILE...: each file's format, size and depth. --json
+// prints one JSON document: the object of a single file, an array of them for several;
+// --json-lines one object per line.
 #include "cli/Cli.h"
+#include "cli/Files.h"
 #include "imaging/codecs/Codec.h"
 
 namespace cli {
 
 int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
-  bool json = false;
+  enum class Form { Text, Json, JsonLines } form = Form::Text;
   QStringList files;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
@@ -13,7 +16,9 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (TakeCommonOption(args, i, err, rc)) {
       if (rc) return rc;
     } else if (a == "--json") {
-      json = true;
+      form = Form::Json;
+    } else if (a == "--json-lines") {
+      form = Form::JsonLines;
     } else if (a.startsWith("--")) {
       err << "daubery-cli info: unknown option " << a << "\n";
       return 2;
@@ -22,18 +27,32 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
   }
   if (files.isEmpty()) {
-    err << "Usage: daubery-cli info [--json] FILE...\n";
+    err << "Usage: daubery-cli info [--json | --json-lines] FILE...\n";
     return 2;
   }
-  int status = 0;
+  const bool json = form != Form::Text;
+  const bool array = form == Form::Json && files.size() > 1;
+  int status = 0, printed = 0;
+  if (array) out << "[";
+  auto print = [&](const QString& text) {
+    if (array) out << (printed ? ",\n" : "\n");
+    out << text;
+    if (!array) out << "\n";
+    out.flush();
+    ++printed;
+  };
   for (const QString& file : files) {
-    if (IsLayerFilePath(file)) {
-      status |= InfoLayerFile(file, json, out, err);
+    if (file != "-" && IsLayerFilePath(file)) {
+      QString text;
+      if (InfoLayerFile(file, json, text, err) == 0)
+        print(text);
+      else
+        status = 1;
       continue;
     }
     ie::TIOParams p;
     try {
-      ie::LoadImageInfo(file, p);
+      LoadInputInfo(file, p);
     } catch (const std::exception& e) {
       err << "daubery-cli: " << file << ": " << QString::fromUtf8(e.what()) << "\n";
       err.flush();
@@ -42,18 +61,22 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     const ie::TCodec* c = ie::FindCodec(p.FileType);
     const QString type = c ? c->Name : QString("unknown");
+    QString text;
+    QTextStream s(&text);
     if (json) {
-      out << "{\"file\":" << JsonString(file) << ",\"type\":" << JsonString(type) << ",\"width\":" << p.Width
-          << ",\"height\":" << p.Height << ",\"bitsPerSample\":" << p.BitsPerSample
-          << ",\"samplesPerPixel\":" << p.SamplesPerPixel << ",\"imageCount\":" << p.ImageCount << "}\n";
+      s << "{\"file\":" << JsonString(file) << ",\"type\":" << JsonString(type) << ",\"width\":" << p.Width
+        << ",\"height\":" << p.Height << ",\"bitsPerSample\":" << p.BitsPerSample
+        << ",\"samplesPerPixel\":" << p.SamplesPerPixel << ",\"imageCount\":" << p.ImageCount << "}";
     } else {
-      out << file << ": " << type << ", " << p.Width << " x " << p.Height << ", " << p.BitsPerSample << " bits x "
-          << p.SamplesPerPixel << (p.SamplesPerPixel == 1 ? " sample" : " samples");
-      if (p.ImageCount > 1) out << ", " << p.ImageCount << " images";
-      out << "\n";
+      s << file << ": " << type << ", " << p.Width << " x " << p.Height << ", " << p.BitsPerSample << " bits x "
+        << p.SamplesPerPixel << (p.SamplesPerPixel == 1 ? " sample" : " samples");
+      if (p.ImageCount > 1) s << ", " << p.ImageCount << " images";
     }
-    out.flush();
+    s.flush();
+    print(text);
   }
+  if (array) out << "\n]\n";
+  out.flush();
   return status;
 }
 

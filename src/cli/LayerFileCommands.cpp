@@ -34,7 +34,7 @@ bool IsLayerFilePath(const QString& file) {
   return ie::IsLayerFile(f);
 }
 
-int InfoLayerFile(const QString& file, bool json, QTextStream& out, QTextStream& err) {
+int InfoLayerFile(const QString& file, bool json, QString& text, QTextStream& err) {
   ie::TLayerFileHeader hdr;
   try {
     QFile f(file);
@@ -44,13 +44,14 @@ int InfoLayerFile(const QString& file, bool json, QTextStream& out, QTextStream&
     err.flush();
     return 1;
   }
+  QTextStream out(&text);
   if (json) {
     out << "{\"file\":" << JsonString(file) << ",\"type\":\"Daubery Layers\",\"width\":" << hdr.MaxLayerWidth
         << ",\"height\":" << hdr.MaxLayerHeight << ",\"layerCount\":" << hdr.LayerCount
-        << ",\"version\":" << hdr.Version << "}\n";
+        << ",\"version\":" << hdr.Version << "}";
   } else {
     out << file << ": Daubery Layers, " << hdr.MaxLayerWidth << " x " << hdr.MaxLayerHeight << ", " << hdr.LayerCount
-        << (hdr.LayerCount == 1 ? " layer" : " layers") << "\n";
+        << (hdr.LayerCount == 1 ? " layer" : " layers");
   }
   out.flush();
   return 0;

@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "cli/Cli.h"
+#include "cli/Files.h"
 
 int main(int argc, char** argv) {
   QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  // File names in another 8-bit encoding than UTF-8 keep their bytes (Files.h).
+  for (int i = 1; i < argc; ++i) args << cli::DecodeArgument(QByteArray(argv[i]));
   // Reading, converting and processing images need no application object; building one costs
   // a tenth of the tool's memory at start (event dispatcher, locale, plug-in paths).
   std::unique_ptr<QGuiApplication> app;

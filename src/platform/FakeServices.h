@@ -53,6 +53,8 @@ class FakeServices : public Services {
   // "messageDlg:<text>", "openPictureDialog:<title>", "clearClipboard".
   std::vector<QString> calls;
   std::vector<Notification> notifications;
+  // What screenColourProfile answers: the profile of a made-up screen, empty for none.
+  QByteArray screenProfile;
   std::vector<PictureDialogOptions> openOptions;  // every open dialog, single and multi
   std::vector<PictureDialogOptions> saveOptions;
   std::vector<TaskDialogOptions> taskOptions;
@@ -109,6 +111,7 @@ class FakeServices : public Services {
   void printPreview(const PrintPreviewRequest& request) override;
   void printFiles(const QStringList& fileNames, const QString& taskName) override;
   void pause(int milliseconds) override;
+  QByteArray screenColourProfile() override { return screenProfile; }
   int showModal(QDialog& dialog) override;
 
  private:

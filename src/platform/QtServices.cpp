@@ -33,6 +33,7 @@
 #include <stdexcept>
 
 #include "platform/ActiveWindowX11.h"
+#include "platform/ScreenProfile.h"
 #include "platform/ScreenshotPortal.h"
 
 namespace daubery {
@@ -158,7 +159,11 @@ QString pictureInfoText(const QString& fileName) {
 PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions& options, bool save,
                                      PreviewLoader loader)
     : QFileDialog(parent), loader_(std::move(loader)) {
-  setOption(QFileDialog::DontUseNativeDialog, true);
+  // The desktop's own dialog (through the desktop portal or the platform theme) wherever it offers
+  // one: Qt then builds no widgets of its own, and the desktop's dialog shows its previews. Qt's
+  // dialog, where there is none, gets the preview pane below. DAUBERY_QT_FILE_DIALOG=1 asks for
+  // Qt's dialog with the preview everywhere.
+  if (qEnvironmentVariableIntValue("DAUBERY_QT_FILE_DIALOG") == 1) setOption(QFileDialog::DontUseNativeDialog, true);
   setOption(QFileDialog::HideNameFilterDetails, true);
   setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
   setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -181,6 +186,8 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions
   if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
   if (!ext.isEmpty()) setDefaultSuffix(ext);
 
+  auto* grid = qobject_cast<QGridLayout*>(layout());
+  if (!grid) return;  // the desktop's dialog
   auto* pane = new QWidget(this);
   pane->setObjectName(QStringLiteral("previewPane"));
   auto* column = new QVBoxLayout(pane);
@@ -199,9 +206,7 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions
   column->addWidget(image_);
   column->addWidget(info_);
   column->addStretch(1);
-  if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-    grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
-
+  grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
   connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::showPreview);
 }
 
@@ -213,9 +218,10 @@ int PictureFileDialog::chosenFilterIndex() const {
   return i < 0 ? 1 : int(i) + 1;
 }
 
-QString PictureFileDialog::previewText() const { return info_->text(); }
+QString PictureFileDialog::previewText() const { return info_ ? info_->text() : QString(); }
 
 void PictureFileDialog::showPreview(const QString& fileName) {
+  if (!image_) return;  // the desktop's dialog shows its own
   image_->clear();
   info_->clear();
   if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
@@ -386,10 +392,12 @@ bool QtServices::notificationServiceAvailable() const {
   return activatable.isValid() && activatable.value().contains(kNotifyService);
 }
 
+QByteArray QtServices::screenColourProfile() { return desktopScreenProfile(); }
+
 void QtServices::notify(const Notification& n) {
   const bool isError = n.name.contains(QLatin1String("Error"), Qt::CaseInsensitive);
   auto showFallback = [this, n, isError] {
-    auto* box = new QMessageBox(isError ? QMessageBox::Warning : QMessageBox::Information, n.title, n.alertBody,
+    auto* box = new QMessageBox(isError ? QMessageBox::Warning : QMessageBox::Information, n.title, n.bodyText(),
                                 QMessageBox::Ok, parentWidget());
     box->setObjectName(QStringLiteral("NotificationFallback"));
     box->setTextFormat(Qt::PlainText);
@@ -413,7 +421,7 @@ void QtServices::notify(const Notification& n) {
   if (!QGuiApplication::desktopFileName().isEmpty())
     hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
   call << applicationName() << uint(0)
-       << (isError ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information")) << n.title << n.alertBody
+       << (isError ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information")) << n.title << n.bodyText()
        << QStringList() << hints << int(-1);
   // Sent without waiting; if the service turns out to fail, the message is shown in a box.
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call));

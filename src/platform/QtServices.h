@@ -17,8 +17,9 @@ namespace daubery {
 // the size and depth of the picture in the file.
 using PreviewLoader = std::function<QImage(const QString& fileName)>;
 
-// The picture file dialog: Qt's own (not the desktop's) dialog with a preview pane that shows the
-// selected file scaled down, with its size and colour depth.
+// The picture file dialog: the desktop's own where it offers one (the desktop portal, a platform
+// theme), else Qt's dialog with a preview pane that shows the selected file scaled down, with its
+// size and colour depth.
 class PictureFileDialog : public QFileDialog {
   Q_OBJECT
  public:
@@ -28,7 +29,7 @@ class PictureFileDialog : public QFileDialog {
   int chosenFilterIndex() const;
   // The text under the preview: "1,024 x 768 RGB 24-Bit", empty when nothing is shown.
   QString previewText() const;
-  const QLabel* previewImageLabel() const { return image_; }
+  const QLabel* previewImageLabel() const { return image_; }  // null in the desktop's dialog
 
  public slots:
   void showPreview(const QString& fileName);
@@ -103,6 +104,7 @@ class QtServices : public Services {
   void printPreview(const PrintPreviewRequest& request) override;
   void printFiles(const QStringList& fileNames, const QString& taskName) override;
   void pause(int milliseconds) override;
+  QByteArray screenColourProfile() override;
 
  private:
   int lastFilterIndex_ = 0;

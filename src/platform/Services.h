@@ -2,6 +2,7 @@
 // Everything the program asks of the user or the desktop goes through Services: file dialogs,
 // questions, notifications, the clipboard, the screen and the shell folders. The program runs on
 // QtServices; tests hand the window a FakeServices with scripted answers.
+#include <QByteArray>
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -132,6 +133,15 @@ struct Notification {
   QString name;
   QString title;
   QString alertBody;
+  QString fileName;  // the file concerned, "" when none
+  QString reason;    // why it failed, "" when not known
+  // The body shown: the sentence, then the file and the reason on a line of their own.
+  QString bodyText() const {
+    if (fileName.isEmpty() && reason.isEmpty()) return alertBody;
+    QString detail = fileName;
+    if (!reason.isEmpty()) detail += (detail.isEmpty() ? QString() : QStringLiteral(": ")) + reason;
+    return alertBody + QStringLiteral("\n\n") + detail;
+  }
 };
 
 // What the print preview shows: pictures (the frames of the strip) of which the selected ones
@@ -218,6 +228,10 @@ class Services {
   // Shows one of the program's modal dialogs and returns its modal result (mrOk, mrCancel, ...;
   // closing it otherwise gives what the dialog was left with, 0 when nothing).
   virtual int showModal(QDialog& dialog);
+
+  // The colour profile (ICC) of the screen the window is on, where the desktop offers one (colord,
+  // or the X11 _ICC_PROFILE property); empty otherwise, and the picture is shown as it is.
+  virtual QByteArray screenColourProfile() { return {}; }
 };
 
 }  // namespace daubery

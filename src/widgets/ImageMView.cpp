@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -12,12 +15,14 @@
 #include <QScrollBar>
 #include <QStaticText>
 #include <QToolTip>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "imaging/codecs/Codec.h"
 #include "imaging/core/Parallel.h"
 
 namespace ie {
@@ -997,11 +1002,66 @@ void TImageMView::mousePressEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const int idx = ImageAtPos(pos);
   if (idx >= 0) userSelect(idx);
+  pressPos_ = pos;
+  pressIndex_ = e->button() == Qt::LeftButton ? idx : -1;
   if (e->button() == Qt::RightButton) showPopup(viewport()->mapToGlobal(pos));
   e->accept();
 }
 
+void TImageMView::mouseMoveEvent(QMouseEvent* e) {
+  if (!(e->buttons() & Qt::LeftButton) || pressIndex_ < 0 || pressIndex_ >= ImageCount() ||
+      (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance()) {
+    QAbstractScrollArea::mouseMoveEvent(e);
+    return;
+  }
+  const int idx = pressIndex_;
+  pressIndex_ = -1;
+  QMimeData* data = FrameMimeData(idx);
+  if (!data) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  const QImage& thumb = Thumbnail(idx);
+  if (!thumb.isNull()) drag->setPixmap(QPixmap::fromImage(thumb.scaled(96, 96, Qt::KeepAspectRatio)));
+  drag->exec(Qt::CopyAction);
+  e->accept();
+}
+
+QMimeData* TImageMView::FrameMimeData(int idx) {
+  if (idx < 0 || idx >= ImageCount()) return nullptr;
+  const Frame& f = frame(idx);
+  if (f.image.IsEmpty()) return nullptr;
+  const bool modified = modifiedQuery_ ? modifiedQuery_(idx) : f.image.Modified;
+  const QFileInfo source(f.params.FileName);
+  QString file;
+  if (!modified && source.isFile() && f.params.ImageCount <= 1) {
+    file = source.absoluteFilePath();
+  } else {
+    if (!dragDir_) dragDir_ = std::make_unique<QTemporaryDir>();
+    if (!dragDir_->isValid()) return nullptr;
+    const TCodec* codec = FindCodec(f.params.FileType);
+    if (!codec || !codec->Write) codec = FindCodec(ioPNG);
+    QString base = source.completeBaseName();
+    if (base.isEmpty()) base = QStringLiteral("Frame %1").arg(idx + 1);
+    if (f.params.ImageCount > 1) base += QStringLiteral(" %1").arg(f.params.ImageIndex + 1);
+    // A folder per drag, so that the name stays the frame's own.
+    const QString folder = dragDir_->filePath(QString::number(++dragCount_));
+    if (!QDir().mkpath(folder)) return nullptr;
+    file = folder + "/" + base + "." + codec->Extensions.front();
+    TIOParams p = f.params;
+    try {
+      SaveImageFile(file, f.image, p);
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(file)});
+  data->setImageData(f.image.ToQImage());
+  return data;
+}
+
 void TImageMView::mouseReleaseEvent(QMouseEvent* e) {
+  pressIndex_ = -1;
   if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)
     e->accept();
   else

@@ -14,10 +14,12 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -165,6 +167,16 @@ class TImageMView : public QAbstractScrollArea {
   void SetModernStyling(bool autoGridWidth = false, int thumbWidth = 0, int thumbHeight = 0, bool softShadow = true,
                         bool lightColors = true);
 
+  // ---- dragging a frame out of the strip as a file
+  // A drag carries the frame's own file when the frame is unmodified and its file holds that one
+  // image, else a temporary file of the frame written in its format (PNG where that format is not
+  // written), named after it; with the picture itself for targets that take image data.
+  // Whether frame idx differs from its file; by default its stored image's Modified flag.
+  void SetFrameModifiedQuery(std::function<bool(int idx)> query) { modifiedQuery_ = std::move(query); }
+  // The data a drag of frame idx carries (owned by the caller); nullptr without such a frame or
+  // when no file can be written for it.
+  QMimeData* FrameMimeData(int idx);
+
   // Shown on right click (after the frame under the mouse is selected) and on the menu key.
   void setPopupMenu(QMenu* menu);
   QMenu* popupMenu() const;
@@ -191,6 +203,7 @@ class TImageMView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent* e) override;
@@ -213,6 +226,11 @@ class TImageMView : public QAbstractScrollArea {
   int columns() const;
   int baseCellWidth() const;
   int cellWidth() const;
+  std::function<bool(int)> modifiedQuery_;
+  QPoint pressPos_;
+  int pressIndex_ = -1;
+  int dragCount_ = 0;
+  std::unique_ptr<QTemporaryDir> dragDir_;  // the written frames live as long as the strip
   int cellHeight() const;
   int contentHeight() const;
   int gridLeft() const;

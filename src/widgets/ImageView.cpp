@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "imaging/tools/CropTool.h"
 #include "imaging/tools/FillTools.h"
@@ -371,6 +372,38 @@ void TImageView::paintChessboard(QPainter& p, const QRect& r) {
       if ((((x - ox) / s) + ((y - oy) / s)) & 1) p.fillRect(QRect(x, y, s, s).intersected(r), QBrush(b, chessBrush_));
 }
 
+void TImageView::SetDisplayTransform(std::shared_ptr<const TDisplayTransform> t) {
+  displayTransform_ = std::move(t);
+  viewport()->update();
+}
+
+const QImage& TImageView::shownInScreenColours(const QImage& img, QPoint origin, int level, const QRect& refreshed) {
+  const QByteArray& picture = doc_.Params.ICC_Profile;
+  const bool whole = shown_.size() != img.size() || origin != shownOrigin_ || level != shownLevel_ ||
+                     picture != shownPictureProfile_ || displayTransform_->ScreenProfile() != shownScreenProfile_;
+  if (whole) {
+    shown_ = img.convertToFormat(QImage::Format_ARGB32);
+    displayTransform_->Apply(shown_, picture);
+    shownOrigin_ = origin;
+    shownLevel_ = level;
+    shownPictureProfile_ = picture;
+    shownScreenProfile_ = displayTransform_->ScreenProfile();
+    return shown_;
+  }
+  if (refreshed.isEmpty()) return shown_;
+  // Only what was recomposed is converted again.
+  const QRect r = QRect(QPoint((refreshed.left() - origin.x()) / level, (refreshed.top() - origin.y()) / level),
+                        QPoint((refreshed.right() - origin.x()) / level, (refreshed.bottom() - origin.y()) / level))
+                      .intersected(img.rect());
+  if (r.isEmpty()) return shown_;
+  QImage part = img.copy(r).convertToFormat(QImage::Format_ARGB32);
+  displayTransform_->Apply(part, picture);
+  for (int y = 0; y < r.height(); ++y)
+    std::memcpy(reinterpret_cast<QRgb*>(shown_.scanLine(r.top() + y)) + r.left(), part.constScanLine(y),
+                std::size_t(r.width()) * 4);
+  return shown_;
+}
+
 void TImageView::paintEvent(QPaintEvent* e) {
   QPainter p(viewport());
   const QRect dirty = e->rect();
@@ -393,12 +426,20 @@ void TImageView::paintEvent(QPaintEvent* e) {
   // level = the whole part of 1 / zoom), so that the view keeps at most about four times the
   // pixels it shows (two per shown pixel each way, between 50 and 100 %).
   const int level = f >= 1.0 ? 1 : int(std::min(4096.0, std::floor(1.0 / f + 1e-9)));
-  const QImage& img = compositor_.Image(src.toAlignedRect(), level);
+  QRect refreshed;
+  const QImage& img = compositor_.Image(src.toAlignedRect(), level, &refreshed);
   const QPoint origin = compositor_.Origin();
   const QRectF from((sx0 - origin.x()) / level, (sy0 - origin.y()) / level, src.width() / level, src.height() / level);
   p.setRenderHint(QPainter::SmoothPixmapTransform, zoomFilter_ != rfNone && !(DelayZoomFilter && mouseCapture_));
   p.setClipRect(visible);
-  if (f == 1.0) {
+  if (displayTransform_ && displayTransform_->Active()) {
+    // In the screen's colours; the composition itself stays as it is.
+    const QImage& shown = shownInScreenColours(img, origin, level, refreshed);
+    if (f == 1.0)
+      p.drawImage(QPoint(int(dst.left()), int(dst.top())), shown, from.toRect());
+    else
+      p.drawImage(dst, shown, from);
+  } else if (f == 1.0) {
     p.drawImage(QPoint(int(dst.left()), int(dst.top())), img, from.toRect());
   } else {
     p.drawImage(dst, img, from);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/core/ColourProfiles.h"
 #include "imaging/core/IOParams.h"
 #include "imaging/core/Types.h"
 #include "imaging/document/Document.h"
@@ -133,6 +134,11 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   // level of its zoom (see TLayerCompositor). The merged picture of the whole canvas comes from
   // LayersStack().Merged() or MergeRectInto.
   const TLayerCompositor& Compositor() const { return compositor_; }
+  // The picture is shown converted to the screen's profile through this transform (shared by
+  // the window's views, which caches the conversions); none, or one without a screen profile,
+  // shows the pixels as they are. Only what is painted is converted: the document keeps its pixels.
+  void SetDisplayTransform(std::shared_ptr<const TDisplayTransform> t);
+  const TDisplayTransform* DisplayTransform() const { return displayTransform_.get(); }
   // What changed since the page's frame in the strip was last brought up to date.
   QRect TakeFrameDirty() { return doc_.LayersStack().TakeDirty(frameListener_); }
 
@@ -293,6 +299,15 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   TIEDocument doc_;
   int frameListener_;
   TLayerCompositor compositor_;
+  std::shared_ptr<const TDisplayTransform> displayTransform_;
+  // The composition in the screen's colours, kept in step with what the compositor recomposes.
+  QImage shown_;
+  QPoint shownOrigin_;
+  int shownLevel_ = 0;
+  QByteArray shownPictureProfile_, shownScreenProfile_;
+  // The composition `img` (canvas point origin at its pixel 0, 0; `refreshed`: the canvas bounds
+  // just recomposed) in the screen's colours.
+  const QImage& shownInScreenColours(const QImage& img, QPoint origin, int level, const QRect& refreshed);
   TImageIO io_;
   double zoom_ = 100.0;
   bool center_ = true;

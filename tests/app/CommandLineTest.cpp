@@ -1,6 +1,7 @@
 // The program's command line: --help and --version, unknown options, file: URIs, and files
 // that cannot be opened.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTabWidget>
 #include <QUrl>
@@ -89,7 +90,22 @@ TEST_F(CommandLineOpenTest, UrisOpenAndUnreadableNamesAreReported) {
   for (const Notification& n : fake->notifications) {
     EXPECT_EQ(n.title, "Error Opening Image");
     EXPECT_EQ(n.alertBody, "There was an error opening the image.  The image can not be opened.");
+    EXPECT_FALSE(n.fileName.isEmpty());
+    EXPECT_FALSE(n.reason.isEmpty());
   }
+  EXPECT_EQ(fake->notifications[0].fileName, missing);
+  EXPECT_EQ(fake->notifications[0].reason, "no such file");
+  // A file that is no picture: named, with the reader's reason.
+  fake->notifications.clear();
+  const QString bad = dir.filePath("bad.png");
+  QFile f(bad);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\x89PNG\r\n\x1a\n and then nothing");
+  f.close();
+  form->OpenFiles({bad});
+  ASSERT_EQ(fake->notifications.size(), 1u);
+  EXPECT_EQ(fake->notifications[0].fileName, bad);
+  EXPECT_FALSE(fake->notifications[0].reason.isEmpty());
 }
 
 TEST_F(CommandLineOpenTest, LayerFilesOpenWithTheirLayersWhateverTheirName) {

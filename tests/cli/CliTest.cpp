@@ -46,7 +46,7 @@ QString writeFrames(const QTemporaryDir& dir, const QString& name, int n) {
 }
 }  // namespace
 
-TEST(Cli, InfoPrintsOneJsonObjectPerFile) {
+TEST(Cli, InfoJsonLinesPrintsOneObjectPerFile) {
   QTemporaryDir dir;
   const QString png = dir.filePath("a \"quoted\" name.png");
   TIOParams p;
@@ -54,7 +54,7 @@ TEST(Cli, InfoPrintsOneJsonObjectPerFile) {
   p.SamplesPerPixel = 4;
   SaveImageFile(png, colourImage(12, 5, clRed), p);
   const QString gif = writeFrames(dir, "three.gif", 3);
-  const Result r = run({"info", "--json", png, gif});
+  const Result r = run({"info", "--json-lines", png, gif});
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
   const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2);
@@ -78,7 +78,7 @@ TEST(Cli, InfoFailsNamingTheFileButReportsTheOthers) {
   TIOParams p;
   SaveImageFile(good, colourImage(3, 3, clBlue), p);
   const QString missing = dir.filePath("missing.png");
-  const Result r = run({"info", "--json", missing, good});
+  const Result r = run({"info", "--json-lines", missing, good});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains("missing.png")) << r.err.toStdString();
   EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts).size(), 1);

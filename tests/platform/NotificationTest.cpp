@@ -128,6 +128,12 @@ TEST(Notification, GoesToTheNotificationServiceOnTheBus) {
   EXPECT_EQ(daemon.received[0].icon, "dialog-error");
   EXPECT_EQ(daemon.received[0].timeout, -1);
   EXPECT_EQ(daemon.received[0].hints.value("desktop-entry").toString(), "com.velmora.Daubery");
+  // The file and the reason, where known, on a line after the sentence.
+  services.notify(
+      {"ErrorNotification", "Error Opening Image", kOpenError.alertBody, "/tmp/photo.jpg", "JPEG: not a JPEG file"});
+  ASSERT_TRUE(waitFor([&] { return daemon.received.size() == 2; }));
+  EXPECT_EQ(daemon.received[1].body, kOpenError.alertBody + "\n\n/tmp/photo.jpg: JPEG: not a JPEG file");
+  EXPECT_EQ(daemon.received[1].hints.value("desktop-entry").toString(), "com.velmora.Daubery");
   QTest::qWait(50);
   EXPECT_EQ(services.lastFallback(), nullptr);
 

@@ -187,3 +187,23 @@ TEST_F(PictureDialog, OpenAndSaveReturnTheChosenFileOrNothing) {
   whenDialog([](PictureFileDialog* dlg) { dlg->reject(); });
   EXPECT_TRUE(services.savePictureDialog(s).cancelled());
 }
+
+TEST_F(PictureDialog, TheDesktopsDialogIsNotRefusedAndQtsKeepsThePreview) {
+  PictureDialogOptions o;
+  o.filter = kFilter;
+  o.initialDir = dir;
+  {
+    // Nothing forces Qt's own dialog: where the desktop offers one (its portal), Qt uses that.
+    PictureFileDialog dlg(nullptr, o, false);
+    EXPECT_FALSE(dlg.testOption(QFileDialog::DontUseNativeDialog));
+    // The offscreen platform offers none, so this is Qt's dialog, with the preview.
+    ASSERT_NE(dlg.previewImageLabel(), nullptr);
+    dlg.showPreview(dir + "/wide.png");
+    EXPECT_EQ(dlg.previewText(), "1,024 x 768 RGB 24-Bit");
+  }
+  qputenv("DAUBERY_QT_FILE_DIALOG", "1");
+  PictureFileDialog own(nullptr, o, true);
+  qunsetenv("DAUBERY_QT_FILE_DIALOG");
+  EXPECT_TRUE(own.testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_NE(own.previewImageLabel(), nullptr);
+}

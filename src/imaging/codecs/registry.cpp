@@ -15,6 +15,7 @@
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
+#include "imaging/core/ColourProfiles.h"
 
 namespace ie {
 
@@ -290,6 +291,13 @@ const TCodec* DetectCodec(const QByteArray& head) {
   return nullptr;
 }
 
+namespace {
+// CMYK JPEG and TIFF pictures become RGB through their profile (ColourProfiles.h).
+void convertCmyk(TIEBitmap& b, TIOParams& p) {
+  if (p.FileType == ioJPEG || p.FileType == ioTIFF) ConvertCmykAfterRead(b, p);
+}
+}  // namespace
+
 void LoadImageData(const QByteArray& data, TIEBitmap& bmp, TIOParams& params) {
   const TCodec& c = codecForData(data, QString());
   TIOParams p = params;
@@ -299,6 +307,7 @@ void LoadImageData(const QByteArray& data, TIEBitmap& bmp, TIOParams& params) {
     return 0;
   });
   p.FileType = c.FileType;
+  convertCmyk(b, p);
   bmp = std::move(b);
   params = p;
 }
@@ -333,6 +342,7 @@ void LoadImageFile(const QString& fileName, TIEBitmap& bmp, TIOParams& params) {
   });
   p.FileType = c.FileType;
   p.FileName = fileName;
+  convertCmyk(b, p);
   bmp = std::move(b);
   params = p;
 }
@@ -436,6 +446,9 @@ void LoadImagePreview(const QString& fileName, int maxW, int maxH, TIEBitmap& bm
   });
   p.FileType = c.FileType;
   p.FileName = fileName;
+  // The preview's pixels as the page will show them; the parameters keep telling the file's depth.
+  if ((c.FileType == ioJPEG || c.FileType == ioTIFF) && !p.CMYK_Keep && b.PixelFormat() == ieCMYK)
+    b = CmykToRgb(b, p.ICC_Profile);
   bmp = reducedForPreview(std::move(b), maxW, maxH);
   params = p;
 }
@@ -495,6 +508,7 @@ std::vector<TIEFrame> LoadAllImages(const QString& fileName) {
     frames[i].Params.FileType = c.FileType;
     frames[i].Params.ImageIndex = int(i);
     frames[i].Params.ImageCount = int(frames.size());
+    convertCmyk(frames[i].Bitmap, frames[i].Params);
   }
   return frames;
 }

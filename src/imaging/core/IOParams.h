@@ -64,6 +64,9 @@ struct TIOParams {
   // Damaged data (an image cut short, missing rows): refused unless AllowPartial is set; a
   // reader that then opens what it could read says so in Warning.
   bool AllowPartial = false;
+  // CMYK JPEG and TIFF pictures are read as RGB through their colour profile (or a standard
+  // CMYK one); set to keep their CMYK pixels as they are in the file.
+  bool CMYK_Keep = false;
   QString Warning;
 
   // Writers' options

@@ -1,5 +1,5 @@
 // Embedded colour profiles: read from and written back to the formats that hold them (PNG, JPEG,
-// TIFF, WebP), byte for byte, where the profile fits the colour model written.
+// TIFF, WebP, HEIF), byte for byte, where the profile fits the colour model written.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -50,7 +50,8 @@ const Case kCases[] = {
     {ioJPEG, 8, 3, "RGB ", true},  {ioJPEG, 8, 1, "GRAY", true}, {ioJPEG, 8, 1, "RGB ", false},
     {ioTIFF, 8, 3, "RGB ", true},  {ioTIFF, 8, 4, "RGB ", true}, {ioTIFF, 8, 1, "GRAY", true},
     {ioTIFF, 8, 3, "GRAY", false}, {ioWEBP, 8, 3, "RGB ", true}, {ioWEBP, 8, 4, "RGB ", true},
-    {ioWEBP, 8, 3, "GRAY", false},
+    {ioWEBP, 8, 3, "GRAY", false}, {ioHEIF, 8, 3, "RGB ", true}, {ioHEIF, 8, 4, "RGB ", true},
+    {ioHEIF, 8, 3, "GRAY", false},
 };
 
 TEST(IccProfile, WrittenAndReadBackByteForByte) {

@@ -146,6 +146,7 @@ TEST(CodecRoundTrip, EveryFormatAndDepth) {
     ASSERT_NO_THROW(bytes = SaveImageData(c.fileType, src, wp));
     TIEBitmap back;
     TIOParams rp;
+    rp.CMYK_Keep = true;  // the CMYK pixels as written (read as RGB through a profile otherwise)
     ASSERT_NO_THROW(LoadImageData(bytes, back, rp));
     EXPECT_EQ(rp.FileType, c.fileType);
     EXPECT_EQ(rp.Width, src.Width());
@@ -173,6 +174,7 @@ TEST(CodecRoundTrip, EveryFormatAndDepth) {
       SetWholeFileReadLimit(wholeLimit);
       TIEBitmap fromFile;
       TIOParams fp;
+      fp.CMYK_Keep = true;
       EXPECT_NO_THROW(LoadImageFile(f.fileName(), fromFile, fp));
       SetWholeFileReadLimit(saved);
       EXPECT_EQ(fromFile.PixelFormat(), back.PixelFormat());

@@ -31,11 +31,15 @@ struct THeifLib {
   decltype(&::heif_image_get_plane) heif_image_get_plane;
   decltype(&::heif_image_get_plane_readonly) heif_image_get_plane_readonly;
   decltype(&::heif_image_get_width) heif_image_get_width;
+  decltype(&::heif_image_handle_get_color_profile_type) heif_image_handle_get_color_profile_type;
   decltype(&::heif_image_handle_get_height) heif_image_handle_get_height;
+  decltype(&::heif_image_handle_get_raw_color_profile) heif_image_handle_get_raw_color_profile;
+  decltype(&::heif_image_handle_get_raw_color_profile_size) heif_image_handle_get_raw_color_profile_size;
   decltype(&::heif_image_handle_get_width) heif_image_handle_get_width;
   decltype(&::heif_image_handle_has_alpha_channel) heif_image_handle_has_alpha_channel;
   decltype(&::heif_image_handle_release) heif_image_handle_release;
   decltype(&::heif_image_release) heif_image_release;
+  decltype(&::heif_image_set_raw_color_profile) heif_image_set_raw_color_profile;
   void bindAll(TSharedLibrary& lib) {
     lib.bind(heif_context_alloc, "heif_context_alloc");
     lib.bind(heif_context_encode_image, "heif_context_encode_image");
@@ -56,11 +60,15 @@ struct THeifLib {
     lib.bind(heif_image_get_plane, "heif_image_get_plane");
     lib.bind(heif_image_get_plane_readonly, "heif_image_get_plane_readonly");
     lib.bind(heif_image_get_width, "heif_image_get_width");
+    lib.bind(heif_image_handle_get_color_profile_type, "heif_image_handle_get_color_profile_type");
     lib.bind(heif_image_handle_get_height, "heif_image_handle_get_height");
+    lib.bind(heif_image_handle_get_raw_color_profile, "heif_image_handle_get_raw_color_profile");
+    lib.bind(heif_image_handle_get_raw_color_profile_size, "heif_image_handle_get_raw_color_profile_size");
     lib.bind(heif_image_handle_get_width, "heif_image_handle_get_width");
     lib.bind(heif_image_handle_has_alpha_channel, "heif_image_handle_has_alpha_channel");
     lib.bind(heif_image_handle_release, "heif_image_handle_release");
     lib.bind(heif_image_release, "heif_image_release");
+    lib.bind(heif_image_set_raw_color_profile, "heif_image_set_raw_color_profile");
   }
 };
 const THeifLib& heifLib() { return loadLibrary<THeifLib>(DAUBERY_SONAME_HEIF, "HEIF"); }
@@ -111,6 +119,18 @@ int openImage(Ctx& c, const QByteArray& data, int index) {
   return n;
 }
 
+// The ICC profile of the image ("prof" or "rICC" colour information), byte for byte; an "nclx"
+// description of the colour space carries no profile.
+QByteArray embeddedProfile(const Ctx& c) {
+  const heif_color_profile_type type = heifLib().heif_image_handle_get_color_profile_type(c.handle);
+  if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
+  const std::size_t size = heifLib().heif_image_handle_get_raw_color_profile_size(c.handle);
+  if (size == 0 || size > std::size_t(64) << 20) return {};
+  QByteArray icc(qsizetype(size), '\0');
+  if (heifLib().heif_image_handle_get_raw_color_profile(c.handle, icc.data()).code != heif_error_Ok) return {};
+  return icc;
+}
+
 void fillParams(const Ctx& c, int n, int index, TIOParams& p) {
   p.FileType = ioHEIF;
   p.Width = p.OriginalWidth = heifLib().heif_image_handle_get_width(c.handle);
@@ -118,6 +138,7 @@ void fillParams(const Ctx& c, int n, int index, TIOParams& p) {
   p.ImageCount = n;
   p.ImageIndex = index;
   setDepth(p, heifLib().heif_image_handle_has_alpha_channel(c.handle) ? TLayout::RGBA : TLayout::RGB, 8);
+  p.ICC_Profile = embeddedProfile(c);
 }
 
 void readHeifHeader(const QByteArray& data, TIOParams& p) {
@@ -183,6 +204,10 @@ QByteArray writeCoded(const TIEBitmap& src, const TIOParams& p, heif_compression
                                     alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &c.image),
         "out of memory");
   check(heifLib().heif_image_add_plane(c.image, heif_channel_interleaved, w, h, 8), "out of memory");
+  const QByteArray icc = profileForLayout(p, TLayout::RGB);
+  if (!icc.isEmpty())
+    check(heifLib().heif_image_set_raw_color_profile(c.image, "prof", icc.constData(), std::size_t(icc.size())),
+          "cannot attach the colour profile");
   int stride = 0;
   std::uint8_t* plane = heifLib().heif_image_get_plane(c.image, heif_channel_interleaved, &stride);
   for (int y = 0; y < h; ++y) {
