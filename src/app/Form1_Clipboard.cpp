@@ -127,9 +127,9 @@ void TForm1::OpenDropped(const QMimeData* mime) {
     if (!remote.isEmpty() && !downloader_) downloader_ = new TDownloader(this);
     for (const QUrl& url : remote) {
       // The page opens once the file has arrived; the window goes on meanwhile.
-      downloader_->Fetch(url, [this](const QString& path, const QString&) {
+      downloader_->Fetch(url, [this, url](const QString& path, const QString& error) {
         if (path.isEmpty())
-          notifyOpenError();
+          notifyOpenError(url.toDisplayString(), error);
         else
           OpenFiles({path});
       });

@@ -92,6 +92,31 @@ class DropOpener : public QObject {
 
 }  // namespace
 
+QString withFileAndReason(const QString& text, const QString& fileName, const QString& reason) {
+  QString out = text;
+  if (!fileName.isEmpty()) out += "\n\n" + QDir::toNativeSeparators(fileName);
+  if (!reason.isEmpty()) out += "\n" + reason;
+  return out;
+}
+
+QString missingFileReason(const QString& fileName) {
+  if (fileName.isEmpty()) return "No file was named.";
+  const QFileInfo fi(fileName);
+  if (fi.isDir()) return "This is a folder, not a file.";
+  if (!fi.exists()) return "There is no such file.";
+  return "This is not a file that can be read.";
+}
+
+QString showOpenPictureDialog(Services& services, TDocumentControls& docs, PictureDialogOptions o) {
+  if (o.initialDir.isEmpty()) o.initialDir = docs.OpenPictureDialog1InitialDir;
+  const QString path = services.openPictureDialog(o);
+  if (path.isEmpty()) return path;
+  // The dialog keeps the folder and the filter entry the user ended with for its next showing.
+  docs.OpenPictureDialog1InitialDir = QFileInfo(path).absolutePath();
+  if (services.lastFilterIndex() > 0) docs.OpenPictureDialog1FilterIndex = services.lastFilterIndex();
+  return path;
+}
+
 // ---- filters ----
 
 QString TForm1::StandardPictureFilter() {
@@ -156,7 +181,7 @@ void TForm1::Open1Click() {
   PictureDialogOptions o;
   o.filter = Docs().OpenPictureDialog1Filter;
   o.filterIndex = Docs().OpenPictureDialog1FilterIndex;
-  const QString path = services_.openPictureDialog(o);
+  const QString path = showOpenPictureDialog(services_, Docs(), o);
   if (path.isEmpty()) return;
   openImageFile(path, false);
 }
@@ -173,7 +198,7 @@ void TForm1::OpenFiles(const QStringList& fileNames) {
     try {
       const QString path = LocalFileOfArgument(name);
       if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        notifyOpenError();
+        notifyOpenError(path.isEmpty() ? name : path, missingFileReason(path.isEmpty() ? name : path));
         continue;
       }
       QFile file(path);
@@ -203,14 +228,18 @@ void TForm1::addRecentFile(const QString& fileName) {
   if (!AMostRecentFiles.contains(fileName, Qt::CaseInsensitive)) AMostRecentFiles << fileName;
 }
 
-void TForm1::notifyOpenError() {
-  services_.notify(Notification{"ErrorNotification", "Error Opening Image",
-                                "There was an error opening the image.  The image can not be opened."});
+void TForm1::notifyOpenError(const QString& fileName, const QString& reason) {
+  services_.notify(Notification{
+      "ErrorNotification", "Error Opening Image",
+      withFileAndReason("There was an error opening the image.  The image can not be opened.", fileName, reason)});
 }
 
-void TForm1::notifySaveError() {
-  services_.notify(Notification{"ErrorNotification", "Error Saving Image",
-                                "There was an error saving the image.  The image was not be saved."});
+void TForm1::notifySaveError(const QString& fileName, const QString& reason) {
+  const QString file = fileName.isEmpty() ? lastWriteFile_ : fileName;
+  const QString why = fileName.isEmpty() && reason.isEmpty() ? lastWriteError_ : reason;
+  services_.notify(
+      Notification{"ErrorNotification", "Error Saving Image",
+                   withFileAndReason("There was an error saving the image.  The image was not be saved.", file, why)});
 }
 
 // The steps "Open" and a recent-file click share; they differ in which page is shown afterwards
@@ -220,12 +249,14 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   // The file is read once: the same read tells how many images it holds and gives them.
   std::vector<TIEFrame> images;
   bool failed = false;
+  QString reason;
   {
     BusyCursor busy;
     try {
       images = LoadAllImages(path);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       failed = true;
+      reason = QString::fromUtf8(e.what());
     }
   }
   const int n = failed ? 1 : int(images.size());
@@ -238,8 +269,9 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
     BusyCursor busy;
     try {
       for (TIEFrame& image : images) Frames().ImageMView1->AppendImage(std::move(image.Bitmap), image.Params);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       failed = true;
+      reason = QString::fromUtf8(e.what());
       while (Frames().ImageMView1->ImageCount() > first)
         Frames().ImageMView1->DeleteImage(Frames().ImageMView1->ImageCount() - 1);
     }
@@ -247,7 +279,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   }
   Frames().ImageMView1->MIO().Aborting = failed;
   if (failed || Frames().ImageMView1->ImageCount() == first) {
-    notifyOpenError();
+    notifyOpenError(path, reason.isEmpty() ? QString("The file holds no image.") : reason);
     if (discarded) {
       ResetMainCaption();
       UpdateStatusBar();
@@ -379,6 +411,8 @@ void TForm1::ClearRecentFilesClick() {
 bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOtherImages) {
   if (IsLayerFileName(fileName)) return writeLayerFile(v, fileName);
   BusyCursor busy;
+  lastWriteFile_ = fileName;
+  lastWriteError_.clear();
   try {
     // An image file holds one picture: a page of several layers is written merged.
     TIEBitmap merged;
@@ -420,7 +454,8 @@ bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOth
     }
     recoveryPageSaved(v);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    lastWriteError_ = QString::fromUtf8(e.what());
     return false;
   }
 }

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -338,6 +339,8 @@ void TForm1::setupBottomBar() {
         Bar().EditZoom1->setObjectName(def.name);
         Bar().EditZoom1->setAccessibleName("Zoom percent");
         Bar().EditZoom1->setFixedWidth(60);
+        // Enter zooms the active view to the percent typed.
+        connect(Bar().EditZoom1, &QLineEdit::returnPressed, this, [this] { Invoke(&TForm1::EditZoom1Enter); });
         row->addWidget(Bar().EditZoom1);
         break;
       }
@@ -594,6 +597,8 @@ void TForm1::NewDocumentPage() {
   // options, layer rotation filter, fast layer drawing and layer grips, and the brush stamp.
   setPageStamp(*view, clWhite);
   wireView(view);
+  // Nothing of the new page lies under the pointer yet.
+  resetPixelInformation();
 }
 
 void TForm1::wireView(TImageView* view) {
@@ -643,6 +648,9 @@ void TForm1::PageControl1Change() {
     v->CloneTool.Enabled = false;
     v->CropTool.Enabled = false;
   }
+  resetPixelInformation();
+  UpdateUndo();
+  UpdateCommandStates();
   UpdateStatusBar();
 }
 
@@ -678,10 +686,27 @@ void TForm1::TrackBarZoom1Change() {
   Bar().EditZoom1->setText(QString::number(Bar().TrackBarZoom1->value()));
 }
 
+void TForm1::EditZoom1Enter() {
+  TImageView* v = ActiveView();
+  QString text = Bar().EditZoom1->text().trimmed();
+  if (text.endsWith('%')) text.chop(1);
+  bool ok = false;
+  const double z = QLocale().toDouble(text.trimmed(), &ok);
+  const double typed = ok ? z : text.trimmed().toDouble(&ok);
+  if (!v || !ok || typed <= 0) {
+    // Not a zoom: the box shows the view's zoom again.
+    Bar().EditZoom1->setText(QString::number(Bar().TrackBarZoom1->value()));
+    return;
+  }
+  Bar().Fit1->SetState(tssOff);
+  v->SetZoom(std::min(typed, double(Bar().TrackBarZoom1->maximum())));
+  DocViewViewChange();
+}
+
 // ---- document-view events ----
 
 void TForm1::DocViewViewChange() {
-  TImageView* v = ImageView;
+  TImageView* v = ActiveView();
   if (!v) return;
   const QSignalBlocker block(Bar().TrackBarZoom1);
   // Rounded half to even. The track bar's own handler does not run, so the view keeps a zoom

@@ -110,6 +110,16 @@ void TForm1::UpdateStatusBar() {
   setPanel(13, v->IEBitmap()->Modified ? "Modified" : "");
 }
 
+void TForm1::resetPixelInformation() {
+  setColorUnderCursor(clBtnFace);
+  Props().LabelX1->setText("X:");
+  Props().LabelY1->setText("Y:");
+  Props().LabelAlpha1->setText("Alpha:");
+  Props().LabelOpacity1->setText("Opacity:");
+  setPanel(7, QString());
+  setPanel(8, QString());
+}
+
 void TForm1::DocViewMouseMove(Qt::KeyboardModifiers, int X, int Y) {
   TImageView* v = ActiveView();
   if (!v) return;

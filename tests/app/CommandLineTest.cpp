@@ -88,7 +88,7 @@ TEST_F(CommandLineOpenTest, UrisOpenAndUnreadableNamesAreReported) {
   ASSERT_EQ(fake->notifications.size(), 3u);
   for (const Notification& n : fake->notifications) {
     EXPECT_EQ(n.title, "Error Opening Image");
-    EXPECT_EQ(n.alertBody, "There was an error opening the image.  The image can not be opened.");
+    EXPECT_TRUE(n.alertBody.startsWith("There was an error opening the image.  The image can not be opened."));
   }
 }
 

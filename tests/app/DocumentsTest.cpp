@@ -262,7 +262,7 @@ TEST_F(DocumentsTest, AnUnreadableFileIsReportedAndLeavesNoPageOrFrame) {
   ASSERT_EQ(fake->notifications.size(), 1u);
   EXPECT_EQ(fake->notifications[0].name, "ErrorNotification");
   EXPECT_EQ(fake->notifications[0].title, kOpenTitle);
-  EXPECT_EQ(fake->notifications[0].alertBody, kOpenBody);
+  EXPECT_TRUE(fake->notifications[0].alertBody.startsWith(kOpenBody));
   EXPECT_EQ(pages(), 0);
   EXPECT_EQ(frames(), 0);
   EXPECT_EQ(form->windowTitle(), "Daubery");
@@ -458,7 +458,7 @@ TEST_F(DocumentsTest, AFailedWriteIsReportedAndLeavesTheOldFileAsItWas) {
   for (const Notification& n : fake->notifications) {
     EXPECT_EQ(n.name, "ErrorNotification");
     EXPECT_EQ(n.title, kSaveTitle);
-    EXPECT_EQ(n.alertBody, kSaveBody);
+    EXPECT_TRUE(n.alertBody.startsWith(kSaveBody));
   }
   EXPECT_EQ(fileBytes(a), original);
   EXPECT_FALSE(QFileInfo::exists(folder + "/b.png"));
