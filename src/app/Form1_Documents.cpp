@@ -133,7 +133,18 @@ QString TForm1::StandardPictureFilter() {
 
 QString TForm1::SaveAsPictureFilter() {
   QStringList parts;
-  for (const auto& pair : kSaveAsFilter) parts << pair[0] << pair[1];
+  QStringList listed;  // extensions with an entry of their own
+  for (std::size_t i = 0; i < std::size(kSaveAsFilter); ++i) {
+    parts << kSaveAsFilter[i][0] << kSaveAsFilter[i][1];
+    if (i > 0) listed << QString(kSaveAsFilter[i][1]).mid(2);
+  }
+  // Then every other format that can be written, in the order of the codecs.
+  for (const TCodec& c : Codecs()) {
+    if (!c.CanWrite() || c.Extensions.isEmpty() || listed.contains(c.Extensions.first())) continue;
+    QStringList patterns;
+    for (const QString& ext : c.Extensions) patterns << "*." + ext;
+    parts << c.Name + " (" + patterns.join(';') + ")" << patterns.join(';');
+  }
   return parts.join('|');
 }
 
@@ -466,6 +477,12 @@ void TForm1::Save1Click() {
   const QString fileName = v->IO().Params.FileName;
   // New and captured images have no file yet: they need "SaveAs".
   if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
+  // A drawing would become a picture of its pixels: the page goes under a name the user chooses.
+  const TCodec* codec = FindCodecByExtension(fileName);
+  if (codec && !codec->CanWriteBack() && !IsLayerFileName(fileName)) {
+    SaveAs1Click();
+    return;
+  }
   if (!writePageImage(*v, fileName, true)) notifySaveError();
 }
 
@@ -480,7 +497,7 @@ void TForm1::SaveAs1Click() {
   o.confirmOverwrite = true;
   // A name typed without an extension gets the one of the page's file, or ".png".
   const TCodec* own = FindCodecByExtension(v->IO().Params.FileName);
-  o.defaultExt = own && own->CanWrite() ? QFileInfo(v->IO().Params.FileName).suffix().toLower() : QString("png");
+  o.defaultExt = own && own->CanWriteBack() ? QFileInfo(v->IO().Params.FileName).suffix().toLower() : QString("png");
   const SaveDialogResult r = services_.savePictureDialog(o);
   if (r.cancelled()) return;
   if (r.filterIndex > 0) Docs().SavePictureDialog1FilterIndex = r.filterIndex;

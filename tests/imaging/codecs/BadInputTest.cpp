@@ -153,7 +153,8 @@ TEST(CodecBadInput, DecodeLimitIsHonouredByEveryReader) {
     ~LimitGuard() { SetDecodeLimit(old); }
   } guard;
   for (const TCodec& c : Codecs()) {
-    if (!c.Write) continue;
+    // SVG is read back only with the program's graphical environment (the window's tests do).
+    if (!c.Write || c.FileType == ioSVG) continue;
     SCOPED_TRACE(c.Name.toStdString());
     const QByteArray data = c.Write(sampleFor(8, 3, 250, 200), depthParams(8, 3));
     TIEBitmap b;

@@ -15,7 +15,8 @@ TEST(CodecFiles, SaveFollowsTheExtensionAndLoadDetectsTheContent) {
   QTemporaryDir dir;
   const TIEBitmap src = sampleFor(8, 3);
   for (const TCodec& c : Codecs()) {
-    if (!c.Write) continue;
+    // SVG is read back only with the program's graphical environment (the window's tests do).
+    if (!c.Write || c.FileType == ioSVG) continue;
     const QString name = dir.filePath("x." + c.Extensions.front());
     TIOParams p;
     ASSERT_NO_THROW(SaveImageFile(name, src, p)) << c.Name.toStdString();
