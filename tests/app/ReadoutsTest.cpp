@@ -203,4 +203,30 @@ TEST_F(ReadoutsTest, FailedOpensAndSavesNameTheFileAndTheReason) {
   EXPECT_TRUE(fake->notifications[0].alertBody.contains("extension"));
 }
 
+TEST_F(ReadoutsTest, StatusPanelsShowTheirWholeTextsInsideTheWindow) {
+  const int designed[17] = {250, 200, 100, 100, 100, 150, 175, 100, 100, 100, 100, 100, 100, 100, 100, 100, 50};
+  ASSERT_NE(open(writeImage("a.png", 1234, 567)), nullptr);
+  view()->IEBitmap()->Modified = true;
+  form->UpdateStatusBar();
+  ASSERT_EQ(form->PanelText(2), "Color: RGB24-bit");
+  ASSERT_EQ(form->PanelText(13), "Modified");
+  for (int width : {1600, 1100, 1900}) {
+    form->resize(width, 900);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect window = form->rect();
+    for (int i = 0; i < 17; ++i) {
+      auto* panel = form->findChild<QLabel*>(QString("StatusPanel%1").arg(i));
+      ASSERT_NE(panel, nullptr);
+      EXPECT_GE(form->PanelWidth(i), designed[i]) << i;
+      // The whole text fits, and the panel lies inside the window.
+      EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width())
+          << i << " " << panel->text().toStdString();
+      const QRect r(panel->mapTo(form.get(), QPoint(0, 0)), panel->size());
+      EXPECT_TRUE(window.contains(r)) << width << ": panel " << i << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << window.width() << "x" << window.height();
+      EXPECT_TRUE(panel->isVisible()) << i;
+    }
+  }
+}
+
 }  // namespace daubery::test
