@@ -82,12 +82,22 @@ class TViewRuler : public QWidget {
       const int tick = major ? kRulerSize - 2 : kRulerSize / 4;
       if (o_ == Qt::Horizontal) {
         p.drawLine(QPointF(s, kRulerSize - tick), QPointF(s, kRulerSize));
-        if (major) p.drawText(QPointF(s + 2, 9), QString::number(qint64(v)));
+        if (major) {
+          // Above the small ticks, the whole height of the digits inside the ruler.
+          const QFontMetrics fm(f);
+          const int band = kRulerSize - kRulerSize / 4 - 1;
+          p.drawText(QPointF(s + 2, std::min(fm.ascent(), band - fm.descent())), QString::number(qint64(v)));
+        }
       } else {
         p.drawLine(QPointF(kRulerSize - tick, s), QPointF(kRulerSize, s));
         if (major) {
+          // The label runs down from its tick, turned a quarter clockwise, in the band left of
+          // the small ticks so that none of them crosses it.
+          const QFontMetrics fm(f);
+          const int band = kRulerSize - kRulerSize / 4 - 1;
+          const int baseline = std::max(0, (band - fm.ascent() - fm.descent()) / 2) + fm.descent();
           p.save();
-          p.translate(9, s + 2);
+          p.translate(baseline, s + 2);
           p.rotate(90);
           p.drawText(QPointF(0, 0), QString::number(qint64(v)));
           p.restore();
