@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QStatusBar>
 #include <QResizeEvent>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <cmath>
 

@@ -223,7 +223,8 @@ TEST_F(ReadoutsTest, StatusPanelsShowTheirWholeTextsInsideTheWindow) {
       EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width())
           << i << " " << panel->text().toStdString();
       const QRect r(panel->mapTo(form.get(), QPoint(0, 0)), panel->size());
-      EXPECT_TRUE(window.contains(r)) << width << ": panel " << i << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << window.width() << "x" << window.height();
+      EXPECT_TRUE(window.contains(r)) << width << ": panel " << i << " at " << r.x() << "," << r.y() << " " << r.width()
+                                      << "x" << r.height() << " in " << window.width() << "x" << window.height();
       EXPECT_TRUE(panel->isVisible()) << i;
     }
   }

@@ -1,7 +1,11 @@
-// The rulers of the view: every label whole inside its ruler and crossed by no tick.
+// The rulers of the view: every label whole inside its ruler and crossed by no tick; the zoom
+// and scroll interaction of the mouse with its zoom events.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "WidgetTestApp.h"
 #include "widgets/ImageView.h"
@@ -58,6 +62,67 @@ TEST(ViewRuler, LabelsLieWholeBesideTheSmallTicks) {
       EXPECT_GT(inked, 3) << name << " zoom " << zoom;
     }
   }
+}
+
+TEST(ViewMouseZoom, ClicksZoomAboutThePointerAndDragsScroll) {
+  ensureApp();
+  TImageView v;
+  v.resize(300, 300);
+  *v.IEBitmap() = TIEBitmap(400, 400, ie24RGB);
+  v.Update();
+  v.show();
+  v.SetZoom(100);
+  QApplication::processEvents();
+  QWidget* vp = v.viewport();
+  std::vector<std::pair<char, double>> events;
+  QObject::connect(&v, &TImageView::OnZoomIn, [&](double& z) { events.push_back({'+', z}); });
+  QObject::connect(&v, &TImageView::OnZoomOut, [&](double& z) { events.push_back({'-', z}); });
+
+  // Without miZoom a click does nothing to the zoom.
+  QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(50, 50));
+  EXPECT_DOUBLE_EQ(v.Zoom(), 100);
+  EXPECT_TRUE(events.empty());
+
+  v.MouseInteractGeneral = miZoom | miScroll;
+  const QPoint at(80, 60);
+  const QPointF canvasBefore = v.ScreenToCanvas(QPointF(at));
+  QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].first, '+');
+  EXPECT_DOUBLE_EQ(v.Zoom(), events[0].second);
+  EXPECT_GT(v.Zoom(), 100);
+  // The canvas point under the pointer stays there.
+  EXPECT_NEAR(v.ScreenToCanvas(QPointF(at)).x(), canvasBefore.x(), 1.0);
+  EXPECT_NEAR(v.ScreenToCanvas(QPointF(at)).y(), canvasBefore.y(), 1.0);
+  QTest::mouseClick(vp, Qt::RightButton, {}, at);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].first, '-');
+  EXPECT_NEAR(v.Zoom(), 100, 1e-9);
+
+  // A handler may change the zoom the view takes.
+  QObject::connect(&v, &TImageView::OnZoomIn, [](double& z) { z = 300; });
+  QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+  EXPECT_DOUBLE_EQ(v.Zoom(), 300);
+
+  // A drag scrolls by the distance dragged, without zooming.
+  const std::size_t before = events.size();
+  const int h = v.horizontalScrollBar()->value(), y = v.verticalScrollBar()->value();
+  QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(150, 150));
+  QTest::mouseMove(vp, QPoint(130, 140));
+  QTest::mouseMove(vp, QPoint(110, 120));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(110, 120));
+  EXPECT_EQ(v.horizontalScrollBar()->value(), h + 40);
+  EXPECT_EQ(v.verticalScrollBar()->value(), y + 30);
+  EXPECT_DOUBLE_EQ(v.Zoom(), 300);
+  EXPECT_EQ(events.size(), before);
+
+  // The wheel reports its zooms too.
+  v.MouseWheelZooms = true;
+  QWheelEvent wheel(QPointF(at), vp->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(vp, &wheel);
+  ASSERT_EQ(events.size(), before + 1);
+  EXPECT_EQ(events.back().first, '-');
 }
 
 }  // namespace ie::test
