@@ -87,6 +87,9 @@ class TForm1 : public QMainWindow {
   // Shows page i as if the program chose it (the page control's OnChange does not run).
   void SetActivePageIndex(int i);
   int PageCount() const;
+  // A ribbon tab's caption with the mnemonic marker before its first letter not in `taken`
+  // (Alt+letter shows the tab); the letter joins `taken`.
+  static QString RibbonTabText(const QString& caption, QString& taken);
 
   // ---- document-view events ----
   void DocViewViewChange();

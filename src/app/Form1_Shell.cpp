@@ -36,6 +36,7 @@
 #include "platform/Services.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"
+#include "widgets/controls/AccessibleButtons.h"
 #include "widgets/controls/ToggleSwitch.h"
 
 namespace daubery {
@@ -113,11 +114,22 @@ void TForm1::setupShell() {
   setupTools();
 }
 
+QString TForm1::RibbonTabText(const QString& caption, QString& taken) {
+  for (int i = 0; i < caption.size(); ++i) {
+    const QChar c = caption[i].toLower();
+    if (!c.isLetterOrNumber() || taken.contains(c)) continue;
+    taken += c;
+    return caption.left(i) + '&' + caption.mid(i);
+  }
+  return caption;
+}
+
 void TForm1::setupRibbon() {
   Shell().PageControl2 = new QTabWidget(this);
   Shell().PageControl2->setObjectName("PageControl2");
   Shell().PageControl2->setAccessibleName("Commands");
   Shell().PageControl2->setFixedHeight(63 + 26);
+  QString mnemonics;  // the letters the tabs took so far
   for (const RibbonTabDef& tab : ribbonTabs()) {
     // A tab whose buttons are wider than the window scrolls sideways instead of widening the
     // window or cutting the captions short.
@@ -143,7 +155,8 @@ void TForm1::setupRibbon() {
         row->addWidget(sep);
       }
       section = def.section;
-      auto* b = new QToolButton(page);
+      // A split button is also pressed over the accessibility bus, not only dropped down.
+      QToolButton* b = def.kind == RibbonKind::SplitButton ? new TSplitButton(page) : new QToolButton(page);
       b->setObjectName(def.name);
       b->setText(def.caption);
       b->setToolTip(def.hint);
@@ -179,7 +192,7 @@ void TForm1::setupRibbon() {
     }
     row->addStretch(1);
     scroller->setWidget(page);
-    Shell().PageControl2->addTab(scroller, tab.caption);
+    Shell().PageControl2->addTab(scroller, RibbonTabText(tab.caption, mnemonics));
   }
   const RibbonButtonDef& ex = exitButton();
   Shell().Exit1 = new QPushButton(ex.caption, this);
