@@ -28,6 +28,8 @@ namespace {
 // Frame and padding around a panel's text.
 constexpr int kPanelPadding = 10;
 constexpr int kPanelGap = 2;
+// Panels 14 to 16 stay empty.
+constexpr std::size_t kNeverWritten = 14;
 
 // The holder of the panels arranges them again when its width changes.
 class PanelHolder : public QWidget {
@@ -50,10 +52,16 @@ void TStatusBarControls::Arrange() {
   QWidget* holder = Panels[0]->parentWidget();
   const QFontMetrics fm(Panels[0]->font());
   const int rowHeight = fm.height() + 6;
-  const int available = std::max(holder->width(), 1);
+  // The room the status bar gives the panels; before the bar is laid out, the window's.
+  const int available = std::max(holder->width() > 100 ? holder->width() : holder->window()->width() - 24, 1);
   int x = 0, y = 0;
   for (std::size_t i = 0; i < Panels.size(); ++i) {
     QLabel* l = Panels[i];
+    // Panels that are never written take no room of their own.
+    if (i >= kNeverWritten) {
+      l->hide();
+      continue;
+    }
     const int w = std::max(Widths[i], fm.horizontalAdvance(l->text()) + kPanelPadding);
     if (x > 0 && x + w > available) {
       x = 0;

@@ -122,6 +122,7 @@ TEST_F(ReadoutsTest, FrameClicksRemovedFramesAndNewPagesLeaveNoStaleTexts) {
 
   // The pixel information of one page is not carried to a page made afterwards.
   TImageView* v = view();
+  QApplication::processEvents();  // the window laid out, so the picture stays where it is
   v->SetZoom(100);
   QTest::mouseMove(v->viewport(), v->CanvasToScreen(QPointF(3.5, 4.5)).toPoint());
   ASSERT_TRUE(form->Props().LabelX1->text().startsWith("X: "));
@@ -215,7 +216,8 @@ TEST_F(ReadoutsTest, StatusPanelsShowTheirWholeTextsInsideTheWindow) {
     QApplication::processEvents();
     QApplication::processEvents();
     const QRect window = form->rect();
-    for (int i = 0; i < 17; ++i) {
+    // Panels 14 to 16 are never written and take no room.
+    for (int i = 0; i < 14; ++i) {
       auto* panel = form->findChild<QLabel*>(QString("StatusPanel%1").arg(i));
       ASSERT_NE(panel, nullptr);
       EXPECT_GE(form->PanelWidth(i), designed[i]) << i;

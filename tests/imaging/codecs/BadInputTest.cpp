@@ -152,9 +152,9 @@ TEST(CodecBadInput, DecodeLimitIsHonouredByEveryReader) {
     std::int64_t old = DecodeLimit();
     ~LimitGuard() { SetDecodeLimit(old); }
   } guard;
+  ensureGuiApp();  // SVG reads need it
   for (const TCodec& c : Codecs()) {
-    // SVG is read back only with the program's graphical environment (the window's tests do).
-    if (!c.Write || c.FileType == ioSVG) continue;
+    if (!c.Write) continue;
     SCOPED_TRACE(c.Name.toStdString());
     const QByteArray data = c.Write(sampleFor(8, 3, 250, 200), depthParams(8, 3));
     TIEBitmap b;

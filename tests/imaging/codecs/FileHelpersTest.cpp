@@ -14,9 +14,9 @@ using namespace ie::test;
 TEST(CodecFiles, SaveFollowsTheExtensionAndLoadDetectsTheContent) {
   QTemporaryDir dir;
   const TIEBitmap src = sampleFor(8, 3);
+  ensureGuiApp();  // SVG reads need it
   for (const TCodec& c : Codecs()) {
-    // SVG is read back only with the program's graphical environment (the window's tests do).
-    if (!c.Write || c.FileType == ioSVG) continue;
+    if (!c.Write) continue;
     const QString name = dir.filePath("x." + c.Extensions.front());
     TIOParams p;
     ASSERT_NO_THROW(SaveImageFile(name, src, p)) << c.Name.toStdString();
