@@ -167,6 +167,7 @@ void TForm1::ImageMView1ImageSelect(int idx) {
   UpdateUndo();
   UpdateCommandStates();
   UpdateStatusBar();
+  DocViewViewChange();  // the zoom bar shows this page's zoom
 }
 
 void TForm1::AddFrame1Click() {

@@ -665,6 +665,7 @@ void TForm1::PageControl1Change() {
   UpdateUndo();
   UpdateCommandStates();
   UpdateStatusBar();
+  DocViewViewChange();  // the zoom bar shows this page's zoom, changed or not
 }
 
 // ---- bottom bar ----

@@ -104,6 +104,24 @@ TEST_F(ReadoutsTest, TheZoomTextsFollowEveryZoom) {
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_DOUBLE_EQ(v->Zoom(), 150);
   EXPECT_EQ(box->text(), "150");
+
+  // Another page at another zoom; going back by its tab or its frame shows this page's zoom.
+  v->SetZoom(100);
+  ASSERT_NE(open(writeImage("b.png", 400, 300)), nullptr);
+  form->Bar().Fit1->SetState(tssOff);
+  view()->SetZoom(300);
+  ASSERT_EQ(slider->value(), 300);
+  form->Docs().PageControl1->setCurrentIndex(0);
+  EXPECT_EQ(slider->value(), 100);
+  EXPECT_EQ(box->text(), "100");
+  EXPECT_EQ(form->PanelText(3), zoomText(100));
+  view()->SetZoom(100);
+  form->ViewOfPage(1)->SetZoom(300);
+  form->ImageMView1ImageSelect(1);
+  EXPECT_EQ(slider->value(), 300);
+  form->ImageMView1ImageSelect(0);
+  EXPECT_EQ(slider->value(), 100);
+  EXPECT_EQ(form->PanelText(3), zoomText(100));
 }
 
 TEST_F(ReadoutsTest, FrameClicksRemovedFramesAndNewPagesLeaveNoStaleTexts) {
