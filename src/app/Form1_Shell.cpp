@@ -731,7 +731,11 @@ void TForm1::DocViewViewChange() {
   updateZoomPanel(*v);
 }
 
-void TForm1::DocViewSelectionChange() { UpdateStatusBar(); }
+void TForm1::DocViewSelectionChange() {
+  UpdateStatusBar();
+  // "Crop" follows the selection at once, not at the pointer's next move.
+  UpdateCommandStates();
+}
 
 void TForm1::DocViewKeyUp() {
   UpdateCommandStates();

@@ -76,6 +76,26 @@ TEST_F(ReadoutsTest, SaveAndUndoFollowEachEditAndUndoAtOnce) {
   }
 }
 
+TEST_F(ReadoutsTest, CropFollowsTheSelectionAtOnce) {
+  TImageView* v = open(writeImage("a.png", 60, 40));
+  ASSERT_NE(v, nullptr);
+  QApplication::processEvents();
+  v->SetZoom(100);
+  EXPECT_FALSE(enabled("Crop2"));
+  // A rectangle drawn with the selection tool, the pointer still where the drag ended.
+  button("Selection1")->click();
+  QWidget* vp = v->viewport();
+  QTest::mousePress(vp, Qt::LeftButton, {}, at(v, 5, 5));
+  QTest::mouseMove(vp, at(v, 20, 15));
+  QTest::mouseMove(vp, at(v, 30, 25));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, at(v, 30, 25));
+  ASSERT_TRUE(v->Selected());
+  EXPECT_TRUE(enabled("Crop2"));
+  button("SelectNone1")->click();
+  ASSERT_FALSE(v->Selected());
+  EXPECT_FALSE(enabled("Crop2"));
+}
+
 TEST_F(ReadoutsTest, TheZoomTextsFollowEveryZoom) {
   TImageView* v = open(writeImage("a.png", 400, 300));
   ASSERT_NE(v, nullptr);
