@@ -207,7 +207,7 @@ class TForm1 : public QMainWindow {
   // a file of several images gets only this page's image replaced. False when writing failed.
   bool writePageImage(ie::TImageView& view, const QString& fileName, bool keepOtherImages);
   // The designed notifications with the file's name and what went wrong below their texts.
-  void notifyOpenError(const QString& fileName, const QString& reason);
+  void notifyOpenError(const QString& fileName = QString(), const QString& reason = QString());
   // Without arguments: the file and the reason of the last failed write.
   void notifySaveError(const QString& fileName = QString(), const QString& reason = QString());
   QString lastWriteFile_, lastWriteError_;  // set by writePageImage and writeLayerFile

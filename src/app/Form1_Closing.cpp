@@ -160,6 +160,8 @@ void TForm1::freeAllPages() {
 // other files are not written into it.
 bool TForm1::writeFramesOfFile(const QString& fileName) {
   BusyCursor busy;
+  lastWriteFile_ = fileName;
+  lastWriteError_.clear();
   try {
     std::vector<TIEFrame> images;
     try {
@@ -188,7 +190,8 @@ bool TForm1::writeFramesOfFile(const QString& fileName) {
     }
     SaveAllImages(fileName, images);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    lastWriteError_ = QString::fromUtf8(e.what());
     return false;
   }
 }
