@@ -155,8 +155,8 @@ void TForm1::setupRibbon() {
         row->addWidget(sep);
       }
       section = def.section;
-      // A split button is also pressed over the accessibility bus, not only dropped down.
-      QToolButton* b = def.kind == RibbonKind::SplitButton ? new TSplitButton(page) : new QToolButton(page);
+      // Over the accessibility bus as by a click: toggled with its handler, a split button pressed.
+      QToolButton* b = new TCommandButton(page);
       b->setObjectName(def.name);
       b->setText(def.caption);
       b->setToolTip(def.hint);

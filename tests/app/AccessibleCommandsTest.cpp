@@ -73,6 +73,29 @@ TEST_F(AccessibleCommandsTest, SwitchActionsRunTheirHandlers) {
   EXPECT_EQ(v->ShowRulers(), 0);
 }
 
+TEST_F(AccessibleCommandsTest, ToggleActionsOfRibbonToolButtonsRunTheirHandlers) {
+  addFrame(writeImage("a.png", 40, 30));
+  recordHandlers();
+  const struct {
+    const char* button;
+    TForm1Handler handler;
+  } buttons[] = {
+      {"BrushTool1", &TForm1::BrushTool1Click},
+      {"Selection1", &TForm1::Selection1Click},
+      {"NoTools1", &TForm1::NoTools1Click},
+  };
+  for (const auto& b : buttons) {
+    QToolButton* control = button(b.button);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isCheckable()) << b.button;
+    ran.clear();
+    act(control, QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(control->isChecked()) << b.button;
+    EXPECT_TRUE(didRun(b.handler)) << b.button;
+  }
+  EXPECT_EQ(view()->MouseInteractGeneral, 0);  // "No Tools" ran last
+}
+
 TEST_F(AccessibleCommandsTest, TheOpenSplitButtonCanBePressedAndDroppedDown) {
   QToolButton* open = button("Open1");
   ASSERT_NE(open, nullptr);

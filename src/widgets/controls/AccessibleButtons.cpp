@@ -22,6 +22,12 @@ class AccessibleClickButton : public QAccessibleWidget {
     return t && t->menu() ? t : nullptr;
   }
 
+  QAccessible::Role role() const override {
+    if (qobject_cast<TToggleSwitch*>(object())) return QAccessible::CheckBox;
+    if (splitButton()) return QAccessible::ButtonMenu;
+    return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::PushButton;
+  }
+
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) {
       const QString name = button()->accessibleName();
@@ -67,16 +73,13 @@ class AccessibleClickButton : public QAccessibleWidget {
 
 QAccessibleInterface* accessibleButtonFactory(const QString&, QObject* object) {
   if (auto* s = qobject_cast<TToggleSwitch*>(object)) return new AccessibleClickButton(s, QAccessible::CheckBox);
-  if (auto* t = qobject_cast<TSplitButton*>(object)) return new AccessibleClickButton(t, QAccessible::ButtonMenu);
+  if (auto* t = qobject_cast<TCommandButton*>(object)) return new AccessibleClickButton(t, QAccessible::PushButton);
   return nullptr;
 }
 
 }  // namespace
 
-TSplitButton::TSplitButton(QWidget* parent) : QToolButton(parent) {
-  InstallAccessibleButtons();
-  setPopupMode(QToolButton::MenuButtonPopup);
-}
+TCommandButton::TCommandButton(QWidget* parent) : QToolButton(parent) { InstallAccessibleButtons(); }
 
 void InstallAccessibleButtons() {
   static const bool installed = [] {
