@@ -172,7 +172,7 @@ QString WhyNotWritable(const QString& fileNameOrExt) {
   ext = ext.toLower();
   if (ext == "emf" || ext == "wmf")
     return QString(
-               "%1 files are metafiles: they hold drawing commands of Windows, which this program does not "
+               "%1 files are metafiles: they hold drawing commands, which this program does not "
                "write. Save the picture as PNG, TIFF or SVG instead.")
         .arg(ext.toUpper());
   if (ext == "ani")
