@@ -84,12 +84,16 @@ class TForm1 : public QMainWindow {
   void DisplayGrid1Click();
   void Fit1Click();
   void TrackBarZoom1Change();
+  void EditZoom1Enter();  // Enter in the zoom box
   // The view on the active page (also stored in ImageView), or nullptr.
   ie::TImageView* ActiveView();
   ie::TImageView* ViewOfPage(int pageIndex) const;
   // Shows page i as if the program chose it (the page control's OnChange does not run).
   void SetActivePageIndex(int i);
   int PageCount() const;
+  // A ribbon tab's caption with the mnemonic marker before its first letter not in `taken`
+  // (Alt+letter shows the tab); the letter joins `taken`.
+  static QString RibbonTabText(const QString& caption, QString& taken);
 
   // ---- document-view events ----
   void DocViewViewChange();
@@ -210,10 +214,11 @@ class TForm1 : public QMainWindow {
   // Writes the page's picture to fileName in the format of its extension. With keepOtherImages,
   // a file of several images gets only this page's image replaced. False when writing failed.
   bool writePageImage(ie::TImageView& view, const QString& fileName, bool keepOtherImages);
-  // The designed notifications, naming the file and the reason where they are known.
-  void notifyOpenError(const QString& fileName = {}, const QString& reason = {});
-  void notifySaveError(const QString& fileName = {}, const QString& reason = {});
-  QString lastWriteError_;  // why writePageImage last failed
+  // The designed notifications with the file's name and what went wrong below their texts.
+  void notifyOpenError(const QString& fileName = QString(), const QString& reason = QString());
+  // Without arguments: the file and the reason of the last failed write.
+  void notifySaveError(const QString& fileName = QString(), const QString& reason = QString());
+  QString lastWriteFile_, lastWriteError_;  // set by writePageImage and writeLayerFile
   // Writes every layer of the page to a layer file (through a temporary file); false when
   // writing failed. The page's IO parameters then name the layer file.
   bool writeLayerFile(ie::TImageView& view, const QString& fileName);
@@ -535,6 +540,8 @@ class TForm1 : public QMainWindow {
   void setPanel(int i, const QString& text);
   void setPanelWidth(int i, int width);
   void setColorUnderCursor(ie::TColor c);
+  // The pixel information and the column and row panels back to their empty texts.
+  void resetPixelInformation();
   QString depthText(int bitsPerSample, int samplesPerPixel) const;
   int fileImageCount(const QString& fileName, int storedCount) const;
 

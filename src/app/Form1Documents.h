@@ -4,10 +4,14 @@
 // Form1_Documents.cpp).
 #include <QString>
 
+#include "platform/Services.h"
+
 class QMenu;
 class QTabWidget;
 
 namespace daubery {
+
+class Services;
 
 struct TDocumentControls {
   QTabWidget* PageControl1 = nullptr;
@@ -19,6 +23,16 @@ struct TDocumentControls {
   int OpenPictureDialog1FilterIndex = 1;
   QString SavePictureDialog1Filter;
   int SavePictureDialog1FilterIndex = 1;
+  // The folder OpenPictureDialog1 starts in: the one "Add Frame" gives it, then the folder of
+  // the file chosen last. Empty: the current folder.
+  QString OpenPictureDialog1InitialDir;
 };
+
+// Shows OpenPictureDialog1 with the options (its starting folder when they name none) and keeps
+// the folder and the filter entry the user ended with. Empty when cancelled.
+QString showOpenPictureDialog(Services& services, TDocumentControls& docs, PictureDialogOptions options);
+
+// Why a named file cannot be opened before it is read: missing, a folder, ...
+QString missingFileReason(const QString& fileName);
 
 }  // namespace daubery

@@ -163,6 +163,8 @@ void TForm1::freeAllPages() {
 // other files are not written into it.
 bool TForm1::writeFramesOfFile(const QString& fileName) {
   BusyCursor busy;
+  lastWriteFile_ = fileName;
+  lastWriteError_.clear();
   try {
     std::vector<TIEFrame> images;
     try {
@@ -191,7 +193,8 @@ bool TForm1::writeFramesOfFile(const QString& fileName) {
     }
     SaveAllImages(fileName, images);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    lastWriteError_ = QString::fromUtf8(e.what());
     return false;
   }
 }
@@ -218,7 +221,7 @@ TForm1::SaveOutcome TForm1::savePageOnClose(int page) {
   // A file in a format the program only reads (a drawing, say) cannot take the page back: the
   // user chooses where it goes, as for a new image.
   const TCodec* codec = FindCodecByExtension(source);
-  if (v->IO().Params.FileType != ioIEN && !IsLayerFileName(source) && (!codec || !codec->CanWrite()))
+  if (v->IO().Params.FileType != ioIEN && !IsLayerFileName(source) && (!codec || !codec->CanWriteBack()))
     return savePageThroughDialog(page, true);
   // The layer file: a page read from one is written back as one; the layers of any other page go
   // beside its image, to the same path with the extension ".lyr". A failed ".lyr" write is
@@ -260,7 +263,7 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
   if (!source.isEmpty() && QFileInfo(source).dir().exists()) o.initialDir = QFileInfo(source).absolutePath();
   o.confirmOverwrite = true;
   const TCodec* own = FindCodecByExtension(source);
-  o.defaultExt = own && own->CanWrite() ? QFileInfo(source).suffix().toLower() : QString("png");
+  o.defaultExt = own && own->CanWriteBack() ? QFileInfo(source).suffix().toLower() : QString("png");
   const SaveDialogResult r = services_.savePictureDialog(o);
   if (r.cancelled()) return SaveOutcome::Cancelled;
   if (r.filterIndex > 0) Docs().SavePictureDialog1FilterIndex = r.filterIndex;

@@ -78,7 +78,9 @@ void TForm1::UpdateCommandStates() {
   }
   TImageView* v = ViewOfPage(Docs().PageControl1->currentIndex());
   if (!v) return;
-  set("Save1", n > 0 && v->IEBitmap()->Modified);
+  // Also a change that keeps the modified mark unset (flips, some enhancements, a tool's stroke
+  // before the pointer moves on) has something to save.
+  set("Save1", n > 0 && (v->IEBitmap()->Modified || pageModified(Docs().PageControl1->currentIndex())));
   for (const char* name : kPageControls) set(name, n > 0);
   set("OpenLayers1", true);
   set("SaveLayers1", v->LayersCount() > 1);

@@ -92,6 +92,24 @@ class DropOpener : public QObject {
 
 }  // namespace
 
+QString missingFileReason(const QString& fileName) {
+  if (fileName.isEmpty()) return "No file was named.";
+  const QFileInfo fi(fileName);
+  if (fi.isDir()) return "This is a folder, not a file.";
+  if (!fi.exists()) return "There is no such file.";
+  return "This is not a file that can be read.";
+}
+
+QString showOpenPictureDialog(Services& services, TDocumentControls& docs, PictureDialogOptions o) {
+  if (o.initialDir.isEmpty()) o.initialDir = docs.OpenPictureDialog1InitialDir;
+  const QString path = services.openPictureDialog(o);
+  if (path.isEmpty()) return path;
+  // The dialog keeps the folder and the filter entry the user ended with for its next showing.
+  docs.OpenPictureDialog1InitialDir = QFileInfo(path).absolutePath();
+  if (services.lastFilterIndex() > 0) docs.OpenPictureDialog1FilterIndex = services.lastFilterIndex();
+  return path;
+}
+
 // ---- filters ----
 
 QString TForm1::StandardPictureFilter() {
@@ -108,7 +126,18 @@ QString TForm1::StandardPictureFilter() {
 
 QString TForm1::SaveAsPictureFilter() {
   QStringList parts;
-  for (const auto& pair : kSaveAsFilter) parts << pair[0] << pair[1];
+  QStringList listed;  // extensions with an entry of their own
+  for (std::size_t i = 0; i < std::size(kSaveAsFilter); ++i) {
+    parts << kSaveAsFilter[i][0] << kSaveAsFilter[i][1];
+    if (i > 0) listed << QString(kSaveAsFilter[i][1]).mid(2);
+  }
+  // Then every other format that can be written, in the order of the codecs.
+  for (const TCodec& c : Codecs()) {
+    if (!c.CanWrite() || c.Extensions.isEmpty() || listed.contains(c.Extensions.first())) continue;
+    QStringList patterns;
+    for (const QString& ext : c.Extensions) patterns << "*." + ext;
+    parts << c.Name + " (" + patterns.join(';') + ")" << patterns.join(';');
+  }
   return parts.join('|');
 }
 
@@ -156,7 +185,7 @@ void TForm1::Open1Click() {
   PictureDialogOptions o;
   o.filter = Docs().OpenPictureDialog1Filter;
   o.filterIndex = Docs().OpenPictureDialog1FilterIndex;
-  const QString path = services_.openPictureDialog(o);
+  const QString path = showOpenPictureDialog(services_, Docs(), o);
   if (path.isEmpty()) return;
   openImageFile(path, false);
 }
@@ -173,7 +202,7 @@ void TForm1::OpenFiles(const QStringList& fileNames) {
     try {
       const QString path = LocalFileOfArgument(name);
       if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        notifyOpenError(path.isEmpty() ? name : path, QFileInfo::exists(path) ? "not a file" : "no such file");
+        notifyOpenError(path.isEmpty() ? name : path, missingFileReason(path.isEmpty() ? name : path));
         continue;
       }
       QFile file(path);
@@ -210,8 +239,10 @@ void TForm1::notifyOpenError(const QString& fileName, const QString& reason) {
 }
 
 void TForm1::notifySaveError(const QString& fileName, const QString& reason) {
+  const QString file = fileName.isEmpty() ? lastWriteFile_ : fileName;
+  const QString why = fileName.isEmpty() && reason.isEmpty() ? lastWriteError_ : reason;
   services_.notify(Notification{"ErrorNotification", "Error Saving Image",
-                                "There was an error saving the image.  The image was not be saved.", fileName, reason});
+                                "There was an error saving the image.  The image was not be saved.", file, why});
 }
 
 // The steps "Open" and a recent-file click share; they differ in which page is shown afterwards
@@ -241,8 +272,9 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
     BusyCursor busy;
     try {
       for (TIEFrame& image : images) Frames().ImageMView1->AppendImage(std::move(image.Bitmap), image.Params);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       failed = true;
+      reason = QString::fromUtf8(e.what());
       while (Frames().ImageMView1->ImageCount() > first)
         Frames().ImageMView1->DeleteImage(Frames().ImageMView1->ImageCount() - 1);
     }
@@ -250,7 +282,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   }
   Frames().ImageMView1->MIO().Aborting = failed;
   if (failed || Frames().ImageMView1->ImageCount() == first) {
-    notifyOpenError(path, reason);
+    notifyOpenError(path, reason.isEmpty() ? QString("The file holds no image.") : reason);
     if (discarded) {
       ResetMainCaption();
       UpdateStatusBar();
@@ -382,6 +414,8 @@ void TForm1::ClearRecentFilesClick() {
 bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOtherImages) {
   if (IsLayerFileName(fileName)) return writeLayerFile(v, fileName);
   BusyCursor busy;
+  lastWriteFile_ = fileName;
+  lastWriteError_.clear();
   try {
     // An image file holds one picture: a page of several layers is written merged.
     TIEBitmap merged;
@@ -435,7 +469,13 @@ void TForm1::Save1Click() {
   const QString fileName = v->IO().Params.FileName;
   // New and captured images have no file yet: they need "SaveAs".
   if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
-  if (!writePageImage(*v, fileName, true)) notifySaveError(fileName, lastWriteError_);
+  // A drawing would become a picture of its pixels: the page goes under a name the user chooses.
+  const TCodec* codec = FindCodecByExtension(fileName);
+  if (codec && !codec->CanWriteBack() && !IsLayerFileName(fileName)) {
+    SaveAs1Click();
+    return;
+  }
+  if (!writePageImage(*v, fileName, true)) notifySaveError();
 }
 
 void TForm1::SaveAs1Click() {
@@ -449,7 +489,7 @@ void TForm1::SaveAs1Click() {
   o.confirmOverwrite = true;
   // A name typed without an extension gets the one of the page's file, or ".png".
   const TCodec* own = FindCodecByExtension(v->IO().Params.FileName);
-  o.defaultExt = own && own->CanWrite() ? QFileInfo(v->IO().Params.FileName).suffix().toLower() : QString("png");
+  o.defaultExt = own && own->CanWriteBack() ? QFileInfo(v->IO().Params.FileName).suffix().toLower() : QString("png");
   const SaveDialogResult r = services_.savePictureDialog(o);
   if (r.cancelled()) return;
   if (r.filterIndex > 0) Docs().SavePictureDialog1FilterIndex = r.filterIndex;

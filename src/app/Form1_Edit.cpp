@@ -23,6 +23,8 @@ void refreshAfterUndoRedo(TForm1& f, TImageView* v) {
   f.UpdateSelectedFrameText();
   f.UpdateSelectedFrame();
   f.UpdateStatusBar();
+  // The image change of Undo ran before the modified mark was set again.
+  f.UpdateCommandStates();
 }
 }  // namespace
 

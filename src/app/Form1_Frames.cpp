@@ -159,14 +159,24 @@ bool TForm1::HasMultiFrameFile() const {
   return false;
 }
 
-void TForm1::ImageMView1ImageSelect(int idx) { SetActivePageIndex(idx); }
+void TForm1::ImageMView1ImageSelect(int idx) {
+  SetActivePageIndex(idx);
+  // The status bar ("Frame: n" and the rest), the pixel information and the commands follow the
+  // page now shown.
+  resetPixelInformation();
+  UpdateUndo();
+  UpdateCommandStates();
+  UpdateStatusBar();
+  DocViewViewChange();  // the zoom bar shows this page's zoom
+}
 
 void TForm1::AddFrame1Click() {
+  // The dialog keeps this folder: later "Open" commands start there too.
+  Docs().OpenPictureDialog1InitialDir = services_.picturesFolder();
   PictureDialogOptions o;
-  o.initialDir = services_.picturesFolder();
   o.filter = Docs().OpenPictureDialog1Filter;
   o.filterIndex = Docs().OpenPictureDialog1FilterIndex;
-  const QString path = services_.openPictureDialog(o);
+  const QString path = showOpenPictureDialog(services_, Docs(), o);
   if (path.isEmpty()) return;
   // Read the file before anything changes, so that a file that cannot be read leaves no
   // half-made frame or page behind.
@@ -192,6 +202,8 @@ void TForm1::RemoveFrame1Click() {
   // The selected frame is the frame of the page shown; removing both keeps frame i on page i.
   const int page = Docs().PageControl1->currentIndex();
   const int sel = Frames().ImageMView1->SelectedImage() >= 0 ? Frames().ImageMView1->SelectedImage() : page;
+  const QString removedFile =
+      sel >= 0 && sel < Frames().ImageMView1->ImageCount() ? Frames().ImageMView1->ImageFileName(sel) : QString();
   if (sel >= 0 && sel < Frames().ImageMView1->ImageCount()) Frames().ImageMView1->DeleteImage(sel);
   Frames().ImageMView1->update();
   ImageView = nullptr;
@@ -205,6 +217,17 @@ void TForm1::RemoveFrame1Click() {
       Frames().ImageMView1->SetImageTopText(i, "Frame " + QString::number(i + 1));
     // Keep the strip on the frame of the page now shown, so that the texts go to the right frame.
     Frames().ImageMView1->SetSelectedImage(Docs().PageControl1->currentIndex());
+    // The caption names a file still open: when the removed page's file was the one named and no
+    // other page holds it, the page now shown names its own.
+    bool stillOpen = false;
+    for (int i = 0; i < Frames().ImageMView1->ImageCount(); ++i)
+      stillOpen = stillOpen || Frames().ImageMView1->ImageFileName(i) == AFilename;
+    if (!stillOpen && (removedFile == AFilename || removedFile.isEmpty())) {
+      const int shown = Docs().PageControl1->currentIndex();
+      AFilename = shown >= 0 && shown < Frames().ImageMView1->ImageCount() ? Frames().ImageMView1->ImageFileName(shown)
+                                                                           : QString();
+    }
+    resetPixelInformation();
     UpdateSelectedFrameText();
     UpdateStatusBar();
   }

@@ -30,6 +30,8 @@ bool TForm1::IsLayerFileName(const QString& fileName) {
 
 bool TForm1::writeLayerFile(TImageView& v, const QString& fileName) {
   BusyCursor busy;
+  lastWriteFile_ = fileName;
+  lastWriteError_.clear();
   try {
     SaveToFileIEN(fileName, v.LayersStack(), v.IO().Params);
     recoveryPageSaved(v);
@@ -47,7 +49,7 @@ void TForm1::OpenLayers1Click() {
   PictureDialogOptions o;
   o.filter = Docs().OpenPictureDialog1Filter;
   o.filterIndex = Docs().OpenPictureDialog1FilterIndex;
-  const QString path = services_.openPictureDialog(o);
+  const QString path = showOpenPictureDialog(services_, Docs(), o);
   if (path.isEmpty()) return;
   OpenLayerFile(path);
 }

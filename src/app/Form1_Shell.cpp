@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -37,6 +38,7 @@
 #include "platform/Services.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"
+#include "widgets/controls/AccessibleButtons.h"
 #include "widgets/controls/ToggleSwitch.h"
 
 namespace daubery {
@@ -116,11 +118,22 @@ void TForm1::setupShell() {
   setupLayerList();
 }
 
+QString TForm1::RibbonTabText(const QString& caption, QString& taken) {
+  for (int i = 0; i < caption.size(); ++i) {
+    const QChar c = caption[i].toLower();
+    if (!c.isLetterOrNumber() || taken.contains(c)) continue;
+    taken += c;
+    return caption.left(i) + '&' + caption.mid(i);
+  }
+  return caption;
+}
+
 void TForm1::setupRibbon() {
   Shell().PageControl2 = new QTabWidget(this);
   Shell().PageControl2->setObjectName("PageControl2");
   Shell().PageControl2->setAccessibleName("Commands");
   Shell().PageControl2->setFixedHeight(63 + 26);
+  QString mnemonics;  // the letters the tabs took so far
   for (const RibbonTabDef& tab : ribbonTabs()) {
     // A tab whose buttons are wider than the window scrolls sideways instead of widening the
     // window or cutting the captions short.
@@ -146,7 +159,8 @@ void TForm1::setupRibbon() {
         row->addWidget(sep);
       }
       section = def.section;
-      auto* b = new QToolButton(page);
+      // Over the accessibility bus as by a click: toggled with its handler, a split button pressed.
+      QToolButton* b = new TCommandButton(page);
       b->setObjectName(def.name);
       b->setText(def.caption);
       b->setToolTip(def.hint);
@@ -182,7 +196,7 @@ void TForm1::setupRibbon() {
     }
     row->addStretch(1);
     scroller->setWidget(page);
-    Shell().PageControl2->addTab(scroller, tab.caption);
+    Shell().PageControl2->addTab(scroller, RibbonTabText(tab.caption, mnemonics));
   }
   const RibbonButtonDef& ex = exitButton();
   Shell().Exit1 = new QPushButton(ex.caption, this);
@@ -344,6 +358,8 @@ void TForm1::setupBottomBar() {
         Bar().EditZoom1->setObjectName(def.name);
         Bar().EditZoom1->setAccessibleName("Zoom percent");
         Bar().EditZoom1->setFixedWidth(60);
+        // Enter zooms the active view to the percent typed.
+        connect(Bar().EditZoom1, &QLineEdit::returnPressed, this, [this] { Invoke(&TForm1::EditZoom1Enter); });
         row->addWidget(Bar().EditZoom1);
         break;
       }
@@ -602,6 +618,8 @@ void TForm1::NewDocumentPage() {
   setPageStamp(*view, clWhite);
   attachLayerList(view);
   wireView(view);
+  // Nothing of the new page lies under the pointer yet.
+  resetPixelInformation();
 }
 
 void TForm1::wireView(TImageView* view) {
@@ -651,7 +669,11 @@ void TForm1::PageControl1Change() {
     v->CloneTool.Enabled = false;
     v->CropTool.Enabled = false;
   }
+  resetPixelInformation();
+  UpdateUndo();
+  UpdateCommandStates();
   UpdateStatusBar();
+  DocViewViewChange();  // the zoom bar shows this page's zoom, changed or not
 }
 
 // ---- bottom bar ----
@@ -686,10 +708,27 @@ void TForm1::TrackBarZoom1Change() {
   Bar().EditZoom1->setText(QString::number(Bar().TrackBarZoom1->value()));
 }
 
+void TForm1::EditZoom1Enter() {
+  TImageView* v = ActiveView();
+  QString text = Bar().EditZoom1->text().trimmed();
+  if (text.endsWith('%')) text.chop(1);
+  bool ok = false;
+  const double z = QLocale().toDouble(text.trimmed(), &ok);
+  const double typed = ok ? z : text.trimmed().toDouble(&ok);
+  if (!v || !ok || typed <= 0) {
+    // Not a zoom: the box shows the view's zoom again.
+    Bar().EditZoom1->setText(QString::number(Bar().TrackBarZoom1->value()));
+    return;
+  }
+  Bar().Fit1->SetState(tssOff);
+  v->SetZoom(std::min(typed, double(Bar().TrackBarZoom1->maximum())));
+  DocViewViewChange();
+}
+
 // ---- document-view events ----
 
 void TForm1::DocViewViewChange() {
-  TImageView* v = ImageView;
+  TImageView* v = ActiveView();
   if (!v) return;
   const QSignalBlocker block(Bar().TrackBarZoom1);
   // Rounded half to even. The track bar's own handler does not run, so the view keeps a zoom
@@ -700,7 +739,11 @@ void TForm1::DocViewViewChange() {
   updateZoomPanel(*v);
 }
 
-void TForm1::DocViewSelectionChange() { UpdateStatusBar(); }
+void TForm1::DocViewSelectionChange() {
+  UpdateStatusBar();
+  // "Crop" follows the selection at once, not at the pointer's next move.
+  UpdateCommandStates();
+}
 
 void TForm1::DocViewKeyUp() {
   UpdateCommandStates();

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <cmath>
@@ -23,16 +24,65 @@ namespace {
 constexpr int kPanelWidths[17] = {250, 200, 100, 100, 100, 150, 175, 100, 100, 100, 100, 100, 100, 100, 100, 100, 50};
 }
 
+namespace {
+// Frame and padding around a panel's text.
+constexpr int kPanelPadding = 10;
+constexpr int kPanelGap = 2;
+// Panels 14 to 16 stay empty.
+constexpr std::size_t kNeverWritten = 14;
+
+// The holder of the panels arranges them again when its width changes.
+class PanelHolder : public QWidget {
+ public:
+  PanelHolder(QWidget* parent, TStatusBarControls& controls) : QWidget(parent), controls_(controls) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    controls_.Arrange();
+  }
+
+ private:
+  TStatusBarControls& controls_;
+};
+}  // namespace
+
+void TStatusBarControls::Arrange() {
+  if (Panels.empty()) return;
+  QWidget* holder = Panels[0]->parentWidget();
+  const QFontMetrics fm(Panels[0]->font());
+  const int rowHeight = fm.height() + 6;
+  // The room the status bar gives the panels; before the bar is laid out, the window's.
+  const int available = std::max(holder->width() > 100 ? holder->width() : holder->window()->width() - 24, 1);
+  int x = 0, y = 0;
+  for (std::size_t i = 0; i < Panels.size(); ++i) {
+    QLabel* l = Panels[i];
+    // Panels that are never written take no room of their own.
+    if (i >= kNeverWritten) {
+      l->hide();
+      continue;
+    }
+    const int w = std::max(Widths[i], fm.horizontalAdvance(l->text()) + kPanelPadding);
+    if (x > 0 && x + w > available) {
+      x = 0;
+      y += rowHeight + kPanelGap;
+    }
+    l->setGeometry(x, y, w, rowHeight);
+    x += w + kPanelGap;
+  }
+  const int height = y + rowHeight;
+  if (holder->minimumHeight() != height) holder->setMinimumHeight(height);
+}
+
 void TForm1::setupStatusBar() {
   Status().StatusBar1 = new QStatusBar(this);
   Status().StatusBar1->setObjectName("StatusBar1");
   Status().StatusBar1->setSizeGripEnabled(true);
   setStatusBar(Status().StatusBar1);
-  // The panels keep their designed widths side by side; a narrow window cuts the last ones off
-  // instead of growing.
-  auto* holder = new QWidget(Status().StatusBar1);
+  // The panels keep their widths, or more where a text needs it, and go on in a second row
+  // where the window is too narrow for all of them.
+  auto* holder = new PanelHolder(Status().StatusBar1, Status());
   holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  holder->setMinimumHeight(QFontMetrics(holder->font()).height() + 6);
   for (int i = 0; i < 17; ++i) {
     auto* l = new QLabel(holder);
     l->setObjectName(QString("StatusPanel%1").arg(i));
@@ -40,7 +90,8 @@ void TForm1::setupStatusBar() {
     l->setTextFormat(Qt::PlainText);
     Status().Panels.push_back(l);
   }
-  for (int i = 0; i < 17; ++i) setPanelWidth(i, kPanelWidths[i]);
+  Status().Widths.assign(std::begin(kPanelWidths), std::end(kPanelWidths));
+  Status().Arrange();
   Status().StatusBar1->addWidget(holder, 1);
 }
 
@@ -48,16 +99,15 @@ QString TForm1::PanelText(int i) const { return Status().Panels.at(std::size_t(i
 int TForm1::PanelWidth(int i) const { return Status().Panels.at(std::size_t(i))->width(); }
 void TForm1::setPanel(int i, const QString& text) {
   QLabel* l = Status().Panels.at(std::size_t(i));
+  if (l->text() == text) return;
   l->setText(text);
   l->setAccessibleName(text);
+  Status().Arrange();
 }
 void TForm1::setPanelWidth(int i, int width) {
-  Status().Panels.at(std::size_t(i))->resize(width, Status().Panels[0]->parentWidget()->minimumHeight());
-  int x = 0;
-  for (QLabel* l : Status().Panels) {
-    l->move(x, 0);
-    x += l->width() + 2;
-  }
+  if (Status().Widths.at(std::size_t(i)) == width) return;
+  Status().Widths.at(std::size_t(i)) = width;
+  Status().Arrange();
 }
 
 void TForm1::setColorUnderCursor(TColor c) {
@@ -90,8 +140,8 @@ void TForm1::UpdateStatusBar() {
   if (AFilename.isEmpty()) folder.clear();
   QString shortFolder = folder, shortName = fi.fileName();
   const QFontMetrics fm(Status().Panels[0]->font());
-  ShortenTextToWidth(true, folder, fm, shortFolder, PanelWidth(0) - 10);
-  ShortenTextToWidth(false, fi.fileName(), fm, shortName, PanelWidth(1) - 10);
+  ShortenTextToWidth(true, folder, fm, shortFolder, Status().Widths[0] - 10);
+  ShortenTextToWidth(false, fi.fileName(), fm, shortName, Status().Widths[1] - 10);
   setPanel(0, shortFolder);
   setPanel(1, shortName);
   const TIOParams& p = v->IO().Params;
@@ -108,6 +158,16 @@ void TForm1::UpdateStatusBar() {
   setPanel(11, "Width: " + IntToStrGrouped(v->IEBitmap()->Width()));
   setPanel(12, "Height: " + IntToStrGrouped(v->IEBitmap()->Height()));
   setPanel(13, v->IEBitmap()->Modified ? "Modified" : "");
+}
+
+void TForm1::resetPixelInformation() {
+  setColorUnderCursor(clBtnFace);
+  Props().LabelX1->setText("X:");
+  Props().LabelY1->setText("Y:");
+  Props().LabelAlpha1->setText("Alpha:");
+  Props().LabelOpacity1->setText("Opacity:");
+  setPanel(7, QString());
+  setPanel(8, QString());
 }
 
 void TForm1::DocViewMouseMove(Qt::KeyboardModifiers, int X, int Y) {

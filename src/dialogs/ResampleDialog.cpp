@@ -38,14 +38,12 @@ const TPopularSize kPopularSizes[16] = {
     {1440, 900}, {1600, 900}, {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2160, 1400}, {2560, 1600}};
 
 namespace {
-// Cursors of the views: zoom in, zoom out and scroll.
-const Qt::CursorShape kZoomInCursor = Qt::CrossCursor;     // 1779
-const Qt::CursorShape kZoomOutCursor = Qt::CrossCursor;    // 1778
-const Qt::CursorShape kScrollCursor = Qt::OpenHandCursor;  // 1782
+// Cursors of the views: zoom in (1779) and out (1778) are the view's magnifiers; scroll (1782).
+const Qt::CursorShape kScrollCursor = Qt::OpenHandCursor;
 
 void setupView(TImageView* v) {
   v->MouseInteractGeneral = miZoom | miScroll;
-  v->setCursor(kZoomInCursor);
+  v->setCursor(ZoomInCursor());
   v->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   v->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   v->SetZoomFilter(rfNone);
@@ -194,6 +192,9 @@ TFormResizeBase::TFormResizeBase(const TResizeKind& kind, TDialogHost* host, QWi
   connect(ImageView1, &TImageView::OnViewChange, this, [this](int c) { ImageView1ViewChange(c); });
   connect(ImageView2, &TImageView::OnViewChange, this, [this](int c) { ImageView2ViewChange(c); });
   connect(ImageView2, &TImageView::OnImageChange, this, [this] { ImageView2ImageChange(); });
+  connect(ImageView1, &TImageView::OnZoomIn, this, [this](double&) { ImageView1ZoomIn(); });
+  connect(ImageView2, &TImageView::OnZoomIn, this, [this](double&) { ImageView2ZoomIn(); });
+  connect(ImageView2, &TImageView::OnZoomOut, this, [this](double&) { ImageView2ZoomOut(); });
   FormCreate();
 }
 
@@ -491,7 +492,7 @@ void TFormResizeBase::View1Click() {
     if (zoom) {
       v->SetZoom(100);
       v->MouseInteractGeneral = miZoom | miScroll;
-      v->setCursor(kZoomInCursor);
+      v->setCursor(ZoomInCursor());
     } else {
       v->Fit(true, 0);
       v->MouseInteractGeneral = miScroll;
@@ -511,10 +512,10 @@ void TFormResizeBase::LockPreview1Click() { Preview1->setEnabled(LockPreview1->S
 // ---- view events ----
 
 void TFormResizeBase::ImageView1MouseDown() {
-  ImageView1->setCursor(ImageView1->MouseInteractGeneral == (miZoom | miScroll) ? kZoomInCursor : kScrollCursor);
+  ImageView1->setCursor(ImageView1->MouseInteractGeneral == (miZoom | miScroll) ? ZoomInCursor() : kScrollCursor);
 }
 void TFormResizeBase::ImageView2MouseDown() {
-  ImageView2->setCursor(ImageView2->MouseInteractGeneral == (miZoom | miScroll) ? kZoomInCursor : kScrollCursor);
+  ImageView2->setCursor(ImageView2->MouseInteractGeneral == (miZoom | miScroll) ? ZoomInCursor() : kScrollCursor);
 }
 
 void TFormResizeBase::ImageView1MouseMove() {
@@ -547,10 +548,10 @@ void TFormResizeBase::ImageView2ImageChange() {
 }
 
 void TFormResizeBase::ImageView1ZoomIn() {
-  if (kind_.originalZoomInEvent) ImageView1->setCursor(kZoomInCursor);
+  if (kind_.originalZoomInEvent) ImageView1->setCursor(ZoomInCursor());
 }
-void TFormResizeBase::ImageView2ZoomIn() { ImageView2->setCursor(kZoomInCursor); }
-void TFormResizeBase::ImageView2ZoomOut() { ImageView2->setCursor(kZoomOutCursor); }
+void TFormResizeBase::ImageView2ZoomIn() { ImageView2->setCursor(ZoomInCursor()); }
+void TFormResizeBase::ImageView2ZoomOut() { ImageView2->setCursor(ZoomOutCursor()); }
 
 TFormResample::TFormResample(TDialogHost* host, QWidget* owner) : TFormResizeBase(kResampleKind, host, owner) {}
 TFormResize::TFormResize(TDialogHost* host, QWidget* owner) : TFormResizeBase(kResizeKind, host, owner) {}

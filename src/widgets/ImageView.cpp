@@ -1,10 +1,12 @@
 #include "widgets/ImageView.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QGestureEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -83,12 +85,22 @@ class TViewRuler : public QWidget {
       const int tick = major ? kRulerSize - 2 : kRulerSize / 4;
       if (o_ == Qt::Horizontal) {
         p.drawLine(QPointF(s, kRulerSize - tick), QPointF(s, kRulerSize));
-        if (major) p.drawText(QPointF(s + 2, 9), QString::number(qint64(v)));
+        if (major) {
+          // Above the small ticks, the whole height of the digits inside the ruler.
+          const QFontMetrics fm(f);
+          const int band = kRulerSize - kRulerSize / 4 - 1;
+          p.drawText(QPointF(s + 2, std::min(fm.ascent(), band - fm.descent())), QString::number(qint64(v)));
+        }
       } else {
         p.drawLine(QPointF(kRulerSize - tick, s), QPointF(kRulerSize, s));
         if (major) {
+          // The label runs down from its tick, turned a quarter clockwise, in the band left of
+          // the small ticks so that none of them crosses it.
+          const QFontMetrics fm(f);
+          const int band = kRulerSize - kRulerSize / 4 - 1;
+          const int baseline = std::max(0, (band - fm.ascent() - fm.descent()) / 2) + fm.descent();
           p.save();
-          p.translate(9, s + 2);
+          p.translate(baseline, s + 2);
           p.rotate(90);
           p.drawText(QPointF(0, 0), QString::number(qint64(v)));
           p.restore();
@@ -101,6 +113,31 @@ class TViewRuler : public QWidget {
   TImageView* view_;
   Qt::Orientation o_;
 };
+
+namespace {
+// A magnifier of 24 x 24 pixels with a plus or a minus in its glass; the hot spot is the glass's
+// centre.
+QCursor magnifierCursor(bool plus) {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  {
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 2.0}}) {
+      p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(9, 9), 7, 7);
+      p.drawLine(QPointF(14.5, 14.5), QPointF(22, 22));
+      p.drawLine(QPointF(5.5, 9), QPointF(12.5, 9));
+      if (plus) p.drawLine(QPointF(9, 5.5), QPointF(9, 12.5));
+    }
+  }
+  return QCursor(pm, 9, 9);
+}
+}  // namespace
+
+QCursor ZoomInCursor() { return magnifierCursor(true); }
+QCursor ZoomOutCursor() { return magnifierCursor(false); }
 
 TImageView::TImageView(QWidget* parent)
     : QAbstractScrollArea(parent),
@@ -178,7 +215,16 @@ void TImageView::zoomAt(double z, QPointF vp) {
   viewport()->update();
   if (hRuler_->isVisible()) hRuler_->update();
   if (vRuler_->isVisible()) vRuler_->update();
-  emit OnViewChange(0);
+  emit OnViewChange(1);  // a zoom
+}
+
+void TImageView::userZoomAt(double z, QPointF vp) {
+  z = std::clamp(z, kMinZoom, kMaxZoom);
+  if (z > zoom_)
+    emit OnZoomIn(z);
+  else if (z < zoom_)
+    emit OnZoomOut(z);
+  zoomAt(z, vp);
 }
 
 double TImageView::GetIdealZoom() const {
@@ -356,7 +402,7 @@ void TImageView::scrollContentsBy(int, int) {
   viewport()->update();
   if (hRuler_->isVisible()) hRuler_->update();
   if (vRuler_->isVisible()) vRuler_->update();
-  emit OnViewChange(1);
+  emit OnViewChange(0);  // a scroll
 }
 
 void TImageView::paintChessboard(QPainter& p, const QRect& r) {
@@ -499,7 +545,7 @@ void TImageView::wheelEvent(QWheelEvent* e) {
   const int dy = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
   const int steps = dy / 120 != 0 ? dy / 120 : (dy > 0 ? 1 : dy < 0 ? -1 : 0);
   if (steps == 0) return;
-  zoomAt(zoom_ * std::pow(1.25, steps), e->position());
+  userZoomAt(zoom_ * std::pow(1.25, steps), e->position());
   e->accept();
 }
 
@@ -744,6 +790,11 @@ void TImageView::mousePressEvent(QMouseEvent* e) {
     configureTool();
     t->Begin(toolEvent(e, e->button()));
     viewport()->update();
+  } else if ((MouseInteractGeneral & (miZoom | miScroll)) && zoomButton_ == Qt::NoButton) {
+    zoomButton_ = e->button();
+    zoomPress_ = pt;
+    scrollAtPress_ = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    scrolling_ = false;
   }
   emit OnMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
 }
@@ -782,6 +833,14 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
       }
     }
   }
+  if (zoomButton_ != Qt::NoButton && (MouseInteractGeneral & miScroll) && (e->buttons() & zoomButton_)) {
+    // Dragging scrolls: the canvas follows the pointer.
+    if (!scrolling_ && (pt - zoomPress_).manhattanLength() >= QApplication::startDragDistance()) scrolling_ = true;
+    if (scrolling_) {
+      horizontalScrollBar()->setValue(scrollAtPress_.x() - (pt.x() - zoomPress_.x()));
+      verticalScrollBar()->setValue(scrollAtPress_.y() - (pt.y() - zoomPress_.y()));
+    }
+  }
   lastToolPoint_ = pt;
   emit OnMouseMove(e->modifiers(), pt.x(), pt.y());
 }
@@ -794,6 +853,16 @@ void TImageView::mouseReleaseEvent(QMouseEvent* e) {
     const bool painting = toolKind_ == miBrushTool || toolKind_ == miCloneTool;
     if (e->button() == Qt::LeftButton || (painting && t->Active())) t->End(toolEvent(e, e->button()));
     toolChangedImage();
+  } else if (e->button() == zoomButton_) {
+    // A click that did not scroll zooms about the pointer: the left button in, the right one out.
+    if (!scrolling_ && (MouseInteractGeneral & miZoom)) {
+      if (e->button() == Qt::LeftButton)
+        userZoomAt(zoom_ * 1.25, e->position());
+      else if (e->button() == Qt::RightButton)
+        userZoomAt(zoom_ / 1.25, e->position());
+    }
+    zoomButton_ = Qt::NoButton;
+    scrolling_ = false;
   }
   mouseCapture_ = false;
   emit OnMouseUp(e->button(), e->modifiers(), pt.x(), pt.y());
@@ -854,7 +923,7 @@ bool TImageView::event(QEvent* e) {
     auto* g = static_cast<QGestureEvent*>(e);
     if (auto* pinch = static_cast<QPinchGesture*>(g->gesture(Qt::PinchGesture)); pinch && gestureZoom_) {
       if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)
-        zoomAt(zoom_ * pinch->scaleFactor(), viewport()->mapFromGlobal(pinch->centerPoint().toPoint()));
+        userZoomAt(zoom_ * pinch->scaleFactor(), viewport()->mapFromGlobal(pinch->centerPoint().toPoint()));
       g->accept(pinch);
     }
     if (auto* pan = static_cast<QPanGesture*>(g->gesture(Qt::PanGesture)); pan && gesturePan_) {

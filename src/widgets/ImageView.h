@@ -5,6 +5,7 @@
 // rulers, a pixel grid and a chessboard or solid background, runs the mouse tools of its
 // interaction set, and reports mouse, key, selection and image events to the window.
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPolygon>
@@ -101,6 +102,10 @@ struct TIEFillToolSettings {
 
 // Interaction events reported through OnUserInteraction.
 enum TIEUserInteractionEvent { ieiColorPickerHover = 0, ieiColorPickerClick };
+
+// The cursors of the zoom interaction: a magnifier with a plus and with a minus.
+QCursor ZoomInCursor();
+QCursor ZoomOutCursor();
 
 // The view is its tools' coordinate transform: screen means viewport pixels.
 class TImageView : public QAbstractScrollArea, public TIEViewTransform {
@@ -251,6 +256,10 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   // The window draws the box of layer layerIndex itself; clientAreaBox is in viewport pixels.
   void OnDrawLayerBox(QPainter* canvas, int layerIndex, const QRect& clientAreaBox);
   void OnUserInteraction(int event, TColor color);
+  // The user zooms in or out (a click with miZoom, the wheel, a pinch): newZoom is the zoom the
+  // view is about to take, and a handler may change it.
+  void OnZoomIn(double& newZoom);
+  void OnZoomOut(double& newZoom);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -275,6 +284,8 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   QPointF offset() const;
   void updateScrollBars();
   void zoomAt(double z, QPointF viewportPoint);
+  // A zoom the user asked for: OnZoomIn or OnZoomOut first, then zoomAt.
+  void userZoomAt(double z, QPointF viewportPoint);
   void layoutRulers();
   void paintChessboard(QPainter& p, const QRect& r);
   // The selection's marching ants and the active tool's rubber band.
@@ -330,6 +341,12 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   int toolKind_ = 0;  // the interaction flag tool_ was made for
   int undoAtPress_ = 0;
   QPoint lastToolPoint_;  // viewport position of the last mouse event
+  // miZoom and miScroll without a tool: where the button went down, the scroll position then,
+  // and whether the press has become a drag that scrolls.
+  QPoint zoomPress_;
+  QPoint scrollAtPress_;
+  Qt::MouseButton zoomButton_ = Qt::NoButton;
+  bool scrolling_ = false;
   QSize canvasAtPress_;
   double measured_ = 0;
   bool escapeCancelled_ = false;

@@ -272,7 +272,7 @@ TEST_F(ClosingTest, CloseOfAModifiedPageFollowsTheAnswer) {
       EXPECT_EQ(fake->notifications[0].title, "Error Saving Objects");
       EXPECT_EQ(fake->notifications[1].name, "ErrorNotification");
       EXPECT_EQ(fake->notifications[1].title, kSaveTitle);
-      EXPECT_EQ(fake->notifications[1].alertBody, kSaveBody);
+      EXPECT_TRUE(fake->notifications[1].alertBody.startsWith(kSaveBody));
     }
     if (pages() > 0) {
       answers({mrNo});

@@ -94,7 +94,7 @@ TEST_F(CommandLineOpenTest, UrisOpenAndUnreadableNamesAreReported) {
     EXPECT_FALSE(n.reason.isEmpty());
   }
   EXPECT_EQ(fake->notifications[0].fileName, missing);
-  EXPECT_EQ(fake->notifications[0].reason, "no such file");
+  EXPECT_EQ(fake->notifications[0].reason, "There is no such file.");
   // A file that is no picture: named, with the reader's reason.
   fake->notifications.clear();
   const QString bad = dir.filePath("bad.png");

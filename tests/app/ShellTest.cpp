@@ -74,7 +74,8 @@ TEST_F(AppTest, StartsEmptyWithTheDesignedLayout) {
   EXPECT_EQ(form->Docs().PageControl1->count(), 0);
   EXPECT_EQ(form->Shell().PageControl2->currentIndex(), 0);
   QStringList tabs;
-  for (int i = 0; i < form->Shell().PageControl2->count(); ++i) tabs << form->Shell().PageControl2->tabText(i);
+  for (int i = 0; i < form->Shell().PageControl2->count(); ++i)
+    tabs << form->Shell().PageControl2->tabText(i).remove(QLatin1Char('&'));
   EXPECT_EQ(tabs,
             QStringList({"File", "Capture", "Frames", "Layers", "Selection", "Tools", "Edit", "Enhance", "Convert"}));
   EXPECT_EQ(form->Props().GroupBox8->title(), "Pixel Information");

@@ -245,6 +245,48 @@ TEST_F(ResizeDialogTest, ViewModeAndLinkedZoom) {
   EXPECT_FALSE(d->ImageView2->Center());
 }
 
+// Clicks in the views zoom them: the view sends its zoom events, the dialog's handlers set the
+// cursors, and the other view follows the zoom.
+TEST_F(ResizeDialogTest, ClicksZoomAndTheLinkedViewFollows) {
+  const auto same = [](const QCursor& a, const QCursor& b) {
+    return a.shape() == b.shape() && a.pixmap().toImage() == b.pixmap().toImage();
+  };
+  for (bool resample : {true, false}) {
+    std::unique_ptr<TFormResizeBase> d;
+    if (resample)
+      d = open<TFormResample>();
+    else
+      d = open<TFormResize>();
+    d->View1Zoom->click();
+    ASSERT_EQ(d->ImageView2->MouseInteractGeneral, miZoom | miScroll);
+    int zoomsIn = 0, zoomsOut = 0;
+    QObject::connect(d->ImageView2, &TImageView::OnZoomIn, [&](double&) { ++zoomsIn; });
+    QObject::connect(d->ImageView2, &TImageView::OnZoomOut, [&](double&) { ++zoomsOut; });
+    QWidget* result = d->ImageView2->viewport();
+    const QPoint middle = result->rect().center();
+
+    QTest::mouseClick(result, Qt::RightButton, {}, middle);
+    EXPECT_EQ(zoomsOut, 1);
+    EXPECT_LT(d->ImageView2->Zoom(), 100);
+    EXPECT_DOUBLE_EQ(d->ImageView1->Zoom(), d->ImageView2->Zoom());
+    EXPECT_TRUE(same(d->ImageView2->cursor(), ZoomOutCursor()));
+
+    QTest::mouseClick(result, Qt::LeftButton, {}, middle);
+    QTest::mouseClick(result, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(zoomsIn, 2);
+    EXPECT_GT(d->ImageView2->Zoom(), 100);
+    EXPECT_DOUBLE_EQ(d->ImageView1->Zoom(), d->ImageView2->Zoom());
+    EXPECT_TRUE(same(d->ImageView2->cursor(), ZoomInCursor()));
+
+    // A click in the Original view zooms both as well.
+    const double before = d->ImageView1->Zoom();
+    QTest::mouseClick(d->ImageView1->viewport(), Qt::LeftButton, {}, d->ImageView1->viewport()->rect().center());
+    EXPECT_GT(d->ImageView1->Zoom(), before);
+    EXPECT_DOUBLE_EQ(d->ImageView1->Zoom(), d->ImageView2->Zoom());
+    EXPECT_TRUE(same(d->ImageView1->cursor(), ZoomInCursor()));
+  }
+}
+
 }  // namespace
 
 namespace {

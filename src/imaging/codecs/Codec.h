@@ -65,7 +65,13 @@ struct TCodec {
   std::function<std::vector<TIEFrame>(const TIESource& src)> ReadAll;
   std::function<QByteArray(const std::vector<TIEFrame>& frames)> WriteAll;
 
+  // Writing over a file read in this format would lose what the file holds (a drawing becomes a
+  // picture of its pixels): such files take a page only under a new name.
+  bool WriteLosesSource = false;
+
   bool CanWrite() const { return bool(Write); }
+  // Whether a page read from a file of this format may be written back over that file.
+  bool CanWriteBack() const { return CanWrite() && !WriteLosesSource; }
   bool HoldsSeveral() const { return bool(WriteAll) || bool(ReadAll); }
 };
 
@@ -107,6 +113,9 @@ void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& par
 // In-memory forms of the same (detect by content / pick the codec by file type).
 void LoadImageData(const QByteArray& data, TIEBitmap& bmp, TIOParams& params);
 QByteArray SaveImageData(int fileType, const TIEBitmap& bmp, const TIOParams& params);
+// Why a file of this name (or extension) cannot be written, for formats known to be read only or
+// known but not written at all (metafiles, animated cursors); empty otherwise.
+QString WhyNotWritable(const QString& fileNameOrExt);
 
 // Multi-image files (GIF frames, TIFF pages, ICO sizes...). A single-image file counts 1.
 int ImageCountOf(const QString& fileName);

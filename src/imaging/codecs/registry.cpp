@@ -79,7 +79,11 @@ const TCodec& codecForData(const TIESource& src, const QString& fileName) {
 
 const TCodec& writerFor(const QString& fileName) {
   const TCodec* c = FindCodecByExtension(fileName);
-  if (!c) throw TCodecError(QString("No image format has the extension of \"%1\"").arg(fileName).toStdString());
+  if (!c) {
+    const QString why = WhyNotWritable(fileName);
+    if (!why.isEmpty()) throw TCodecError(why.toStdString());
+    throw TCodecError(QString("No image format has the extension of \"%1\"").arg(fileName).toStdString());
+  }
   if (!c->Write) throw TCodecError(QString("%1 files cannot be written").arg(c->Name).toStdString());
   return *c;
 }
@@ -272,6 +276,24 @@ const TCodec* FindCodec(int fileType) {
   for (const TCodec& c : Codecs())
     if (c.FileType == fileType) return &c;
   return nullptr;
+}
+
+QString WhyNotWritable(const QString& fileNameOrExt) {
+  QString ext = fileNameOrExt;
+  const int dot = int(ext.lastIndexOf('.'));
+  if (dot >= 0) ext = ext.mid(dot + 1);
+  ext = ext.toLower();
+  if (ext == "emf" || ext == "wmf")
+    return QString(
+               "%1 files are metafiles: they hold drawing commands, which this program does not "
+               "write. Save the picture as PNG, TIFF or SVG instead.")
+        .arg(ext.toUpper());
+  if (ext == "ani")
+    return "ANI files are animated cursors, which this program does not write. Save the picture as a cursor "
+           "(.cur) or an icon (.ico) instead.";
+  if (const TCodec* c = FindCodecByExtension(ext); c && !c->CanWrite())
+    return QString("%1 files can be read but not written.").arg(c->Name);
+  return QString();
 }
 
 const TCodec* FindCodecByExtension(const QString& fileNameOrExt) {

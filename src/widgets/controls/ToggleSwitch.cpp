@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "widgets/controls/AccessibleButtons.h"
+
 namespace ie {
 
 namespace {
@@ -13,6 +15,7 @@ constexpr int kGap = 6;
 }  // namespace
 
 TToggleSwitch::TToggleSwitch(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
+  InstallAccessibleButtons();
   setText(caption);
   setCheckable(true);
   setCursor(Qt::PointingHandCursor);

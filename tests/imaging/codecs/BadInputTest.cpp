@@ -152,6 +152,7 @@ TEST(CodecBadInput, DecodeLimitIsHonouredByEveryReader) {
     std::int64_t old = DecodeLimit();
     ~LimitGuard() { SetDecodeLimit(old); }
   } guard;
+  ensureGuiApp();  // SVG reads need it
   for (const TCodec& c : Codecs()) {
     if (!c.Write) continue;
     SCOPED_TRACE(c.Name.toStdString());

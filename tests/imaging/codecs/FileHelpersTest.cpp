@@ -14,6 +14,7 @@ using namespace ie::test;
 TEST(CodecFiles, SaveFollowsTheExtensionAndLoadDetectsTheContent) {
   QTemporaryDir dir;
   const TIEBitmap src = sampleFor(8, 3);
+  ensureGuiApp();  // SVG reads need it
   for (const TCodec& c : Codecs()) {
     if (!c.Write) continue;
     const QString name = dir.filePath("x." + c.Extensions.front());

@@ -1,4 +1,4 @@
-// Formats the program reads but does not write: the PSD composite, SVG drawings, cursors.
+// Formats read from files of other programs: the PSD composite, SVG drawings, cursors.
 #include <gtest/gtest.h>
 
 #include "TestImages.h"

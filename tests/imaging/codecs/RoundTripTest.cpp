@@ -262,6 +262,7 @@ TEST(CodecRoundTrip, BmpRleRunsAndLiteralsMix) {
 
 TEST(CodecRoundTrip, TinyAndThinImages) {
   // 1 x 1, one row, one column: row padding and tiny-image limits of every writer.
+  ensureGuiApp();  // SVG reads need it
   for (const TCodec& c : Codecs()) {
     if (!c.Write) continue;
     const bool lossy = c.FileType == ioJPEG || c.FileType == ioHEIF || c.FileType == ioAVIF || c.FileType == ioWEBP ||

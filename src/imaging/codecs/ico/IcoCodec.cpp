@@ -211,17 +211,19 @@ QByteArray iconImage(const TIEBitmap& src, const TIOParams& p) {
   return o.buf;
 }
 
-QByteArray writeIcoFrames(const std::vector<TIEFrame>& frames) {
-  if (frames.empty()) fail("ICO", "there is no image to write");
+// An icon file (dirType 1) or a cursor file (dirType 2, hot spot in the top left corner).
+QByteArray writeIconFrames(const std::vector<TIEFrame>& frames, unsigned dirType, const QString& name) {
+  if (frames.empty()) fail(name, "there is no image to write");
   std::vector<QByteArray> images;
   for (const TIEFrame& f : frames) {
-    if (f.Bitmap.IsEmpty()) fail("ICO", "the image is empty");
-    if (f.Bitmap.Width() > 256 || f.Bitmap.Height() > 256) fail("ICO", "icons are at most 256 x 256 pixels");
+    if (f.Bitmap.IsEmpty()) fail(name, "the image is empty");
+    if (f.Bitmap.Width() > 256 || f.Bitmap.Height() > 256)
+      fail(name, dirType == 2 ? "cursors are at most 256 x 256 pixels" : "icons are at most 256 x 256 pixels");
     images.push_back(iconImage(f.Bitmap, f.Params));
   }
   TByteWriter o;
   o.u16le(0);
-  o.u16le(1);
+  o.u16le(dirType);
   o.u16le(unsigned(frames.size()));
   std::uint32_t offset = 6 + 16 * std::uint32_t(frames.size());
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -231,8 +233,9 @@ QByteArray writeIcoFrames(const std::vector<TIEFrame>& frames) {
     o.u8(b.Height() >= 256 ? 0 : unsigned(b.Height()));
     o.u8(bpp < 8 ? (1u << bpp) : 0);
     o.u8(0);
-    o.u16le(1);
-    o.u16le(unsigned(bpp));
+    // Icons: planes and bits per pixel; cursors: the hot spot's x and y.
+    o.u16le(dirType == 2 ? 0 : 1);
+    o.u16le(dirType == 2 ? 0 : unsigned(bpp));
     o.u32le(std::uint32_t(images[i].size()));
     o.u32le(offset);
     offset += std::uint32_t(images[i].size());
@@ -240,6 +243,9 @@ QByteArray writeIcoFrames(const std::vector<TIEFrame>& frames) {
   for (const QByteArray& img : images) o.buf.append(img);
   return o.buf;
 }
+
+QByteArray writeIcoFrames(const std::vector<TIEFrame>& frames) { return writeIconFrames(frames, 1, "ICO"); }
+QByteArray writeCurFrames(const std::vector<TIEFrame>& frames) { return writeIconFrames(frames, 2, "CUR"); }
 
 TCodec makeIconCodec(int fileType, int dirType, const QString& name, const QStringList& ext) {
   const IcoFormat f{fileType, dirType, name};
@@ -271,6 +277,16 @@ TCodec makeIcoCodec() {
   return c;
 }
 
-TCodec makeCurCodec() { return makeIconCodec(ioCUR, 2, "CUR", {"cur"}); }
+TCodec makeCurCodec() {
+  TCodec c = makeIconCodec(ioCUR, 2, "CUR", {"cur"});
+  c.Write = [](const TIEBitmap& b, const TIOParams& p) {
+    std::vector<TIEFrame> one(1);
+    one[0].Bitmap = b;
+    one[0].Params = p;
+    return writeCurFrames(one);
+  };
+  c.WriteAll = writeCurFrames;
+  return c;
+}
 
 }  // namespace ie::codec

@@ -6,6 +6,7 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
+#include "imaging/codecs/Codec.h"
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
 
@@ -71,6 +72,27 @@ void readSvg(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   fillParams(s, p);
 }
 
+// A drawing of one picture: the pixels as an embedded PNG image at the picture's own size, so
+// that any SVG viewer shows them and the file reads back as it was written.
+QByteArray writeSvg(const TIEBitmap& bmp, const TIOParams& p) {
+  TIOParams png = p;
+  png.FileType = ioPNG;
+  const QByteArray data = SaveImageData(ioPNG, bmp, png);
+  const QByteArray w = QByteArray::number(bmp.Width()), h = QByteArray::number(bmp.Height());
+  QByteArray out;
+  out.reserve(data.size() * 4 / 3 + 512);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
+      "width=\"" +
+      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  out += "<image x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h +
+         "\" preserveAspectRatio=\"none\" style=\"image-rendering:pixelated\" xlink:href=\"data:image/png;base64,";
+  out += data.toBase64();
+  out += "\"/>\n</svg>\n";
+  return out;
+}
+
 }  // namespace
 
 TCodec makeSvgCodec() {
@@ -81,6 +103,8 @@ TCodec makeSvgCodec() {
   c.Probe = looksLikeSvg;
   c.ReadHeader = wholeSource(readSvgHeader);
   c.Read = wholeSource(readSvg);
+  c.Write = writeSvg;
+  c.WriteLosesSource = true;
   return c;
 }
 
