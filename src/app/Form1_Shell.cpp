@@ -35,6 +35,7 @@
 #include "platform/Services.h"
 #include "widgets/ImageMView.h"
 #include "widgets/ImageView.h"
+#include "widgets/controls/AccessibleButtons.h"
 #include "widgets/controls/ToggleSwitch.h"
 
 namespace daubery {
@@ -66,6 +67,8 @@ TForm1::TForm1(Services& services, QWidget* parent)
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::setupShell() {
+  // Before any button exists: a mode button pressed by a screen reader runs its handler.
+  InstallToolButtonAccessibility();
   setObjectName("Form1");
   setWindowTitle("Daubery");
   resize(1511, 795);
