@@ -709,10 +709,6 @@ void TForm1::DocViewMouseDown() {
 
 void TForm1::DocViewMouseUp() {}
 
-void TForm1::DocViewMeasure(int) {
-  // Measure layers get their colours here once line and text layers exist.
-}
-
 void TForm1::DocViewImageChange() {
   QToolButton* crop = Control("CropTools1");
   if (crop && crop->isChecked()) {

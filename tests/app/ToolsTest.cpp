@@ -209,6 +209,28 @@ TEST_F(ToolsTest, AnAccessiblePressOfAModeButtonRunsItsHandler) {
   EXPECT_EQ(v->Proc().UndoCount(), 1);
 }
 
+// A drag with "Measure Length" adds a measure layer: a blue line of width 1 with a blue label,
+// and the status bar shows its length.
+TEST_F(ToolsTest, MeasuringAddsABlueLineLayerAndShowsItsLength) {
+  TImageView* v = openPicture(120, 90);
+  click("MeasureLength1");
+  EXPECT_EQ(v->MouseInteractGeneral, int(miMeasureLength));
+  drag(v, {{10, 10}, {30, 30}, {40, 50}});
+  ASSERT_EQ(v->LayersStack().LayersCount(), 2);
+  ASSERT_EQ(v->CurrentLayer()->Kind(), ielkLine);
+  const auto* line = static_cast<const TIELineLayer*>(v->CurrentLayer());
+  EXPECT_EQ(line->LineColor(), clBlue);
+  EXPECT_EQ(line->LineWidth(), 1);
+  EXPECT_EQ(line->Font.Color, clBlue);
+  EXPECT_EQ(line->LabelText, "50.0 px");
+  EXPECT_EQ(form->PanelText(14), "Length: 50.0 px");
+  EXPECT_EQ(form->PanelText(4), "Layers: 1");
+  // A click without a drag measures nothing and leaves the last length.
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at(v, 60, 60));
+  EXPECT_EQ(v->LayersStack().LayersCount(), 2);
+  EXPECT_EQ(form->PanelText(14), "Length: 50.0 px");
+}
+
 TEST_F(ToolsTest, PageSwitchesKeepOnlyTheBrushMode) {
   TImageView* a = openPicture(40, 30, Qt::white, "a.png");
   TImageView* b = openPicture(40, 30, Qt::white, "b.png");
