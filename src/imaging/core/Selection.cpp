@@ -267,6 +267,10 @@ void TIESelection::SelectMagicWand(const TIEBitmap& bmp, int x, int y, int toler
       }
       hit[std::size_t(w)] = 0;
       std::vector<Run>& runs = rows[std::size_t(ay)];
+      // Counted first, so that a row of many short runs holds no spare room.
+      std::size_t count = hit[0];
+      for (int ax = 1; ax < w; ++ax) count += hit[std::size_t(ax)] & ~hit[std::size_t(ax) - 1] & 1;
+      runs.reserve(count);
       for (int ax = 0; ax < w;) {
         if (!hit[std::size_t(ax)]) {
           ++ax;
