@@ -1,8 +1,8 @@
 // The selection shown by the document view: a 6000 x 4000 page with a selection of about half of
 // it whose edge wobbles (a lasso of 20000 points), in a 1500 x 900 view. Times the outline made
 // from the mask once per change beside the mask's outline alone, one step of the marching ants,
-// a magic-wand click on half the page until the view shows it, and a whole repaint with the
-// selection beside one without it.
+// a magic-wand click on half the page until the view shows it (on one layer and on three), and a
+// whole repaint with the selection beside one without it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -102,12 +102,21 @@ void BM_AntsStep(benchmark::State& state) {
 BENCHMARK(BM_AntsStep)->Arg(0)->Arg(100)->ArgNames({"zoom"})->Unit(benchmark::kMillisecond);
 
 // A magic-wand click on the left half of the page (one colour), from the mouse press to the view
-// painted with the new selection's ants.
+// painted with the new selection's ants; with layers = 3 two half-transparent page-sized image
+// layers lie above the background, which stays the current layer that the wand reads.
 void BM_MagicWandClickToAnts(benchmark::State& state) {
   Page& p = page();
   TIEBitmap& bg = p.view.LayersStack().Background();
   const TIEBitmap saved = bg;
   bg.FillRect(QRect(0, 0, 3000, 4000), RGBColor(30, 90, 160));
+  for (int i = 1; i < state.range(0); ++i) {
+    TIEBitmap over(6000, 4000, ie24RGB);
+    over.Fill(i == 1 ? RGBColor(200, 40, 40) : RGBColor(40, 200, 40));
+    auto layer = std::make_unique<TIEImageLayer>(std::move(over));
+    layer->Transparency = 60;
+    p.view.LayersStack().Add(std::move(layer));
+  }
+  p.view.SetLayersCurrent(0);
   p.view.Update();
   zoomTo(p, 0);
   p.view.MouseInteractGeneral = miSelectMagicWand;
@@ -123,12 +132,14 @@ void BM_MagicWandClickToAnts(benchmark::State& state) {
   }
   state.counters["selected_px"] = double(p.view.SelectedRect().width()) * p.view.SelectedRect().height();
   p.view.MouseInteractGeneral = 0;
+  p.view.LayersStack().RemoveAllButBackground();
+  p.view.SetLayersCurrent(0);
   bg = saved;
   p.view.Update();
   p.view.Selection() = p.mask;
   p.view.UpdateSelection();
 }
-BENCHMARK(BM_MagicWandClickToAnts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagicWandClickToAnts)->Arg(1)->Arg(3)->ArgNames({"layers"})->Unit(benchmark::kMillisecond);
 
 // A whole repaint of the view, with the selection shown and without one.
 void BM_Repaint(benchmark::State& state) {

@@ -70,6 +70,8 @@ TForm1::TForm1(Services& services, QWidget* parent)
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::setupShell() {
+  // Before any button exists: a mode button pressed by a screen reader runs its handler.
+  InstallAccessibleButtons();
   setObjectName("Form1");
   setWindowTitle("Daubery");
   resize(1511, 795);
@@ -756,10 +758,6 @@ void TForm1::DocViewMouseDown() {
 }
 
 void TForm1::DocViewMouseUp() {}
-
-void TForm1::DocViewMeasure(int) {
-  // Measure layers get their colours here once line and text layers exist.
-}
 
 void TForm1::DocViewImageChange() {
   QToolButton* crop = Control("CropTools1");

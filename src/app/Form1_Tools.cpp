@@ -26,6 +26,8 @@
 #include "colors/Palettes.h"
 #include "colors/Texts.h"
 #include "imaging/layers/BlendOps.h"
+#include "imaging/layers/LayerKinds.h"
+#include "imaging/tools/PickerTools.h"
 #include "platform/Services.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ImageView.h"
@@ -40,6 +42,10 @@ namespace {
 
 // The layer interactions of MouseInteractGeneral; the other flags are the general interaction.
 constexpr int kLayerInteraction = miMoveLayers | miResizeLayers | miRotateLayers;
+
+// The status panel that shows the length last measured (the first of the panels nothing else
+// writes).
+constexpr int kMeasurePanel = 14;
 
 void setGeneral(TImageView& v, int flags) {
   v.MouseInteractGeneral = (v.MouseInteractGeneral & kLayerInteraction) | flags;
@@ -404,6 +410,33 @@ void TForm1::SelectRotation1Click() {
     setLayerInteraction(*v, 0);
     if (QToolButton* none = Control("SelectNone1")) none->setChecked(true);
   }
+}
+
+void TForm1::DocViewMeasure(int layerIndex) {
+  TImageView* v = ActiveView();
+  if (!v) return;
+  TIELayer* layer = v->LayersStack().Layer(layerIndex);
+  if (!layer) return;
+  if (layer->Kind() == ielkLine) {
+    auto* line = static_cast<TIELineLayer*>(layer);
+    line->SetLineColor(clBlue);
+    line->SetLineWidth(1);
+    line->Font.Color = clBlue;
+  } else if (layer->Kind() == ielkText) {
+    auto* text = static_cast<TIETextLayer*>(layer);
+    text->BorderColor = clBlack;
+    text->BorderWidth = 3;
+    text->FillColor = clSilver;
+    text->Font.Color = clBlue;
+    text->Transparency = 128;
+  } else {
+    return;
+  }
+  v->Update();
+  UpdateStatusBar();
+  // The length goes to the first free panel of the status bar and stays there until the next
+  // measurement (or until the last page is closed).
+  setPanel(kMeasurePanel, "Length: " + TIEMeasureTool::LengthText(v->MeasuredLength()));
 }
 
 void TForm1::MeasureLength1Click() {

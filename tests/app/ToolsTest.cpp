@@ -1,5 +1,6 @@
 // The painting tools in the window: the Tools and Selection rows driving the active view's mouse
 // tools, the Flood Tool group, and the Brush group with ControlChange.
+#include <QAccessible>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -171,6 +172,63 @@ TEST_F(ToolsTest, TheSelectionRowMayBeAllUpAndRotateFallsBackToNone) {
   click("BrushTool1");
   click("BrushTool1");  // the Tools row always keeps one button down
   EXPECT_TRUE(button("BrushTool1")->isChecked());
+}
+
+// A screen reader presses a mode button through its accessible action: the button goes down and
+// its handler runs, as with the mouse (the toggle action alone would only flip the button).
+TEST_F(ToolsTest, AnAccessiblePressOfAModeButtonRunsItsHandler) {
+  TImageView* v = openPicture(40, 30);
+  auto act = [&](const char* name) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(button(name));
+    ASSERT_NE(i, nullptr) << name;
+    ASSERT_NE(i->actionInterface(), nullptr) << name;
+    const QStringList actions = i->actionInterface()->actionNames();
+    ASSERT_FALSE(actions.isEmpty()) << name;
+    EXPECT_EQ(i->role(), QAccessible::CheckBox) << name;
+    i->actionInterface()->doAction(actions.first());
+    EXPECT_TRUE(i->state().checked) << name;
+  };
+  act("BrushTool1");
+  EXPECT_TRUE(button("BrushTool1")->isChecked());
+  EXPECT_EQ(v->MouseInteractGeneral, int(miBrushTool));
+  act("Selection1");
+  EXPECT_EQ(v->MouseInteractGeneral, int(miSelect));
+  act("NoTools1");
+  EXPECT_FALSE(button("BrushTool1")->isChecked());
+  EXPECT_EQ(v->MouseInteractGeneral, 0);
+  act("CropTools1");
+  EXPECT_EQ(v->Proc().UndoCaptions(0), "Crop 1");
+  act("CropTools1");  // pressed while down: stays down and runs again
+  EXPECT_EQ(v->Proc().UndoCaptions(0), "Crop 2");
+
+  // A plain button is pressed the same way.
+  QAccessibleInterface* undo = QAccessible::queryAccessibleInterface(button("Undo1"));
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->role(), QAccessible::Button);
+  undo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(v->Proc().UndoCount(), 1);
+}
+
+// A drag with "Measure Length" adds a measure layer: a blue line of width 1 with a blue label,
+// and the status bar shows its length.
+TEST_F(ToolsTest, MeasuringAddsABlueLineLayerAndShowsItsLength) {
+  TImageView* v = openPicture(120, 90);
+  click("MeasureLength1");
+  EXPECT_EQ(v->MouseInteractGeneral, int(miMeasureLength));
+  drag(v, {{10, 10}, {30, 30}, {40, 50}});
+  ASSERT_EQ(v->LayersStack().LayersCount(), 2);
+  ASSERT_EQ(v->CurrentLayer()->Kind(), ielkLine);
+  const auto* line = static_cast<const TIELineLayer*>(v->CurrentLayer());
+  EXPECT_EQ(line->LineColor(), clBlue);
+  EXPECT_EQ(line->LineWidth(), 1);
+  EXPECT_EQ(line->Font.Color, clBlue);
+  EXPECT_EQ(line->LabelText, "50.0 px");
+  EXPECT_EQ(form->PanelText(14), "Length: 50.0 px");
+  EXPECT_EQ(form->PanelText(4), "Layers: 1");
+  // A click without a drag measures nothing and leaves the last length.
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at(v, 60, 60));
+  EXPECT_EQ(v->LayersStack().LayersCount(), 2);
+  EXPECT_EQ(form->PanelText(14), "Length: 50.0 px");
 }
 
 TEST_F(ToolsTest, PageSwitchesKeepOnlyTheBrushMode) {

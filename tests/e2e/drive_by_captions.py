@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """Drives the running program through the accessibility bus by the captions a user sees:
 the window shows the file given on the command line, its frame is in the strip, and pressing
-"Flip Horzontal" makes "Undo" available with the caption of that step, and "Desktop" on the
+"Flip Horzontal" makes "Undo" available with the caption of that step; with the real pointer a
+"Brush" stroke changes the page and "Undo" puts it back, and a rectangle dragged with "Selection"
+is what "Crop" leaves of the page; "Desktop" on the
 Capture tab grabs the screen into a second frame. Then the work is closed as a user would:
 "Close" on the edited page with Yes writes the image and its ".lyr" layer file beside it;
 "Exit" with the capture unsaved asks about it, Cancel keeps the window, and "Exit" again with
 Yes goes through the save dialog, writes the capture and ends the program, which leaves its
 settings file and no recovery copies behind."""
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import time
 
@@ -156,6 +160,119 @@ def named(r, name):
     return lambda n: n.getRole() == r and n.name == name
 
 
+def pointer_journey(frame, undo):
+    """Paints, selects and crops with the real pointer (xdotool on the X display), as a user's
+    hand would: "Brush" and a fast drag across the page change it and leave an undo step, "Undo"
+    restores it, a rectangle dragged with "Selection" and "Crop" on the Edit tab leave a page of the
+    dragged size, and "Undo" gives back the whole page for the rest of the journey."""
+    if shutil.which("xdotool") is None or not os.environ.get("DISPLAY"):
+        if os.environ.get("CI"):
+            sys.exit("no xdotool or X display for the pointer journey")
+        print("pointer journey skipped: no xdotool or X display")
+        return
+    from PIL import ImageGrab
+
+    view = wait_for(frame, lambda n: n.name == "Document view" and showing(n), "document view")
+    ext = view.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    box = (ext.x, ext.y, ext.x + ext.width, ext.y + ext.height)
+
+    def grab():
+        return ImageGrab.grab(bbox=box, xdisplay=os.environ["DISPLAY"]).convert("RGB")
+
+    def page_on_screen(shot):
+        """The screen rectangle of the sample page: its pixels have green 128 and red + blue 255."""
+        w, h = shot.size
+        px = shot.load()
+        xs, ys = [], []
+        for y in range(h):
+            for x in range(w):
+                r, g, b = px[x, y]
+                if abs(g - 128) <= 2 and abs(r + b - 255) <= 4:
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            sys.exit("the page is not on screen")
+        return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+    def choose(button):
+        """Presses a mode button and waits until it is down, so that the next drag is in its mode."""
+        press(button)
+        wait_until(lambda: button.getState().contains(pyatspi.STATE_CHECKED), button.name + " did not go down")
+        time.sleep(0.3)
+
+    def xdo(*args):
+        subprocess.run(["xdotool", *map(str, args)], check=True)
+
+    def drag(points):
+        """A press at the first point, a jump to each next one, a release at the last."""
+        (x, y), rest = points[0], points[1:]
+        xdo("mousemove", "--sync", box[0] + x, box[1] + y)
+        xdo("mousedown", 1)
+        for x, y in rest:
+            time.sleep(0.05)
+            xdo("mousemove", "--sync", box[0] + x, box[1] + y)
+        time.sleep(0.05)
+        xdo("mouseup", 1)
+        xdo("mousemove", "--sync", box[0] + 1, box[1] + 1)  # off the page, so no hover changes it
+
+    def settled(shot_test, what):
+        wait_until(lambda: shot_test(grab()), what)
+
+    def hint_is(caption):
+        return undo.getState().contains(pyatspi.STATE_ENABLED) and undo.description == caption
+
+    before = grab()
+    left, top, right, bottom = page_on_screen(before)
+    zoom = (right - left) / 64.0
+    steps_before = undo.description
+
+    select_tab(wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "Tools"), "Tools tab"))
+    choose(wait_for(frame, lambda n: n.name == "Brush" and n.description == "Brush tools", "Brush button"))
+    # A fast diagonal drag in three jumps, corner to corner.
+    drag([(left + 2, top + 2), ((left + right) // 2, (top + bottom) // 2), (right - 3, bottom - 3)])
+    settled(lambda s: s.crop((left, top, right, bottom)) != before.crop((left, top, right, bottom)),
+            "the brush stroke did not change the page")
+    stroke = "Brush %d" % (int(steps_before.split()[-1]) + 1 if steps_before else 1)
+    wait_until(lambda: hint_is(stroke), "the stroke left no undo step: Undo's hint is %r" % undo.description)
+    painted = grab()
+    # No gap along the diagonal: every screen row the stroke crossed holds a changed pixel.
+    for y in range(top + 4, bottom - 5):
+        if all(painted.getpixel((x, y)) == before.getpixel((x, y)) for x in range(left, right)):
+            sys.exit("the stroke has a gap at screen row %d" % y)
+    press(undo)
+    settled(lambda s: s.crop((left, top, right, bottom)) == before.crop((left, top, right, bottom)),
+            "Undo did not restore the page")
+    wait_until(lambda: undo.description == steps_before, "after Undo its hint is %r" % undo.description)
+    choose(wait_for(frame, lambda n: n.name == "None" and n.description == "No tools", "None tools button"))
+
+    # A rectangle of 20 x 10 page pixels, dragged from pixel centre to pixel centre.
+    select_tab(wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "Selection"), "Selection tab"))
+    choose(wait_for(frame, lambda n: n.name == "Selection" and n.description == "Select rectangle",
+                    "Selection button"))
+
+    def centre(px, py):
+        return int(left + (px + 0.5) * zoom), int(top + (py + 0.5) * zoom)
+    drag([centre(10, 8), centre(20, 12), centre(29, 17)])
+    select_tab(wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "Edit"), "Edit tab"))
+    crop = wait_for(frame, lambda n: n.name == "Crop" and n.description == "Crop to selection", "Crop button")
+
+    def enabled(n):
+        n.clear_cache()  # the enabled state is read anew, not from what the bus last told
+        return n.getState().contains(pyatspi.STATE_ENABLED)
+    wait_until(lambda: enabled(crop), "Crop is not available: nothing was selected")
+    press(crop)
+    size = lambda: (wait_for(frame, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith("Width: "),
+                             "Width panel").name,
+                    wait_for(frame, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith("Height: "),
+                             "Height panel").name)
+    wait_until(lambda: size() == ("Width: 20", "Height: 10"), "after Crop the status shows %r" % (size(),))
+    wait_until(lambda: undo.description.startswith("Crop "), "Crop left no undo step")
+    press(undo)
+    wait_until(lambda: size() == ("Width: 64", "Height: 48"), "Undo after Crop left %r" % (size(),))
+    select_tab(wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "Selection"), "Selection tab"))
+    press(wait_for(frame, lambda n: n.name == "None" and n.description == "Select none", "Select none button"))
+
+
 app = find_app()
 frame = wait_for(app, lambda n: n.getRole() == pyatspi.ROLE_FRAME and n.name.startswith("Daubery- "), "main window")
 if frame.name != "Daubery- " + EXPECTED_FILE:
@@ -181,6 +298,7 @@ if not undo.getState().contains(pyatspi.STATE_ENABLED):
     sys.exit("Undo did not become available after Flip Horzontal")
 if undo.description != "Flip Horizontally 1":
     sys.exit("Undo's hint is %r" % undo.description)
+pointer_journey(frame, undo)
 # "Desktop" on the Capture tab grabs the screen into a new page and frame.
 select_tab(wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "Capture"), "Capture tab"))
 desktop = wait_for(frame, named(pyatspi.ROLE_PUSH_BUTTON, "Desktop"), "Desktop button")

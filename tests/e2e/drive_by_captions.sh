@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Starts the real program with an image on a virtual X display with an accessibility bus, and
 # drives it through that bus by the captions a user sees, up to closing the window with the
-# questions about unsaved work answered.
+# questions about unsaved work answered. Without a virtual X server or an accessibility bus the
+# test is skipped (exit 77); without xdotool only the pointer journey is. Under CI (CI set) a
+# missing tool fails the test, since CI installs them all.
 set -euo pipefail
 unset QT_QPA_PLATFORM
 BIN=${1:?path to daubery}
 HERE=$(cd "$(dirname "$0")" && pwd)
+for tool in xvfb-run dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is not installed"
+    [ -n "${CI:-}" ] && exit 1
+    exit 77
+  fi
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A small 24-bit BMP written byte by byte.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -230,61 +231,116 @@ void TIESelection::SelectMagicWand(const TIEBitmap& bmp, int x, int y, int toler
   Mask m;
   // The part of the bitmap on the canvas, in canvas coordinates.
   const QRect area = bmp.IsEmpty() ? QRect() : bmp.Rect().translated(origin).intersected(CanvasRect());
-  if (area.contains(x, y)) {
-    const int w = area.width(), h = area.height();
-    const int ox = area.left() - origin.x(), oy = area.top() - origin.y();  // area's corner in the bitmap
-    const int limit = std::clamp(tolerance, 0, 255) * 257;
-    const Px16 seed = fetch16(bmp, x - origin.x(), y - origin.y());
-    m.box = area;
-    m.cov.assign(std::size_t(w) * h, 0);
-    // First which pixels match (1), then, for a contiguous selection, which of them the flood
-    // reaches (255).
-    const std::uint8_t hit = contiguous ? 1 : 255;
-    ParallelFor(0, h, [&](int from, int to) {
-      for (int ay = from; ay < to; ++ay) {
-        std::uint8_t* out = m.cov.data() + std::size_t(ay) * w;
-        const std::uint8_t* row = bmp.Scanline(oy + ay);
-        if (bmp.PixelFormat() == ie24RGB || bmp.PixelFormat() == ie32RGB) {
-          const int bpp = bmp.PixelFormat() == ie24RGB ? 3 : 4;
-          const std::uint8_t* p = row + std::size_t(ox) * bpp;
-          for (int ax = 0; ax < w; ++ax, p += bpp)
-            if (distance16({p[2] * 257, p[1] * 257, p[0] * 257}, seed) <= limit) out[ax] = hit;
-        } else if (bmp.PixelFormat() == ie8g) {
-          for (int ax = 0; ax < w; ++ax) {
-            const int v = row[ox + ax] * 257;
-            if (distance16({v, v, v}, seed) <= limit) out[ax] = hit;
-          }
-        } else {
-          for (int ax = 0; ax < w; ++ax)
-            if (distance16(fetch16(bmp, ox + ax, oy + ay), seed) <= limit) out[ax] = hit;
+  if (!area.contains(x, y)) return combine(std::move(m), mode);
+  const int w = area.width(), h = area.height();
+  const int ox = area.left() - origin.x(), oy = area.top() - origin.y();  // area's corner in the bitmap
+  const int limit = std::clamp(tolerance, 0, 255) * 257;
+  const Px16 seed = fetch16(bmp, x - origin.x(), y - origin.y());
+
+  // The matching pixels as runs, one list a row, found on all cores. The flood then walks from
+  // run to run instead of from pixel to pixel, and no mask of the whole area is made: a large
+  // even region is a few thousand runs.
+  struct Run {
+    int l, r;  // [l, r], area coordinates
+  };
+  // Whether an 8-bit channel value lies within the tolerance of the seed's channel.
+  std::uint8_t okR[256], okG[256], okB[256];
+  for (int v = 0; v < 256; ++v) {
+    okR[v] = std::abs(v * 257 - seed.r) <= limit;
+    okG[v] = std::abs(v * 257 - seed.g) <= limit;
+    okB[v] = std::abs(v * 257 - seed.b) <= limit;
+  }
+  std::vector<std::vector<Run>> rows(static_cast<std::size_t>(h));
+  ParallelFor(0, h, [&](int from, int to) {
+    std::vector<std::uint8_t> hit(std::size_t(w) + 1);
+    for (int ay = from; ay < to; ++ay) {
+      const std::uint8_t* row = bmp.Scanline(oy + ay);
+      if (bmp.PixelFormat() == ie24RGB || bmp.PixelFormat() == ie32RGB) {
+        const int bpp = bmp.PixelFormat() == ie24RGB ? 3 : 4;
+        const std::uint8_t* p = row + std::size_t(ox) * bpp;
+        for (int ax = 0; ax < w; ++ax, p += bpp) hit[std::size_t(ax)] = okR[p[2]] & okG[p[1]] & okB[p[0]];
+      } else if (bmp.PixelFormat() == ie8g) {
+        const std::uint8_t* p = row + ox;
+        for (int ax = 0; ax < w; ++ax) hit[std::size_t(ax)] = okR[p[ax]] & okG[p[ax]] & okB[p[ax]];
+      } else {
+        for (int ax = 0; ax < w; ++ax) hit[std::size_t(ax)] = distance16(fetch16(bmp, ox + ax, oy + ay), seed) <= limit;
+      }
+      hit[std::size_t(w)] = 0;
+      std::vector<Run>& runs = rows[std::size_t(ay)];
+      // Counted first, so that a row of many short runs holds no spare room.
+      std::size_t count = hit[0];
+      for (int ax = 1; ax < w; ++ax) count += hit[std::size_t(ax)] & ~hit[std::size_t(ax) - 1] & 1;
+      runs.reserve(count);
+      for (int ax = 0; ax < w;) {
+        if (!hit[std::size_t(ax)]) {
+          ++ax;
+          continue;
         }
+        const int l = ax;
+        while (hit[std::size_t(ax)]) ++ax;
+        runs.push_back({l, ax - 1});
+      }
+    }
+  });
+
+  // Which runs are selected: all of them, or those the seed's run reaches through runs that
+  // overlap in the row above or below (4-neighbours).
+  std::vector<std::vector<std::uint8_t>> taken(static_cast<std::size_t>(h));
+  int top = h, bottom = -1, left = w, right = -1;
+  auto take = [&](int ay, std::size_t i) {
+    const Run& r = rows[std::size_t(ay)][i];
+    top = std::min(top, ay);
+    bottom = std::max(bottom, ay);
+    left = std::min(left, r.l);
+    right = std::max(right, r.r);
+  };
+  if (contiguous) {
+    for (int ay = 0; ay < h; ++ay) taken[std::size_t(ay)].assign(rows[std::size_t(ay)].size(), 0);
+    const int sx = x - area.left(), sy = y - area.top();
+    const std::vector<Run>& seedRow = rows[std::size_t(sy)];
+    const auto it = std::lower_bound(seedRow.begin(), seedRow.end(), sx, [](const Run& r, int v) { return r.r < v; });
+    // The seed always matches itself, so its run exists.
+    std::vector<std::pair<int, std::size_t>> stack{{sy, std::size_t(it - seedRow.begin())}};
+    taken[std::size_t(sy)][stack.back().second] = 1;
+    while (!stack.empty()) {
+      const auto [ay, i] = stack.back();
+      stack.pop_back();
+      take(ay, i);
+      const Run run = rows[std::size_t(ay)][i];
+      for (const int ny : {ay - 1, ay + 1}) {
+        if (ny < 0 || ny >= h) continue;
+        const std::vector<Run>& next = rows[std::size_t(ny)];
+        std::vector<std::uint8_t>& done = taken[std::size_t(ny)];
+        auto j =
+            std::size_t(std::lower_bound(next.begin(), next.end(), run.l, [](const Run& r, int v) { return r.r < v; }) -
+                        next.begin());
+        for (; j < next.size() && next[j].l <= run.r; ++j)
+          if (!done[j]) {
+            done[j] = 1;
+            stack.push_back({ny, j});
+          }
+      }
+    }
+  } else {
+    for (int ay = 0; ay < h; ++ay) {
+      taken[std::size_t(ay)].assign(rows[std::size_t(ay)].size(), 1);
+      for (std::size_t i = 0; i < rows[std::size_t(ay)].size(); ++i) take(ay, i);
+    }
+  }
+  if (bottom >= 0) {
+    // The mask of just the selected runs' box, written on all cores.
+    m.box = QRect(area.left() + left, area.top() + top, right - left + 1, bottom - top + 1);
+    const int bw = m.box.width();
+    m.cov.resize(std::size_t(bw) * m.box.height());
+    ParallelFor(top, bottom + 1, [&](int from, int to) {
+      for (int ay = from; ay < to; ++ay) {
+        std::uint8_t* out = m.cov.data() + std::size_t(ay - top) * bw - left;
+        const std::vector<Run>& runs = rows[std::size_t(ay)];
+        const std::vector<std::uint8_t>& done = taken[std::size_t(ay)];
+        for (std::size_t i = 0; i < runs.size(); ++i)
+          if (done[i]) std::memset(out + runs[i].l, 255, std::size_t(runs[i].r - runs[i].l + 1));
       }
     });
-    if (contiguous) {
-      auto at = [&](int ax, int ay) -> std::uint8_t& { return m.cov[std::size_t(ay) * w + ax]; };
-      // Scanline flood over the matching pixels: fill a run, then seed the runs above and below.
-      std::vector<QPoint> stack{QPoint(x - area.left(), y - area.top())};
-      while (!stack.empty()) {
-        const QPoint p = stack.back();
-        stack.pop_back();
-        if (at(p.x(), p.y()) != 1) continue;
-        int l = p.x(), r = p.x();
-        while (l > 0 && at(l - 1, p.y()) == 1) --l;
-        while (r + 1 < w && at(r + 1, p.y()) == 1) ++r;
-        std::memset(&at(l, p.y()), 255, std::size_t(r - l + 1));
-        for (int ny : {p.y() - 1, p.y() + 1}) {
-          if (ny < 0 || ny >= h) continue;
-          bool inRun = false;
-          for (int nx = l; nx <= r; ++nx) {
-            const bool ok = at(nx, ny) == 1;
-            if (ok && !inRun) stack.push_back(QPoint(nx, ny));
-            inRun = ok;
-          }
-        }
-      }
-      for (std::uint8_t& c : m.cov)
-        if (c != 255) c = 0;
-    }
   }
   combine(std::move(m), mode);
 }
@@ -460,28 +516,53 @@ std::vector<QPolygon> TIESelection::Outline() const {
   // down when c is in and d is not, left when a is in and c is not, and up when b is in and a is
   // not. Made a row of vertices at a time from two rows of cells, without branches.
   constexpr std::uint8_t R = 1, D = 2, L = 4, U = 8;
-  std::vector<std::uint8_t> out(std::size_t(vw) * (h + 1), 0);
+  // Every row of vertices is written below, so the buffer starts uninitialised.
+  const std::unique_ptr<std::uint8_t[]> edges(new std::uint8_t[std::size_t(vw) * (h + 1)]);
+  std::uint8_t* out = edges.get();
   auto v = [&](int x, int y) -> std::uint8_t& { return out[std::size_t(y) * vw + x]; };
-  {
-    // Rows of cells as 0/1, padded with an empty cell on each side: row[k] is cell k - 1.
-    std::vector<std::uint8_t> above(std::size_t(w) + 2, 0), here(std::size_t(w) + 2, 0);
-    for (int y = 0; y <= h; ++y) {
-      if (y < h) {
-        const std::uint8_t* c = cov_.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x) here[std::size_t(x) + 1] = c[x] >= kInsideLevel ? 1 : 0;
-      } else {
-        std::fill(here.begin(), here.end(), 0);
-      }
-      std::uint8_t* row = out.data() + std::size_t(y) * vw;
-      const std::uint8_t* up = above.data();
-      const std::uint8_t* dn = here.data();
-      for (int x = 0; x <= w; ++x) {
-        const unsigned a = up[x], b = up[x + 1], c = dn[x], d = dn[x + 1];
-        row[x] = std::uint8_t((d & ~b & 1u) * R | (c & ~d & 1u) * D | (a & ~c & 1u) * L | (b & ~a & 1u) * U);
-      }
-      std::swap(above, here);
-    }
-  }
+  // Rows of vertices on all cores, each from the two rows of cells around it. The loops work on
+  // local copies of the sizes and pointers, which lets the compiler vectorise them.
+  const std::uint8_t* cells = cov_.data();
+  ParallelFor(
+      0, h + 1,
+      [cells, out, w, h, vw](int from, int to) {
+        // Rows of cells as 0/1, padded with an empty cell on each side: row[k] is cell k - 1.
+        std::vector<std::uint8_t> above(std::size_t(w) + 2, 0), here(std::size_t(w) + 2, 0);
+        auto load = [cells, w, h](std::uint8_t* dst, int y) {
+          if (y < 0 || y >= h) {
+            std::memset(dst, 0, std::size_t(w) + 2);
+            return;
+          }
+          const std::uint8_t* c = cells + std::size_t(y) * w;
+          for (int x = 0; x < w; ++x) dst[x + 1] = c[x] >= kInsideLevel ? 1 : 0;
+        };
+        std::uint8_t* up = above.data();
+        std::uint8_t* dn = here.data();
+        load(up, from - 1);
+        for (int y = from; y < to; ++y) {
+          load(dn, y);
+          std::uint8_t* row = out + std::size_t(y) * vw;
+          // Eight vertices at a time, one byte each: the cells are 0 or 1, so no bit leaves its byte.
+          constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+          int x = 0;
+          for (; x + 8 <= w + 1; x += 8) {
+            std::uint64_t a, b, c, d;
+            std::memcpy(&a, up + x, 8);
+            std::memcpy(&b, up + x + 1, 8);
+            std::memcpy(&c, dn + x, 8);
+            std::memcpy(&d, dn + x + 1, 8);
+            const std::uint64_t bits =
+                (d & ~b & kOnes) | (c & ~d & kOnes) << 1 | (a & ~c & kOnes) << 2 | (b & ~a & kOnes) << 3;
+            std::memcpy(row + x, &bits, 8);
+          }
+          for (; x <= w; ++x) {
+            const unsigned a = up[x], b = up[x + 1], c = dn[x], d = dn[x + 1];
+            row[x] = std::uint8_t((d & ~b & 1u) | (c & ~d & 1u) << 1 | (a & ~c & 1u) << 2 | (b & ~a & 1u) << 3);
+          }
+          std::swap(up, dn);
+        }
+      },
+      64);
   auto rightOf = [](std::uint8_t d) -> std::uint8_t { return d == U ? R : std::uint8_t(d << 1); };
   auto leftOf = [](std::uint8_t d) -> std::uint8_t { return d == R ? U : std::uint8_t(d >> 1); };
   // At a vertex where two selected cells meet only at a corner, turning right keeps to the cell
@@ -495,7 +576,7 @@ std::vector<QPolygon> TIESelection::Outline() const {
   for (int sy = 0; sy <= h; ++sy)
     for (int sx = 0; sx <= w; ++sx) {
       // Most vertices start no edge: skip them eight at a time.
-      const std::uint8_t* row = out.data() + std::size_t(sy) * vw;
+      const std::uint8_t* row = out + std::size_t(sy) * vw;
       while (sx + 8 <= vw) {
         std::uint64_t word;
         std::memcpy(&word, row + sx, 8);

@@ -73,7 +73,8 @@ class AccessibleClickButton : public QAccessibleWidget {
 
 QAccessibleInterface* accessibleButtonFactory(const QString&, QObject* object) {
   if (auto* s = qobject_cast<TToggleSwitch*>(object)) return new AccessibleClickButton(s, QAccessible::CheckBox);
-  if (auto* t = qobject_cast<TCommandButton*>(object)) return new AccessibleClickButton(t, QAccessible::PushButton);
+  // Every tool button: the ribbon's commands and the mode buttons of the tool rows alike.
+  if (auto* t = qobject_cast<QToolButton*>(object)) return new AccessibleClickButton(t, QAccessible::PushButton);
   return nullptr;
 }
 

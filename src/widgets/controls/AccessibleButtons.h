@@ -16,7 +16,8 @@ class TCommandButton : public QToolButton {
   explicit TCommandButton(QWidget* parent = nullptr);
 };
 
-// Installs the interfaces once for the whole program; later calls do nothing.
+// Installs the interfaces once for the whole program (every tool button made from then on gets
+// one); later calls do nothing.
 void InstallAccessibleButtons();
 
 }  // namespace ie

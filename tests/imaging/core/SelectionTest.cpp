@@ -514,3 +514,84 @@ TEST(Selection, RowsRasteriseAloneWhateverTheThreads) {
   }
   SetThreadCount(threads);
 }
+
+// The wand walks runs of matching pixels found on all cores; on speckled pictures of three
+// colours (spirals of runs, runs touching only at corners, widths that split unevenly into
+// rows per thread) it selects exactly what a plain pixel-by-pixel flood selects.
+TEST(Selection, MagicWandMatchesAPixelFloodOnSpeckledPictures) {
+  const int threads = ThreadCount();
+  std::mt19937 rng(11);
+  for (const QSize size : {QSize(37, 23), QSize(1, 150), QSize(150, 1), QSize(203, 181)})
+    for (int round = 0; round < 3; ++round) {
+      TIEBitmap b(size.width(), size.height(), ie24RGB);
+      for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+          const std::uint8_t v = std::uint8_t(rng() % 3 * 40);
+          b.SetPixel(x, y, TRGB{v, std::uint8_t(v + rng() % 4), v});
+        }
+      const QPoint origin(int(rng() % 3), int(rng() % 3));
+      const QSize canvas = size + QSize(4, 4);
+      const int sx = origin.x() + int(rng() % size.width()), sy = origin.y() + int(rng() % size.height());
+      for (const int tolerance : {0, 3, 40})
+        for (const bool contiguous : {true, false}) {
+          // The reference: which pixels match, then a 4-neighbour flood from the seed.
+          const TRGB seed = b.GetPixel(sx - origin.x(), sy - origin.y());
+          auto matches = [&](int x, int y) {
+            const TRGB p = b.GetPixel(x, y);
+            return std::max({std::abs(p.r - seed.r), std::abs(p.g - seed.g), std::abs(p.b - seed.b)}) <= tolerance;
+          };
+          std::vector<std::uint8_t> want(std::size_t(size.width()) * size.height(), 0);
+          auto cell = [&](int x, int y) -> std::uint8_t& { return want[std::size_t(y) * size.width() + x]; };
+          if (contiguous) {
+            std::vector<QPoint> stack{QPoint(sx - origin.x(), sy - origin.y())};
+            cell(stack[0].x(), stack[0].y()) = 1;
+            while (!stack.empty()) {
+              const QPoint p = stack.back();
+              stack.pop_back();
+              for (const QPoint n : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)})
+                if (n.x() >= 0 && n.y() >= 0 && n.x() < size.width() && n.y() < size.height() && !cell(n.x(), n.y()) &&
+                    matches(n.x(), n.y())) {
+                  cell(n.x(), n.y()) = 1;
+                  stack.push_back(n);
+                }
+            }
+          } else {
+            for (int y = 0; y < size.height(); ++y)
+              for (int x = 0; x < size.width(); ++x) cell(x, y) = matches(x, y);
+          }
+          for (const int t : {1, 8}) {
+            SetThreadCount(t);
+            TIESelection s(canvas);
+            s.SelectMagicWand(b, sx, sy, tolerance, contiguous, iesmReplace, origin);
+            int wrong = 0;
+            for (int y = 0; y < canvas.height(); ++y)
+              for (int x = 0; x < canvas.width(); ++x) {
+                const QPoint p = QPoint(x, y) - origin;
+                const bool in =
+                    p.x() >= 0 && p.y() >= 0 && p.x() < size.width() && p.y() < size.height() && cell(p.x(), p.y());
+                wrong += s.Coverage(x, y) != (in ? 255 : 0);
+              }
+            EXPECT_EQ(wrong, 0) << size.width() << "x" << size.height() << " tolerance " << tolerance
+                                << (contiguous ? " contiguous" : " global") << " threads " << t;
+          }
+        }
+    }
+  SetThreadCount(threads);
+}
+
+// The outline's vertex rows are made on all cores: the loops are the same on one thread.
+TEST(Selection, OutlineIsTheSameOnAnyNumberOfThreads) {
+  const int threads = ThreadCount();
+  std::mt19937 rng(5);
+  TIESelection s(QSize(301, 517));
+  for (int i = 0; i < 400; ++i)
+    s.SelectRect(QRect(int(rng() % 300), int(rng() % 516), 1 + int(rng() % 40), 1 + int(rng() % 60)),
+                 i % 4 == 3 ? iesmSubtract : iesmAdd);
+  SetThreadCount(1);
+  const std::vector<QPolygon> one = s.Outline();
+  SetThreadCount(8);
+  const std::vector<QPolygon> many = s.Outline();
+  SetThreadCount(threads);
+  EXPECT_GT(one.size(), 10u);
+  EXPECT_EQ(one, many);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PaintFixture.h"
 #include "imaging/core/Parallel.h"
 #include "imaging/tools/BrushTool.h"
@@ -40,6 +42,54 @@ TEST(BrushTool, FastDiagonalDragHasNoGapWiderThanTheStep) {
         EXPECT_LE(widest, std::max(0, step - size)) << "mode " << mode << " size " << size << " step " << step;
         EXPECT_TRUE(painted(f.Bmp(), 2, 2));
         if (mode == iepmContinuous) EXPECT_TRUE(painted(f.Bmp(), 95, 95));  // reaches the release point
+      }
+}
+
+// A fast drag arrives as a few mouse events far apart, at uneven distances. With a one-pixel
+// brush each dab marks the pixel under its centre, so the painted pixels show where the dabs lay:
+// along the whole path they follow each other at the step, within the pixel rounding, so there is
+// no gap wider than the step, and the spacing carries on across the events instead of starting
+// again at each one (which would crowd dabs together at every event).
+TEST(BrushTool, DabsKeepTheStepAcrossFastMouseEvents) {
+  const double fractions[] = {0, 0.13, 0.31, 0.32, 0.58, 0.77, 1.0};
+  for (const QLineF path : {QLineF(2.5, 2.5, 95.5, 95.5), QLineF(2.5, 10.5, 97.5, 40.5), QLineF(90.5, 3.5, 7.5, 60.5)})
+    for (const TIEPaintMode mode : {iepmContinuous, iepmDiscrete})
+      for (const int step : {0, 3, 7, 20}) {
+        SCOPED_TRACE(testing::Message() << "path to " << path.p2().x() << "," << path.p2().y() << " mode " << int(mode)
+                                        << " step " << step);
+        PaintFixture f(100, 100);
+        TIEBrushTool brush(f.env);
+        brush.Settings.BrushSize = 1;
+        brush.Settings.BrushStep = step;
+        brush.Settings.PaintMode = mode;
+        brush.Settings.BrushShape = iecsRectangle;
+        const double spacing = brush.Spacing();
+        brush.Begin(f.At(path.pointAt(0)));
+        for (const double t : fractions) brush.Move(f.At(path.pointAt(t)));
+        brush.End(f.At(path.p2()));
+        // The painted pixels in order along the path.
+        std::vector<double> along;
+        for (int y = 0; y < 100; ++y)
+          for (int x = 0; x < 100; ++x)
+            if (painted(f.Bmp(), x, y)) {
+              const QPointF c(x + 0.5, y + 0.5);
+              const QPointF d = c - path.p1();
+              const QPointF u = (path.p2() - path.p1()) / path.length();
+              // Nothing strays from the path.
+              EXPECT_LE(std::abs(d.x() * u.y() - d.y() * u.x()), 0.75) << x << "," << y;
+              along.push_back(d.x() * u.x() + d.y() * u.y());
+            }
+        std::sort(along.begin(), along.end());
+        ASSERT_GE(along.size(), 2u);
+        EXPECT_LE(along.front(), 0.75);  // from the press
+        EXPECT_GE(along.back(), path.length() - spacing - 1.5);
+        // A continuous stroke also reaches the release point; its last dab may be closer.
+        const std::size_t gaps = along.size() - 1 - (mode == iepmContinuous ? 1 : 0);
+        for (std::size_t i = 0; i < gaps; ++i) {
+          const double gap = along[i + 1] - along[i];
+          EXPECT_LE(gap, spacing + 1.5) << "after " << along[i];
+          if (spacing >= 3) EXPECT_GE(gap, spacing - 1.5) << "after " << along[i];
+        }
       }
 }
 
@@ -328,38 +378,114 @@ TEST(BrushTool, EraserSetupColourIsTheBottomLeftPixel) {
   EXPECT_EQ(EraserSetupColor(f.layers, clWhite), clWhite);
 }
 
+// One stroke of a square brush of size 5 from (5.5, 6.5) to (18.5, 6.5) on a 24 x 12 layer, for
+// every fill, operation and paint mode, on an opaque and on a fully transparent layer, with both
+// transparency modes and two transparencies. Where the footprints reach is known exactly (x 3..20,
+// y 4..8; stamps lie side by side and end at x 17): nothing outside changes, colour or alpha.
+// Inside, what must hold holds: the alpha a stroke gives a transparent layer is its transparency
+// (replace mode always, compositing where each pixel is painted once), the colour there is the
+// brush's own for every operation, over an opaque layer the solid colour is the operation's blend
+// and no alpha channel appears, and the eraser takes the alpha away.
 TEST(BrushTool, FillByOperationByPaintModeKeepsCoverageColourAndAlpha) {
+  const TRGB under{200, 140, 90};  // RGBColor(90, 140, 200)
+  const std::vector<TRGB> textureColours{Rgb(clRed), Rgb(clLime), Rgb(clBlue), Rgb(clBlack)};
   for (int fill = 0; fill < kBrushFillCount; ++fill)
     for (int op = 0; op < kRenderOperationCount; ++op)
-      for (const TIEPaintMode mode : {iepmContinuous, iepmDiscrete, iepmStamp}) {
-        SCOPED_TRACE(testing::Message() << "fill " << fill << " op " << op << " mode " << int(mode));
-        PaintFixture f(24, 12, ie24RGB, RGBColor(90, 140, 200));
-        TIEBrushTool brush(f.env);
-        TIEBrushSettings& s = brush.Settings;
-        s.BrushFill = TIEBrushFill(fill);
-        s.Operation = TIERenderOperation(op);
-        s.PaintMode = mode;
-        s.BrushSize = 5;
-        s.BrushShape = iecsRectangle;
-        s.BrushImage = quarters();
-        f.Drag(brush, {{5.5, 6.5}, {18.5, 6.5}});
-        const TIEBitmap& b = f.Bmp();
-        for (int y = 0; y < 12; ++y)
-          for (int x = 0; x < 24; ++x) {
-            const bool near = y >= 2 && y <= 10 && x >= 1 && x <= 22;
-            if (!near) ASSERT_EQ(b.GetPixel(x, y), (TRGB{200, 140, 90})) << x << "," << y;
-          }
-        if (s.BrushFill == iebfEraser) {
-          EXPECT_EQ(b.Alpha(10, 6), 0);
-        } else {
-          EXPECT_FALSE(b.HasAlphaChannel());  // laid over an opaque layer: stays opaque
-        }
-        if (s.BrushFill == iebfSolid) {
-          const BlendRGB want = BlendColors(s.Operation, BlendRGB{255, 0, 0}, BlendRGB{90, 140, 200});
-          const TRGB got = b.GetPixel(10, 6);
-          if (mode != iepmDiscrete || op == ielNormal) EXPECT_EQ((BlendRGB{got.r, got.g, got.b}), want);
-        }
-      }
+      for (const TIEPaintMode mode : {iepmContinuous, iepmDiscrete, iepmStamp})
+        for (const bool transparentLayer : {false, true})
+          for (const TIETransparencyMode tm : {ietmCompositing, ietmReplace})
+            for (const int t : {255, 128}) {
+              SCOPED_TRACE(testing::Message()
+                           << "fill " << fill << " op " << op << " mode " << int(mode) << " layer "
+                           << (transparentLayer ? "transparent" : "opaque") << " tm " << int(tm) << " t " << t);
+              PaintFixture f(24, 12, ie24RGB, RGBColor(90, 140, 200));
+              if (transparentLayer) f.Bmp().AlphaChannel()->Fill(clBlack);
+              TIEBrushTool brush(f.env);
+              TIEBrushSettings& s = brush.Settings;
+              s.BrushFill = TIEBrushFill(fill);
+              s.Operation = TIERenderOperation(op);
+              s.PaintMode = mode;
+              s.TransparencyMode = tm;
+              s.Transparency = t;
+              s.BrushSize = 5;
+              s.BrushShape = iecsRectangle;
+              s.BrushColor = clRed;
+              s.BrushColor2 = clBlue;
+              s.BrushImage = quarters();
+              f.Drag(brush, {{5.5, 6.5}, {18.5, 6.5}});
+              const TIEBitmap& b = f.Bmp();
+              const bool image = s.BrushFill == iebfImage;
+              const bool spray = s.BrushFill == iebfSpray || s.BrushFill == iebfTexturedSpray;
+              const bool eraser = s.BrushFill == iebfEraser;
+              // The stamp image (4 x 4, centred on each dab) reaches a pixel less on each side.
+              const QRect reach = image ? QRect(QPoint(3, 4), QPoint(19, 7))
+                                        : QRect(QPoint(3, 4), QPoint(mode == iepmStamp ? 17 : 20, 8));
+              const int a0 = transparentLayer ? 0 : 255;
+              const bool once = mode != iepmDiscrete;  // each pixel painted by one dab
+              int changedOutside = 0, wrongAlpha = 0, wrongColour = 0, hits = 0;
+              for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 24; ++x) {
+                  const TRGB p = b.GetPixel(x, y);
+                  const int a = b.Alpha(x, y);
+                  if (!reach.contains(x, y)) {
+                    changedOutside += p != under || a != a0;
+                    continue;
+                  }
+                  if (image || spray) {
+                    // Scattered or shaped: only the pixels it hit, and those in its colours.
+                    if (p == under && a == a0) continue;
+                    ++hits;
+                    if (transparentLayer && tm == ietmCompositing && once) {
+                      wrongAlpha += a != t;
+                      const bool own =
+                          s.BrushFill == iebfSpray
+                              ? p == Rgb(clRed)
+                              : std::find(textureColours.begin(), textureColours.end(), p) != textureColours.end();
+                      wrongColour += !own;
+                    }
+                    continue;
+                  }
+                  ++hits;
+                  if (eraser) {
+                    // The colour stays; the alpha goes by the transparency (more with overlaps).
+                    const int want = transparentLayer ? 0 : 255 - (t * 255 + 127) / 255;
+                    wrongAlpha += once ? a != want : a > want;
+                    wrongColour += p != under;
+                    continue;
+                  }
+                  // Replace writes the transparency as the alpha, over anything.
+                  if (tm == ietmReplace)
+                    wrongAlpha += a != t;
+                  else if (transparentLayer)
+                    wrongAlpha += once ? a != t : a < t;
+                  else
+                    wrongAlpha += a != 255;
+                  if (tm == ietmCompositing && once && transparentLayer) {
+                    // Over nothing the brush shows its own colours, whatever the operation.
+                    if (s.BrushFill == iebfSolid) wrongColour += p != Rgb(clRed);
+                    if (s.BrushFill == iebfTextured || s.BrushFill == iebfCenteredTexture)
+                      wrongColour += std::find(textureColours.begin(), textureColours.end(), p) == textureColours.end();
+                    if (s.BrushFill == iebfGradient) {
+                      // Between Color 1 and Color 2, and Color 1 itself under every dab's centre
+                      // (each pixel of the row in a continuous stroke, every fifth in stamps).
+                      wrongColour += p.g != 0 || std::abs(p.r + p.b - 255) > 1;
+                      const bool centre = y == 6 && x >= 5 && x <= 18 && (mode == iepmContinuous || (x - 5) % 5 == 0);
+                      if (centre) wrongColour += p != Rgb(clRed);
+                    }
+                  }
+                  if (!transparentLayer && s.BrushFill == iebfSolid && once && t == 255) {
+                    const BlendRGB want = BlendColors(s.Operation, BlendRGB{255, 0, 0}, BlendRGB{90, 140, 200});
+                    wrongColour += BlendRGB{p.r, p.g, p.b} != want;
+                  }
+                }
+              EXPECT_EQ(changedOutside, 0);
+              EXPECT_EQ(wrongAlpha, 0);
+              EXPECT_EQ(wrongColour, 0);
+              if (!(eraser && transparentLayer)) EXPECT_GT(hits, 0);
+              if (!transparentLayer && !eraser && !(tm == ietmReplace && t < 255))
+                EXPECT_FALSE(b.HasAlphaChannel());  // laid over an opaque layer: stays opaque
+              if (spray) EXPECT_LT(hits, reach.width() * reach.height());
+            }
 }
 
 TEST(BrushTool, LargeFootprintsPaintTheSameOnAnyNumberOfThreads) {

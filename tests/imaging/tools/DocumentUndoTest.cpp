@@ -56,19 +56,39 @@ TEST(ToolUndo, UndoAfterEachToolRestoresTheBytes) {
   fill.FillAt({5, 190});
   states.push_back(bmp);
 
+  // The alpha fill and the eraser give the layer an alpha channel; undo takes it away again.
+  TIEFloodFillTool alpha(f.env, TIEFloodFillTool::AlphaFill);
+  alpha.Tolerance = 60;
+  alpha.AlphaFillValue = 90;
+  ASSERT_TRUE(alpha.FillAt({250, 20}));
+  EXPECT_TRUE(bmp.HasAlphaChannel());
+  states.push_back(bmp);
+
+  TIEBrushTool eraser(f.env);
+  eraser.Settings.BrushFill = iebfEraser;
+  eraser.Settings.BrushSize = 15;
+  eraser.Settings.Transparency = 200;
+  eraser.Begin(f.at({20, 180}));
+  eraser.Move(f.at({280, 40}));
+  eraser.End(f.at({290, 30}));
+  states.push_back(bmp);
+
   TIECropTool crop(f.env);
   crop.SaveSnapshot();
   crop.SetCropRect(QRect(20, 30, 100, 50));
   ASSERT_TRUE(crop.Apply());
   EXPECT_EQ(bmp.Width(), 100);
 
-  EXPECT_EQ(f.doc.Proc().UndoCaptions(0), "Crop 4");
-  EXPECT_EQ(f.doc.Proc().UndoCaptions(1), "Fill 3");
-  EXPECT_EQ(f.doc.Proc().UndoCaptions(2), "Clone 2");
-  EXPECT_EQ(f.doc.Proc().UndoCaptions(3), "Brush 1");
+  EXPECT_EQ(f.doc.Proc().UndoCaptions(0), "Crop 6");
+  EXPECT_EQ(f.doc.Proc().UndoCaptions(1), "Brush 5");
+  EXPECT_EQ(f.doc.Proc().UndoCaptions(2), "Alpha Fill 4");
+  EXPECT_EQ(f.doc.Proc().UndoCaptions(3), "Fill 3");
+  EXPECT_EQ(f.doc.Proc().UndoCaptions(4), "Clone 2");
+  EXPECT_EQ(f.doc.Proc().UndoCaptions(5), "Brush 1");
   for (int i = int(states.size()) - 1; i >= 0; --i) {
     f.doc.Proc().Undo();
     EXPECT_TRUE(bmp.SamePixels(states[i])) << "after undoing to state " << i;
+    EXPECT_EQ(bmp.HasAlphaChannel(), states[i].HasAlphaChannel()) << "after undoing to state " << i;
   }
   EXPECT_FALSE(f.doc.Proc().CanUndo());
 }

@@ -133,3 +133,66 @@ TEST(FloodFillTool, FormatsKeepTheirFormat) {
     EXPECT_EQ(f.Bmp().GetPixel(5, 5), (TRGB{0, 0, 0})) << int(pf);
   }
 }
+
+// The fill tools on a maze of 1-pixel corridors: '#' walls (black), '.' white corridors, ':' a
+// near-white (250) that only a tolerance of at least 5 takes in. A click at the top left fills
+// exactly the cells it reaches (the pocket on the right is walled off and the corridors touch
+// the rest only at corners), or every matching cell when not contiguous; the colour fill writes
+// the colour, the alpha fill only the alpha, nothing else changes, and the undo step holds the
+// bytes from before.
+TEST(FloodFillTool, MazeFillsExactlyTheReachableCellsWithColourOrAlpha) {
+  const char* maze[] = {
+      ".#...#.",  //
+      ".#.#.#.",  //
+      ".:.#.#.",  //
+      "##.#..#",  //
+      "...#.#.",  //
+      ".#####.",  //
+  };
+  struct Case {
+    int tolerance;
+    bool contiguous;
+    const char* filled[6];  // 'x' filled
+  };
+  const Case cases[] = {
+      {0, true, {"x#...#.", "x#.#.#.", "x:.#.#.", "##.#..#", "...#.#.", ".#####."}},
+      {5, true, {"x#xxx#.", "x#x#x#.", "xxx#x#.", "##x#xx#", "xxx#x#.", "x#####."}},
+      {0, false, {"x#xxx#x", "x#x#x#x", "x:x#x#x", "##x#xx#", "xxx#x#x", "x#####x"}},
+      {4, false, {"x#xxx#x", "x#x#x#x", "x:x#x#x", "##x#xx#", "xxx#x#x", "x#####x"}},
+      {255, true, {"xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx", "xxxxxxx"}},
+  };
+  for (const TIEFloodFillTool::Kind kind : {TIEFloodFillTool::ColorFill, TIEFloodFillTool::AlphaFill})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (kind == TIEFloodFillTool::ColorFill ? "colour" : "alpha") << " tolerance "
+                                      << c.tolerance << (c.contiguous ? " contiguous" : " global"));
+      PaintFixture f(7, 6);
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 7; ++x)
+          f.Bmp().Pixels(x, y) = maze[y][x] == '#'   ? Rgb(clBlack)
+                                 : maze[y][x] == ':' ? TRGB{250, 250, 250}
+                                                     : Rgb(clWhite);
+      const TIEBitmap before = f.Bmp();
+      TIEFloodFillTool fill(f.env, kind);
+      fill.Tolerance = c.tolerance;
+      fill.Contiguous = c.contiguous;
+      fill.ColorFillValue = RGBColor(10, 200, 30);
+      fill.AlphaFillValue = 60;
+      f.Click(fill, {0.5, 0.5});
+      int wrong = 0;
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 7; ++x) {
+          const bool in = c.filled[y][x] == 'x';
+          const TRGB p = f.Bmp().GetPixel(x, y);
+          const int a = f.Bmp().Alpha(x, y);
+          if (kind == TIEFloodFillTool::ColorFill)
+            wrong += in ? p != (TRGB{30, 200, 10}) || a != 255 : p != before.GetPixel(x, y) || a != 255;
+          else
+            wrong += p != before.GetPixel(x, y) || a != (in ? 60 : 255);
+        }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(f.Bmp().HasAlphaChannel(), kind == TIEFloodFillTool::AlphaFill);
+      ASSERT_EQ(f.undo.snapshots.size(), 1u);
+      EXPECT_TRUE(f.undo.snapshots[0].SamePixels(before));
+      EXPECT_FALSE(f.undo.snapshots[0].HasAlphaChannel());
+    }
+}

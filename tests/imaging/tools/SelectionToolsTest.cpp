@@ -270,3 +270,62 @@ TEST(SelectionTools, SelectionFollowsTheCanvasOfTheLayers) {
   EXPECT_EQ(f.selection.CanvasSize(), QSize(6, 6));
   EXPECT_EQ(f.selection.BoundingRect(), QRect(0, 0, 6, 6));
 }
+
+// The wand on a hand-drawn picture: a ring of red around a blue hole, a red cell touching the
+// ring only at a corner, and a dark red cell that a tolerance of 40 takes in. Shift adds the hole,
+// Alt takes the ring away again, and a click without a modifier starts anew.
+TEST(SelectionTools, MagicWandMasksMatchHandDrawnExpectations) {
+  const char* picture[] = {
+      "rrrr..",  //
+      "rbbr..",  //
+      "rbbd..",  //
+      "rrrr..",  //
+      "....r.",  //
+      "......",  //
+  };
+  Fixture f;
+  TIEBitmap& bg = f.layers.Background();
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const char c = picture[y][x];
+      bg.SetPixel(x, y,
+                  c == 'r'   ? TRGB{255, 0, 0}
+                  : c == 'd' ? TRGB{220, 0, 0}
+                  : c == 'b' ? TRGB{0, 0, 255}
+                             : TRGB{255, 255, 255});
+    }
+  f.selection.SetCanvasSize(QSize(6, 6));
+  TIEMagicWandTool tool(f.env);
+  tool.Tolerance = 0;
+  f.Click(tool, {0.5, 0.5});
+  EXPECT_EQ(f.Art(), Rows({"####..", "#..#..", "#.....", "####..", "......", "......"}));
+  tool.Tolerance = 40;
+  f.Click(tool, {0.5, 0.5});
+  EXPECT_EQ(f.Art(), Rows({"####..", "#..#..", "#..#..", "####..", "......", "......"}));
+  f.Click(tool, {1.5, 1.5}, Qt::ShiftModifier);
+  EXPECT_EQ(f.Art(), Rows({"####..", "####..", "####..", "####..", "......", "......"}));
+  f.Click(tool, {3.5, 0.5}, Qt::AltModifier);
+  EXPECT_EQ(f.Art(), Rows({"......", ".##...", ".##...", "......", "......", "......"}));
+  tool.Contiguous = false;
+  f.Click(tool, {0.5, 0.5});  // every red, the corner cell too
+  EXPECT_EQ(f.Art(), Rows({"####..", "#..#..", "#..#..", "####..", "....#.", "......"}));
+  f.Click(tool, {5.5, 5.5});
+  EXPECT_EQ(f.Art(), Rows({"....##", "....##", "....##", "....##", "####.#", "######"}));
+}
+
+// A lasso drawn with the pointer round a concave shape (an L), then a second one with Alt that
+// cuts a notch out of it and one with Shift that adds a separate piece; pixels count when their
+// centre lies inside.
+TEST(SelectionTools, LassoMasksMatchHandDrawnExpectations) {
+  Fixture f;
+  f.selection.SetCanvasSize(QSize(6, 6));
+  TIELassoSelectTool tool(f.env);
+  tool.Antialias = false;
+  f.Drag(tool, {{0, 0}, {2, 0}, {2, 4}, {5, 4}, {5, 6}, {0, 6}});
+  EXPECT_EQ(f.Art(), Rows({"##....", "##....", "##....", "##....", "#####.", "#####."}));
+  f.Drag(tool, {{1, 1}, {6, 1}, {6, 5}, {1, 5}}, Qt::AltModifier);
+  EXPECT_EQ(f.Art(), Rows({"##....", "#.....", "#.....", "#.....", "#.....", "#####."}));
+  // A triangle: the centres below its slanted side are left out, those on it count in.
+  f.Drag(tool, {{3, 0}, {6, 0}, {6, 3}}, Qt::ShiftModifier);
+  EXPECT_EQ(f.Art(), Rows({"##.###", "#...##", "#....#", "#.....", "#.....", "#####."}));
+}
