@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "imaging/core/Bitmap.h"
 
 using namespace ie;
@@ -118,4 +120,22 @@ TEST(Bitmap, SharingShowsChangesInPlaceAndKeepsPixelsWhenTheOwnerMovesOn) {
   EXPECT_EQ(keep.Width(), 8);
   EXPECT_EQ(keep.GetColor(0, 0), clYellow);
   EXPECT_FALSE(keep.HasAlphaChannel());
+}
+
+TEST(Bitmap, AllocateZeroesEvenWhereAnUninitialisedBufferIsReused) {
+  TIEBitmap b;
+  b.AllocateUninitialized(5, 3, ie8p);
+  EXPECT_EQ(b.Width(), 5);
+  EXPECT_EQ(b.RowLen(), 8);
+  EXPECT_EQ(b.DataSize(), 24u);
+  b.Palette() = {TRGB{1, 2, 3}};
+  std::memset(b.Data(), 0xAB, b.DataSize());
+  b.AlphaChannel();
+  // The same size again: the small buffer is reused, and Allocate still gives zeros.
+  b.Allocate(5, 3, ie8p);
+  EXPECT_FALSE(b.HasAlphaChannel());
+  ASSERT_EQ(b.PaletteLength(), 1);  // kept for palette images, as Allocate always did
+  for (std::size_t i = 0; i < b.DataSize(); ++i) ASSERT_EQ(b.Data()[i], 0) << i;
+  b.AllocateUninitialized(7, 2, ie1g);
+  EXPECT_EQ(b.PaletteLength(), 2);
 }
