@@ -72,7 +72,7 @@ void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor) {
 // exist; a few k-means passes over the cells then move each entry to the mean of the cells
 // nearest to it. Pixels are mapped to the nearest entry (through a 64 x 64 x 64 table for large
 // palettes); ordered dithering mixes several entries in an 8 x 8 Bayer pattern (see below), over
-// a small palette that is moved first so that the mixes reach the picture's colours
+// a palette that is moved first so that the mixes reach the picture's colours
 // (paletteForDither).
 namespace {
 
@@ -318,7 +318,7 @@ bool solve(std::vector<double>& a, std::vector<std::array<double, 3>>& b, int n)
 template <std::size_t kMix>
 std::vector<TRGB> paletteForDither(std::vector<TRGB> pal, const std::vector<Cell>& cells, int passes) {
   const int n = int(pal.size());
-  if (n < 2 || n > 32) return pal;
+  if (n < 2 || n > 256) return pal;
   const std::vector<TRGB> start = pal;
   std::vector<std::array<std::uint8_t, kMix>> mixes(cells.size());
   auto makeMixes = [&](const std::vector<TRGB>& p) {
@@ -351,7 +351,7 @@ std::vector<TRGB> paletteForDither(std::vector<TRGB> pal, const std::vector<Cell
     double total = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const Cell& c = cells[i];
-      std::array<double, 32> wgt{};
+      std::array<double, 256> wgt{};
       for (std::uint8_t k : mixes[i]) wgt[k] += 1.0 / kMix;
       const double cn = double(c.count);
       total += cn;
@@ -459,7 +459,7 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
     }
     pal = medianCut(cells, NumColors, 6);
     constexpr std::size_t kMix = 16;
-    if (DitherMethod == ieOrdered) pal = paletteForDither<kMix>(pal, cells, 4);
+    if (DitherMethod == ieOrdered) pal = paletteForDither<kMix>(pal, cells, pal.size() <= 32 ? 4 : 3);
     // Nearest entry for every colour of a 64 x 64 x 64 grid (at the centre of its cell).
     RawBuffer<std::uint8_t> lut(std::size_t(1) << 18);
     ParallelFor(1 << 18, 1024, [&](int i0, int i1) {
