@@ -4,8 +4,8 @@
 //   bench_quality skew FILE...                      the angle SkewDetection finds (button arguments)
 //   bench_quality measure KIND IN OUT...            properties of each OUT made from IN, one line each
 //
-// KIND: enhance (contrast gain, noise gain in flat regions, saturated colours gone black, halos
-// at edges), palette (error against IN, colours, near-duplicate colours), white (colour cast
+// KIND: enhance (contrast gain, noise gain in flat regions, saturated colours gone black,
+// overshoot beside edges), palette (error against IN, colours, near-duplicate colours), white (colour cast
 // and gains), same (difference from the first OUT), size (the size of each OUT), bw (black share).
 #include <algorithm>
 #include <cmath>
@@ -116,8 +116,15 @@ double saturatedToBlack(const Img& in, const Img& out) {
   return n ? 100.0 * double(lost) / double(n) : 0.0;
 }
 
-// Halo at edges: how far OUT departs from one global tone curve of IN (the mean OUT of each IN
-// level) next to strong edges (1..6 pixels away), less the same far from edges, in levels.
+// Halo at edges: overshoot of OUT's profile across the strong edges of IN. At every edge
+// pixel of IN (central differences summing to more than 48 levels) the luminance is read along
+// the gradient, on the bright and on the dark side, 2 to 4 pixels (near) and 9 to 11 pixels (far)
+// from the edge; only edges with even ground on both sides up to the far samples count. What
+// OUT's near samples differ from its far ones is set against what one tone curve of the whole
+// picture (the mean OUT of each IN level) would make of IN's samples there: a halo makes the
+// side next to the edge brighter (or darker) than the rest of its own region, a global curve
+// (however steep) makes none. Returns the mean overshoot of both sides, away from the edge's
+// other side and counted where positive, in levels.
 double halo(const Img& in, const Img& out) {
   if (out.w != in.w || out.h != in.h) return NAN;
   const int w = in.w, h = in.h;
@@ -127,41 +134,38 @@ double halo(const Img& in, const Img& out) {
     sum[std::size_t(k)] += out.l[i];
     cnt[std::size_t(k)] += 1;
   }
-  std::vector<std::uint8_t> edge(in.l.size(), 0);
-  for (int y = 1; y < h - 1; ++y)
-    for (int x = 1; x < w - 1; ++x)
-      if (std::fabs(in.L(x + 1, y) - in.L(x - 1, y)) + std::fabs(in.L(x, y + 1) - in.L(x, y - 1)) > 48)
-        edge[std::size_t(y) * w + x] = 1;
-  // Distance to the nearest edge (chessboard), capped at 13, by two passes.
-  std::vector<int> dist(in.l.size(), 13);
-  for (std::size_t i = 0; i < dist.size(); ++i)
-    if (edge[i]) dist[i] = 0;
-  for (int pass = 0; pass < 2; ++pass)
-    for (int k = 0; k < w * h; ++k) {
-      const int i = pass == 0 ? k : w * h - 1 - k;
-      const int x = i % w, y = i / w, s = pass == 0 ? -1 : 1;
-      for (int dy = 0; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (dy == 0 && dx != s) continue;
-          const int xx = x + dx, yy = y + s * dy;
-          if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-          dist[std::size_t(i)] = std::min(dist[std::size_t(i)], dist[std::size_t(yy) * w + xx] + 1);
-        }
+  std::vector<double> tone(256, 0);
+  for (int k = 0; k < 256; ++k)
+    tone[std::size_t(k)] = cnt[std::size_t(k)] ? sum[std::size_t(k)] / cnt[std::size_t(k)] : 0;
+  // Mean of three samples along the direction from t0, of OUT, of IN, or of the tone curve of IN.
+  auto mean3 = [&](int which, int px, int py, double nx, double ny, int t0) {
+    double s = 0;
+    for (int t = t0; t < t0 + 3; ++t) {
+      const int xi = std::clamp(int(std::lround(px + nx * t)), 0, w - 1);
+      const int yi = std::clamp(int(std::lround(py + ny * t)), 0, h - 1);
+      const float v = which == 0 ? out.L(xi, yi) : in.L(xi, yi);
+      s += which == 2 ? tone[std::size_t(std::clamp(int(v + 0.5f), 0, 255))] : double(v);
     }
-  double near = 0, far = 0, nn = 0, nf = 0;
-  for (std::size_t i = 0; i < in.l.size(); ++i) {
-    const int k = std::clamp(int(in.l[i] + 0.5f), 0, 255);
-    const double dev = std::fabs(out.l[i] - sum[std::size_t(k)] / cnt[std::size_t(k)]);
-    if (dist[i] >= 1 && dist[i] <= 6) {
-      near += dev;
-      ++nn;
-    } else if (dist[i] > 12) {
-      far += dev;
-      ++nf;
+    return s / 3;
+  };
+  double total = 0;
+  std::size_t n = 0;
+  for (int y = 12; y < h - 12; ++y)
+    for (int x = 12; x < w - 12; ++x) {
+      const double gx = in.L(x + 1, y) - in.L(x - 1, y), gy = in.L(x, y + 1) - in.L(x, y - 1);
+      if (std::fabs(gx) + std::fabs(gy) <= 48) continue;
+      const double g = std::hypot(gx, gy), nx = gx / g, ny = gy / g;  // towards the bright side
+      const double ibN = mean3(1, x, y, nx, ny, 2), ibF = mean3(1, x, y, nx, ny, 9);
+      const double idN = mean3(1, x, y, -nx, -ny, 2), idF = mean3(1, x, y, -nx, -ny, 9);
+      if (std::fabs(ibF - ibN) > 16 || std::fabs(idF - idN) > 16 || ibF - idF < 32) continue;
+      const double bright = (mean3(0, x, y, nx, ny, 2) - mean3(0, x, y, nx, ny, 9)) -
+                            (mean3(2, x, y, nx, ny, 2) - mean3(2, x, y, nx, ny, 9));
+      const double dark = (mean3(0, x, y, -nx, -ny, 9) - mean3(0, x, y, -nx, -ny, 2)) -
+                          (mean3(2, x, y, -nx, -ny, 9) - mean3(2, x, y, -nx, -ny, 2));
+      total += std::max(0.0, bright) + std::max(0.0, dark);
+      ++n;
     }
-  }
-  if (!nn || !nf) return 0.0;
-  return near / nn - far / nf;
+  return n ? total / double(n) : 0.0;
 }
 
 // RMSE (percent of 255) of the pixels, and of the means of 8 x 8 blocks (what the eye sees of

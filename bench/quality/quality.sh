@@ -13,6 +13,7 @@
 #   deskew    the angle found against the known skew of each scan (0 for photographs)
 #
 #   bench/quality/quality.sh [build-dir] [inputs-dir]   (defaults: build, build/quality-inputs)
+#   ONLY=REGEX bench/quality/quality.sh ...             only the operations whose name matches
 # Needs: imagemagick, graphicsmagick, libvips-tools, python3-pil (Debian packages); the inputs
 # are made by inputs.sh.
 set -euo pipefail
@@ -34,6 +35,7 @@ PHOTOS=("$INPUTS"/photos/*.png)
 op() {
   local kind=$1 name=$2
   shift 3
+  [[ -n "${ONLY:-}" && ! "$name" =~ $ONLY ]] && return 0
   echo "== $name ($kind)"
   for img in "${PHOTOS[@]}"; do
     local base outs=() labels=(this)
@@ -93,6 +95,7 @@ op same flip-v -- im-flip '$IM "$IN" -flip "$OUT"'
 op same rotate -- im-rotate-90-ccw '$IM "$IN" -rotate -90 "$OUT"'
 op size auto-crop -- im-trim '$IM "$IN" -fuzz 6% -trim +repage "$OUT"'
 
+[[ -n "${ONLY:-}" && ! deskew =~ $ONLY ]] && exit 0
 echo "== deskew (degrees counter-clockwise that straighten the scan; ImageMagick -deskew 40%)"
 printf "  %-18s %7s %7s %7s %7s %7s\n" scan truth this error im6 error
 while read -r name truth; do

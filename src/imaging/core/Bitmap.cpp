@@ -47,6 +47,26 @@ void adviseHugePages(void* p, std::size_t n) {
 #endif
 }
 
+// A buffer of n bytes, their values left undefined; huge pages are asked for large ones before
+// the first touch (far fewer page faults, and a faster release).
+template <class B>
+std::shared_ptr<B> bytesFor(std::size_t n) {
+  auto b = std::make_shared<B>();
+  if (n >= (std::size_t(8) << 20)) {
+    b->reserve(n);
+    adviseHugePages(b->data(), n);
+  }
+  b->resize(n);
+  return b;
+}
+
+template <class B>
+std::shared_ptr<B> copyOf(const B& src) {
+  auto b = bytesFor<B>(src.size());
+  if (!src.empty()) std::memcpy(b->data(), src.data(), src.size());
+  return b;
+}
+
 int rowLenFor(int w, TIEPixelFormat pf) { return int(((std::int64_t(w) * BitsPerPixel(pf) + 31) / 32) * 4); }
 }  // namespace
 
@@ -65,10 +85,12 @@ TIEBitmap::TIEBitmap(const TIEBitmap& o)
       height_(o.height_),
       format_(o.format_),
       rowLen_(o.rowLen_),
-      data_(o.data_ ? std::make_shared<std::vector<std::uint8_t>>(*o.data_) : nullptr),
       palette_(o.palette_),
       alpha_(o.alpha_ ? std::make_unique<TIEBitmap>(*o.alpha_) : nullptr),
-      alpha16_(o.alpha16_) {}
+      alpha16_(o.alpha16_) {
+  if (!o.data_) return;
+  data_ = copyOf(*o.data_);
+}
 
 TIEBitmap& TIEBitmap::operator=(const TIEBitmap& o) {
   if (this != &o) {
@@ -78,7 +100,11 @@ TIEBitmap& TIEBitmap::operator=(const TIEBitmap& o) {
   return *this;
 }
 
-void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
+void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) { allocate(width, height, pf, true); }
+
+void TIEBitmap::AllocateUninitialized(int width, int height, TIEPixelFormat pf) { allocate(width, height, pf, false); }
+
+void TIEBitmap::allocate(int width, int height, TIEPixelFormat pf, bool zero) {
   if (!SizeAllowed(width, height, pf)) throw std::length_error("Image dimensions are too large");
   if (width == 0 || height == 0 || pf == ieNull) {
     width = std::max(width, 0);
@@ -89,16 +115,15 @@ void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
   format_ = pf;
   rowLen_ = rowLenFor(width, pf);
   const std::size_t bytes = std::size_t(rowLen_) * height;
-  // New pixels, so that bitmaps sharing the old ones keep them.
-  if (!data_ || shared_ || data_.use_count() > 1 || bytes >= (std::size_t(8) << 20))
-    data_ = std::make_shared<std::vector<std::uint8_t>>();
-  shared_ = false;
-  if (bytes >= (std::size_t(8) << 20)) {
-    // Large images: ask for huge pages before the first touch (far fewer page faults).
-    data_->reserve(bytes);
-    adviseHugePages(data_->data(), bytes);
+  // New pixels, so that bitmaps sharing the old ones keep them; small ones reuse the buffer.
+  if (!data_ || shared_ || data_.use_count() > 1 || bytes >= (std::size_t(8) << 20)) {
+    data_ = bytesFor<Bytes>(bytes);
+  } else {
+    data_->clear();
+    data_->resize(bytes);
   }
-  data_->assign(bytes, 0);
+  shared_ = false;
+  if (zero && bytes) std::memset(data_->data(), 0, bytes);
   if (pf == ie1g)
     palette_ = {TRGB{0, 0, 0}, TRGB{255, 255, 255}};
   else if (pf != ie8p)
@@ -146,7 +171,7 @@ bool TIEBitmap::SharesPixelsWith(const TIEBitmap& src) const {
 }
 
 void TIEBitmap::detachPixels() {
-  if (data_) data_ = std::make_shared<std::vector<std::uint8_t>>(*data_);
+  if (data_) data_ = copyOf(*data_);
   shared_ = false;
 }
 

@@ -47,6 +47,10 @@ class TIEBitmap {
   // Reallocates to the given size and format; pixels are zeroed, the palette is kept for ie8p,
   // the alpha channel is dropped. Throws std::length_error when the size is over the limits.
   void Allocate(int width, int height, TIEPixelFormat pf = ie24RGB);
+  // The same, but the pixel bytes (row padding included) are left undefined: for outputs that
+  // write every byte of every row, so that a large bitmap is not zeroed by one thread before
+  // the threads that fill it touch its memory.
+  void AllocateUninitialized(int width, int height, TIEPixelFormat pf = ie24RGB);
   void FreeImage();  // back to an empty ieNull bitmap
   // Whether a bitmap of this size and format may be allocated.
   static bool SizeAllowed(int width, int height, TIEPixelFormat pf);
@@ -149,8 +153,26 @@ class TIEBitmap {
   TIEPixelFormat format_ = ieNull;
   int rowLen_ = 0;
   void detachPixels();
+  void allocate(int width, int height, TIEPixelFormat pf, bool zero);
 
-  std::shared_ptr<std::vector<std::uint8_t>> data_;
+  // Bytes whose new elements are left as they are: resize does not zero them (allocate and the
+  // copies write them with memset and memcpy).
+  template <class T>
+  struct RawAlloc : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = RawAlloc<U>;
+    };
+    RawAlloc() = default;
+    template <class U>
+    RawAlloc(const RawAlloc<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+  };
+  using Bytes = std::vector<std::uint8_t, RawAlloc<std::uint8_t>>;
+  std::shared_ptr<Bytes> data_;
   bool shared_ = false;  // data_ belongs to another bitmap
   std::vector<TRGB> palette_;
   std::unique_ptr<TIEBitmap> alpha_;

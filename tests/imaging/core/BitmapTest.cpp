@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "imaging/core/Bitmap.h"
 
 using namespace ie;
@@ -146,4 +148,22 @@ TEST(Bitmap, SixteenBitAlphaFollowsTheEightBitChannel) {
   copy.Allocate(3, 1, ie48RGB);
   EXPECT_FALSE(copy.HasAlphaChannel16());
   EXPECT_THROW(b.SetAlphaChannel16(TIEBitmap(2, 1, ie16g)), std::invalid_argument);
+}
+
+TEST(Bitmap, AllocateZeroesEvenWhereAnUninitialisedBufferIsReused) {
+  TIEBitmap b;
+  b.AllocateUninitialized(5, 3, ie8p);
+  EXPECT_EQ(b.Width(), 5);
+  EXPECT_EQ(b.RowLen(), 8);
+  EXPECT_EQ(b.DataSize(), 24u);
+  b.Palette() = {TRGB{1, 2, 3}};
+  std::memset(b.Data(), 0xAB, b.DataSize());
+  b.AlphaChannel();
+  // The same size again: the small buffer is reused, and Allocate still gives zeros.
+  b.Allocate(5, 3, ie8p);
+  EXPECT_FALSE(b.HasAlphaChannel());
+  ASSERT_EQ(b.PaletteLength(), 1);  // kept for palette images, as Allocate always did
+  for (std::size_t i = 0; i < b.DataSize(); ++i) ASSERT_EQ(b.Data()[i], 0) << i;
+  b.AllocateUninitialized(7, 2, ie1g);
+  EXPECT_EQ(b.PaletteLength(), 2);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 #include "Fixtures.h"
@@ -165,6 +166,80 @@ TEST(Convert, SixteenColoursFollowWhereThePictureHoldsItsColours) {
       EXPECT_FALSE(std::abs(pal[i].r - pal[j].r) <= 6 && std::abs(pal[i].g - pal[j].g) <= 6 &&
                    std::abs(pal[i].b - pal[j].b) <= 6)
           << i << " " << j;
+}
+
+namespace {
+
+// Error diffusion (Floyd and Steinberg) over a given palette: what the local means of a
+// dithered picture can be, as a yardstick for the ordered dither.
+TIEBitmap errorDiffused(const TIEBitmap& src, const std::vector<TRGB>& pal) {
+  const int w = src.Width(), h = src.Height();
+  std::vector<std::array<double, 3>> err(std::size_t(w + 2) * 2, {0, 0, 0});
+  TIEBitmap out(w, h, ie24RGB);
+  for (int y = 0; y < h; ++y) {
+    auto* cur = &err[std::size_t((y & 1) * (w + 2))];
+    auto* next = &err[std::size_t(((y + 1) & 1) * (w + 2))];
+    for (int x = 0; x < w + 2; ++x) next[x] = {0, 0, 0};
+    for (int x = 0; x < w; ++x) {
+      const TRGB c = src.GetPixel(x, y);
+      const double want[3] = {c.r + cur[x + 1][0], c.g + cur[x + 1][1], c.b + cur[x + 1][2]};
+      std::size_t best = 0;
+      double bestD = 1e300;
+      for (std::size_t i = 0; i < pal.size(); ++i) {
+        const double d = (want[0] - pal[i].r) * (want[0] - pal[i].r) + (want[1] - pal[i].g) * (want[1] - pal[i].g) +
+                         (want[2] - pal[i].b) * (want[2] - pal[i].b);
+        if (d < bestD) bestD = d, best = i;
+      }
+      out.Pixels(x, y) = pal[best];
+      const double e[3] = {want[0] - pal[best].r, want[1] - pal[best].g, want[2] - pal[best].b};
+      for (int q = 0; q < 3; ++q) {
+        cur[x + 2][q] += e[q] * 7 / 16;
+        next[x][q] += e[q] * 3 / 16;
+        next[x + 1][q] += e[q] * 5 / 16;
+        next[x + 2][q] += e[q] * 1 / 16;
+      }
+    }
+  }
+  return out;
+}
+
+// A photo-like picture whose colours reach the corners of the colour cube: a smooth field of
+// colour, dark and bright parts, a saturated patch, and grain.
+TIEBitmap photoWithExtremes() {
+  const int w = 256, h = 192;
+  TIEBitmap b(w, h, ie24RGB);
+  std::uint32_t seed = 11;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int n = int(seed >> 29) - 4;
+      const double u = double(x) / w, v = double(y) / h;
+      int r = int(255 * u), g = int(255 * v), bl = int(128 + 127 * std::sin(9 * u * v + 1));
+      if (x < 40) r = g = bl = 6 + y / 32;                           // shadow
+      if (x >= 216) r = g = bl = 250 - y / 64;                       // highlight
+      if (y >= 150 && x >= 60 && x < 120) r = 230, g = 20, bl = 25;  // a red sign
+      auto c8 = [](int c) { return std::uint8_t(std::clamp(c, 0, 255)); };
+      b.Pixels(x, y) = TRGB{c8(bl + n), c8(g + n), c8(r + n)};
+    }
+  return b;
+}
+
+}  // namespace
+
+TEST(Convert, SixteenColoursDitheredKeepTheLocalMeansAsWellAsErrorDiffusion) {
+  // The ordered dither keeps each 8 x 8 block's mean colour at least as close as error
+  // diffusion over the plain palette does, shadows, highlights and saturated colours included
+  // (a palette of cluster means cannot mix the colours at the edges of the picture's range).
+  for (const TIEBitmap& src : {photoWithExtremes(), roofAndFace(), colourful()}) {
+    TIEBitmap dithered = src, plain = src;
+    ConvertTo(dithered, 16, ieOrdered);
+    ConvertTo(plain, 16, ieNoDither);
+    ASSERT_LE(dithered.PaletteLength(), 16);
+    const TIEBitmap diffused = errorDiffused(src, plain.Palette());
+    const double ordered = blockError(src, dithered, 8), reference = blockError(src, diffused, 8);
+    EXPECT_LE(ordered, reference) << src.Width() << " x " << src.Height() << ": " << ordered << " against "
+                                  << reference;
+  }
 }
 
 TEST(Convert, FewColoursAreKeptExactly) {

@@ -91,6 +91,45 @@ TEST(Enhance, AutomaticEnhancementsKeepGrainColoursAndEdges) {
   }
 }
 
+TEST(Enhance, AutomaticEnhancementsLeaveNoHaloBesideADarkFigure) {
+  // A dark figure against a bright, grainy sky over mid-grey ground: the local curves must not
+  // lift the sky beside the figure above the sky a little farther off (nor sink it).
+  const int w = 360, h = 270;
+  TIEBitmap src(w, h, ie24RGB);
+  std::uint32_t seed = 5;
+  const QRect figure(140, 60, 70, 150);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int n = int(seed >> 29) - 4;
+      int v = y < 210 ? 185 + y / 30 : 110 + (x / 9 + y / 7) % 3 * 12;
+      if (figure.contains(x, y)) v = 25 + (x + y) % 5;
+      v = std::clamp(v + n, 0, 255);
+      src.Pixels(x, y) = TRGB{std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)};
+    }
+  // Mean of the sky in columns [x0, x1) on both sides of the figure, over its rows.
+  auto sky = [&](const TIEBitmap& im, int d0, int d1) {
+    double s = 0, n = 0;
+    for (int y = figure.top() + 10; y < figure.bottom() - 10; ++y)
+      for (int d = d0; d < d1; ++d) {
+        s += Luminance(im.GetPixel(figure.left() - 1 - d, y)) + Luminance(im.GetPixel(figure.right() + 1 + d, y));
+        n += 2;
+      }
+    return s / n;
+  };
+  const struct {
+    const char* name;
+    void (*run)(TIEBitmap&);
+  } cases[] = {{"AutoImageEnhance1", [](TIEBitmap& b) { AutoImageEnhance1(b, 60, 20, 25, 2); }},
+               {"AutoImageEnhance2", [](TIEBitmap& b) { AutoImageEnhance2(b, 3, 2, 1.8, 200, true); }}};
+  const double before = sky(src, 2, 6) - sky(src, 24, 32);
+  for (const auto& c : cases) {
+    TIEBitmap b = src;
+    c.run(b);
+    EXPECT_NEAR(sky(b, 2, 6) - sky(b, 24, 32), before, 3.0) << c.name;
+  }
+}
+
 TEST(Enhance, LocalContrastBringsOutDetailInBothHalvesButNotGrain) {
   // Left half a dark scene, right half a bright one, each a ramp of levels with grain; below
   // them a flat grey wall with grain only. A global curve cannot spread both halves; the local

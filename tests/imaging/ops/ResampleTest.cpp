@@ -229,6 +229,29 @@ TEST(Resample, SameResultOnAnyNumberOfThreads) {
     }
 }
 
+TEST(Resample, OutputRowsAreWrittenWholePaddingIncluded) {
+  // Widths whose rows are padded: the padding of the new bitmap is zero whatever the memory
+  // held before, and the last pixel of each row is copied whole.
+  TIEBitmap src(7, 5, ie24RGB);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) src.Pixels(x, y) = TRGB{std::uint8_t(10 * x + y), std::uint8_t(200 - x), 77};
+  for (TResampleFilter f : {rfNone, rfTriangle, rfLanczos3})
+    for (auto s : {std::pair{5, 3}, std::pair{13, 9}}) {
+      TIEBitmap out = src;
+      Resample(out, s.first, s.second, f);
+      ASSERT_EQ(out.Width(), s.first);
+      for (int y = 0; y < out.Height(); ++y)
+        for (int i = 3 * out.Width(); i < out.RowLen(); ++i) ASSERT_EQ(out.Scanline(y)[i], 0) << f << " " << y;
+      if (f == rfNone) {
+        const int last = s.first - 1, sx = std::min(6, (2 * last + 1) * 7 / (2 * s.first));
+        for (int y = 0; y < out.Height(); ++y) {
+          const int sy = std::min(4, (2 * y + 1) * 5 / (2 * s.second));
+          EXPECT_EQ(out.Pixels(last, y), src.Pixels(sx, sy)) << y;
+        }
+      }
+    }
+}
+
 TEST(Resample, BadSizes) {
   TIEBitmap b(4, 4);
   EXPECT_THROW(Resample(b, 0, 4, rfTriangle), std::invalid_argument);

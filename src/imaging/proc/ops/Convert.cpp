@@ -71,7 +71,9 @@ void RemoveAlphaChannel(TIEBitmap& bmp, bool Merge, TColor BackgroundColor) {
 // on the axis and at the place where the two halves hold the least, until NumColors boxes
 // exist; a few k-means passes over the cells then move each entry to the mean of the cells
 // nearest to it. Pixels are mapped to the nearest entry (through a 64 x 64 x 64 table for large
-// palettes); ordered dithering mixes several entries in an 8 x 8 Bayer pattern (see below).
+// palettes); ordered dithering mixes several entries in an 8 x 8 Bayer pattern (see below), over
+// a palette that is moved first so that the mixes reach the picture's colours
+// (paletteForDither).
 namespace {
 
 struct Cell {
@@ -259,6 +261,130 @@ int nearest(const std::vector<TRGB>& pal, int r, int g, int b) {
   return best;
 }
 
+// The cell of a 64 x 64 x 64 grid that holds a colour (clamped into the cube).
+inline std::size_t gridCell(int r, int g, int b) {
+  return std::size_t((Clamp8(r) >> 2) << 12 | (Clamp8(g) >> 2) << 6 | (Clamp8(b) >> 2));
+}
+
+// The mix of a colour (in half levels) for ordered dithering: kMix entries chosen one after
+// another, each the nearest to what the mix still lacks for its mean to be the colour. What is
+// lacking may lie outside the colour cube (after an entry that overshot); a small palette is
+// searched for it as it is, a large one through the grid of nearest entries (lut).
+template <std::size_t kMix>
+void greedyMix(const std::vector<TRGB>& pal, const std::uint8_t* lut, int r, int g, int b,
+               std::array<std::uint8_t, kMix>& mix) {
+  int sr = 0, sg = 0, sb = 0;
+  for (int k = 0; k < int(kMix); ++k) {
+    const int wr = ((k + 1) * r + 1) / 2 - sr, wg = ((k + 1) * g + 1) / 2 - sg, wb = ((k + 1) * b + 1) / 2 - sb;
+    const std::uint8_t c = lut ? lut[gridCell(wr, wg, wb)] : std::uint8_t(nearest(pal, wr, wg, wb));
+    mix[std::size_t(k)] = c;
+    sr += pal[c].r;
+    sg += pal[c].g;
+    sb += pal[c].b;
+  }
+}
+
+// Solves a * x = b in place for the columns of b (n x n, n x 3; partial pivoting). False when
+// a is singular.
+bool solve(std::vector<double>& a, std::vector<std::array<double, 3>>& b, int n) {
+  for (int c = 0; c < n; ++c) {
+    int piv = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::fabs(a[std::size_t(r * n + c)]) > std::fabs(a[std::size_t(piv * n + c)])) piv = r;
+    if (std::fabs(a[std::size_t(piv * n + c)]) < 1e-12) return false;
+    if (piv != c) {
+      for (int k = 0; k < n; ++k) std::swap(a[std::size_t(c * n + k)], a[std::size_t(piv * n + k)]);
+      std::swap(b[std::size_t(c)], b[std::size_t(piv)]);
+    }
+    for (int r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double f = a[std::size_t(r * n + c)] / a[std::size_t(c * n + c)];
+      if (f == 0) continue;
+      for (int k = c; k < n; ++k) a[std::size_t(r * n + k)] -= f * a[std::size_t(c * n + k)];
+      for (int q = 0; q < 3; ++q) b[std::size_t(r)][std::size_t(q)] -= f * b[std::size_t(c)][std::size_t(q)];
+    }
+  }
+  for (int r = 0; r < n; ++r)
+    for (int q = 0; q < 3; ++q) b[std::size_t(r)][std::size_t(q)] /= a[std::size_t(r * n + r)];
+  return true;
+}
+
+// A palette for ordered dithering. The means of the clusters lie inside the picture's colours,
+// so the colours at its edges (deep shadows, bright and saturated parts) are outside every mix
+// and come out flat and shifted. Here the entries move so that the mixes' means follow the
+// colours: with each colour's mix held, the entries that make the mixes' means nearest to the
+// colours (weighted by their pixels) are the solution of a small least-squares system; the
+// mixes are then made again for the moved entries, a few times, and the best palette kept.
+template <std::size_t kMix>
+std::vector<TRGB> paletteForDither(std::vector<TRGB> pal, const std::vector<Cell>& cells, int passes) {
+  const int n = int(pal.size());
+  if (n < 2 || n > 256) return pal;
+  const std::vector<TRGB> start = pal;
+  std::vector<std::array<std::uint8_t, kMix>> mixes(cells.size());
+  auto makeMixes = [&](const std::vector<TRGB>& p) {
+    double err = 0;
+    std::vector<double> parts(std::size_t(ThreadCount()), 0.0);
+    ParallelForIndexed(int(cells.size()), 256, [&](int i0, int i1, int t) {
+      for (int i = i0; i < i1; ++i) {
+        const Cell& c = cells[std::size_t(i)];
+        const double r = cellMean(c, 0), g = cellMean(c, 1), b = cellMean(c, 2);
+        auto& mix = mixes[std::size_t(i)];
+        greedyMix<kMix>(p, nullptr, int(std::lround(2 * r)), int(std::lround(2 * g)), int(std::lround(2 * b)), mix);
+        double s[3] = {0, 0, 0};
+        for (std::uint8_t k : mix) {
+          s[0] += p[k].r;
+          s[1] += p[k].g;
+          s[2] += p[k].b;
+        }
+        const double dr = s[0] / kMix - r, dg = s[1] / kMix - g, db = s[2] / kMix - b;
+        parts[std::size_t(t)] += double(c.count) * (dr * dr + dg * dg + db * db);
+      }
+    });
+    for (double v : parts) err += v;
+    return err;
+  };
+  std::vector<TRGB> best = pal;
+  double bestErr = makeMixes(pal);
+  for (int pass = 0; pass < passes; ++pass) {
+    std::vector<double> a(std::size_t(n * n), 0.0);
+    std::vector<std::array<double, 3>> b(std::size_t(n), {0, 0, 0});
+    double total = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const Cell& c = cells[i];
+      std::array<double, 256> wgt{};
+      for (std::uint8_t k : mixes[i]) wgt[k] += 1.0 / kMix;
+      const double cn = double(c.count);
+      total += cn;
+      for (int j = 0; j < n; ++j) {
+        if (wgt[std::size_t(j)] == 0) continue;
+        for (int k = 0; k < n; ++k) a[std::size_t(j * n + k)] += cn * wgt[std::size_t(j)] * wgt[std::size_t(k)];
+        b[std::size_t(j)][0] += wgt[std::size_t(j)] * double(c.sr);
+        b[std::size_t(j)][1] += wgt[std::size_t(j)] * double(c.sg);
+        b[std::size_t(j)][2] += wgt[std::size_t(j)] * double(c.sb);
+      }
+    }
+    // A weak pull towards the clusters' means keeps entries that few mixes use in place.
+    const double lambda = 1e-3 * total / n;
+    for (int j = 0; j < n; ++j) {
+      a[std::size_t(j * n + j)] += lambda;
+      b[std::size_t(j)][0] += lambda * start[std::size_t(j)].r;
+      b[std::size_t(j)][1] += lambda * start[std::size_t(j)].g;
+      b[std::size_t(j)][2] += lambda * start[std::size_t(j)].b;
+    }
+    if (!solve(a, b, n)) break;
+    for (int j = 0; j < n; ++j)
+      pal[std::size_t(j)] =
+          TRGB{Clamp8(int(std::lround(b[std::size_t(j)][2]))), Clamp8(int(std::lround(b[std::size_t(j)][1]))),
+               Clamp8(int(std::lround(b[std::size_t(j)][0])))};
+    const double err = makeMixes(pal);
+    if (err < bestErr) {
+      bestErr = err;
+      best = pal;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
@@ -332,6 +458,8 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
       if (c.count) cells.push_back(c);
     }
     pal = medianCut(cells, NumColors, 6);
+    constexpr std::size_t kMix = 16;
+    if (DitherMethod == ieOrdered) pal = paletteForDither<kMix>(pal, cells, pal.size() <= 32 ? 4 : 3);
     // Nearest entry for every colour of a 64 x 64 x 64 grid (at the centre of its cell).
     RawBuffer<std::uint8_t> lut(std::size_t(1) << 18);
     ParallelFor(1 << 18, 1024, [&](int i0, int i1) {
@@ -339,17 +467,13 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
         lut[std::size_t(i)] =
             std::uint8_t(nearest(pal, ((i >> 12) & 63) * 4 + 2, ((i >> 6) & 63) * 4 + 2, (i & 63) * 4 + 2));
     });
-    auto cellOf = [](int r, int g, int b) {
-      return std::size_t((Clamp8(r) >> 2) << 12 | (Clamp8(g) >> 2) << 6 | (Clamp8(b) >> 2));
-    };
     if (DitherMethod == ieOrdered) {
-      // Each colour's candidate mix: kMix palette entries chosen one after another, each the
-      // nearest to what the mix still lacks for its mean to be the colour, sorted by luminance;
-      // the Bayer threshold of the position picks one of them. Flat areas become a fixed
-      // pattern whose average is the colour. Sixteen entries: longer mixes follow the colour's
-      // mean more closely but reach for entries farther from it, and the picture gets grainier. Mixes are made once per
-      // cell of the grid that the picture uses.
-      constexpr int kMix = 16;
+      // Each colour's mix (greedyMix, sorted by luminance): the Bayer threshold of the
+      // position picks one of its entries, so a flat 8 x 8 block shows the mix itself and its
+      // mean is the colour's. Sixteen entries: longer mixes follow the colour's mean more
+      // closely but reach for entries farther from it, and the picture gets grainier. Mixes
+      // are made once per cell of a 128 x 128 x 128 grid that the picture uses (a coarser grid
+      // shifts flat areas by up to half a cell).
       const bool exact = pal.size() <= 32;
       // The entries' places in the order of their luminance.
       std::vector<int> order(pal.size());
@@ -362,35 +486,34 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
       });
       std::array<std::uint8_t, 256> rank{};
       for (std::size_t k = 0; k < order.size(); ++k) rank[std::size_t(order[k])] = std::uint8_t(k);
-      // Mixes only for the cells the picture uses.
-      std::vector<std::atomic<std::uint8_t>> used(std::size_t(1) << 18);
+      // Mixes only for the cells the picture uses, on a grid of kPlanBits per channel.
+      constexpr int kPlanBits = 7, kShift = 8 - kPlanBits, kSide = 1 << kPlanBits;
+      constexpr std::size_t kCells = std::size_t(1) << (3 * kPlanBits);
+      auto planOf = [](int r, int g, int b) {
+        return std::size_t(r >> kShift) << (2 * kPlanBits) | std::size_t(g >> kShift) << kPlanBits |
+               std::size_t(b >> kShift);
+      };
+      std::vector<std::atomic<std::uint8_t>> used(kCells);
       ParallelFor(h, 32, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
           const std::uint8_t* p = bmp.Scanline(y);
           for (int x = 0; x < w; ++x, p += 3) {
-            auto& u = used[cellOf(p[2], p[1], p[0])];
+            auto& u = used[planOf(p[2], p[1], p[0])];
             if (!u.load(std::memory_order_relaxed)) u.store(1, std::memory_order_relaxed);
           }
         }
       });
-      RawBuffer<std::array<std::uint8_t, kMix>> plans(std::size_t(1) << 18);
-      ParallelFor(1 << 18, 4096, [&](int i0, int i1) {
+      RawBuffer<std::array<std::uint8_t, kMix>> plans(kCells);
+      ParallelFor(int(kCells), 4096, [&](int i0, int i1) {
         for (int i = i0; i < i1; ++i) {
           if (!used[std::size_t(i)].load(std::memory_order_relaxed)) continue;
-          // The cell's mean colour (4 i + 1.5), in half levels.
-          const int r = ((i >> 12) & 63) * 8 + 3, g = ((i >> 6) & 63) * 8 + 3, b = (i & 63) * 8 + 3;
+          // The cell's mean colour, in half levels.
+          constexpr int kCell = 1 << kShift;
+          const int r = ((i >> (2 * kPlanBits)) & (kSide - 1)) * 2 * kCell + kCell - 1,
+                    g = ((i >> kPlanBits) & (kSide - 1)) * 2 * kCell + kCell - 1,
+                    b = (i & (kSide - 1)) * 2 * kCell + kCell - 1;
           auto& mix = plans[std::size_t(i)];
-          int sr = 0, sg = 0, sb = 0;
-          for (int k = 0; k < kMix; ++k) {
-            // What is lacking may lie outside the colour cube (after an entry that overshot);
-            // a small palette is searched for it as it is, a large one through the grid.
-            const int wr = ((k + 1) * r + 1) / 2 - sr, wg = ((k + 1) * g + 1) / 2 - sg, wb = ((k + 1) * b + 1) / 2 - sb;
-            const std::uint8_t c = exact ? std::uint8_t(nearest(pal, wr, wg, wb)) : lut[cellOf(wr, wg, wb)];
-            mix[std::size_t(k)] = c;
-            sr += pal[c].r;
-            sg += pal[c].g;
-            sb += pal[c].b;
-          }
+          greedyMix<kMix>(pal, exact ? nullptr : lut.data(), r, g, b, mix);
           // By luminance: counted by rank, then written out in rank order.
           std::array<std::uint8_t, 256> count{};
           for (std::uint8_t c : mix) ++count[rank[c]];
@@ -405,7 +528,7 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
           std::uint8_t* d = out.Scanline(y);
           const auto& brow = kBayer8[std::size_t(y & 7)];
           for (int x = 0; x < w; ++x, p += 3) {
-            const auto& mix = plans[cellOf(p[2], p[1], p[0])];
+            const auto& mix = plans[planOf(p[2], p[1], p[0])];
             d[x] = mix[std::size_t(brow[std::size_t(x & 7)] * kMix / 64)];
           }
         }
@@ -418,7 +541,7 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
           const std::uint8_t* p = bmp.Scanline(y);
           std::uint8_t* d = out.Scanline(y);
           for (int x = 0; x < w; ++x, p += 3)
-            d[x] = direct ? std::uint8_t(nearest(pal, p[2], p[1], p[0])) : lut[cellOf(p[2], p[1], p[0])];
+            d[x] = direct ? std::uint8_t(nearest(pal, p[2], p[1], p[0])) : lut[gridCell(p[2], p[1], p[0])];
         }
       });
     }

@@ -86,6 +86,57 @@ std::array<std::array<std::uint8_t, 256>, 3> gainLuts(double gb, double gg, doub
   return lut;
 }
 
+// Local tone operators change each pixel by some amount beside what one curve of the whole
+// picture does. Where a surround or a tile reaches across a strong edge (a dark figure on a
+// bright sky), the pixels beside the edge get another amount than the inside of their own
+// region, which shows as a halo along the edge. The amounts are therefore smoothed within
+// regions and not across their edges: an edge-stopping recursive filter (two rounds of rows and
+// columns both ways; each step's pull on its neighbour falls with the rise of the smoothed
+// luminance between them, so it carries over grain and texture but stops at edges) evens them
+// out over each region, which keeps the region's lift and drops the bump beside its edges.
+void smoothWithinRegions(Plane& d, const RawBuffer<std::uint16_t>& box9) {
+  const int w = d.w, h = d.h;
+  constexpr double kSpace = 300.0, kRange = 40.0;  // pixels, levels
+  RawBuffer<std::uint8_t> level(std::size_t(w) * h);
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::size_t i = std::size_t(y) * w + x;
+        level[i] = std::uint8_t((box9[i] + 4) / 9);
+      }
+  });
+  constexpr int kRounds = 2;
+  for (int round = 0; round < kRounds; ++round) {
+    const double sigma =
+        kSpace * std::sqrt(3.0) * std::pow(2.0, kRounds - round - 1) / std::sqrt(std::pow(4.0, kRounds) - 1);
+    const double a = std::exp(-std::sqrt(2.0) / sigma);
+    std::array<float, 256> pull{};
+    for (int k = 0; k < 256; ++k) pull[std::size_t(k)] = float(std::pow(a, 1.0 + kSpace / kRange * k));
+    ParallelFor(h, 16, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* l = &level[std::size_t(y) * w];
+        float* n = d.row(y);
+        for (int x = 1; x < w; ++x) n[x] += pull[std::size_t(std::abs(l[x] - l[x - 1]))] * (n[x - 1] - n[x]);
+        for (int x = w - 2; x >= 0; --x) n[x] += pull[std::size_t(std::abs(l[x + 1] - l[x]))] * (n[x + 1] - n[x]);
+      }
+    });
+    ParallelFor(w, 64, [&](int x0, int x1) {
+      for (int y = 1; y < h; ++y) {
+        const std::uint8_t* l = &level[std::size_t(y) * w];
+        const std::uint8_t* lu = l - w;
+        float *n = d.row(y), *nu = d.row(y - 1);
+        for (int x = x0; x < x1; ++x) n[x] += pull[std::size_t(std::abs(l[x] - lu[x]))] * (nu[x] - n[x]);
+      }
+      for (int y = h - 2; y >= 0; --y) {
+        const std::uint8_t* l = &level[std::size_t(y) * w];
+        const std::uint8_t* ld = l + w;
+        float *n = d.row(y), *nd = d.row(y + 1);
+        for (int x = x0; x < x1; ++x) n[x] += pull[std::size_t(std::abs(ld[x] - l[x]))] * (nd[x] - n[x]);
+      }
+    });
+  }
+}
+
 }  // namespace
 
 // ---- AutoImageEnhance1: contrast-limited adaptive equalisation ------------------------------
@@ -255,22 +306,50 @@ void AutoImageEnhance1(TIEBitmap& bmp, int SubsampledSize, double Slope, double 
                              acc[std::size_t(std::min(w - 1, x + 1))]);
     }
   });
+  // The whole picture's clipped, equalised curve: the tiles' curves are taken as amounts beside it.
+  std::array<float, 256> global{};
+  {
+    double sum = 0;
+    for (int v = 0; v < 256; ++v) {
+      sum += spread[std::size_t(v)];
+      global[std::size_t(v)] = float(255.0 * (sum - spread[std::size_t(v)] * 0.5));
+    }
+  }
+  // What the tiles' curves add to the whole picture's, per pixel, evened out within regions
+  // (smoothWithinRegions).
+  Plane amount(w, h);
+  ParallelFor(h, 32, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const Pos& yp = py[std::size_t(y)];
+      const float* r0 = &lut[std::size_t(yp.i0) * tx * 256];
+      const float* r1 = &lut[std::size_t(yp.i1) * tx * 256];
+      const std::uint16_t* brow = &box[std::size_t(y) * w];
+      float* d = amount.row(y);
+      for (int x = 0; x < w; ++x) {
+        const Pos& xp = px[std::size_t(x)];
+        const float Ys = float(brow[x]) * (1.f / 9.f);
+        const int Yi = std::min(254, int(Ys));
+        const float fr = Ys - float(Yi);
+        auto curve = [&](const float* row, int i) { return row[i * 256 + Yi] * (1 - fr) + row[i * 256 + Yi + 1] * fr; };
+        const float a = curve(r0, xp.i0) * (1 - xp.a) + curve(r0, xp.i1) * xp.a;
+        const float b = curve(r1, xp.i0) * (1 - xp.a) + curve(r1, xp.i1) * xp.a;
+        const float g = global[std::size_t(Yi)] * (1 - fr) + global[std::size_t(Yi + 1)] * fr;
+        d[x] = a * (1 - yp.a) + b * yp.a - g;
+      }
+    }
+  });
+  smoothWithinRegions(amount, box);
   forRows(bmp, [&](std::uint8_t* p, int y) {
-    const Pos& yp = py[std::size_t(y)];
-    const float* r0 = &lut[std::size_t(yp.i0) * tx * 256];
-    const float* r1 = &lut[std::size_t(yp.i1) * tx * 256];
     const std::uint8_t* lrow = &luma[std::size_t(y) * w];
     const std::uint16_t* brow = &box[std::size_t(y) * w];
+    const float* d = amount.row(y);
     for (int x = 0; x < w; ++x, p += 3) {
-      const Pos& xp = px[std::size_t(x)];
       const float Ys = float(brow[x]) * (1.f / 9.f);
       const int Yi = std::min(254, int(Ys));
       const float fr = Ys - float(Yi);
-      auto curve = [&](const float* row, int i) { return row[i * 256 + Yi] * (1 - fr) + row[i * 256 + Yi + 1] * fr; };
-      const float a = curve(r0, xp.i0) * (1 - xp.a) + curve(r0, xp.i1) * xp.a;
-      const float b = curve(r1, xp.i0) * (1 - xp.a) + curve(r1, xp.i1) * xp.a;
+      const float g = global[std::size_t(Yi)] * (1 - fr) + global[std::size_t(Yi + 1)] * fr;
       const float Y = float(lrow[x]);
-      const float Y2 = std::clamp((a * (1 - yp.a) + b * yp.a) * (1 - keep) + Ys * keep + (Y - Ys), 0.f, 255.f);
+      const float Y2 = std::clamp((g + d[x]) * (1 - keep) + Ys * keep + (Y - Ys), 0.f, 255.f);
       remapLuma(p, Y, Y2, ratioGain(Y, Y2, 2.f));
     }
   });
@@ -455,23 +534,43 @@ void AutoImageEnhance2(TIEBitmap& bmp, int ScaleCount, int ScaleCurve, double Va
     }
     toneOut = capped;
   }
-  // Pass 2: the same values again, stretched over mean +- Variance deviations.
-  ParallelFor(h, 8, [&](int y0, int y1) {
-    std::vector<float> rows(surround.size() * std::size_t(w)), out(std::size_t(planes) * w);
-    for (int y = y0; y < y1; ++y) {
-      retinexRow(y, rows, out);
-      std::uint8_t* p = bmp.Scanline(y);
-      for (int x = 0; x < w; ++x, p += 3) {
-        if (Luminance) {
-          const float Y = float(Luma(p));
-          // The curves between the two levels around the smoothed luminance.
+  // Pass 2: the same values again, stretched over mean +- Variance deviations. On the
+  // luminance, what the local values add to the tone curve is gathered first and evened out
+  // within regions (smoothWithinRegions).
+  Plane amount;
+  if (Luminance) {
+    amount = Plane(w, h);
+    ParallelFor(h, 8, [&](int y0, int y1) {
+      std::vector<float> rows(surround.size() * std::size_t(w)), out(std::size_t(planes) * w);
+      for (int y = y0; y < y1; ++y) {
+        retinexRow(y, rows, out);
+        float* d = amount.row(y);
+        for (int x = 0; x < w; ++x) {
           const float Ys = float(smooth[std::size_t(y) * w + x]) / 9.f;
           const int l = std::min(254, int(Ys));
           const float f = Ys - float(l);
           const float t = tone[std::size_t(l)] * (1 - f) + tone[std::size_t(l + 1)] * f;
+          d[x] = std::clamp(out[std::size_t(x)] - t, -reach, reach) / range * 255.f;
+        }
+      }
+    });
+    smoothWithinRegions(amount, smooth);
+  }
+  ParallelFor(h, 8, [&](int y0, int y1) {
+    std::vector<float> rows, out;
+    if (!Luminance) rows.resize(surround.size() * std::size_t(w)), out.resize(std::size_t(planes) * w);
+    for (int y = y0; y < y1; ++y) {
+      if (!Luminance) retinexRow(y, rows, out);
+      std::uint8_t* p = bmp.Scanline(y);
+      for (int x = 0; x < w; ++x, p += 3) {
+        if (Luminance) {
+          const float Y = float(Luma(p));
+          // The curve between the two levels around the smoothed luminance.
+          const float Ys = float(smooth[std::size_t(y) * w + x]) / 9.f;
+          const int l = std::min(254, int(Ys));
+          const float f = Ys - float(l);
           const float tOut = toneOut[std::size_t(l)] * (1 - f) + toneOut[std::size_t(l + 1)] * f;
-          const float local = std::clamp(out[std::size_t(x)] - t, -reach, reach) / range * 255.f;
-          const float Y2 = std::clamp(tOut + local + (Y - Ys), 0.f, 255.f);
+          const float Y2 = std::clamp(tOut + amount.row(y)[x] + (Y - Ys), 0.f, 255.f);
           remapLuma(p, Y, Y2, ratioGain(Y, Y2, 2.f));
         } else {
           for (int c = 0; c < 3; ++c) p[c] = Clamp8f((out[std::size_t(c) * w + x] - lo) / range * 255.f);

@@ -409,57 +409,87 @@ void flipLabSigns(TIEBitmap& b) {
   });
 }
 
+// One row of nearest pixels of N bytes; off holds each output pixel's byte offset in the
+// source row. Pixels of 3 bytes are moved as 4 (the fourth byte is overwritten by the next
+// pixel), except the last.
 template <int N>
-void nearestRow(const std::uint8_t* r, std::uint8_t* o, const int* sx, int nw) {
-  for (int x = 0; x < nw; ++x) std::memcpy(o + std::size_t(x) * N, r + std::size_t(sx[x]) * N, N);
+void nearestRow(const std::uint8_t* __restrict r, std::uint8_t* __restrict o, const std::uint32_t* off, int nw) {
+  if constexpr (N == 3) {
+    int x = 0;
+    for (; x + 1 < nw; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, r + off[x], 4);
+      std::memcpy(o + std::size_t(x) * 3, &v, 4);
+    }
+    if (x < nw) std::memcpy(o + std::size_t(x) * 3, r + off[x], 3);
+  } else {
+    for (int x = 0; x < nw; ++x) std::memcpy(o + std::size_t(x) * N, r + off[x], N);
+  }
 }
 
 // Nearest pixel for every format (bits of 1-bit images, bytes of the others), alpha included.
+// The output is written whole, row padding included, so it is not zeroed first; the rows are
+// shared out over the threads, and a row whose source row is the one above it is copied.
 void resampleNearest(TIEBitmap& bmp, int nw, int nh) {
   const int w = bmp.Width(), h = bmp.Height();
-  TIEBitmap out(nw, nh, bmp.PixelFormat());
+  TIEBitmap out;
+  out.AllocateUninitialized(nw, nh, bmp.PixelFormat());
   out.Palette() = bmp.Palette();
   std::vector<int> sx(static_cast<std::size_t>(nw));
   for (int x = 0; x < nw; ++x) sx[x] = std::min(w - 1, int((std::int64_t(2 * x + 1) * w) / (2 * std::int64_t(nw))));
-  auto sy = [&](int y) { return std::min(h - 1, int((std::int64_t(2 * y + 1) * h) / (2 * std::int64_t(nh)))); };
+  std::vector<int> sy(static_cast<std::size_t>(nh));
+  for (int y = 0; y < nh; ++y) sy[y] = std::min(h - 1, int((std::int64_t(2 * y + 1) * h) / (2 * std::int64_t(nh))));
   const int bpp = bmp.BitCount();
   auto copyRows = [&](const TIEBitmap& s, TIEBitmap& d, int bits) {
-    ParallelFor(0, nh, [&](int y0, int y1) {
-      for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* r = s.Scanline(sy(y));
-        std::uint8_t* o = d.Scanline(y);
-        if (bits == 1) {
-          std::memset(o, 0, std::size_t(d.RowLen()));
-          for (int x = 0; x < nw; ++x)
-            if (r[sx[x] >> 3] & (0x80 >> (sx[x] & 7))) o[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
-        } else if (y > y0 && sy(y) == sy(y - 1)) {
-          std::memcpy(o, d.Scanline(y - 1), std::size_t(d.RowLen()));  // the row above, again
-        } else {
-          switch (bits / 8) {
-            case 1:
-              nearestRow<1>(r, o, sx.data(), nw);
-              break;
-            case 2:
-              nearestRow<2>(r, o, sx.data(), nw);
-              break;
-            case 3:
-              nearestRow<3>(r, o, sx.data(), nw);
-              break;
-            case 4:
-              nearestRow<4>(r, o, sx.data(), nw);
-              break;
-            case 6:
-              nearestRow<6>(r, o, sx.data(), nw);
-              break;
-            default: {
-              const int n = bits / 8;
+    std::vector<std::uint32_t> off;
+    if (bits >= 8) {
+      off.resize(std::size_t(nw));
+      for (int x = 0; x < nw; ++x) off[std::size_t(x)] = std::uint32_t(sx[std::size_t(x)]) * std::uint32_t(bits / 8);
+    }
+    const std::size_t used = bits == 1 ? 0 : std::size_t(nw) * std::size_t(bits / 8);
+    const std::size_t rowLen = std::size_t(d.RowLen());
+    std::uint8_t* base = d.Data();
+    ParallelFor(
+        0, nh,
+        [&](int y0, int y1) {
+          for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* r = s.Scanline(sy[std::size_t(y)]);
+            std::uint8_t* o = base + std::size_t(y) * rowLen;
+            if (bits == 1) {
+              std::memset(o, 0, rowLen);
               for (int x = 0; x < nw; ++x)
-                std::memcpy(o + std::size_t(x) * n, r + std::size_t(sx[x]) * n, std::size_t(n));
+                if (r[sx[x] >> 3] & (0x80 >> (sx[x] & 7))) o[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+              continue;
             }
+            if (y > y0 && sy[std::size_t(y)] == sy[std::size_t(y) - 1]) {
+              std::memcpy(o, o - rowLen, rowLen);  // the row above, again
+              continue;
+            }
+            switch (bits / 8) {
+              case 1:
+                nearestRow<1>(r, o, off.data(), nw);
+                break;
+              case 2:
+                nearestRow<2>(r, o, off.data(), nw);
+                break;
+              case 3:
+                nearestRow<3>(r, o, off.data(), nw);
+                break;
+              case 4:
+                nearestRow<4>(r, o, off.data(), nw);
+                break;
+              case 6:
+                nearestRow<6>(r, o, off.data(), nw);
+                break;
+              default: {
+                const std::size_t n = std::size_t(bits / 8);
+                for (int x = 0; x < nw; ++x) std::memcpy(o + std::size_t(x) * n, r + off[std::size_t(x)], n);
+              }
+            }
+            if (used < rowLen) std::memset(o + used, 0, rowLen - used);
           }
-        }
-      }
-    });
+        },
+        8);
   };
   copyRows(bmp, out, bpp);
   if (bmp.HasAlphaChannel()) copyRows(*bmp.AlphaChannelPtr(), *out.AlphaChannel(), 8);
@@ -474,7 +504,9 @@ void resampleFiltered(TIEBitmap& bmp, int nw, int nh, TResampleFilter filter) {
   const int C = channelsOf(pf);
   const SampleKind kind = kindOf(pf);
   const bool lab = pf == ieCIELab;
-  TIEBitmap out(nw, nh, pf);
+  // Every sample of every row is written by the passes below; only the row padding is zeroed.
+  TIEBitmap out;
+  out.AllocateUninitialized(nw, nh, pf);
   out.Modified = bmp.Modified;
   out.Full = bmp.Full;
   const bool transparent = bmp.HasAlphaChannel() && !bmp.IsAllOpaque();
@@ -546,6 +578,11 @@ void resampleFiltered(TIEBitmap& bmp, int nw, int nh, TResampleFilter filter) {
     });
   }
   if (lab) flipLabSigns(out);
+  const std::size_t used = std::size_t(nw) * std::size_t(out.BitCount() / 8), rowLen = std::size_t(out.RowLen());
+  if (used < rowLen)
+    ParallelFor(0, nh, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) std::memset(out.Scanline(y) + used, 0, rowLen - used);
+    });
   bmp = std::move(out);
 }
 
