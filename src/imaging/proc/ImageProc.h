@@ -11,6 +11,7 @@
 // no entries.
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "imaging/core/IOParams.h"
 #include "imaging/core/Selection.h"
@@ -38,6 +39,12 @@ class TImageProc {
   // ClearRedo empties the redo list; otherwise it is kept.
   void SaveUndo(const QString& Caption = QString(), TIEUndoSource Source = ieuImage, bool ClearRedo = false,
                 int Operation = 0, const TIEBitmap* UndoBmp = nullptr);
+  // Saves one undo entry for a change that the mouse makes to layers (move, resize, rotation,
+  // point and text editing): the first layer with its pixels (an image layer) or its whole
+  // content (the other kinds), its placement and rotation, and the placement of the further
+  // layers (a multiple selection moved together). The redo list is emptied. Indexes that name
+  // no layer are passed over; nothing is saved without a layer.
+  void SaveLayersUndo(const QString& Caption, const std::vector<int>& Layers);
   // Restores the newest undo entry into the layer it was taken from. With AutoUndoRedo the
   // state it replaces goes onto the redo list with the same caption.
   void Undo(bool AutoUndoRedo = true);
@@ -138,6 +145,8 @@ class TImageProc {
   bool restore(bool fromUndo, bool autoUndoRedo);
   // The state an entry of layer i records now.
   TUndoEntryState stateOf(int layer) const;
+  // stateOf(layer) with the placements of the further layers.
+  TUndoEntryState stateOf(int layer, const std::vector<std::uint64_t>& others) const;
   // The selection as an ie8g mask over the work bitmap (sampled at pixel centres when the layer
   // is stretched).
   TIEBitmap workMask(const TIESelection& sel);
