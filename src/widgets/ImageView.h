@@ -222,7 +222,7 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   // undo step ("Edit Text" and the count) and reports ielEdited through OnLayerNotify.
   void ActivateTextEditor(int layer);
   // The open in-place editor, nullptr when none is open.
-  TLayerTextEditor* TextEditor() const { return textEditor_.data(); }
+  TLayerTextEditor* TextEditor() const { return textEditor_ && !textEditor_->Done() ? textEditor_.data() : nullptr; }
 
   // True while a mouse button is held down over the view (the view has the mouse capture).
   bool MouseCapture() const { return mouseCapture_; }
