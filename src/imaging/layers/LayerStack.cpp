@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <new>
 
@@ -175,9 +176,27 @@ int TIELayerStack::RegisterDirtyListener() {
 void TIELayerStack::UnregisterDirtyListener(int id) { dirty_.erase(id); }
 
 void TIELayerStack::Invalidate(const QRect& r) {
-  const QRect c = r.intersected(QRect(0, 0, kMaxBitmapSide + 1, kMaxBitmapSide + 1));
+  QRect c = r.intersected(QRect(0, 0, kMaxBitmapSide + 1, kMaxBitmapSide + 1));
   if (c.isEmpty()) return;
+  // A magnifier shows what lies beneath it: a change there changes the lens too.
+  for (std::size_t i = 1; i < layers_.size(); ++i)
+    if (const TIELayer& l = *layers_[i]; l.Kind() == ielkImage && l.Visible) {
+      const auto& m = static_cast<const TIEImageLayer&>(l);
+      if (m.Magnify.Enabled && MagnifierSource(m).intersects(c)) c = c.united(m.Rect());
+    }
   for (auto& [id, d] : dirty_) d = d.united(c);
+}
+
+QRect MagnifierSource(const TIEImageLayer& l) {
+  const double rate = MagnifierRate(l);
+  const QRectF r(l.Rect());
+  const QPointF c = r.center();
+  return QRectF(c.x() - r.width() / (2 * rate), c.y() - r.height() / (2 * rate), r.width() / rate, r.height() / rate)
+      .toAlignedRect();
+}
+
+double MagnifierRate(const TIEImageLayer& l) {
+  return std::isfinite(l.Magnify.Rate) ? std::clamp(l.Magnify.Rate, 1.0, 100.0) : 1.0;
 }
 
 void TIELayerStack::InvalidateAll() {
@@ -325,10 +344,67 @@ struct ComposeItem {
 
 // The layers that meet r, sampled every step-th column from r's left, each drawn at the scale
 // of the step. Layers render their bitmaps here, outside any parallel section.
-std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer>>& layers, const QRect& r, int step) {
+std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer>>& layers, std::size_t count,
+                                      const QRect& r, int step, std::deque<TIEBitmap>& scratch);
+void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step, int cols, int y, QRgb* out,
+                std::vector<TRGBA>& buf, std::vector<TRGBA>& maskBuf);
+
+// What a magnifier layer shows, drawn at 1/step of its size: the background (or the picture of
+// every layer beneath it, by Source) about its centre, enlarged by its rate, nearest pixel, and
+// in the Ellipse style only inside the ellipse its box bounds.
+TIEBitmap magnified(const std::vector<std::unique_ptr<TIELayer>>& layers, std::size_t k, const TIEImageLayer& lens,
+                    const QRect& canvas, int step) {
+  const int w = lens.Width(), h = lens.Height();
+  const int bw = (w + step - 1) / step, bh = (h + step - 1) / step;
+  TIEBitmap out(bw, bh, ie24RGB);
+  TIEBitmap* alpha = out.AlphaChannel();
+  const QRect src = MagnifierSource(lens).intersected(canvas);
+  QImage from;
+  if (!src.isEmpty()) {
+    std::deque<TIEBitmap> scratch;
+    const std::size_t below = lens.Magnify.Source == iemCanvas ? k : 1;
+    const std::vector<ComposeItem> items = composeItems(layers, below, src, 1, scratch);
+    from = QImage(src.size(), QImage::Format_ARGB32_Premultiplied);
+    if (from.isNull()) throw std::bad_alloc();
+    ParallelFor(0, src.height(), [&](int y0, int y1) {
+      std::vector<TRGBA> buf, maskBuf;
+      for (int y = y0; y < y1; ++y)
+        composeRow(items, src, 1, src.width(), src.top() + y, reinterpret_cast<QRgb*>(from.scanLine(y)), buf, maskBuf);
+    });
+  }
+  const double rate = MagnifierRate(lens);
+  const QPointF c = QRectF(lens.Rect()).center();
+  const bool ellipse = lens.Magnify.Style == iemEllipse;
+  ParallelFor(0, bh, [&](int j0, int j1) {
+    for (int j = j0; j < j1; ++j) {
+      TRGB* row = reinterpret_cast<TRGB*>(out.Scanline(j));
+      std::uint8_t* a = alpha->Scanline(j);
+      const double ly = std::min(h - 1, j * step) + 0.5;
+      const int sy = int(std::floor(c.y() + (lens.PosY + ly - c.y()) / rate)) - src.top();
+      for (int i = 0; i < bw; ++i) {
+        const double lx = std::min(w - 1, i * step) + 0.5;
+        row[i] = TRGB{0, 0, 0};
+        a[i] = 0;
+        if (ellipse) {
+          const double ex = (lx - w / 2.0) / (w / 2.0), ey = (ly - h / 2.0) / (h / 2.0);
+          if (ex * ex + ey * ey > 1.0) continue;
+        }
+        const int sx = int(std::floor(c.x() + (lens.PosX + lx - c.x()) / rate)) - src.left();
+        if (from.isNull() || sx < 0 || sy < 0 || sx >= from.width() || sy >= from.height()) continue;
+        const QRgb p = qUnpremultiply(reinterpret_cast<const QRgb*>(from.constScanLine(sy))[sx]);
+        row[i] = TRGB{std::uint8_t(qBlue(p)), std::uint8_t(qGreen(p)), std::uint8_t(qRed(p))};
+        a[i] = std::uint8_t(qAlpha(p));
+      }
+    }
+  });
+  return out;
+}
+
+std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer>>& layers, std::size_t count,
+                                      const QRect& r, int step, std::deque<TIEBitmap>& scratch) {
   std::vector<ComposeItem> items;
   int pendingMask = -1;
-  for (std::size_t k = 0; k < layers.size(); ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     const auto& l = layers[k];
     const int mask = pendingMask;
     pendingMask = -1;
@@ -345,9 +421,13 @@ std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer
     const int alpha = std::clamp(int(std::lround(l->Transparency * std::clamp(l->Opacity, 0.0, 1.0))), 0, 255);
     if (alpha == 0 || area.isEmpty() || i1 <= i0) continue;
     if (mask >= 0 && !items[std::size_t(mask)].layer->MaskInverted && !items[std::size_t(mask)].bmp) continue;
-    const TIEBitmap& bmp = l->Rendered(step);
-    if (bmp.IsEmpty()) continue;
-    items.push_back({l.get(), &bmp, i0, i1, area, alpha, false, mask});
+    const TIEBitmap* bmp = nullptr;
+    if (k > 0 && l->Kind() == ielkImage && static_cast<const TIEImageLayer&>(*l).Magnify.Enabled)
+      bmp = &scratch.emplace_back(magnified(layers, k, static_cast<const TIEImageLayer&>(*l), layers[0]->Rect(), step));
+    else
+      bmp = &l->Rendered(step);
+    if (bmp->IsEmpty()) continue;
+    items.push_back({l.get(), bmp, i0, i1, area, alpha, false, mask});
   }
   return items;
 }
@@ -396,7 +476,8 @@ void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY, 
   if (r.isEmpty()) return;
   // Samples: canvas columns r.left() + i * step, rows r.top() + j * step.
   const int cols = (r.width() + step - 1) / step, rows = (r.height() + step - 1) / step;
-  const std::vector<ComposeItem> items = composeItems(layers_, r, step);
+  std::deque<TIEBitmap> scratch;
+  const std::vector<ComposeItem> items = composeItems(layers_, layers_.size(), r, step, scratch);
   ParallelFor(
       0, rows,
       [&](int j0, int j1) {
@@ -418,7 +499,8 @@ void TIELayerStack::MergeRectInto(TIEBitmap& dst, const QRect& rect) {
   const QRect r = rect.intersected(CanvasRect()).intersected(dst.Rect());
   if (r.isEmpty() || dst.PixelFormat() != ie24RGB) return;
   dst.Detach();  // written from several threads below
-  const std::vector<ComposeItem> items = composeItems(layers_, r, 1);
+  std::deque<TIEBitmap> scratch;
+  const std::vector<ComposeItem> items = composeItems(layers_, layers_.size(), r, 1, scratch);
   // Row by row, each composed into a line of its own and written straight into dst: no
   // composition of the whole rectangle is ever held. The alpha channel is made (all opaque) when
   // the first pixel that is not opaque comes; rows written before it were opaque.
