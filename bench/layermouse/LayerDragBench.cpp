@@ -1,7 +1,7 @@
 // Dragging a layer with the mouse: a 6000 x 4000 page with one layer of each kind above the
 // background in a 1500 x 900 view at 100 %. Times one mouse move of the drag, from the move
-// event to the repainted view and the page's frame brought up to date, for a 400 x 300 shape
-// layer and a 1500 x 1000 image layer.
+// event to the repainted view (the page's frame follows a few times a second, and its share is
+// in the figure), for a 400 x 300 shape layer and a 1500 x 1000 image layer.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

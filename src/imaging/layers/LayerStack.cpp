@@ -339,7 +339,8 @@ struct ComposeItem {
   QRect area;
   int alpha;
   bool isMask = false;
-  int mask = -1;  // index of the mask item that applies to this layer, -1 for none
+  int mask = -1;        // index of the mask item that applies to this layer, -1 for none
+  bool opaque = false;  // every pixel it draws is opaque and replaces what lies beneath
 };
 
 // The layers that meet r, sampled every step-th column from r's left, each drawn at the scale
@@ -427,7 +428,9 @@ std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer
     else
       bmp = &l->Rendered(step);
     if (bmp->IsEmpty()) continue;
-    items.push_back({l.get(), bmp, i0, i1, area, alpha, false, mask});
+    const bool opaque = mask < 0 && alpha == 255 && l->Operation == ielNormal && !bmp->HasAlphaChannel() &&
+                        bmp->PixelFormat() == ie24RGB;
+    items.push_back({l.get(), bmp, i0, i1, area, alpha, false, mask, opaque});
   }
   return items;
 }
@@ -438,22 +441,22 @@ void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step,
   std::memset(out, 0, std::size_t(cols) * 4);
   buf.resize(std::size_t(cols));
   maskBuf.resize(std::size_t(cols));
-  for (const ComposeItem& it : items) {
-    if (it.isMask || y < it.area.top() || y > it.area.bottom()) continue;
-    const int n = it.i1 - it.i0;
-    fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + it.i0 * step - it.layer->PosX, n, step,
-                  buf.data());
+  // Sample columns a .. b - 1 of item it.
+  auto draw = [&](const ComposeItem& it, int a, int b) {
+    const int n = b - a;
+    if (n <= 0) return;
+    fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, buf.data());
     if (it.mask >= 0) {
       const ComposeItem& m = items[std::size_t(it.mask)];
       const bool inv = m.layer->MaskInverted;
       // Mask values for the columns both cover; the rest takes the outside value.
-      const int j0 = std::max(it.i0, m.i0), j1 = std::min(it.i1, m.i1);
+      const int j0 = std::max(a, m.i0), j1 = std::min(b, m.i1);
       const bool rowIn = m.bmp && y >= m.area.top() && y <= m.area.bottom() && j1 > j0;
       if (rowIn)
         fetchLayerRow(*m.layer, *m.bmp, y - m.layer->PosY, r.left() + j0 * step - m.layer->PosX, j1 - j0, step,
                       maskBuf.data());
       for (int i = 0; i < n; ++i) {
-        const int col = it.i0 + i;
+        const int col = a + i;
         std::uint32_t v = 0;
         if (rowIn && col >= j0 && col < j1) {
           const TRGBA& q = maskBuf[std::size_t(col - j0)];
@@ -464,7 +467,27 @@ void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step,
         buf[std::size_t(i)].a = std::uint8_t(div255(buf[std::size_t(i)].a * v));
       }
     }
-    blendRow(out + it.i0, buf.data(), n, it.alpha, it.layer->Operation);
+    blendRow(out + a, buf.data(), n, it.alpha, it.layer->Operation);
+  };
+  auto inRow = [y](const ComposeItem& it) { return !it.isMask && y >= it.area.top() && y <= it.area.bottom(); };
+  // The topmost layer that is opaque over its columns of this row: what lies beneath it there
+  // does not show and is not drawn (a dragged photo over the page composes once, not twice).
+  int top = -1;
+  for (int k = int(items.size()) - 1; k >= 0; --k)
+    if (inRow(items[std::size_t(k)]) && items[std::size_t(k)].opaque) {
+      top = k;
+      break;
+    }
+  for (int k = 0; k < int(items.size()); ++k) {
+    const ComposeItem& it = items[std::size_t(k)];
+    if (!inRow(it)) continue;
+    if (k < top) {
+      const ComposeItem& o = items[std::size_t(top)];
+      draw(it, it.i0, std::min(it.i1, o.i0));
+      draw(it, std::max(it.i0, o.i1), it.i1);
+    } else {
+      draw(it, it.i0, it.i1);
+    }
   }
 }
 

@@ -251,3 +251,23 @@ TEST(Compositor, AMagnifierTakesTheBackgroundOrTheCanvasBeneathIt) {
   EXPECT_TRUE(refreshed.contains(p.lens->Rect()));
   EXPECT_EQ(img.pixel(20, 20), LensPage::page(20, 20));
 }
+
+// What an opaque layer covers is not drawn beneath it; beside it the layers beneath still show.
+TEST(Compositor, AnOpaqueLayerHidesOnlyWhatItCovers) {
+  auto s = makeStack(12, 4, clWhite);
+  auto under = solidLayer(8, 4, clRed, 0, 0);
+  under->Transparency = 128;
+  s.Add(std::move(under));
+  s.Add(solidLayer(4, 2, clBlue, 3, 1));  // opaque, over the middle of the red one
+  auto over = solidLayer(2, 4, clLime, 4, 0);
+  over->Operation = ielMul;
+  s.Add(std::move(over));
+  const QRgb pink = at(s, 1, 1);
+  EXPECT_NE(pink, qRgb(255, 255, 255));
+  EXPECT_EQ(at(s, 3, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(at(s, 6, 2), qRgb(0, 0, 255));
+  EXPECT_EQ(at(s, 7, 1), pink);                  // right of the blue one, red shows again
+  EXPECT_EQ(at(s, 3, 0), pink);                  // above it too
+  EXPECT_EQ(at(s, 10, 1), qRgb(255, 255, 255));  // beyond the red one
+  EXPECT_EQ(at(s, 4, 1), qRgb(0, 0, 0));         // lime times blue, above the opaque one
+}
