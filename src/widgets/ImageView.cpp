@@ -129,7 +129,9 @@ TImageView::TImageView(QWidget* parent)
   layerMouse_.NewLayer = [this](int layer, int kind) { emit OnNewLayer(layer, kind); };
   layerMouse_.Changed = [this](const QRect& r) { UpdateRect(r); };
   layerMouse_.Repaint = [this] { viewport()->update(); };
-  layerMouse_.SaveUndo = [this](const std::vector<int>& layers, const QString& what) { saveLayersUndo(layers, what); };
+  layerMouse_.SaveUndo = [this](const std::vector<int>& layers, const QString& what, bool content) {
+    saveLayersUndo(layers, what, content);
+  };
   layerMouse_.EditText = [this](int layer) { ActivateTextEditor(layer); };
   antsTimer_.setInterval(kAntsInterval);
   connect(&antsTimer_, &QTimer::timeout, this, &TImageView::StepMarchingAnts);
@@ -444,8 +446,8 @@ void TImageView::paintEvent(QPaintEvent* e) {
   paintSelection(p);
 }
 
-void TImageView::saveLayersUndo(const std::vector<int>& layers, const QString& prefix) {
-  Proc().SaveLayersUndo(prefix + ' ' + QString::number(Proc().UndoCount() + 1), layers);
+void TImageView::saveLayersUndo(const std::vector<int>& layers, const QString& prefix, bool content) {
+  Proc().SaveLayersUndo(prefix + ' ' + QString::number(Proc().UndoCount() + 1), layers, content);
 }
 
 void TImageView::ActivateTextEditor(int layer) {
@@ -463,7 +465,7 @@ void TImageView::ActivateTextEditor(int layer) {
     const int idx = doc_.LayersStack().IndexOfGuid(guid);
     auto* tl = idx > 0 ? static_cast<TIETextLayer*>(doc_.Layers(idx)) : nullptr;
     if (!tl || tl->Kind() != ielkText || tl->Text == text) return;
-    saveLayersUndo({idx}, QStringLiteral("Edit Text"));
+    saveLayersUndo({idx}, QStringLiteral("Edit Text"), true);
     tl->Text = text;
     tl->MarkModified();
     UpdateRect(tl->Rect());

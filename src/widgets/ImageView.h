@@ -324,7 +324,7 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   TLayerMouse layerMouse_;
   QPointer<TLayerTextEditor> textEditor_;
   // Saves the undo step of a change the mouse makes to layers: prefix and the step's number.
-  void saveLayersUndo(const std::vector<int>& layers, const QString& prefix);
+  void saveLayersUndo(const std::vector<int>& layers, const QString& prefix, bool content);
   int toolKind_ = 0;  // the interaction flag tool_ was made for
   int undoAtPress_ = 0;
   QPoint lastToolPoint_;  // viewport position of the last mouse event

@@ -150,7 +150,7 @@ bool TLayerMouse::pressPoints(QPointF screen, bool doubleClick) {
     // A double-click on a point deletes it; a polyline keeps two points at least.
     if (hit < 0) return false;
     if (l->PointCount() > 2) {
-      if (SaveUndo) SaveUndo({cur}, QStringLiteral("Delete Point"));
+      if (SaveUndo) SaveUndo({cur}, QStringLiteral("Delete Point"), true);
       const QRect r = l->Rect();
       l->RemovePoint(hit);
       l->MarkModified();
@@ -390,7 +390,7 @@ bool TLayerMouse::Release(QPointF screen, Qt::MouseButton button, Qt::KeyboardMo
     auto* pl = static_cast<TIEPolylineLayer*>(l);
     std::swap(pl->Points, startPoints_);
     std::swap(pl->PointFormats, startFormats_);
-    if (SaveUndo) SaveUndo({layer_}, inserted_ ? QStringLiteral("Insert Point") : QStringLiteral("Move Point"));
+    if (SaveUndo) SaveUndo({layer_}, inserted_ ? QStringLiteral("Insert Point") : QStringLiteral("Move Point"), true);
     std::swap(pl->Points, startPoints_);
     std::swap(pl->PointFormats, startFormats_);
     pl->MarkModified();
@@ -403,9 +403,11 @@ bool TLayerMouse::Release(QPointF screen, Qt::MouseButton button, Qt::KeyboardMo
   for (const Start& g : group_) layers.push_back(g.layer);
   swapStart();
   if (SaveUndo)
-    SaveUndo(layers, was == Drag::Move     ? QStringLiteral("Move Layer")
-                     : was == Drag::Resize ? QStringLiteral("Resize Layer")
-                                           : QStringLiteral("Rotate Layer"));
+    SaveUndo(layers,
+             was == Drag::Move     ? QStringLiteral("Move Layer")
+             : was == Drag::Resize ? QStringLiteral("Resize Layer")
+                                   : QStringLiteral("Rotate Layer"),
+             false);
   swapStart();
   for (int i : layers)
     if (TIELayer* m = stack_.Layer(i)) m->MarkModified();

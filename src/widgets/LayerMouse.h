@@ -61,9 +61,10 @@ class TLayerMouse {
   std::function<void()> Repaint;
   // Saves one undo step for a change the mouse is about to make. It is called with the layers
   // in the state before the change (index of the layer first, then the others that move with
-  // it) and the caption prefix ("Move Layer", "Resize Layer", "Rotate Layer", "Move Point",
-  // "Insert Point", "Delete Point"); the change follows at once.
-  std::function<void(const std::vector<int>& layers, const QString& what)> SaveUndo;
+  // it), the caption prefix ("Move Layer", "Resize Layer", "Rotate Layer", "Move Point",
+  // "Insert Point", "Delete Point") and whether the layer's content changes (the points) or
+  // only its place; the change follows at once.
+  std::function<void(const std::vector<int>& layers, const QString& what, bool content)> SaveUndo;
   // A double-click on a text layer that may be edited in place.
   std::function<void(int layer)> EditText;
 

@@ -79,8 +79,8 @@ struct Page {
     for (int y = 0; y < 80; ++y)
       for (int x = 0; x < 120; ++x) stack.Background().SetPixel(x, y, kGrey);
     layer = stack.Add(makeLayer(kind));
-    mouse.SaveUndo = [this](const std::vector<int>& layers, const QString& what) {
-      proc.SaveLayersUndo(what + ' ' + QString::number(proc.UndoCount() + 1), layers);
+    mouse.SaveUndo = [this](const std::vector<int>& layers, const QString& what, bool content) {
+      proc.SaveLayersUndo(what + ' ' + QString::number(proc.UndoCount() + 1), layers, content);
     };
   }
   QImage composed() {
@@ -218,6 +218,20 @@ TEST(LayerEditTable, MouseCaptionsNameTheChange) {
   for (int i = 0; i < 3; ++i) page.proc.Undo();
   EXPECT_EQ(page.L().Rect(), kBox);
   EXPECT_EQ(page.L().Rotate, 0.0);
+}
+
+// A move's undo step gives back the place; what changed in the layer's look since stays.
+TEST(LayerEditTable, UndoingAMoveGivesBackThePlaceOnly) {
+  test::ensureApp();
+  Page page(ielkShape);
+  page.drag(page.screen(QPointF(50, 35)), page.screen(QPointF(60, 40)));
+  page.L().FillColor = clLime;
+  page.proc.Undo();
+  EXPECT_EQ(page.L().Rect(), kBox);
+  EXPECT_EQ(page.L().FillColor, clLime);
+  page.proc.Redo();
+  EXPECT_EQ(page.L().Rect(), kBox.translated(10, 5));
+  EXPECT_EQ(page.L().FillColor, clLime);
 }
 
 TEST(LayerEditTable, AMultipleSelectionMovesAsOneUndoStep) {

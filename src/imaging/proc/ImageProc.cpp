@@ -42,7 +42,6 @@ TUndoEntryState TImageProc::stateOf(int layer) const {
   st.Height = l->Height();
   st.SizeSet = l->Kind() == ielkImage && static_cast<const TIEImageLayer*>(l)->SizeSet();
   st.Rotate = l->Rotate;
-  if (l->Kind() != ielkImage) st.Content = std::shared_ptr<const TIELayer>(l->Clone());
   if (params_) {
     st.BitsPerSample = params_->BitsPerSample;
     st.SamplesPerPixel = params_->SamplesPerPixel;
@@ -79,15 +78,17 @@ void applyPlacement(TIELayer& l, const TUndoPlacement& p) {
 
 }  // namespace
 
-TUndoEntryState TImageProc::stateOf(int layer, const std::vector<std::uint64_t>& others) const {
+TUndoEntryState TImageProc::stateOf(int layer, const std::vector<std::uint64_t>& others, bool content) const {
   TUndoEntryState st = stateOf(layer);
+  const TIELayer* l = layers_.Layer(layer);
+  if (content && l && l->Kind() != ielkImage) st.Content = std::shared_ptr<const TIELayer>(l->Clone());
   for (std::uint64_t g : others)
     if (const TIELayer* o = layers_.Layer(layers_.IndexOfGuid(g)); o && g != st.Layer)
       st.Others.push_back(placementOf(*o));
   return st;
 }
 
-void TImageProc::SaveLayersUndo(const QString& Caption, const std::vector<int>& Layers) {
+void TImageProc::SaveLayersUndo(const QString& Caption, const std::vector<int>& Layers, bool Content) {
   int main = -1;
   std::vector<std::uint64_t> others;
   for (int i : Layers) {
@@ -100,7 +101,7 @@ void TImageProc::SaveLayersUndo(const QString& Caption, const std::vector<int>& 
   }
   if (main < 0) return;
   const TIEImageLayer* image = layers_.ImageLayer(main);
-  store_.PushUndo(image ? image->Bitmap : TIEBitmap(), stateOf(main, others), Caption);
+  store_.PushUndo(image ? image->Bitmap : TIEBitmap(), stateOf(main, others, Content), Caption);
   store_.ClearRedo();
 }
 
@@ -117,7 +118,7 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
   const int layer = layers_.IndexOfGuid(want.Layer);
   TIELayer* any = layers_.Layer(layer);
   TIEImageLayer* target = layers_.ImageLayer(layer);
-  if (!any || (!target && !want.Content)) {
+  if (!any || (!target && !want.Content && !want.HasPlacement)) {
     // Entries leave with their layer, so this is an entry that never had one; it cannot be
     // restored anywhere.
     if (fromUndo)
@@ -135,9 +136,9 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
   TIEBitmap& pixels = target ? target->Bitmap : none;
   if (autoUndoRedo) {
     if (fromUndo)
-      store_.PushRedo(pixels, stateOf(layer, others), caption);
+      store_.PushRedo(pixels, stateOf(layer, others, want.Content != nullptr), caption);
     else
-      store_.PushUndo(pixels, stateOf(layer, others), caption);
+      store_.PushUndo(pixels, stateOf(layer, others, want.Content != nullptr), caption);
   }
   std::vector<QRect> before{any->Rect()};
   for (std::uint64_t g : others)
@@ -154,8 +155,7 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
     any->Assign(*got.Content);
     any->MarkModified();
   } else if (got.HasPlacement) {
-    applyPlacement(*target,
-                   TUndoPlacement{got.Layer, got.PosX, got.PosY, got.Width, got.Height, got.SizeSet, got.Rotate});
+    applyPlacement(*any, TUndoPlacement{got.Layer, got.PosX, got.PosY, got.Width, got.Height, got.SizeSet, got.Rotate});
   }
   for (const TUndoPlacement& p : got.Others)
     if (TIELayer* o = layers_.Layer(layers_.IndexOfGuid(p.Layer))) {
