@@ -418,28 +418,29 @@ void TImageView::paintEvent(QPaintEvent* e) {
       p.drawLine(QPointF(dst.left(), canvas.top() + y * f), QPointF(dst.right(), canvas.top() + y * f));
   }
   p.setClipping(false);
-  // Box of the current layer above the background.
+  // Box of the current layer above the background, and with multiple selection of the other
+  // selected layers.
   const int cur = doc_.LayersStack().LayersCurrent();
-  if (cur > 0) {
-    const TIELayer* l = doc_.LayersStack().Layer(cur);
-    if (l && l->VisibleBox) {
-      // The screen pixels the layer covers: from its left edge up to, not including, its right.
-      const int x0 = int(std::lround(canvas.left() + l->PosX * f));
-      const int y0 = int(std::lround(canvas.top() + l->PosY * f));
-      const int x1 = int(std::lround(canvas.left() + (l->PosX + l->Width()) * f));
-      const int y1 = int(std::lround(canvas.top() + (l->PosY + l->Height()) * f));
-      const QRect box(QPoint(x0, y0), QPoint(std::max(x0, x1 - 1), std::max(y0, y1 - 1)));
-      if (receivers(SIGNAL(OnDrawLayerBox(QPainter*, int, QRect))) > 0) {
-        emit OnDrawLayerBox(&p, cur, box);
-      } else {
-        // One pixel outside the layer on every side. A one-pixel pen outlines a rectangle of
-        // w x h with lines at left .. left + w, so the rectangle is one pixel narrower than the
-        // span of the lines.
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(Qt::green, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(box.left() - 1, box.top() - 1, box.width() + 1, box.height() + 1));
-      }
+  const bool multi = LayerOptions & loAllowMultiSelect;
+  for (int i = 1; i < doc_.LayersStack().LayersCount(); ++i) {
+    const TIELayer* l = doc_.LayersStack().Layer(i);
+    if (!l->VisibleBox || !(i == cur || (multi && l->Selected && l->Visible))) continue;
+    // The screen pixels the layer covers: from its left edge up to, not including, its right.
+    const int x0 = int(std::lround(canvas.left() + l->PosX * f));
+    const int y0 = int(std::lround(canvas.top() + l->PosY * f));
+    const int x1 = int(std::lround(canvas.left() + (l->PosX + l->Width()) * f));
+    const int y1 = int(std::lround(canvas.top() + (l->PosY + l->Height()) * f));
+    const QRect box(QPoint(x0, y0), QPoint(std::max(x0, x1 - 1), std::max(y0, y1 - 1)));
+    if (receivers(SIGNAL(OnDrawLayerBox(QPainter*, int, QRect))) > 0) {
+      emit OnDrawLayerBox(&p, i, box);
+    } else {
+      // One pixel outside the layer on every side. A one-pixel pen outlines a rectangle of
+      // w x h with lines at left .. left + w, so the rectangle is one pixel narrower than the
+      // span of the lines.
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(QPen(Qt::green, 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRect(box.left() - 1, box.top() - 1, box.width() + 1, box.height() + 1));
     }
   }
   layerMouse_.Paint(p, LayerMouseModes());

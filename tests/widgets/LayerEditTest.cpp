@@ -352,6 +352,21 @@ TEST_F(ViewPage, TheLayerBoxLiesOnePixelOutsideTheLayer) {
     EXPECT_EQ(QColor(shot.pixel(midX, b.y() + 1)), red);
     EXPECT_EQ(QColor(shot.pixel(a.x() - 2, midY)), red);
   }
+  // With multiple selection every selected layer has its box; without it only the current one.
+  auto second = CreateLayer(ielkShape);
+  second->PosX = 100, second->PosY = 50;
+  second->SetWidth(20), second->SetHeight(20);
+  second->Selected = true;
+  view.LayersStack().Add(std::move(second));
+  view.LayersStack().SetLayersCurrent(1);
+  view.SetZoom(100);
+  view.SetViewXY(0, 0);
+  view.Update();
+  const QPoint c = at(QPointF(99, 60));  // left of the second layer
+  EXPECT_NE(QColor(view.viewport()->grab().toImage().pixel(c)), QColor(0, 255, 0));
+  view.LayerOptions = loAllowMultiSelect;
+  view.Update();
+  EXPECT_EQ(QColor(view.viewport()->grab().toImage().pixel(c)), QColor(0, 255, 0));
 }
 
 TEST_F(ViewPage, DraggingALayerInTheViewIsOneUndoStep) {
