@@ -376,6 +376,8 @@ void TForm1::DocViewLayerNotify(int /*layer*/, int event) {
       // A layer the mouse moved, resized, turned or edited in place is a change to save, as any other edit of the
       // page; the frame shows where the drag ended.
       if (v) v->IEBitmap()->Modified = true;
+      // The text group shows a text edited in place.
+      if (v && event == ielEdited && v->CurrentLayer()->Kind() == ielkText) LoadTextLayerControls();
       frameRefreshTimer(*this)->stop();
       UpdateSelectedFrame();
       UpdateUndo();

@@ -170,6 +170,7 @@ void TImageView::SetZoom(double z) { zoomAt(z, QPointF(viewport()->width() / 2.0
 void TImageView::zoomAt(double z, QPointF vp) {
   z = std::clamp(z, kMinZoom, kMaxZoom);
   if (z == zoom_) return;
+  if (textEditor_) textEditor_->Commit();
   // Keep the canvas point under vp where it is.
   const QPointF o = offset();
   const double oldF = factor();
@@ -357,6 +358,7 @@ void TImageView::resizeEvent(QResizeEvent* e) {
 }
 
 void TImageView::scrollContentsBy(int, int) {
+  if (textEditor_) textEditor_->Commit();  // the editor lies over the layer where it was
   viewport()->update();
   if (hRuler_->isVisible()) hRuler_->update();
   if (vRuler_->isVisible()) vRuler_->update();

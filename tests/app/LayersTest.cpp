@@ -484,3 +484,21 @@ TEST_F(LayersTest, ADragRefreshesTheFrameAFewTimesASecondAndAtItsEnd) {
   EXPECT_EQ(framePixel(l->Rect().left() + 1, l->Rect().top() + 1), (TRGB{0, 255, 255}));
   EXPECT_EQ(framePixel(start.right() - 1, start.bottom() - 1), (TRGB{200, 120, 10}));
 }
+
+TEST_F(LayersTest, TextEditedInPlaceIsAnUndoStepShownInTheTextGroup) {
+  openPage(100, 80);
+  run("AddTextLayer1Click");
+  TImageView* v = view();
+  v->IEBitmap()->Modified = false;
+  const int i = v->LayersCurrent();
+  v->ActivateTextEditor(i);
+  ASSERT_NE(v->TextEditor(), nullptr);
+  v->TextEditor()->setPlainText("Written in place");
+  v->TextEditor()->Commit();
+  EXPECT_EQ(static_cast<TIETextLayer*>(current())->Text, "Written in place");
+  EXPECT_TRUE(v->IEBitmap()->Modified);
+  ASSERT_TRUE(enabled("Undo1"));
+  EXPECT_EQ(button("Undo1")->toolTip(), "Edit Text 1");
+  run("Undo1Click");
+  EXPECT_EQ(static_cast<TIETextLayer*>(current())->Text, "Double-click to edit text");
+}
