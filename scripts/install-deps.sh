@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core adwaita-icon-theme
   at-spi2-core python3-pyatspi dbus-daemon dbus-x11  # end-to-end test through the accessibility bus
-  xdotool  # end-to-end test: the real pointer paints, selects and crops
+  xdotool  # end-to-end test: the real pointer paints, selects, crops and drags layers
   liblz4-dev libxxhash-dev  # undo store: tile packing and tile hashes
   qt6-svg-dev libjpeg-turbo-progs python3-pil time  # codecs: SVG reading; benchmark peers (djpeg, Pillow), peak memory
   dbus-daemon  # tests/platform: a private message bus for the notification test

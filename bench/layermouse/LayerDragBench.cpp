@@ -1,7 +1,7 @@
 // Dragging a layer with the mouse: a 6000 x 4000 page with one layer of each kind above the
 // background in a 1500 x 900 view at 100 %. Times one mouse move of the drag, from the move
-// event to the repainted view and the page's frame brought up to date, for a 400 x 300 shape
-// layer and a 1500 x 1000 image layer.
+// event to the repainted view (the page's frame follows a few times a second, and its share is
+// in the figure), for a 400 x 300 shape layer and a 1500 x 1000 image layer.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -117,12 +117,31 @@ void drag(benchmark::State& state, int layer) {
   QApplication::processEvents();
 }
 
+// One whole short drag of the layer: press, two moves, release. The release saves the undo step
+// (the layer's pixels and place) and brings the page's frame up to date.
+void dragAndDrop(benchmark::State& state, int layer) {
+  Document& d = doc();
+  QWidget* vp = d.view->viewport();
+  int step = 0;
+  for (auto _ : state) {
+    const QPoint from = d.view->CanvasToScreen(QPointF(d.view->Layers(layer)->Rect().center())).toPoint();
+    const QPoint by((++step % 2) ? 6 : -6, 4 * ((step / 2 % 2) ? 1 : -1));
+    send(vp, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(vp, QEvent::MouseMove, from + by / 2, Qt::NoButton, Qt::LeftButton);
+    send(vp, QEvent::MouseMove, from + by, Qt::NoButton, Qt::LeftButton);
+    send(vp, QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+}
+
 void BM_DragShapeLayer(benchmark::State& state) { drag(state, doc().shapeLayer); }
 void BM_DragImageLayer(benchmark::State& state) { drag(state, doc().imageLayer); }
+void BM_DragAndDropImageLayer(benchmark::State& state) { dragAndDrop(state, doc().imageLayer); }
 
 }  // namespace
 
 BENCHMARK(BM_DragShapeLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DragImageLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DragAndDropImageLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

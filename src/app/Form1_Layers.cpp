@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,22 @@ E member(int ordinal, int count, E fallback) {
 
 QAction* menuItem(QMenu* menu, const char* name) {
   return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// How often the frame follows a layer being dragged, milliseconds.
+constexpr int kDragFrameInterval = 250;
+
+// The window's timer that brings the selected frame up to date during a drag.
+QTimer* frameRefreshTimer(TForm1& f) {
+  QTimer* t = f.findChild<QTimer*>(QStringLiteral("LayerDragFrameTimer"), Qt::FindDirectChildrenOnly);
+  if (!t) {
+    t = new QTimer(&f);
+    t->setObjectName(QStringLiteral("LayerDragFrameTimer"));
+    t->setSingleShot(true);
+    t->setInterval(kDragFrameInterval);
+    QObject::connect(t, &QTimer::timeout, &f, [&f] { f.Invoke(&TForm1::UpdateSelectedFrame); });
+  }
+  return t;
 }
 
 }  // namespace
@@ -361,17 +378,25 @@ void TForm1::DocViewLayerNotify(int /*layer*/, int event) {
       break;
     case ielMoved:
     case ielResized:
-      // A layer the mouse moved or resized is a change to save, as any other edit of the page.
+    case ielRotated:
+    case ielEdited:
+      // A layer the mouse moved, resized, turned or edited in place is a change to save, as any other edit of the
+      // page; the frame shows where the drag ended.
       if (v) v->IEBitmap()->Modified = true;
+      // The text group shows a text edited in place.
+      if (v && event == ielEdited && v->CurrentLayer()->Kind() == ielkText) LoadTextLayerControls();
+      frameRefreshTimer(*this)->stop();
       UpdateSelectedFrame();
+      UpdateUndo();
       break;
     case ielMoving:
     case ielResizing:
-    case ielRemoved:
-      UpdateSelectedFrame();
+    case ielRotating:
+      // During a drag the frame follows a few times a second, not at every mouse move: each
+      // refresh merges the moved area of the full-size page again.
+      if (QTimer* t = frameRefreshTimer(*this); !t->isActive()) t->start();
       break;
-    case ielRotated:
-      if (v) v->IEBitmap()->Modified = true;
+    case ielRemoved:
       UpdateSelectedFrame();
       break;
     default:

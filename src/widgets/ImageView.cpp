@@ -18,6 +18,7 @@
 #include "imaging/tools/FillTools.h"
 #include "imaging/tools/PickerTools.h"
 #include "imaging/tools/SelectionTools.h"
+#include "widgets/LayerTextEditor.h"
 
 namespace ie {
 
@@ -166,6 +167,10 @@ TImageView::TImageView(QWidget* parent)
   layerMouse_.NewLayer = [this](int layer, int kind) { emit OnNewLayer(layer, kind); };
   layerMouse_.Changed = [this](const QRect& r) { UpdateRect(r); };
   layerMouse_.Repaint = [this] { viewport()->update(); };
+  layerMouse_.SaveUndo = [this](const std::vector<int>& layers, const QString& what, bool content) {
+    saveLayersUndo(layers, what, content);
+  };
+  layerMouse_.EditText = [this](int layer) { ActivateTextEditor(layer); };
   antsTimer_.setInterval(kAntsInterval);
   connect(&antsTimer_, &QTimer::timeout, this, &TImageView::StepMarchingAnts);
 }
@@ -203,6 +208,7 @@ void TImageView::SetZoom(double z) { zoomAt(z, QPointF(viewport()->width() / 2.0
 void TImageView::zoomAt(double z, QPointF vp) {
   z = std::clamp(z, kMinZoom, kMaxZoom);
   if (z == zoom_) return;
+  if (textEditor_) textEditor_->Commit();
   // Keep the canvas point under vp where it is.
   const QPointF o = offset();
   const double oldF = factor();
@@ -399,6 +405,7 @@ void TImageView::resizeEvent(QResizeEvent* e) {
 }
 
 void TImageView::scrollContentsBy(int, int) {
+  if (textEditor_) textEditor_->Commit();  // the editor lies over the layer where it was
   viewport()->update();
   if (hRuler_->isVisible()) hRuler_->update();
   if (vRuler_->isVisible()) vRuler_->update();
@@ -500,24 +507,64 @@ void TImageView::paintEvent(QPaintEvent* e) {
       p.drawLine(QPointF(dst.left(), canvas.top() + y * f), QPointF(dst.right(), canvas.top() + y * f));
   }
   p.setClipping(false);
-  // Box of the current layer above the background.
+  // Box of the current layer above the background, and with multiple selection of the other
+  // selected layers.
   const int cur = doc_.LayersStack().LayersCurrent();
-  if (cur > 0) {
-    const TIELayer* l = doc_.LayersStack().Layer(cur);
-    if (l && l->VisibleBox) {
-      const QRect box(int(std::lround(canvas.left() + l->PosX * f)), int(std::lround(canvas.top() + l->PosY * f)),
-                      int(std::lround(l->Width() * f)), int(std::lround(l->Height() * f)));
-      if (receivers(SIGNAL(OnDrawLayerBox(QPainter*, int, QRect))) > 0) {
-        emit OnDrawLayerBox(&p, cur, box);
-      } else {
-        p.setPen(QPen(Qt::green, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(QPoint(box.left() - 1, box.top() - 1), QPoint(box.right() + 1, box.bottom() + 1)));
-      }
+  const bool multi = LayerOptions & loAllowMultiSelect;
+  for (int i = 1; i < doc_.LayersStack().LayersCount(); ++i) {
+    const TIELayer* l = doc_.LayersStack().Layer(i);
+    if (!l->VisibleBox || !(i == cur || (multi && l->Selected && l->Visible))) continue;
+    // The screen pixels the layer covers: from its left edge up to, not including, its right.
+    const int x0 = int(std::lround(canvas.left() + l->PosX * f));
+    const int y0 = int(std::lround(canvas.top() + l->PosY * f));
+    const int x1 = int(std::lround(canvas.left() + (l->PosX + l->Width()) * f));
+    const int y1 = int(std::lround(canvas.top() + (l->PosY + l->Height()) * f));
+    const QRect box(QPoint(x0, y0), QPoint(std::max(x0, x1 - 1), std::max(y0, y1 - 1)));
+    if (receivers(SIGNAL(OnDrawLayerBox(QPainter*, int, QRect))) > 0) {
+      emit OnDrawLayerBox(&p, i, box);
+    } else {
+      // One pixel outside the layer on every side. A one-pixel pen outlines a rectangle of
+      // w x h with lines at left .. left + w, so the rectangle is one pixel narrower than the
+      // span of the lines.
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(QPen(Qt::green, 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRect(box.left() - 1, box.top() - 1, box.width() + 1, box.height() + 1));
     }
   }
   layerMouse_.Paint(p, LayerMouseModes());
   paintSelection(p);
+}
+
+void TImageView::saveLayersUndo(const std::vector<int>& layers, const QString& prefix, bool content) {
+  Proc().SaveLayersUndo(prefix + ' ' + QString::number(Proc().UndoCount() + 1), layers, content);
+}
+
+void TImageView::ActivateTextEditor(int layer) {
+  TIELayer* l = doc_.Layers(layer);
+  if (!l || l->Kind() != ielkText || l->Locked) return;
+  const auto* t = static_cast<const TIETextLayer*>(l);
+  if (t->ReadOnly) return;
+  if (textEditor_) textEditor_->Commit();
+  auto* ed = new TLayerTextEditor(viewport(), *t, zoom_);
+  const QPointF a = CanvasToScreen(QPointF(l->PosX, l->PosY));
+  const QPointF b = CanvasToScreen(QPointF(l->PosX + l->Width(), l->PosY + l->Height()));
+  ed->setGeometry(QRectF(a, b).normalized().toAlignedRect());
+  const std::uint64_t guid = l->Guid;
+  ed->Committed = [this, guid](const QString& text) {
+    const int idx = doc_.LayersStack().IndexOfGuid(guid);
+    auto* tl = idx > 0 ? static_cast<TIETextLayer*>(doc_.Layers(idx)) : nullptr;
+    if (!tl || tl->Kind() != ielkText || tl->Text == text) return;
+    saveLayersUndo({idx}, QStringLiteral("Edit Text"), true);
+    tl->Text = text;
+    tl->MarkModified();
+    UpdateRect(tl->Rect());
+    emit OnLayerNotify(idx, ielEdited);
+  };
+  ed->Finished = [this] { setFocus(Qt::OtherFocusReason); };
+  textEditor_ = ed;
+  ed->show();
+  ed->setFocus(Qt::MouseFocusReason);
 }
 
 TLayerMouseModes TImageView::LayerMouseModes() const {
@@ -526,6 +573,7 @@ TLayerMouseModes TImageView::LayerMouseModes() const {
   m.Resize = MouseInteractGeneral & miResizeLayers;
   m.Rotate = MouseInteractGeneral & miRotateLayers;
   m.DrawPolyline = MouseInteractGeneral & miDrawCreatePolylineLayers;
+  m.EditPoints = MouseInteractGeneral & miEditLayerPoints;
   return m;
 }
 
@@ -782,6 +830,9 @@ void TImageView::paintSelection(QPainter& p) {
 }
 
 void TImageView::mousePressEvent(QMouseEvent* e) {
+  // A click beside the text being edited in place commits it.
+  if (textEditor_) textEditor_->Commit();
+  layerMouse_.MultiSelect = LayerOptions & loAllowMultiSelect;
   if (!Tool()) layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers());
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();
@@ -800,6 +851,7 @@ void TImageView::mousePressEvent(QMouseEvent* e) {
 }
 
 void TImageView::mouseDoubleClickEvent(QMouseEvent* e) {
+  layerMouse_.MultiSelect = LayerOptions & loAllowMultiSelect;
   if (!Tool()) layerMouse_.Press(LayerMouseModes(), e->position(), e->button(), e->modifiers(), true);
   mouseCapture_ = true;
   const QPoint pt = e->position().toPoint();

@@ -23,6 +23,7 @@
 #include "imaging/tools/ProcToolUndo.h"
 #include "imaging/tools/Tool.h"
 #include "widgets/LayerMouse.h"
+#include "widgets/LayerTextEditor.h"
 
 class QPainter;
 
@@ -224,6 +225,15 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   // miRotateLayers, miDrawCreatePolylineLayers); its events come out as OnLayerNotify and OnNewLayer.
   TLayerMouse& LayerMouse() { return layerMouse_; }
   TLayerMouseModes LayerMouseModes() const;
+  // TIELayerOption flags (loAllowMultiSelect: Shift or Ctrl and a click select several layers,
+  // which the mouse then moves together).
+  int LayerOptions = 0;
+  // Opens the in-place editor over text layer `layer` (a double-click on it does the same);
+  // nothing for a layer that is not text, is read-only or locked. Committing the edit saves one
+  // undo step ("Edit Text" and the count) and reports ielEdited through OnLayerNotify.
+  void ActivateTextEditor(int layer);
+  // The open in-place editor, nullptr when none is open.
+  TLayerTextEditor* TextEditor() const { return textEditor_ && !textEditor_->Done() ? textEditor_.data() : nullptr; }
 
   // True while a mouse button is held down over the view (the view has the mouse capture).
   bool MouseCapture() const { return mouseCapture_; }
@@ -338,6 +348,9 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   TIEToolEnvironment toolEnv_;
   std::unique_ptr<TIETool> tool_;
   TLayerMouse layerMouse_;
+  QPointer<TLayerTextEditor> textEditor_;
+  // Saves the undo step of a change the mouse makes to layers: prefix and the step's number.
+  void saveLayersUndo(const std::vector<int>& layers, const QString& prefix, bool content);
   int toolKind_ = 0;  // the interaction flag tool_ was made for
   int undoAtPress_ = 0;
   QPoint lastToolPoint_;  // viewport position of the last mouse event

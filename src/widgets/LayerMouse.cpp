@@ -63,11 +63,143 @@ void TLayerMouse::changed(const QRect& a, const QRect& b) {
   if (Changed) Changed(a.united(b));
 }
 
+std::vector<int> TLayerMouse::MovedWith(int i) const {
+  std::vector<int> out{i};
+  if (!MultiSelect || i <= 0) return out;
+  for (int j = 1; j < stack_.LayersCount(); ++j) {
+    const TIELayer* l = stack_.Layer(j);
+    if (j != i && l->Selected && l->Visible && !l->Locked) out.push_back(j);
+  }
+  return out;
+}
+
+void TLayerMouse::select(int hit, Qt::KeyboardModifiers mods) {
+  TIELayer* h = stack_.Layer(hit);
+  const bool adding = MultiSelect && (mods & (Qt::ShiftModifier | Qt::ControlModifier));
+  if (adding && hit > 0) {
+    h->Selected = !h->Selected;
+  } else if (!(MultiSelect && hit > 0 && h->Selected)) {
+    // A plain click selects the one layer (a click on a selected layer of a multiple selection
+    // keeps the selection, so that dragging it moves them all).
+    for (int j = 0; j < stack_.LayersCount(); ++j) stack_.Layer(j)->Selected = false;
+    if (hit > 0) h->Selected = true;
+  }
+  const int cur = stack_.LayersCurrent();
+  if (hit != cur) {
+    stack_.SetLayersCurrent(hit);
+    if (Repaint) Repaint();
+    if (LayerNotify) LayerNotify(hit, ielSelected);
+  } else {
+    if (Repaint) Repaint();
+    if (LayerNotify) LayerNotify(hit, ielLeftClicked);
+  }
+}
+
+QPointF TLayerMouse::PointOnCanvas(const TIEPolylineLayer& l, int i) {
+  const double bw = l.BorderColor == clNone ? 0.0 : std::max(0, l.BorderWidth);
+  const QRectF in = l.ContentRect().adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
+  const QPointF& q = l.Points[std::size_t(i)];
+  return QPointF(l.PosX + in.left() + q.x() / 1000.0 * in.width(), l.PosY + in.top() + q.y() / 1000.0 * in.height());
+}
+
+QPointF TLayerMouse::RangeOf(const TIEPolylineLayer& l, QPointF canvas) {
+  const double bw = l.BorderColor == clNone ? 0.0 : std::max(0, l.BorderWidth);
+  const QRectF in = l.ContentRect().adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
+  const double w = std::max(1e-9, in.width()), h = std::max(1e-9, in.height());
+  return QPointF((canvas.x() - l.PosX - in.left()) * 1000.0 / w, (canvas.y() - l.PosY - in.top()) * 1000.0 / h);
+}
+
+namespace {
+// The current layer as a polyline layer whose points the mouse may edit; null otherwise.
+TIEPolylineLayer* editablePolyline(TIELayerStack& stack) {
+  const int cur = stack.LayersCurrent();
+  TIELayer* l = cur > 0 ? stack.Layer(cur) : nullptr;
+  if (!l || l->Kind() != ielkPolyline || !l->Visible || l->Locked) return nullptr;
+  return static_cast<TIEPolylineLayer*>(l);
+}
+
+// Distance of p from the segment a-b.
+double segmentDistance(QPointF p, QPointF a, QPointF b, double* along) {
+  const QPointF d = b - a;
+  const double len2 = d.x() * d.x() + d.y() * d.y();
+  double t = len2 > 0 ? ((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / len2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  if (along) *along = t;
+  const QPointF q = a + t * d - p;
+  return std::hypot(q.x(), q.y());
+}
+}  // namespace
+
+int TLayerMouse::PointAt(QPointF screen) const {
+  TIEPolylineLayer* l = editablePolyline(const_cast<TIELayerStack&>(stack_));
+  if (!l) return -1;
+  const double reach = kGripSize / 2 + 1;
+  for (int i = l->PointCount() - 1; i >= 0; --i) {
+    const QPointF d = screen - view_.CanvasToScreen(PointOnCanvas(*l, i));
+    if (std::abs(d.x()) <= reach && std::abs(d.y()) <= reach) return i;
+  }
+  return -1;
+}
+
+bool TLayerMouse::pressPoints(QPointF screen, bool doubleClick) {
+  TIEPolylineLayer* l = editablePolyline(stack_);
+  if (!l) return false;
+  const int cur = stack_.LayersCurrent();
+  const int hit = PointAt(screen);
+  if (doubleClick) {
+    // A double-click on a point deletes it; a polyline keeps two points at least.
+    if (hit < 0) return false;
+    if (l->PointCount() > 2) {
+      if (SaveUndo) SaveUndo({cur}, QStringLiteral("Delete Point"), true);
+      const QRect r = l->Rect();
+      l->RemovePoint(hit);
+      l->MarkModified();
+      changed(r, l->Rect());
+      if (LayerNotify) LayerNotify(cur, ielEdited);
+    }
+    return true;
+  }
+  int index = hit;
+  inserted_ = false;
+  startPoints_ = l->Points;
+  startFormats_ = l->PointFormats;
+  if (index < 0) {
+    // A press on a segment inserts a point there.
+    const int n = l->PointCount();
+    const int segments = l->PolylineClosed ? n : n - 1;
+    double best = kGripSize / 2 + 1;
+    for (int k = 0; k < segments && n >= 2; ++k) {
+      const QPointF a = view_.CanvasToScreen(PointOnCanvas(*l, k));
+      const QPointF b = view_.CanvasToScreen(PointOnCanvas(*l, (k + 1) % n));
+      const double dist = segmentDistance(screen, a, b, nullptr);
+      if (dist <= best) {
+        best = dist;
+        index = k + 1;
+      }
+    }
+    if (index < 0) return false;
+    const QPointF range = RangeOf(*l, view_.ScreenToCanvas(screen));
+    l->InsertPoint(index, range.x(), range.y());
+    l->MarkModified();
+    inserted_ = true;
+    changed(l->Rect(), l->Rect());
+  }
+  drag_ = Drag::Point;
+  point_ = index;
+  layer_ = cur;
+  dragged_ = false;
+  startCanvas_ = view_.ScreenToCanvas(screen);
+  group_.clear();
+  if (Repaint) Repaint();
+  return true;
+}
+
 bool TLayerMouse::Press(const TLayerMouseModes& modes, QPointF screen, Qt::MouseButton button,
                         Qt::KeyboardModifiers mods, bool doubleClick) {
-  Q_UNUSED(mods);
   if (!modes.Any()) return false;
   const QPointF canvas = view_.ScreenToCanvas(screen);
+
+  if (modes.EditPoints && button == Qt::LeftButton && points_.empty() && pressPoints(screen, doubleClick)) return true;
 
   if (modes.DrawPolyline) {
     if (button == Qt::RightButton || (doubleClick && button == Qt::LeftButton)) {
@@ -88,6 +220,7 @@ bool TLayerMouse::Press(const TLayerMouseModes& modes, QPointF screen, Qt::Mouse
     if (Repaint) Repaint();
     return true;
   }
+  if (!modes.Move && !modes.Resize && !modes.Rotate) return false;
 
   if (button != Qt::LeftButton) return false;
   dragged_ = false;
@@ -97,17 +230,16 @@ bool TLayerMouse::Press(const TLayerMouseModes& modes, QPointF screen, Qt::Mouse
     layer_ = cur;
   } else {
     const int hit = LayerAt(canvas);
-    if (hit != cur) {
-      stack_.SetLayersCurrent(hit);
-      if (Repaint) Repaint();
-      if (LayerNotify) LayerNotify(hit, ielSelected);
-    } else if (LayerNotify) {
-      LayerNotify(hit, ielLeftClicked);
-    }
-    layer_ = hit;
     const TIELayer* l = stack_.Layer(hit);
+    if (doubleClick && hit > 0 && l->Kind() == ielkText && EditText) {
+      drag_ = Drag::None;
+      if (!static_cast<const TIETextLayer*>(l)->ReadOnly && !l->Locked) EditText(hit);
+      return true;
+    }
+    select(hit, mods);
+    layer_ = hit;
     drag_ = Drag::None;
-    if (hit > 0 && l && !l->Locked) {
+    if (hit > 0 && !l->Locked) {
       if (modes.Rotate)
         drag_ = Drag::Rotate;
       else if (modes.Move)
@@ -120,6 +252,9 @@ bool TLayerMouse::Press(const TLayerMouseModes& modes, QPointF screen, Qt::Mouse
   startRect_ = l->Rect();
   startRotate_ = l->Rotate;
   startAngle_ = angleOf(screen - screenBox(*l).center());
+  group_.clear();
+  for (int i : drag_ == Drag::Move ? MovedWith(layer_) : std::vector<int>{layer_})
+    group_.push_back({i, stack_.Layer(i)->Rect(), stack_.Layer(i)->Rotate});
   return true;
 }
 
@@ -139,12 +274,41 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
   }
   const QRect before = l->Rect();
   const QPointF d = canvas - startCanvas_;
+  QRect moved = before;
   switch (drag_) {
-    case Drag::Move:
-      l->PosX = startRect_.x() + int(std::lround(d.x()));
-      l->PosY = startRect_.y() + int(std::lround(d.y()));
-      if (LayerNotify && l->Rect() != before) LayerNotify(layer_, ielMoving);
-      break;
+    case Drag::Move: {
+      const int dx = int(std::lround(d.x())), dy = int(std::lround(d.y()));
+      bool any = false;
+      for (const Start& g : group_) {
+        TIELayer* m = stack_.Layer(g.layer);
+        if (!m) continue;
+        const QRect was = m->Rect();
+        m->PosX = g.rect.x() + dx;
+        m->PosY = g.rect.y() + dy;
+        if (m->Rect() != was) {
+          any = true;
+          moved = moved.united(was).united(m->Rect());
+        }
+      }
+      if (any) {
+        dragged_ = true;
+        if (Changed) Changed(moved);
+        if (LayerNotify) LayerNotify(layer_, ielMoving);
+      }
+      return true;
+    }
+    case Drag::Point: {
+      auto* pl = static_cast<TIEPolylineLayer*>(l);
+      if (point_ < 0 || point_ >= pl->PointCount()) return true;
+      const QPointF r = RangeOf(*pl, canvas);
+      if (r != pl->Points[std::size_t(point_)]) {
+        pl->MovePoint(point_, r.x(), r.y());
+        pl->MarkModified();
+        dragged_ = true;
+        changed(before, pl->Rect());
+      }
+      return true;
+    }
     case Drag::Resize: {
       double x0 = startRect_.left(), y0 = startRect_.top();
       double x1 = x0 + startRect_.width(), y1 = y0 + startRect_.height();
@@ -168,8 +332,9 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
       const int nx = int(std::lround(x0)), ny = int(std::lround(y0));
       l->PosX = nx;
       l->PosY = ny;
-      l->SetWidth(std::max(1, int(std::lround(x1)) - nx));
-      l->SetHeight(std::max(1, int(std::lround(y1)) - ny));
+      const int nw = std::max(1, int(std::lround(x1)) - nx), nh = std::max(1, int(std::lround(y1)) - ny);
+      if (nw != l->Width()) l->SetWidth(nw);
+      if (nh != l->Height()) l->SetHeight(nh);
       if (LayerNotify && l->Rect() != before) LayerNotify(layer_, ielResizing);
       break;
     }
@@ -180,18 +345,34 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
       const double r = normalDegrees(startRotate_ + a - startAngle_);
       if (r != l->Rotate) {
         l->Rotate = r;
+        dragged_ = true;
+        changed(before, l->Rect());
         if (LayerNotify) LayerNotify(layer_, ielRotating);
       }
-      break;
+      return true;
     }
     case Drag::None:
       break;
   }
-  if (l->Rect() != before || drag_ == Drag::Rotate) {
+  if (l->Rect() != before) {
     dragged_ = true;
     changed(before, l->Rect());
   }
   return true;
+}
+
+void TLayerMouse::swapStart() {
+  for (Start& g : group_) {
+    TIELayer* l = stack_.Layer(g.layer);
+    if (!l) continue;
+    const Start now{g.layer, l->Rect(), l->Rotate};
+    l->PosX = g.rect.x();
+    l->PosY = g.rect.y();
+    if (l->Width() != g.rect.width()) l->SetWidth(g.rect.width());
+    if (l->Height() != g.rect.height()) l->SetHeight(g.rect.height());
+    l->Rotate = g.rotate;
+    g = now;
+  }
 }
 
 bool TLayerMouse::Release(QPointF screen, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
@@ -202,8 +383,34 @@ bool TLayerMouse::Release(QPointF screen, Qt::MouseButton button, Qt::KeyboardMo
   const Drag was = drag_;
   drag_ = Drag::None;
   TIELayer* l = stack_.Layer(layer_);
-  if (!l || !dragged_) return true;
-  l->MarkModified();
+  if (!l) return true;
+  if (was == Drag::Point) {
+    if (!dragged_ && !inserted_) return true;
+    // The undo step holds the points as they were before the press.
+    auto* pl = static_cast<TIEPolylineLayer*>(l);
+    std::swap(pl->Points, startPoints_);
+    std::swap(pl->PointFormats, startFormats_);
+    if (SaveUndo) SaveUndo({layer_}, inserted_ ? QStringLiteral("Insert Point") : QStringLiteral("Move Point"), true);
+    std::swap(pl->Points, startPoints_);
+    std::swap(pl->PointFormats, startFormats_);
+    pl->MarkModified();
+    if (LayerNotify) LayerNotify(layer_, ielEdited);
+    return true;
+  }
+  if (!dragged_) return true;
+  // The undo step is saved with the layers where the drag began, then they go where it ended.
+  std::vector<int> layers;
+  for (const Start& g : group_) layers.push_back(g.layer);
+  swapStart();
+  if (SaveUndo)
+    SaveUndo(layers,
+             was == Drag::Move     ? QStringLiteral("Move Layer")
+             : was == Drag::Resize ? QStringLiteral("Resize Layer")
+                                   : QStringLiteral("Rotate Layer"),
+             false);
+  swapStart();
+  for (int i : layers)
+    if (TIELayer* m = stack_.Layer(i)) m->MarkModified();
   if (LayerNotify) LayerNotify(layer_, was == Drag::Move ? ielMoved : was == Drag::Resize ? ielResized : ielRotated);
   return true;
 }
@@ -215,17 +422,21 @@ bool TLayerMouse::Cancel() {
     return true;
   }
   if (drag_ == Drag::None) return false;
-  if (TIELayer* l = stack_.Layer(layer_)) {
-    const QRect before = l->Rect();
-    l->PosX = startRect_.x();
-    l->PosY = startRect_.y();
-    if (drag_ == Drag::Resize) {
-      l->SetWidth(startRect_.width());
-      l->SetHeight(startRect_.height());
+  if (drag_ == Drag::Point) {
+    if (auto* pl = static_cast<TIEPolylineLayer*>(stack_.Layer(layer_))) {
+      pl->Points = startPoints_;
+      pl->PointFormats = startFormats_;
+      pl->MarkModified();
+      changed(pl->Rect(), pl->Rect());
     }
-    l->Rotate = startRotate_;
-    changed(before, l->Rect());
+    drag_ = Drag::None;
+    return true;
   }
+  QRect area;
+  for (const Start& g : group_)
+    if (const TIELayer* l = stack_.Layer(g.layer)) area = area.united(l->Rect()).united(g.rect);
+  swapStart();
+  if (Changed && !area.isEmpty()) Changed(area);
   drag_ = Drag::None;
   return true;
 }
@@ -269,6 +480,16 @@ void TLayerMouse::Paint(QPainter& p, const TLayerMouseModes& modes) const {
       p.setBrush(Qt::white);
       for (int g = 0; g < 8; ++g) {
         const QPointF c = GripCentre(box, g);
+        p.drawRect(QRectF(c.x() - kGripSize / 2, c.y() - kGripSize / 2, kGripSize - 1, kGripSize - 1));
+      }
+    }
+  }
+  if (modes.EditPoints) {
+    if (const TIEPolylineLayer* l = editablePolyline(const_cast<TIELayerStack&>(stack_))) {
+      p.setPen(QPen(Qt::black, 0));
+      p.setBrush(Qt::white);
+      for (int i = 0; i < l->PointCount(); ++i) {
+        const QPointF c = view_.CanvasToScreen(PointOnCanvas(*l, i));
         p.drawRect(QRectF(c.x() - kGripSize / 2, c.y() - kGripSize / 2, kGripSize - 1, kGripSize - 1));
       }
     }

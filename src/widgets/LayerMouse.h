@@ -6,6 +6,7 @@
 // view only forwards its mouse events.
 #include <QPointF>
 #include <QRect>
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -27,6 +28,14 @@ enum TIELayerEvent {
   ielLeftClicked,
   ielRotated,
   ielRotating,
+  ielEdited,  // its content was edited in place (points, text): one undo step was saved
+};
+
+// Layer options of a view (LayerOptions).
+enum TIELayerOption {
+  loAllowMultiSelect = 1 << 0,  // Shift or Ctrl and a click add layers to the selection
+  loPreventOutOfBounds = 1 << 1,
+  loPropsOnDblClick = 1 << 2,
 };
 
 struct TLayerMouseModes {
@@ -34,7 +43,8 @@ struct TLayerMouseModes {
   bool Resize = false;
   bool Rotate = false;
   bool DrawPolyline = false;  // clicks add the points of a new polyline layer
-  bool Any() const { return Move || Resize || Rotate || DrawPolyline; }
+  bool EditPoints = false;    // the points of the current polyline layer are dragged, inserted, deleted
+  bool Any() const { return Move || Resize || Rotate || DrawPolyline || EditPoints; }
 };
 
 class TLayerMouse {
@@ -49,6 +59,18 @@ class TLayerMouse {
   std::function<void(const QRect& canvasRect)> Changed;
   // The overlay (grips, the polyline being drawn) needs painting.
   std::function<void()> Repaint;
+  // Saves one undo step for a change the mouse is about to make. It is called with the layers
+  // in the state before the change (index of the layer first, then the others that move with
+  // it), the caption prefix ("Move Layer", "Resize Layer", "Rotate Layer", "Move Point",
+  // "Insert Point", "Delete Point") and whether the layer's content changes (the points) or
+  // only its place; the change follows at once.
+  std::function<void(const std::vector<int>& layers, const QString& what, bool content)> SaveUndo;
+  // A double-click on a text layer that may be edited in place.
+  std::function<void(int layer)> EditText;
+
+  // Shift or Ctrl and a click add a layer to the selection or take it out, and dragging one of
+  // the selected layers moves them all (the view's loAllowMultiSelect).
+  bool MultiSelect = false;
 
   // The handlers return whether they took the event.
   bool Press(const TLayerMouseModes& modes, QPointF screen, Qt::MouseButton button, Qt::KeyboardModifiers mods,
@@ -69,13 +91,26 @@ class TLayerMouse {
   static QPointF GripCentre(const QRectF& box, int g);
   static constexpr double kGripSize = 7;  // screen pixels
 
+  // The point of the current polyline layer under the screen point, -1 none (EditPoints).
+  int PointAt(QPointF screen) const;
+  // Where point i of polyline layer l lies on the canvas, and the range position of a canvas point.
+  static QPointF PointOnCanvas(const TIEPolylineLayer& l, int i);
+  static QPointF RangeOf(const TIEPolylineLayer& l, QPointF canvas);
+  // The layers a drag of layer i moves: i, and with MultiSelect the other selected layers
+  // that are not locked.
+  std::vector<int> MovedWith(int i) const;
+
   // The points of the polyline being drawn (canvas coordinates).
   const std::vector<QPointF>& DrawnPoints() const { return points_; }
   // Paints the grips of the current layer (with resizing on) and the polyline being drawn.
   void Paint(QPainter& p, const TLayerMouseModes& modes) const;
 
  private:
-  enum class Drag { None, Move, Resize, Rotate };
+  enum class Drag { None, Move, Resize, Rotate, Point };
+  bool pressPoints(QPointF screen, bool doubleClick);
+  void select(int hit, Qt::KeyboardModifiers mods);
+  // Swaps the dragged layers between their start and their present state.
+  void swapStart();
   QRectF screenBox(const TIELayer& l) const;
   void finishPolyline(bool closed);
   void changed(const QRect& a, const QRect& b);
@@ -90,6 +125,16 @@ class TLayerMouse {
   double startRotate_ = 0;
   double startAngle_ = 0;
   bool dragged_ = false;
+  bool inserted_ = false;  // the point drag began by inserting the point
+  int point_ = -1;
+  std::vector<QPointF> startPoints_;  // the polyline's points before a point drag
+  std::vector<TIEPolylinePointFormat> startFormats_;
+  struct Start {
+    int layer;
+    QRect rect;
+    double rotate;
+  };
+  std::vector<Start> group_;  // what the drag moves, where it started
   std::vector<QPointF> points_;
   QPointF hover_;
 };

@@ -450,4 +450,55 @@ TEST_F(LayersTest, DraggingAShapeLayerWithTheMouseMovesItAndItsFrame) {
   const QPoint c = l->Rect().center();
   EXPECT_EQ(framePixel(c.x(), c.y()), (TRGB{0, 255, 255}));
   EXPECT_EQ(framePixel(start.right() - 2, start.bottom() - 2), (TRGB{200, 120, 10}));
+  // The move is one undo step, shown on the undo button, and undoing it puts the layer and the
+  // frame back.
+  ASSERT_TRUE(enabled("Undo1"));
+  EXPECT_EQ(button("Undo1")->toolTip(), "Move Layer 1");
+  run("Undo1Click");
+  EXPECT_EQ(l->Rect(), start);
+  EXPECT_EQ(framePixel(start.right() - 2, start.bottom() - 2), (TRGB{0, 255, 255}));
+  EXPECT_EQ(framePixel(start.left() - 15, start.top() - 5), (TRGB{200, 120, 10}));
+}
+
+TEST_F(LayersTest, ADragRefreshesTheFrameAFewTimesASecondAndAtItsEnd) {
+  openPage(100, 80);
+  TImageView* v = view();
+  v->SetZoom(100);
+  form->LayerCtl().Shapes1 = iesRectangle;
+  run("AddShapeLayer1Click");
+  TIELayer* l = current();
+  const QRect start = l->Rect();
+  QWidget* vp = v->viewport();
+  const QPoint from = v->CanvasToScreen(QPointF(start.center())).toPoint();
+  QTest::mousePress(vp, Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 5; ++i) {
+    QMouseEvent move(QEvent::MouseMove, from - QPoint(4 * i, 2 * i), vp->mapToGlobal(from - QPoint(4 * i, 2 * i)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+  }
+  // While the button is held the frame catches up within a fraction of a second.
+  QTest::qWait(400);
+  EXPECT_EQ(framePixel(l->Rect().left() + 1, l->Rect().top() + 1), (TRGB{0, 255, 255}));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, from - QPoint(20, 10));
+  EXPECT_EQ(l->Rect(), start.translated(-20, -10));
+  EXPECT_EQ(framePixel(l->Rect().left() + 1, l->Rect().top() + 1), (TRGB{0, 255, 255}));
+  EXPECT_EQ(framePixel(start.right() - 1, start.bottom() - 1), (TRGB{200, 120, 10}));
+}
+
+TEST_F(LayersTest, TextEditedInPlaceIsAnUndoStepShownInTheTextGroup) {
+  openPage(100, 80);
+  run("AddTextLayer1Click");
+  TImageView* v = view();
+  v->IEBitmap()->Modified = false;
+  const int i = v->LayersCurrent();
+  v->ActivateTextEditor(i);
+  ASSERT_NE(v->TextEditor(), nullptr);
+  v->TextEditor()->setPlainText("Written in place");
+  v->TextEditor()->Commit();
+  EXPECT_EQ(static_cast<TIETextLayer*>(current())->Text, "Written in place");
+  EXPECT_TRUE(v->IEBitmap()->Modified);
+  ASSERT_TRUE(enabled("Undo1"));
+  EXPECT_EQ(button("Undo1")->toolTip(), "Edit Text 1");
+  run("Undo1Click");
+  EXPECT_EQ(static_cast<TIETextLayer*>(current())->Text, "Double-click to edit text");
 }

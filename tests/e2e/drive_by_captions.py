@@ -3,8 +3,10 @@
 the window shows the file given on the command line, its frame is in the strip, and pressing
 "Flip Horzontal" makes "Undo" available with the caption of that step; with the real pointer a
 "Brush" stroke changes the page and "Undo" puts it back, and a rectangle dragged with "Selection"
-is what "Crop" leaves of the page; "Desktop" on the
-Capture tab grabs the screen into a second frame. Then the work is closed as a user would:
+is what "Crop" leaves of the page; "Desktop" on the Capture tab grabs the screen into a second
+frame. On that page a text layer is added and its text changed in its editor in place, a shape
+layer is added and moved with the mouse, and "Undo" takes the move back. Then the work is closed
+as a user would:
 "Close" on the edited page with Yes writes the image and its ".lyr" layer file beside it;
 "Exit" with the capture unsaved asks about it, Cancel keeps the window, and "Exit" again with
 Yes goes through the save dialog, writes the capture and ends the program, which leaves its
@@ -22,6 +24,8 @@ from gi.repository import Atspi, GLib
 EXPECTED_FILE = sys.argv[1]
 PID = int(sys.argv[2])
 EXPECTED_FILE_NAME = os.path.basename(EXPECTED_FILE)
+# How the mouse is driven: "atspi" (the accessibility bus) or "xdotool" (the X display).
+MOUSE = os.environ.get("DAUBERY_E2E_MOUSE", "atspi")
 
 
 def find_app(timeout=20):
@@ -150,6 +154,39 @@ def first_pixel_bgr(path):
     stride = (w * 3 + 3) // 4 * 4
     row = offset + (h - 1) * stride if h > 0 else offset
     return tuple(data[row:row + 3])
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def mouse_double_click(x, y):
+    """A double-click of the left button at a point of the screen: through the accessibility
+    bus when MOUSE is "atspi", else with xdotool on the virtual display."""
+    if MOUSE == "atspi":
+        Atspi.generate_mouse_event(x, y, "abs")
+        Atspi.generate_mouse_event(x, y, "b1d")
+    else:
+        xdotool("mousemove", x, y, "click", "--repeat", 2, "--delay", 80, 1)
+    time.sleep(0.3)
+
+
+def mouse_drag(x0, y0, x1, y1, steps=8):
+    """Presses the left button at (x0, y0), moves to (x1, y1) in steps and lets go."""
+    if MOUSE == "atspi":
+        Atspi.generate_mouse_event(x0, y0, "abs")
+        Atspi.generate_mouse_event(x0, y0, "b1p")
+        for i in range(1, steps + 1):
+            Atspi.generate_mouse_event(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, "abs")
+            time.sleep(0.05)
+        Atspi.generate_mouse_event(x1, y1, "b1r")
+    else:
+        xdotool("mousemove", x0, y0, "mousedown", 1)
+        for i in range(1, steps + 1):
+            xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            time.sleep(0.05)
+        xdotool("mouseup", 1)
+    time.sleep(0.3)
 
 
 def role(r):
@@ -311,6 +348,34 @@ if strip.childCount != 2:
 names = [strip.getChildAtIndex(i).name for i in range(strip.childCount)]
 if not any("Desktop Capture 2.jpg" in n for n in names):
     sys.exit("the captured frame is not named: %r" % names)
+
+# The layers, on the captured page: "Add Text Layer", a double-click on it opens its editor in
+# place, the text typed there is committed as one undo step; "Add Shape Layer", dragging the
+# shape with the mouse is another, and "Undo" takes the move back. The mouse goes through the
+# accessibility bus (DAUBERY_E2E_MOUSE=xdotool drives it through the X display instead).
+select_tab(wait_for(frame, named(pyatspi.ROLE_PAGE_TAB, "Layers"), "Layers tab"))
+press(wait_for(frame, named(pyatspi.ROLE_PUSH_BUTTON, "Add Text Layer"), "Add Text Layer button"))
+view = wait_for(frame, lambda n: n.name == "Document view" and showing(n), "document view")
+vx, vy, vw, vh = view.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+# The canvas is centred in the view; both layers lie over its centre.
+cx, cy = vx + vw // 2, vy + vh // 2
+mouse_double_click(cx, cy)
+editor = wait_for(frame, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.name == "Layer text" and showing(n),
+                  "the text editor in place")
+if editor.queryText().getText(0, -1) != "Double-click to edit text":
+    sys.exit("the editor holds %r" % editor.queryText().getText(0, -1))
+editor.queryEditableText().setTextContents("Layers by captions")
+wait_until(lambda: editor.queryText().getText(0, -1) == "Layers by captions", "the editor did not take the text")
+# Leaving the editor commits it.
+view.queryComponent().grabFocus()
+wait_until(lambda: undo.description == "Edit Text 1", "no undo step for the text: Undo's hint is %r" % undo.description)
+press(wait_for(frame, named(pyatspi.ROLE_PUSH_BUTTON, "Add Shape Layer"), "Add Shape Layer button"))
+mouse_drag(cx, cy, cx + 60, cy + 40)
+wait_until(lambda: undo.description == "Move Layer 2",
+           "no undo step for the move: Undo's hint is %r" % undo.description)
+press(wait_for(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Undo" and showing(n),
+               "Undo button"))
+wait_until(lambda: undo.description == "Edit Text 1", "Undo left the hint %r" % undo.description)
 
 # "Close" on the edited page, answered Yes: the image is written back flipped, and its layers go
 # beside it as a ".lyr" layer file.

@@ -450,6 +450,10 @@ void TIEImageLayer::hashContent(TKeyHasher& h) const {
   h.Add(Bitmap.PixelFormat());
   h.Add(ResampleFilter);
   h.Add(UseResampleFilter);
+  h.Add(Magnify.Enabled);
+  h.Add(Magnify.Rate);
+  h.Add(Magnify.Style);
+  h.Add(Magnify.Source);
 }
 
 const TIEBitmap* TIEImageLayer::directRendering() const {

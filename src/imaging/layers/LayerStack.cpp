@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <new>
 
@@ -209,9 +210,27 @@ int TIELayerStack::RegisterDirtyListener() {
 void TIELayerStack::UnregisterDirtyListener(int id) { dirty_.erase(id); }
 
 void TIELayerStack::Invalidate(const QRect& r) {
-  const QRect c = r.intersected(QRect(0, 0, kMaxBitmapSide + 1, kMaxBitmapSide + 1));
+  QRect c = r.intersected(QRect(0, 0, kMaxBitmapSide + 1, kMaxBitmapSide + 1));
   if (c.isEmpty()) return;
+  // A magnifier shows what lies beneath it: a change there changes the lens too.
+  for (std::size_t i = 1; i < layers_.size(); ++i)
+    if (const TIELayer& l = *layers_[i]; l.Kind() == ielkImage && l.Visible) {
+      const auto& m = static_cast<const TIEImageLayer&>(l);
+      if (m.Magnify.Enabled && MagnifierSource(m).intersects(c)) c = c.united(m.Rect());
+    }
   for (auto& [id, d] : dirty_) d = d.united(c);
+}
+
+QRect MagnifierSource(const TIEImageLayer& l) {
+  const double rate = MagnifierRate(l);
+  const QRectF r(l.Rect());
+  const QPointF c = r.center();
+  return QRectF(c.x() - r.width() / (2 * rate), c.y() - r.height() / (2 * rate), r.width() / rate, r.height() / rate)
+      .toAlignedRect();
+}
+
+double MagnifierRate(const TIEImageLayer& l) {
+  return std::isfinite(l.Magnify.Rate) ? std::clamp(l.Magnify.Rate, 1.0, 100.0) : 1.0;
 }
 
 void TIELayerStack::InvalidateAll() {
@@ -354,15 +373,73 @@ struct ComposeItem {
   QRect area;
   int alpha;
   bool isMask = false;
-  int mask = -1;  // index of the mask item that applies to this layer, -1 for none
+  int mask = -1;        // index of the mask item that applies to this layer, -1 for none
+  bool opaque = false;  // every pixel it draws is opaque and replaces what lies beneath
 };
 
 // The layers that meet r, sampled every step-th column from r's left, each drawn at the scale
 // of the step. Layers render their bitmaps here, outside any parallel section.
-std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer>>& layers, const QRect& r, int step) {
+std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer>>& layers, std::size_t count,
+                                      const QRect& r, int step, std::deque<TIEBitmap>& scratch);
+void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step, int cols, int y, QRgb* out,
+                std::vector<TRGBA>& buf, std::vector<TRGBA>& maskBuf);
+
+// What a magnifier layer shows, drawn at 1/step of its size: the background (or the picture of
+// every layer beneath it, by Source) about its centre, enlarged by its rate, nearest pixel, and
+// in the Ellipse style only inside the ellipse its box bounds.
+TIEBitmap magnified(const std::vector<std::unique_ptr<TIELayer>>& layers, std::size_t k, const TIEImageLayer& lens,
+                    const QRect& canvas, int step) {
+  const int w = lens.Width(), h = lens.Height();
+  const int bw = (w + step - 1) / step, bh = (h + step - 1) / step;
+  TIEBitmap out(bw, bh, ie24RGB);
+  TIEBitmap* alpha = out.AlphaChannel();
+  const QRect src = MagnifierSource(lens).intersected(canvas);
+  QImage from;
+  if (!src.isEmpty()) {
+    std::deque<TIEBitmap> scratch;
+    const std::size_t below = lens.Magnify.Source == iemCanvas ? k : 1;
+    const std::vector<ComposeItem> items = composeItems(layers, below, src, 1, scratch);
+    from = QImage(src.size(), QImage::Format_ARGB32_Premultiplied);
+    if (from.isNull()) throw std::bad_alloc();
+    ParallelFor(0, src.height(), [&](int y0, int y1) {
+      std::vector<TRGBA> buf, maskBuf;
+      for (int y = y0; y < y1; ++y)
+        composeRow(items, src, 1, src.width(), src.top() + y, reinterpret_cast<QRgb*>(from.scanLine(y)), buf, maskBuf);
+    });
+  }
+  const double rate = MagnifierRate(lens);
+  const QPointF c = QRectF(lens.Rect()).center();
+  const bool ellipse = lens.Magnify.Style == iemEllipse;
+  ParallelFor(0, bh, [&](int j0, int j1) {
+    for (int j = j0; j < j1; ++j) {
+      TRGB* row = reinterpret_cast<TRGB*>(out.Scanline(j));
+      std::uint8_t* a = alpha->Scanline(j);
+      const double ly = std::min(h - 1, j * step) + 0.5;
+      const int sy = int(std::floor(c.y() + (lens.PosY + ly - c.y()) / rate)) - src.top();
+      for (int i = 0; i < bw; ++i) {
+        const double lx = std::min(w - 1, i * step) + 0.5;
+        row[i] = TRGB{0, 0, 0};
+        a[i] = 0;
+        if (ellipse) {
+          const double ex = (lx - w / 2.0) / (w / 2.0), ey = (ly - h / 2.0) / (h / 2.0);
+          if (ex * ex + ey * ey > 1.0) continue;
+        }
+        const int sx = int(std::floor(c.x() + (lens.PosX + lx - c.x()) / rate)) - src.left();
+        if (from.isNull() || sx < 0 || sy < 0 || sx >= from.width() || sy >= from.height()) continue;
+        const QRgb p = qUnpremultiply(reinterpret_cast<const QRgb*>(from.constScanLine(sy))[sx]);
+        row[i] = TRGB{std::uint8_t(qBlue(p)), std::uint8_t(qGreen(p)), std::uint8_t(qRed(p))};
+        a[i] = std::uint8_t(qAlpha(p));
+      }
+    }
+  });
+  return out;
+}
+
+std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer>>& layers, std::size_t count,
+                                      const QRect& r, int step, std::deque<TIEBitmap>& scratch) {
   std::vector<ComposeItem> items;
   int pendingMask = -1;
-  for (std::size_t k = 0; k < layers.size(); ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     const auto& l = layers[k];
     const int mask = pendingMask;
     pendingMask = -1;
@@ -379,9 +456,15 @@ std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer
     const int alpha = std::clamp(int(std::lround(l->Transparency * std::clamp(l->Opacity, 0.0, 1.0))), 0, 255);
     if (alpha == 0 || area.isEmpty() || i1 <= i0) continue;
     if (mask >= 0 && !items[std::size_t(mask)].layer->MaskInverted && !items[std::size_t(mask)].bmp) continue;
-    const TIEBitmap& bmp = l->Rendered(step);
-    if (bmp.IsEmpty()) continue;
-    items.push_back({l.get(), &bmp, i0, i1, area, alpha, false, mask});
+    const TIEBitmap* bmp = nullptr;
+    if (k > 0 && l->Kind() == ielkImage && static_cast<const TIEImageLayer&>(*l).Magnify.Enabled)
+      bmp = &scratch.emplace_back(magnified(layers, k, static_cast<const TIEImageLayer&>(*l), layers[0]->Rect(), step));
+    else
+      bmp = &l->Rendered(step);
+    if (bmp->IsEmpty()) continue;
+    const bool opaque = mask < 0 && alpha == 255 && l->Operation == ielNormal && !bmp->HasAlphaChannel() &&
+                        bmp->PixelFormat() == ie24RGB;
+    items.push_back({l.get(), bmp, i0, i1, area, alpha, false, mask, opaque});
   }
   return items;
 }
@@ -392,22 +475,22 @@ void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step,
   std::memset(out, 0, std::size_t(cols) * 4);
   buf.resize(std::size_t(cols));
   maskBuf.resize(std::size_t(cols));
-  for (const ComposeItem& it : items) {
-    if (it.isMask || y < it.area.top() || y > it.area.bottom()) continue;
-    const int n = it.i1 - it.i0;
-    fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + it.i0 * step - it.layer->PosX, n, step,
-                  buf.data());
+  // Sample columns a .. b - 1 of item it.
+  auto draw = [&](const ComposeItem& it, int a, int b) {
+    const int n = b - a;
+    if (n <= 0) return;
+    fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, buf.data());
     if (it.mask >= 0) {
       const ComposeItem& m = items[std::size_t(it.mask)];
       const bool inv = m.layer->MaskInverted;
       // Mask values for the columns both cover; the rest takes the outside value.
-      const int j0 = std::max(it.i0, m.i0), j1 = std::min(it.i1, m.i1);
+      const int j0 = std::max(a, m.i0), j1 = std::min(b, m.i1);
       const bool rowIn = m.bmp && y >= m.area.top() && y <= m.area.bottom() && j1 > j0;
       if (rowIn)
         fetchLayerRow(*m.layer, *m.bmp, y - m.layer->PosY, r.left() + j0 * step - m.layer->PosX, j1 - j0, step,
                       maskBuf.data());
       for (int i = 0; i < n; ++i) {
-        const int col = it.i0 + i;
+        const int col = a + i;
         std::uint32_t v = 0;
         if (rowIn && col >= j0 && col < j1) {
           const TRGBA& q = maskBuf[std::size_t(col - j0)];
@@ -418,7 +501,27 @@ void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step,
         buf[std::size_t(i)].a = std::uint8_t(div255(buf[std::size_t(i)].a * v));
       }
     }
-    blendRow(out + it.i0, buf.data(), n, it.alpha, it.layer->Operation);
+    blendRow(out + a, buf.data(), n, it.alpha, it.layer->Operation);
+  };
+  auto inRow = [y](const ComposeItem& it) { return !it.isMask && y >= it.area.top() && y <= it.area.bottom(); };
+  // The topmost layer that is opaque over its columns of this row: what lies beneath it there
+  // does not show and is not drawn (a dragged photo over the page composes once, not twice).
+  int top = -1;
+  for (int k = int(items.size()) - 1; k >= 0; --k)
+    if (inRow(items[std::size_t(k)]) && items[std::size_t(k)].opaque) {
+      top = k;
+      break;
+    }
+  for (int k = 0; k < int(items.size()); ++k) {
+    const ComposeItem& it = items[std::size_t(k)];
+    if (!inRow(it)) continue;
+    if (k < top) {
+      const ComposeItem& o = items[std::size_t(top)];
+      draw(it, it.i0, std::min(it.i1, o.i0));
+      draw(it, std::max(it.i0, o.i1), it.i1);
+    } else {
+      draw(it, it.i0, it.i1);
+    }
   }
 }
 
@@ -430,7 +533,8 @@ void TIELayerStack::Compose(QImage& dst, const QRect& rect, int dstX, int dstY, 
   if (r.isEmpty()) return;
   // Samples: canvas columns r.left() + i * step, rows r.top() + j * step.
   const int cols = (r.width() + step - 1) / step, rows = (r.height() + step - 1) / step;
-  const std::vector<ComposeItem> items = composeItems(layers_, r, step);
+  std::deque<TIEBitmap> scratch;
+  const std::vector<ComposeItem> items = composeItems(layers_, layers_.size(), r, step, scratch);
   ParallelFor(
       0, rows,
       [&](int j0, int j1) {
@@ -452,7 +556,8 @@ void TIELayerStack::MergeRectInto(TIEBitmap& dst, const QRect& rect) {
   const QRect r = rect.intersected(CanvasRect()).intersected(dst.Rect());
   if (r.isEmpty() || dst.PixelFormat() != ie24RGB) return;
   dst.Detach();  // written from several threads below
-  const std::vector<ComposeItem> items = composeItems(layers_, r, 1);
+  std::deque<TIEBitmap> scratch;
+  const std::vector<ComposeItem> items = composeItems(layers_, layers_.size(), r, 1, scratch);
   // Row by row, each composed into a line of its own and written straight into dst: no
   // composition of the whole rectangle is ever held. The alpha channel is made (all opaque) when
   // the first pixel that is not opaque comes; rows written before it were opaque.

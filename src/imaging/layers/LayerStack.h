@@ -106,6 +106,13 @@ class TIELayerStack {
   void noteLayerChanges();
 };
 
+// A magnifier image layer (Magnify.Enabled) shows, in place of its own pixels, what lies
+// beneath its centre enlarged Rate times: the background layer, or with Source iemCanvas the
+// picture of every layer below it; in the Ellipse style only inside the ellipse its box bounds.
+// Rates below 1 show it 1:1, above 100 as 100. The canvas area a lens shows:
+QRect MagnifierSource(const TIEImageLayer& lens);
+double MagnifierRate(const TIEImageLayer& lens);
+
 // Writes rectangle rect (canvas coordinates) of a premultiplied composition whose top-left pixel
 // lies at compOrigin into the 24-bit bitmap dst, with an alpha channel where the picture is not
 // opaque. Returns whether rect was opaque throughout.

@@ -41,11 +41,68 @@ TUndoEntryState TImageProc::stateOf(int layer) const {
   st.Width = l->Width();
   st.Height = l->Height();
   st.SizeSet = l->Kind() == ielkImage && static_cast<const TIEImageLayer*>(l)->SizeSet();
+  st.Rotate = l->Rotate;
   if (params_) {
     st.BitsPerSample = params_->BitsPerSample;
     st.SamplesPerPixel = params_->SamplesPerPixel;
   }
   return st;
+}
+
+namespace {
+
+TUndoPlacement placementOf(const TIELayer& l) {
+  TUndoPlacement p;
+  p.Layer = l.Guid;
+  p.PosX = l.PosX;
+  p.PosY = l.PosY;
+  p.Width = l.Width();
+  p.Height = l.Height();
+  p.SizeSet = l.Kind() != ielkImage || static_cast<const TIEImageLayer&>(l).SizeSet();
+  p.Rotate = l.Rotate;
+  return p;
+}
+
+void applyPlacement(TIELayer& l, const TUndoPlacement& p) {
+  l.PosX = p.PosX;
+  l.PosY = p.PosY;
+  if (p.SizeSet || l.Kind() != ielkImage) {
+    l.SetWidth(p.Width);
+    l.SetHeight(p.Height);
+  } else {
+    static_cast<TIEImageLayer&>(l).ResetSize();
+  }
+  l.Rotate = p.Rotate;
+  l.MarkModified();
+}
+
+}  // namespace
+
+TUndoEntryState TImageProc::stateOf(int layer, const std::vector<std::uint64_t>& others, bool content) const {
+  TUndoEntryState st = stateOf(layer);
+  const TIELayer* l = layers_.Layer(layer);
+  if (content && l && l->Kind() != ielkImage) st.Content = std::shared_ptr<const TIELayer>(l->Clone());
+  for (std::uint64_t g : others)
+    if (const TIELayer* o = layers_.Layer(layers_.IndexOfGuid(g)); o && g != st.Layer)
+      st.Others.push_back(placementOf(*o));
+  return st;
+}
+
+void TImageProc::SaveLayersUndo(const QString& Caption, const std::vector<int>& Layers, bool Content) {
+  int main = -1;
+  std::vector<std::uint64_t> others;
+  for (int i : Layers) {
+    const TIELayer* l = layers_.Layer(i);
+    if (!l) continue;
+    if (main < 0)
+      main = i;
+    else if (i != main)
+      others.push_back(l->Guid);
+  }
+  if (main < 0) return;
+  const TIEImageLayer* image = layers_.ImageLayer(main);
+  store_.PushUndo(image ? image->Bitmap : TIEBitmap(), stateOf(main, others, Content), Caption);
+  store_.ClearRedo();
 }
 
 void TImageProc::SaveUndo(const QString& Caption, TIEUndoSource, bool ClearRedo, int, const TIEBitmap* UndoBmp) {
@@ -59,8 +116,9 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
   if (fromUndo ? store_.UndoCount() == 0 : store_.RedoCount() == 0) return false;
   const TUndoEntryState want = fromUndo ? store_.UndoState(0) : store_.RedoState(0);
   const int layer = layers_.IndexOfGuid(want.Layer);
+  TIELayer* any = layers_.Layer(layer);
   TIEImageLayer* target = layers_.ImageLayer(layer);
-  if (!target) {
+  if (!any || (!target && !want.Content && !want.HasPlacement)) {
     // Entries leave with their layer, so this is an entry that never had one; it cannot be
     // restored anywhere.
     if (fromUndo)
@@ -69,42 +127,49 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
       store_.DropRedo();
     return false;
   }
+  std::vector<std::uint64_t> others;
+  for (const TUndoPlacement& p : want.Others) others.push_back(p.Layer);
   const QString caption = fromUndo ? store_.UndoCaption(0) : store_.RedoCaption(0);
   // The state being replaced goes onto the other list first, so that its tiles are shared with
   // the entry that is restored; the entry is then unpacked straight into the layer's bitmap.
+  TIEBitmap none;
+  TIEBitmap& pixels = target ? target->Bitmap : none;
   if (autoUndoRedo) {
     if (fromUndo)
-      store_.PushRedo(target->Bitmap, stateOf(layer), caption);
+      store_.PushRedo(pixels, stateOf(layer, others, want.Content != nullptr), caption);
     else
-      store_.PushUndo(target->Bitmap, stateOf(layer), caption);
+      store_.PushUndo(pixels, stateOf(layer, others, want.Content != nullptr), caption);
   }
-  const QRect before = target->Rect();
-  const bool modified = target->Bitmap.Modified;
+  std::vector<QRect> before{any->Rect()};
+  for (std::uint64_t g : others)
+    if (const TIELayer* o = layers_.Layer(layers_.IndexOfGuid(g))) before.push_back(o->Rect());
+  const bool modified = pixels.Modified;
   TUndoEntryState got;
   QString restoredCaption;
   if (fromUndo)
-    store_.PopUndo(target->Bitmap, got, restoredCaption);
+    store_.PopUndo(pixels, got, restoredCaption);
   else
-    store_.PopRedo(target->Bitmap, got, restoredCaption);
-  target->Bitmap.Modified = modified;
-  if (got.HasPlacement) {
-    target->PosX = got.PosX;
-    target->PosY = got.PosY;
-    if (got.SizeSet) {
-      target->SetWidth(got.Width);
-      target->SetHeight(got.Height);
-    } else {
-      target->ResetSize();
-    }
+    store_.PopRedo(pixels, got, restoredCaption);
+  pixels.Modified = modified;
+  if (!target && got.Content) {
+    any->Assign(*got.Content);
+    any->MarkModified();
+  } else if (got.HasPlacement) {
+    applyPlacement(*any, TUndoPlacement{got.Layer, got.PosX, got.PosY, got.Width, got.Height, got.SizeSet, got.Rotate});
   }
+  for (const TUndoPlacement& p : got.Others)
+    if (TIELayer* o = layers_.Layer(layers_.IndexOfGuid(p.Layer))) {
+      applyPlacement(*o, p);
+      layers_.Invalidate(o->Rect());
+    }
   if (params_ && got.BitsPerSample > 0 && got.SamplesPerPixel > 0) {
     params_->BitsPerSample = got.BitsPerSample;
     params_->SamplesPerPixel = got.SamplesPerPixel;
   }
-  target->Modified = true;
-  target->InvalidateRendering();
-  layers_.Invalidate(before);
-  layers_.Invalidate(target->Rect());
+  any->Modified = true;
+  any->InvalidateRendering();
+  for (const QRect& r : before) layers_.Invalidate(r);
+  layers_.Invalidate(any->Rect());
   if (layer == 0) layers_.InvalidateAll();
   return true;
 }

@@ -11,6 +11,7 @@
 // no entries.
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "imaging/core/IOParams.h"
 #include "imaging/core/Selection.h"
@@ -38,6 +39,14 @@ class TImageProc {
   // ClearRedo empties the redo list; otherwise it is kept.
   void SaveUndo(const QString& Caption = QString(), TIEUndoSource Source = ieuImage, bool ClearRedo = false,
                 int Operation = 0, const TIEBitmap* UndoBmp = nullptr);
+  // Saves one undo entry for a change that the mouse makes to layers (move, resize, rotation,
+  // point and text editing): the first layer with its pixels (an image layer), its placement and
+  // rotation, and the placement of the further layers (a multiple selection moved together).
+  // With Content a layer of the other kinds is saved whole (its points, its text), so that the
+  // entry gives back what an edit of its content changed; without it only the place is given
+  // back, and later changes of its look stay. The redo list is emptied. Indexes that name no
+  // layer are passed over; nothing is saved without a layer.
+  void SaveLayersUndo(const QString& Caption, const std::vector<int>& Layers, bool Content = false);
   // Restores the newest undo entry into the layer it was taken from. With AutoUndoRedo the
   // state it replaces goes onto the redo list with the same caption.
   void Undo(bool AutoUndoRedo = true);
@@ -138,6 +147,9 @@ class TImageProc {
   bool restore(bool fromUndo, bool autoUndoRedo);
   // The state an entry of layer i records now.
   TUndoEntryState stateOf(int layer) const;
+  // stateOf(layer) with the placements of the further layers, and with content the layer's
+  // whole content when it is not an image layer.
+  TUndoEntryState stateOf(int layer, const std::vector<std::uint64_t>& others, bool content) const;
   // The selection as an ie8g mask over the work bitmap (sampled at pixel centres when the layer
   // is stretched).
   TIEBitmap workMask(const TIESelection& sel);

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "imaging/core/Bitmap.h"
 
@@ -44,6 +45,17 @@ struct TUndoTileShape {
   int rowBytes = 256;
 };
 
+class TIELayer;
+
+// Where a layer was: its identity, placement, displayed size and rotation.
+struct TUndoPlacement {
+  std::uint64_t Layer = 0;
+  int PosX = 0, PosY = 0, Width = 0, Height = 0;
+  bool SizeSet = false;  // see TUndoEntryState
+  double Rotate = 0;
+  friend bool operator==(const TUndoPlacement&, const TUndoPlacement&) = default;
+};
+
 // What an entry restores besides the bitmap; the store keeps it as it was given.
 struct TUndoEntryState {
   TUndoEntryState(std::uint64_t layer = 0) : Layer(layer) {}
@@ -55,6 +67,12 @@ struct TUndoEntryState {
   bool HasPlacement = false;
   int PosX = 0, PosY = 0, Width = 0, Height = 0;
   bool SizeSet = false;
+  double Rotate = 0;  // degrees, with the placement
+  // A copy of a layer that keeps no bitmap of its own (shape, line, polyline, text, angle): what
+  // it was, restored as a whole (its bitmap in the entry is empty).
+  std::shared_ptr<const TIELayer> Content;
+  // Further layers whose placement the entry restores (a multiple selection moved together).
+  std::vector<TUndoPlacement> Others;
   // The page's depth parameters; 0 = not recorded.
   int BitsPerSample = 0, SamplesPerPixel = 0;
 

@@ -234,3 +234,102 @@ TEST(LayerStack, MergingChangesTheLowerLayersRenderKey) {
   s.Merge(0, 1, true);
   EXPECT_NE(s.Layer(0)->RenderKey(), before);
 }
+
+namespace {
+// A 40 x 40 page whose pixel (x, y) is (6x, 6y, 0), with a 20 x 20 lens centred on (20, 20).
+struct LensPage {
+  TIELayerStack s;
+  TIEImageLayer* lens = nullptr;
+  LensPage() {
+    s.Background().Allocate(40, 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) s.Background().SetPixel(x, y, TRGB{0, std::uint8_t(6 * y), std::uint8_t(6 * x)});
+    auto l = solidLayer(20, 20, clBlue, 10, 10);
+    l->Magnify.Enabled = true;
+    l->Magnify.Rate = 2.0;
+    lens = l.get();
+    s.Add(std::move(l));
+  }
+  static QRgb page(int x, int y) { return qRgb(6 * x, 6 * y, 0); }
+};
+}  // namespace
+
+TEST(Compositor, AMagnifierShowsWhatLiesBeneathItEnlarged) {
+  struct Case {
+    const char* name;
+    double rate;
+    TIEMagnifyStyle style;
+    QPoint at;
+    QRgb expected;
+  };
+  const Case cases[] = {
+      // Twice: lens columns 10, 11 show page column 15, 12 shows 16; the centre stays.
+      {"corner", 2.0, iemRectangle, {10, 10}, LensPage::page(15, 15)},
+      {"next", 2.0, iemRectangle, {11, 10}, LensPage::page(15, 15)},
+      {"after", 2.0, iemRectangle, {12, 13}, LensPage::page(16, 16)},
+      {"centre", 2.0, iemRectangle, {20, 20}, LensPage::page(20, 20)},
+      {"far corner", 2.0, iemRectangle, {29, 29}, LensPage::page(24, 24)},
+      {"four times", 4.0, iemRectangle, {10, 29}, LensPage::page(17, 22)},
+      // The ellipse lets the page show at the corners of its box, magnified inside.
+      {"ellipse corner", 2.0, iemEllipse, {10, 10}, LensPage::page(10, 10)},
+      {"ellipse inside", 2.0, iemEllipse, {12, 20}, LensPage::page(16, 20)},
+      // Rates below 1 show the page as it is; the lens's own pixels never show.
+      {"rate 0", 0.0, iemRectangle, {12, 13}, LensPage::page(12, 13)},
+  };
+  for (const Case& c : cases) {
+    LensPage p;
+    p.lens->Magnify.Rate = c.rate;
+    p.lens->Magnify.Style = c.style;
+    EXPECT_EQ(at(p.s, c.at.x(), c.at.y()), c.expected) << c.name;
+  }
+  // Outside the lens nothing changes, and without Enabled it is a plain layer again.
+  LensPage p;
+  EXPECT_EQ(at(p.s, 9, 9), LensPage::page(9, 9));
+  EXPECT_EQ(at(p.s, 30, 30), LensPage::page(30, 30));
+  p.lens->Magnify.Enabled = false;
+  EXPECT_EQ(at(p.s, 20, 20), qRgb(0, 0, 255));
+}
+
+TEST(Compositor, AMagnifierTakesTheBackgroundOrTheCanvasBeneathIt) {
+  LensPage p;
+  p.s.Insert(1, solidLayer(4, 4, clLime, 18, 18));  // beneath the lens, over its centre
+  p.s.SetLayersCurrent(2);
+  ASSERT_EQ(p.s.Layer(2), p.lens);
+  p.lens->Magnify.Source = iemBackgroundLayer;
+  EXPECT_EQ(at(p.s, 20, 20), LensPage::page(20, 20));
+  p.lens->Magnify.Source = iemCanvas;
+  EXPECT_EQ(at(p.s, 20, 20), qRgb(0, 255, 0));
+  // The 4 x 4 square (18 .. 21) shows 8 x 8 (16 .. 23).
+  EXPECT_EQ(at(p.s, 16, 16), qRgb(0, 255, 0));
+  EXPECT_EQ(at(p.s, 23, 23), qRgb(0, 255, 0));
+  EXPECT_EQ(at(p.s, 15, 15), LensPage::page(17, 17));
+  EXPECT_EQ(at(p.s, 24, 24), LensPage::page(22, 22));
+  // The view's cache brings the lens up to date when what lies beneath it changes.
+  TLayerCompositor comp(p.s);
+  comp.Image(p.s.CanvasRect());
+  p.s.Layer(1)->PosX = 30;  // the square leaves the lens's source
+  QRect refreshed;
+  const QImage& img = comp.Image(p.s.CanvasRect(), &refreshed);
+  EXPECT_TRUE(refreshed.contains(p.lens->Rect()));
+  EXPECT_EQ(img.pixel(20, 20), LensPage::page(20, 20));
+}
+
+// What an opaque layer covers is not drawn beneath it; beside it the layers beneath still show.
+TEST(Compositor, AnOpaqueLayerHidesOnlyWhatItCovers) {
+  auto s = makeStack(12, 4, clWhite);
+  auto under = solidLayer(8, 4, clRed, 0, 0);
+  under->Transparency = 128;
+  s.Add(std::move(under));
+  s.Add(solidLayer(4, 2, clBlue, 3, 1));  // opaque, over the middle of the red one
+  auto over = solidLayer(2, 4, clLime, 4, 0);
+  over->Operation = ielMul;
+  s.Add(std::move(over));
+  const QRgb pink = at(s, 1, 1);
+  EXPECT_NE(pink, qRgb(255, 255, 255));
+  EXPECT_EQ(at(s, 3, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(at(s, 6, 2), qRgb(0, 0, 255));
+  EXPECT_EQ(at(s, 7, 1), pink);                  // right of the blue one, red shows again
+  EXPECT_EQ(at(s, 3, 0), pink);                  // above it too
+  EXPECT_EQ(at(s, 10, 1), qRgb(255, 255, 255));  // beyond the red one
+  EXPECT_EQ(at(s, 4, 1), qRgb(0, 0, 0));         // lime times blue, above the opaque one
+}

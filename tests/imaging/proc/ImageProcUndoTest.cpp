@@ -90,3 +90,43 @@ TEST(ImageProcCrop, ALayerAboveTheBackgroundKeepsItsPlace) {
   // The red pixel was at canvas (50, 30) and is still there.
   EXPECT_EQ(top->Bitmap.GetColor(50 - top->PosX, 30 - top->PosY), clRed);
 }
+
+// Entries of the layers' mouse changes: a vector layer's place, or its whole content, and the
+// places of the layers moved with it, as long as they are in the stack.
+TEST(ImageProcUndo, LayerEntriesGiveBackPlacesAndContent) {
+  Doc d;
+  auto line = std::make_unique<TIEPolylineLayer>();
+  line->SetWidth(4);
+  line->SetHeight(2);
+  line->SetPoints({{0, 0}, {1000, 1000}}, false);
+  const int p = d.layers.Add(std::move(line));
+  auto& pl = static_cast<TIEPolylineLayer&>(*d.layers.Layer(p));
+  d.proc.SaveLayersUndo("Move Layer 1", {p, 1});
+  pl.PosX = 2;
+  d.layers.Layer(1)->PosY = 1;
+  d.layers.Layer(1)->Rotate = 30;
+  d.proc.SaveLayersUndo("Insert Point 2", {p}, true);
+  pl.AddPoint(500, 0);
+  d.proc.Undo();
+  EXPECT_EQ(pl.PointCount(), 2);
+  EXPECT_EQ(pl.PosX, 2);
+  d.proc.Undo();
+  EXPECT_EQ(pl.PosX, 0);
+  EXPECT_EQ(d.layers.Layer(1)->PosY, 0);
+  EXPECT_EQ(d.layers.Layer(1)->Rotate, 0.0);
+  d.proc.Redo();
+  EXPECT_EQ(d.layers.Layer(1)->Rotate, 30.0);
+  d.proc.Redo();
+  EXPECT_EQ(pl.PointCount(), 3);
+  // A layer moved along that is gone since does not stop the others coming back.
+  d.proc.SaveLayersUndo("Move Layer 3", {p, 1});
+  pl.PosX = 3;
+  d.layers.Remove(1);
+  d.proc.Undo();
+  EXPECT_EQ(d.layers.Layer(1)->PosX, 2);
+  EXPECT_EQ(d.layers.LayersCount(), 2);
+  // Indexes that name no layer save nothing.
+  const int before = d.proc.UndoCount();
+  d.proc.SaveLayersUndo("Move Layer 9", {7, -1});
+  EXPECT_EQ(d.proc.UndoCount(), before);
+}
