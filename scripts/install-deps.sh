@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   python3-pil libvips-tools graphicsmagick imagemagick  # peers timed by bench/ops/peers.sh
   desktop-file-utils appstream shared-mime-info groff-base  # tests/desktop: validators of the installed tree
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n  # translations: lupdate, lrelease and their CMake rules; Qt's own catalogues
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopIdentity.h"
 #include "app/Form1.h"
+#include "i18n/Translations.h"
 #include "platform/QtServices.h"
 
 namespace {
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
   // The desktop matches the window to its entry by this name (on Wayland its application id).
   QGuiApplication::setDesktopFileName(daubery::kDesktopFileName);
   QApplication::setWindowIcon(daubery::ProgramIcon());
+  // Qt's texts and the program's in the user's language, where catalogues for it exist.
+  daubery::InstallTranslations();
   // The toolkit has taken its own options by now; whatever else starts with "-" is unknown.
   const daubery::TCommandLine commandLine = daubery::ParseCommandLine(QApplication::arguments().mid(1));
   if (commandLine.Action == daubery::TCommandLine::TAction::Error) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/Cli.h"
+#include "i18n/Translations.h"
 
 int main(int argc, char** argv) {
   QStringList args;
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
+  // Messages in the user's language need an application object to hold the catalogue; one is
+  // made only when the program has a catalogue for that language.
+  std::unique_ptr<QCoreApplication> core;
+  if (!app && !daubery::FindProgramTranslation(QLocale::system()).isEmpty())
+    core = std::make_unique<QCoreApplication>(argc, argv);
+  daubery::InstallTranslations();
   QTextStream out(stdout), err(stderr);
   const int rc = cli::RunCli(args, out, err);
   out.flush();

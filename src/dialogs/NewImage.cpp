@@ -144,7 +144,7 @@ QString TColorBox::NameOf(TColor c) {
 // ---- dialog ----
 
 TFormNewImage::TFormNewImage(Services* services, QWidget* owner) : QDialog(owner), services_(services) {
-  setWindowTitle("New Image Color Depth, Background Color, File Type and Dimensions");
+  setWindowTitle(tr("New Image Color Depth, Background Color, File Type and Dimensions"));
   setObjectName("FormNewImage");
   setFixedSize(503, 382);
   QPalette pal = palette();
@@ -153,7 +153,7 @@ TFormNewImage::TFormNewImage(Services* services, QWidget* owner) : QDialog(owner
   setAutoFillBackground(true);
 
   auto* grid = new QGridLayout(this);
-  ColorDepth1 = new QGroupBox("Color Depth", this);
+  ColorDepth1 = new QGroupBox(tr("Color Depth"), this);
   ColorDepth1Items = new QButtonGroup(ColorDepth1);
   auto* cdl = new QVBoxLayout(ColorDepth1);
   const char* depthItems[] = {"True Color +Alpha (RGBA 32-bit)", "True Color (RGB 24-bit)", "256 Color (RGB 8-bit)",
@@ -165,7 +165,7 @@ TFormNewImage::TFormNewImage(Services* services, QWidget* owner) : QDialog(owner
   }
   ColorDepth1Items->button(1)->setChecked(true);
 
-  Dimensions1 = new QGroupBox("Dimensions", this);
+  Dimensions1 = new QGroupBox(tr("Dimensions"), this);
   DimensionItems = new QButtonGroup(Dimensions1);
   auto* dl = new QGridLayout(Dimensions1);
   const char* dims[] = {"16 x 16", "24 x 24",   "32 x 32",   "48 x 48", "64 x 64",

@@ -1,0 +1,84 @@
+// The catalogues of translated texts: found for a locale and its fallbacks, installed into the
+// application, and shown by the dialogs; without one the program's own texts stay as they are.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QTemporaryDir>
+
+#include "dialogs/NewImage.h"
+#include "i18n/Translations.h"
+#include "platform/FakeServices.h"
+
+namespace {
+
+QApplication* ensureApp() {
+  if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return a;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_i18n";
+  static char* argv[] = {name, nullptr};
+  return new QApplication(argc, argv);
+}
+
+const QString kTitle = "New Image Color Depth, Background Color, File Type and Dimensions";
+const QString kTitleEo = "Nova bildo: kolorprofundo, fona koloro, dosiertipo kaj grandeco";
+
+class TranslationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ensureApp(); }
+  void TearDown() override { daubery::RemoveTranslations(); }
+  QTemporaryDir dir;
+};
+
+TEST_F(TranslationsTest, FindsTheCatalogueOfALanguageAndItsFallbacks) {
+  const QStringList folders = {dir.path(), DAUBERY_TEST_CATALOGUES};
+  const QString eo = QString(DAUBERY_TEST_CATALOGUES) + "/daubery_eo.qm";
+  struct Case {
+    const char* locale;
+    QString found;
+  } cases[] = {{"eo", eo}, {"eo_001", eo}, {"de_DE", ""}, {"C", ""}, {"en_US", ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(daubery::FindProgramTranslation(QLocale(c.locale), folders), c.found) << c.locale;
+  // An empty folder list, and folders that do not exist, find nothing.
+  EXPECT_EQ(daubery::FindProgramTranslation(QLocale("eo"), {}), "");
+  EXPECT_EQ(daubery::FindProgramTranslation(QLocale("eo"), {dir.path() + "/missing"}), "");
+  // The installed folder comes first, then the catalogues built into the program.
+  const QStringList standard = daubery::TranslationFolders();
+  ASSERT_EQ(standard.size(), 2);
+  EXPECT_TRUE(standard[0].endsWith("/share/Velmora/Daubery/translations")) << standard[0].toStdString();
+  EXPECT_EQ(standard[1], ":/i18n");
+}
+
+TEST_F(TranslationsTest, ADialogShowsTheTranslatedTextsAndTheOthersUnchanged) {
+  daubery::FakeServices fake(dir.path());
+  {
+    daubery::TFormNewImage plain(&fake);
+    EXPECT_EQ(plain.windowTitle(), kTitle);
+    EXPECT_EQ(plain.ColorDepth1->title(), "Color Depth");
+  }
+  EXPECT_EQ(daubery::InstallTranslations(QLocale("eo"), {DAUBERY_TEST_CATALOGUES}), 1);
+  {
+    daubery::TFormNewImage translated(&fake);
+    EXPECT_EQ(translated.windowTitle(), kTitleEo);
+    EXPECT_EQ(translated.ColorDepth1->title(), "Kolorprofundo");
+    // A text the catalogue does not hold is the program's own.
+    EXPECT_EQ(translated.Dimensions1->title(), "Dimensions");
+  }
+  daubery::RemoveTranslations();
+  daubery::TFormNewImage again(&fake);
+  EXPECT_EQ(again.windowTitle(), kTitle);
+}
+
+TEST_F(TranslationsTest, QtsOwnCatalogueIsLoadedForTheLanguage) {
+  // Qt's German catalogue is installed with Qt's translations; the program has none for German.
+  EXPECT_EQ(daubery::InstallTranslations(QLocale("de_DE"), {DAUBERY_TEST_CATALOGUES}), 1);
+  EXPECT_EQ(QCoreApplication::translate("QProgressDialog", "Cancel"), "Abbrechen");
+  daubery::RemoveTranslations();
+  EXPECT_EQ(QCoreApplication::translate("QProgressDialog", "Cancel"), "Cancel");
+  // A language that neither has leaves every text alone.
+  EXPECT_EQ(daubery::InstallTranslations(QLocale("C"), {DAUBERY_TEST_CATALOGUES}), 0);
+  EXPECT_EQ(QCoreApplication::translate("QProgressDialog", "Cancel"), "Cancel");
+}
+
+}  // namespace
