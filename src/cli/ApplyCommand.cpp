@@ -19,9 +19,10 @@ namespace cli {
 namespace {
 
 const char* const kUsage =
-    "Usage: daubery-cli apply [--selection X,Y,WIDTH,HEIGHT] OPERATION[,OPERATION...] IN OUT\n"
-    "       daubery-cli apply --list\n"
-    "An operation may take parameters in brackets: rotate[angle=3.5,antialias=bicubic]\n";
+    QT_TRANSLATE_NOOP("cli::TCli",
+                      "Usage: daubery-cli apply [--selection X,Y,WIDTH,HEIGHT] OPERATION[,OPERATION...] IN OUT\n"
+                      "       daubery-cli apply --list\n"
+                      "An operation may take parameters in brackets: rotate[angle=3.5,antialias=bicubic]\n");
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -36,7 +37,7 @@ void printList(QTextStream& out) {
   }
   for (const ie::ops::TOperation& op : ie::ops::registeredOperations()) {
     out << q(op.name).leftJustified(width + 2) << q(op.description);
-    if (!op.depth.Unchanged()) out << " (depth " << q(op.depth.text()) << ")";
+    if (!op.depth.Unchanged()) out << TCli::tr(" (depth %1)").arg(q(op.depth.text()));
     out << "\n";
     for (const ie::ops::TParamSpec& p : op.params)
       out << "    " << q(p.name + "=" + p.format(p.defaultValue)).leftJustified(paramWidth + 2)
@@ -71,7 +72,7 @@ int RunApply(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     QString value;
     if (args[0] == "--selection") {
       if (args.size() < 2) {
-        err << "daubery-cli apply: --selection needs X,Y,WIDTH,HEIGHT\n" << kUsage;
+        err << "daubery-cli apply: " << TCli::tr("--selection needs X,Y,WIDTH,HEIGHT") << "\n" << TCli::tr(kUsage);
         return 2;
       }
       value = args[1];
@@ -82,18 +83,19 @@ int RunApply(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     }
     selection = parseSelection(value);
     if (!selection) {
-      err << "daubery-cli apply: --selection " << value
-          << ": not X,Y,WIDTH,HEIGHT (whole numbers, width and height at least 1)\n";
+      err << "daubery-cli apply: "
+          << TCli::tr("--selection %1: not X,Y,WIDTH,HEIGHT (whole numbers, width and height at least 1)").arg(value)
+          << "\n";
       return 2;
     }
   }
   for (const QString& a : args)
     if (a.startsWith("--")) {
-      err << "daubery-cli apply: unknown option " << a << "\n" << kUsage;
+      err << "daubery-cli apply: " << TCli::tr("unknown option %1").arg(a) << "\n" << TCli::tr(kUsage);
       return 2;
     }
   if (args.size() != 3) {
-    err << kUsage;
+    err << TCli::tr(kUsage);
     return 2;
   }
   const QString& in = args[1];
@@ -106,14 +108,16 @@ int RunApply(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
   } catch (const ie::ops::TOperationError& e) {
     err << "daubery-cli apply: " << QString::fromUtf8(e.what());
     if (QString::fromUtf8(e.what()).startsWith("unknown operation"))
-      err << " (daubery-cli apply --list shows the names)";
+      err << TCli::tr(" (daubery-cli apply --list shows the names)");
     err << "\n";
     return 2;
   }
   const ie::TCodec* writer = ie::FindCodecByExtension(outFile);
   if (!writer || !writer->Write) {
     err << "daubery-cli: " << outFile << ": "
-        << (writer ? writer->Name + " files cannot be written" : QString("no image format has this extension")) << "\n";
+        << (writer ? TCli::tr("%1 files cannot be written").arg(writer->Name)
+                   : TCli::tr("no image format has this extension"))
+        << "\n";
     return 1;
   }
 

@@ -8,12 +8,13 @@ namespace cli {
 
 const std::vector<TCliCommand>& CliCommands() {
   static const std::vector<TCliCommand> table = {
-      {"info", "[--json] FILE...", "prints the type, size and depth of image files", RunInfo},
-      {"convert", "[--all-frames] IN OUT", "writes IN in the format of OUT's extension at the depth IN has",
-       RunConvert},
-      {"apply", "OPERATION[,OPERATION...] IN OUT | --list", "runs the editor's image operations on IN and writes OUT",
-       RunApply},
-      {"layers", "[--json] FILE.ien", "lists the layers of a layer file", RunLayers},
+      {"info", "[--json] FILE...", QT_TRANSLATE_NOOP("cli::TCli", "prints the type, size and depth of image files"),
+       RunInfo},
+      {"convert", "[--all-frames] IN OUT",
+       QT_TRANSLATE_NOOP("cli::TCli", "writes IN in the format of OUT's extension at the depth IN has"), RunConvert},
+      {"apply", "OPERATION[,OPERATION...] IN OUT | --list",
+       QT_TRANSLATE_NOOP("cli::TCli", "runs the editor's image operations on IN and writes OUT"), RunApply},
+      {"layers", "[--json] FILE.ien", QT_TRANSLATE_NOOP("cli::TCli", "lists the layers of a layer file"), RunLayers},
   };
   return table;
 }
@@ -25,11 +26,12 @@ const TCliCommand* FindCliCommand(const QString& name) {
 }
 
 static void printHelp(QTextStream& s) {
-  s << "Usage: daubery-cli COMMAND [ARGUMENTS]\n       daubery-cli --help | --version\n\nCommands:\n";
-  for (const TCliCommand& c : CliCommands()) s << "  " << c.Name << " " << c.Usage << "\n      " << c.Summary << "\n";
-  s << "\nFormats read:";
+  s << TCli::tr("Usage: daubery-cli COMMAND [ARGUMENTS]\n       daubery-cli --help | --version\n\nCommands:\n");
+  for (const TCliCommand& c : CliCommands())
+    s << "  " << c.Name << " " << c.Usage << "\n      " << TCli::tr(c.Summary) << "\n";
+  s << TCli::tr("\nFormats read:");
   for (const ie::TCodec& c : ie::Codecs()) s << " " << c.Name;
-  s << "\nFormats written:";
+  s << TCli::tr("\nFormats written:");
   for (const ie::TCodec& c : ie::Codecs())
     if (c.Write) s << " " << c.Name;
   s << "\n";
@@ -51,7 +53,7 @@ int RunCli(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
   const TCliCommand* c = FindCliCommand(args[0]);
   if (!c) {
-    err << "daubery-cli: unknown command \"" << args[0] << "\"\n";
+    err << "daubery-cli: " << TCli::tr("unknown command \"%1\"").arg(args[0]) << "\n";
     printHelp(err);
     return 2;
   }

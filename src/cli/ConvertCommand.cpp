@@ -19,14 +19,14 @@ int RunConvert(const QStringList& args, QTextStream&, QTextStream& err) {
     } else if (a == "--allow-partial") {
       partial = true;
     } else if (a.startsWith("--")) {
-      err << "daubery-cli convert: unknown option " << a << "\n";
+      err << "daubery-cli convert: " << TCli::tr("unknown option %1").arg(a) << "\n";
       return 2;
     } else {
       files << a;
     }
   }
   if (files.size() != 2) {
-    err << "Usage: daubery-cli convert [--all-frames] [--allow-partial] [--decode-limit SIZE] IN OUT\n";
+    err << TCli::tr("Usage: daubery-cli convert [--all-frames] [--allow-partial] [--decode-limit SIZE] IN OUT\n");
     return 2;
   }
   const QString& in = files[0];
@@ -35,15 +35,18 @@ int RunConvert(const QStringList& args, QTextStream&, QTextStream& err) {
   const ie::TCodec* writer = ie::FindCodecByExtension(out);
   if (!writer || !writer->Write) {
     err << "daubery-cli: " << out << ": "
-        << (writer ? writer->Name + " files cannot be written" : QString("no image format has this extension")) << "\n";
+        << (writer ? TCli::tr("%1 files cannot be written").arg(writer->Name)
+                   : TCli::tr("no image format has this extension"))
+        << "\n";
     return 1;
   }
   try {
     if (all) {
       std::vector<ie::TIEFrame> frames = ie::LoadAllImages(in);
       if (frames.size() > 1 && !writer->WriteAll)
-        err << "daubery-cli: " << out << ": " << writer->Name << " holds one image; writing the first of "
-            << frames.size() << "\n";
+        err << "daubery-cli: " << out << ": "
+            << TCli::tr("%1 holds one image; writing the first of %2").arg(writer->Name, QString::number(frames.size()))
+            << "\n";
       ie::SaveAllImages(out, frames);
     } else {
       ie::TIEBitmap bmp;
@@ -54,8 +57,12 @@ int RunConvert(const QStringList& args, QTextStream&, QTextStream& err) {
       const int count = p.ImageCount;
       ie::SaveImageFile(out, bmp, p);
       if (count > 1)
-        err << "daubery-cli: " << out << ": only the first of " << count
-            << " frames was written (--all-frames writes them all where the format holds several)\n";
+        err << "daubery-cli: " << out << ": "
+            << TCli::tr(
+                   "only the first of %1 frames was written (--all-frames writes them all where the format "
+                   "holds several)")
+                   .arg(count)
+            << "\n";
     }
   } catch (const std::exception& e) {
     err << "daubery-cli: " << QString::fromUtf8(e.what()) << "\n";

@@ -6,6 +6,9 @@
 #include <QGroupBox>
 #include <QTemporaryDir>
 
+#include "cli/Cli.h"
+#include "colors/NamedColors.h"
+#include "colors/Palettes.h"
 #include "dialogs/NewImage.h"
 #include "i18n/Translations.h"
 #include "platform/FakeServices.h"
@@ -68,6 +71,32 @@ TEST_F(TranslationsTest, ADialogShowsTheTranslatedTextsAndTheOthersUnchanged) {
   daubery::RemoveTranslations();
   daubery::TFormNewImage again(&fake);
   EXPECT_EQ(again.windowTitle(), kTitle);
+}
+
+// The texts of the colour tables and of the command-line tool are translated where they are shown;
+// what code compares (item texts, colour names) works with both.
+TEST_F(TranslationsTest, TablesAndToolMessagesAreTranslatedWhereShown) {
+  auto runCli = [](const QStringList& args) {
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    cli::RunCli(args, out, err);
+    err.flush();
+    return errText;
+  };
+  const ie::TColor aliceBlue = 0xFFF8F0;
+  EXPECT_TRUE(daubery::PaletteHintText(aliceBlue).contains("\rName: Alice Blue\r"));
+  EXPECT_TRUE(runCli({"nosuch"}).startsWith("daubery-cli: unknown command \"nosuch\"\n"));
+  ASSERT_EQ(daubery::InstallTranslations(QLocale("eo"), {DAUBERY_TEST_CATALOGUES}), 1);
+  EXPECT_TRUE(daubery::PaletteHintText(aliceBlue).contains("\rNomo: Alica bluo\r"))
+      << daubery::PaletteHintText(aliceBlue).toStdString();
+  // Lines the catalogue does not hold stay as designed.
+  EXPECT_TRUE(daubery::PaletteHintText(aliceBlue).startsWith("Color: "));
+  EXPECT_EQ(daubery::PaletteChoiceText(3), "Griza");
+  EXPECT_EQ(daubery::PaletteChoiceText(4), "Red");
+  EXPECT_EQ(daubery::PaletteChoiceIndex("Griza"), 3);
+  EXPECT_EQ(daubery::PaletteChoiceIndex("Gray"), 3);
+  EXPECT_EQ(daubery::PaletteGroupCaption(3, 240), "Griza paletro- 240");
+  EXPECT_TRUE(runCli({"nosuch"}).startsWith("daubery-cli: nekonata komando \"nosuch\"\n"));
 }
 
 TEST_F(TranslationsTest, QtsOwnCatalogueIsLoadedForTheLanguage) {

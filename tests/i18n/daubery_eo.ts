@@ -12,4 +12,36 @@
         <translation>Kolorprofundo</translation>
     </message>
 </context>
+<context>
+    <name>cli::TCli</name>
+    <message>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation>nekonata komando &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>daubery::NamedColors</name>
+    <message>
+        <source>Alice Blue</source>
+        <translation>Alica bluo</translation>
+    </message>
+</context>
+<context>
+    <name>daubery::PaletteHintText</name>
+    <message>
+        <source>Name: %1</source>
+        <translation>Nomo: %1</translation>
+    </message>
+</context>
+<context>
+    <name>daubery::Palettes</name>
+    <message>
+        <source>Gray</source>
+        <translation>Griza</translation>
+    </message>
+    <message>
+        <source>Gray Palette- </source>
+        <translation>Griza paletro- </translation>
+    </message>
+</context>
 </TS>
