@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QTemporaryDir>
 
+#include "app/Form1.h"
+#include "app/Form1Documents.h"
 #include "cli/Cli.h"
 #include "colors/NamedColors.h"
 #include "colors/Palettes.h"
@@ -71,6 +73,22 @@ TEST_F(TranslationsTest, ADialogShowsTheTranslatedTextsAndTheOthersUnchanged) {
   daubery::RemoveTranslations();
   daubery::TFormNewImage again(&fake);
   EXPECT_EQ(again.windowTitle(), kTitle);
+}
+
+// The window's own texts: a pasted picture's page is named in the user's language.
+TEST_F(TranslationsTest, TheWindowShowsTranslatedTexts) {
+  daubery::FakeServices fake(dir.path());
+  fake.clipboard = QImage(8, 6, QImage::Format_RGB32);
+  fake.clipboard.fill(Qt::red);
+  auto pastedTab = [&] {
+    daubery::TForm1 form(fake);
+    form.PasteAsNewImage();
+    QTabWidget* pages = form.Docs().PageControl1;
+    return pages->count() == 1 ? pages->tabText(0) : QString("%1 pages").arg(pages->count());
+  };
+  EXPECT_EQ(pastedTab(), "Pasted Image");
+  ASSERT_EQ(daubery::InstallTranslations(QLocale("eo"), {DAUBERY_TEST_CATALOGUES}), 1);
+  EXPECT_EQ(pastedTab(), "Algluita bildo");
 }
 
 // The texts of the colour tables and of the command-line tool are translated where they are shown;

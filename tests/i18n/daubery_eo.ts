@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>daubery::TForm1</name>
+    <message>
+        <source>Pasted Image</source>
+        <translation>Algluita bildo</translation>
+    </message>
+</context>
+<context>
     <name>cli::TCli</name>
     <message>
         <source>unknown command &quot;%1&quot;</source>
