@@ -2193,6 +2193,14 @@ Formats written:</source>
     </message>
 </context>
 <context>
+    <name>daubery::main</name>
+    <message>
+        <location filename="../src/app/main.cpp" line="+61"/>
+        <source>Try &quot;daubery --help&quot; for more information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ie::TIEColorCurve</name>
     <message>
         <location filename="../src/widgets/ColorCurve.cpp" line="+35"/>

@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
   // The toolkit has taken its own options by now; whatever else starts with "-" is unknown.
   const daubery::TCommandLine commandLine = daubery::ParseCommandLine(QApplication::arguments().mid(1));
   if (commandLine.Action == daubery::TCommandLine::TAction::Error) {
-    std::fprintf(stderr, "daubery: %s\nTry \"daubery --help\" for more information.\n",
-                 commandLine.Error.toLocal8Bit().constData());
+    const QString hint = QCoreApplication::translate("daubery::main", "Try \"daubery --help\" for more information.");
+    std::fprintf(stderr, "daubery: %s\n%s\n", commandLine.Error.toLocal8Bit().constData(),
+                 hint.toLocal8Bit().constData());
     return 2;
   }
   // The desktop's icon theme first; a common theme where the desktop names none that has them.
