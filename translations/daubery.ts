@@ -145,6 +145,22 @@ Formats written:</source>
     </message>
 </context>
 <context>
+    <name>daubery::ImagePrinting</name>
+    <message>
+        <location filename="../src/platform/ImagePrinting.cpp" line="+83"/>
+        <source>The printer cannot be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>daubery::IniFile</name>
+    <message>
+        <location filename="../src/platform/IniFile.cpp" line="+230"/>
+        <source>Cannot write the settings file &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>daubery::NamedColors</name>
     <message>
         <location filename="../src/colors/NamedColors.cpp" line="+12"/>
@@ -1242,6 +1258,49 @@ Formats written:</source>
         <source>The screen cannot be captured: this desktop lets no program read the screen, and no desktop portal that takes screenshots is running.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+127"/>
+        <source>Could not find LocalAppData folder location.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Could not find Desktop folder location.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>daubery::ScreenshotPortal</name>
+    <message>
+        <location filename="../src/platform/ScreenshotPortal.cpp" line="+82"/>
+        <source>The desktop&apos;s message bus cannot be reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>The desktop portal could not take a screenshot: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The desktop portal did not answer the screenshot request.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The desktop portal did not take the screenshot.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The desktop portal gave no file for the screenshot.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The screenshot &quot;%1&quot; cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>daubery::TColorBox</name>
@@ -1782,6 +1841,11 @@ Formats written:</source>
     <message>
         <location line="+0"/>
         <source>Specify a curve name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+91"/>
+        <source>ColorCurve </source>
         <translation type="unfinished"></translation>
     </message>
 </context>

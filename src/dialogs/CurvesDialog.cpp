@@ -284,7 +284,7 @@ void TFormCurves::Apply1Click() {
   TImageView* doc = host_ ? host_->DocumentView() : nullptr;
   if (!doc) return;
   BusyCursor busy;
-  doc->Proc().SaveUndo("ColorCurve " + QString::number(doc->Proc().UndoCount() + 1), ieuImage, false);
+  doc->Proc().SaveUndo(tr("ColorCurve ") + QString::number(doc->Proc().UndoCount() + 1), ieuImage, false);
   host_->UpdateUndo();
   IEColorCurve1->ApplyCurve(*doc->IEBitmap());
   doc->Proc().ImageChanged();

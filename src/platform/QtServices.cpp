@@ -600,13 +600,17 @@ QString xdgConfigFolder() {
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return withSlash(QDir::cleanPath(xdg));
   const QString home = qEnvironmentVariable("HOME");
   if (home.isEmpty() || !QDir::isAbsolutePath(home))
-    throw std::runtime_error("Could not find LocalAppData folder location.");
+    throw std::runtime_error(
+        QCoreApplication::translate("daubery::QtServices", "Could not find LocalAppData folder location.")
+            .toStdString());
   return withSlash(QDir::cleanPath(home) + QStringLiteral("/.config"));
 }
 
 QString xdgDesktopFolder() {
   const QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (d.isEmpty() || !QDir::isAbsolutePath(d)) throw std::runtime_error("Could not find Desktop folder location.");
+  if (d.isEmpty() || !QDir::isAbsolutePath(d))
+    throw std::runtime_error(
+        QCoreApplication::translate("daubery::QtServices", "Could not find Desktop folder location.").toStdString());
   return withSlash(QDir::cleanPath(d));
 }
 
