@@ -20,6 +20,7 @@ PACKAGES=(
   python3-pil libvips-tools graphicsmagick imagemagick  # peers timed by bench/ops/peers.sh
   desktop-file-utils appstream shared-mime-info groff-base  # tests/desktop: validators of the installed tree
   liblcms2-dev libgs-common  # colour profiles; libgs-common ships the standard CMYK profile
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n  # translations: lupdate, lrelease and their CMake rules; Qt's own catalogues
 )
 
 missing=()

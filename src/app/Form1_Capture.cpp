@@ -28,9 +28,10 @@ struct CaptureKind {
 
 const CaptureKind& captureKind(int source) {
   static const CaptureKind kinds[] = {
-      {"Desktop Capture ", "Desktop Capture", false},
-      {"Capture ", "Capture", true},
-      {"Capture ", "Capture", false},
+      {QT_TRANSLATE_NOOP("daubery::TForm1", "Desktop Capture "),
+       QT_TRANSLATE_NOOP("daubery::TForm1", "Desktop Capture"), false},
+      {QT_TRANSLATE_NOOP("daubery::TForm1", "Capture "), QT_TRANSLATE_NOOP("daubery::TForm1", "Capture"), true},
+      {QT_TRANSLATE_NOOP("daubery::TForm1", "Capture "), QT_TRANSLATE_NOOP("daubery::TForm1", "Capture"), false},
   };
   return kinds[source];
 }
@@ -95,7 +96,7 @@ void TForm1::captureScreen(CaptureSource source) {
   TImageView* v = ActiveView();
   if (!v) return;
   const QString number = QString::number(PageCount());
-  const QString name = kind.word + number + ".jpg";
+  const QString name = tr(kind.word) + number + ".jpg";
   const QString path = desktop + name;
   int frame = -1;
   try {
@@ -116,7 +117,7 @@ void TForm1::captureScreen(CaptureSource source) {
   *v->IEBitmap() = Frames().ImageMView1->ShareOutIEBitmap(frame);
   Frames().ImageMView1->SetSelectedImage(Frames().ImageMView1->ImageCount() - 1);
   v->Update();
-  if (TIELayer* layer = v->CurrentLayer()) layer->Name = kind.layerName;
+  if (TIELayer* layer = v->CurrentLayer()) layer->Name = tr(kind.layerName);
 
   TIOParams& params = v->IO().Params;
   const int w = v->IEBitmap()->Width();
@@ -129,7 +130,7 @@ void TForm1::captureScreen(CaptureSource source) {
 
   const QString size = IntToStrGrouped(w) + " x " + IntToStrGrouped(h);
   const QString depth = depthText(params.BitsPerSample, params.SamplesPerPixel);
-  Docs().PageControl1->setTabText(page, kind.word + number + "- " + size + " " + depth);
+  Docs().PageControl1->setTabText(page, tr(kind.word) + number + "- " + size + " " + depth);
   Docs().PageControl1->setTabToolTip(page, path);
   TIOParams& frameParams = Frames().ImageMView1->MIO().Params(frame);
   frameParams.Width = w;

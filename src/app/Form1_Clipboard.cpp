@@ -60,7 +60,7 @@ void TForm1::PasteAsLayer() {
     layer->PosX = v->SelectedRect().left();
     layer->PosY = v->SelectedRect().top();
   }
-  layer->Name = "Pasted Layer";
+  layer->Name = tr("Pasted Layer");
   v->LayersStack().Add(std::move(layer));
   v->Update();
   UpdateSelectedFrame();
@@ -70,7 +70,7 @@ void TForm1::PasteAsLayer() {
 
 void TForm1::PasteAsNewImage() {
   if (!services_.clipboardHasImage()) return;
-  newPageOfImage(services_.clipboardImage(), "Pasted Image");
+  newPageOfImage(services_.clipboardImage(), tr("Pasted Image"));
 }
 
 void TForm1::newPageOfImage(const QImage& image, const QString& caption) {
@@ -136,7 +136,7 @@ void TForm1::OpenDropped(const QMimeData* mime) {
     }
     return;
   }
-  if (mime->hasImage()) newPageOfImage(qvariant_cast<QImage>(mime->imageData()), "Dropped Image");
+  if (mime->hasImage()) newPageOfImage(qvariant_cast<QImage>(mime->imageData()), tr("Dropped Image"));
 }
 
 }  // namespace daubery

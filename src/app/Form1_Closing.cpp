@@ -110,21 +110,21 @@ int TForm1::frameImageCount(int frame) const {
 
 int TForm1::askSaveImage(const QString& fileName) {
   return services_.messageDlg(
-      "The image " + QFileInfo(fileName).fileName() + " has been modified and has not been saved.  Save the image?",
-      MsgType::mtConfirmation, mbYesNoCancel, mbDefault, "Save Image");
+      tr("The image %1 has been modified and has not been saved.  Save the image?").arg(QFileInfo(fileName).fileName()),
+      MsgType::mtConfirmation, mbYesNoCancel, mbDefault, tr("Save Image"));
 }
 
 void TForm1::askClearClipboard() {
   if (!ActiveView() || !services_.clipboardHasImage()) return;
-  if (services_.messageDlg("The clipboard contains an image.  Clear the clipboard?", MsgType::mtConfirmation, mbYesNo,
-                           mbDefault, "The Clipboard Contains An Image") == mrYes)
+  if (services_.messageDlg(tr("The clipboard contains an image.  Clear the clipboard?"), MsgType::mtConfirmation,
+                           mbYesNo, mbDefault, tr("The Clipboard Contains An Image")) == mrYes)
     services_.clearClipboard();
 }
 
 void TForm1::notifyLayerFileError() {
   services_.notify(Notification{"ErrorNotification",
-                                "Error Saving Objects",
-                                "There was an error saving the objects.  The objects was not be saved.",
+                                tr("Error Saving Objects"),
+                                tr("There was an error saving the objects.  The objects was not be saved."),
                                 {},
                                 {}});
 }
@@ -269,13 +269,13 @@ TForm1::SaveOutcome TForm1::savePageThroughDialog(int page, bool askMerge) {
   if (r.filterIndex > 0) Docs().SavePictureDialog1FilterIndex = r.filterIndex;
   if (askMerge && v->LayersCount() > 1) {
     TaskDialogOptions t;
-    t.title = "Save Image";
-    t.instruction = "Merge Layers";
-    t.text = "The image contains layers.  Do you want to merge layers before saving the image?";
+    t.title = tr("Save Image");
+    t.instruction = tr("Merge Layers");
+    t.text = tr("The image contains layers.  Do you want to merge layers before saving the image?");
     t.commonButtons = mbYesNoCancel;
     t.allowCancel = true;
     t.icon = MsgType::mtCustom;
-    t.footer = "Daubery, from Velmora";
+    t.footer = tr("Daubery, from Velmora");
     // Cancel (also Escape or the dialog's close button) saves nothing and keeps the page with
     // its layers, as a cancelled save dialog does.
     const int answer = services_.taskDialog(t).modalResult;

@@ -198,7 +198,7 @@ void TForm1::Curves1Click() {
   v = ActiveView();
   if (!v) return;
   BusyCursor busy;
-  v->Proc().SaveUndo("ColorCurve " + QString::number(v->Proc().UndoCount() + 1), ieuImage, false);
+  v->Proc().SaveUndo(tr("ColorCurve ") + QString::number(v->Proc().UndoCount() + 1), ieuImage, false);
   setUndoHints(*this, v);
   dialog->IEColorCurve1->ApplyCurve(*v->IEBitmap());
   v->Proc().ImageChanged();

@@ -25,11 +25,12 @@ bool currentIsImageLayer(TImageView* v) {
 
 // Caption numbers: enhancements and geometry count the entry being made (UndoCount + 1); the
 // depth conversions show the count before it.
+// The prefixes are shown (the undo buttons' hints) in the user's language.
 QString nextCaption(TImageView* v, const char* prefix) {
-  return QString::fromUtf8(prefix) + QString::number(v->Proc().UndoCount() + 1);
+  return TForm1::tr(prefix) + QString::number(v->Proc().UndoCount() + 1);
 }
 QString conversionCaption(TImageView* v, const char* prefix) {
-  return QString::fromUtf8(prefix) + QString::number(v->Proc().UndoCount());
+  return TForm1::tr(prefix) + QString::number(v->Proc().UndoCount());
 }
 
 // Runs the registry's operation of that name with its defaults on the view's current layer,
@@ -117,50 +118,81 @@ void runConversion(TForm1& f, const char* prefix, const char* operation) {
 // ---- Enhance tab ----
 
 void TForm1::AutoEnhance2Click() {
-  runEnhancement(*this, {"auto-enhance-1", "Auto Enhance 1 ", true, UndoRefresh::Full});
+  runEnhancement(*this,
+                 {"auto-enhance-1", QT_TRANSLATE_NOOP("daubery::TForm1", "Auto Enhance 1 "), true, UndoRefresh::Full});
 }
 void TForm1::AutoEnhance3Click() {
-  runEnhancement(*this, {"auto-enhance-2", "Auto Enhance 2 ", true, UndoRefresh::Full});
+  runEnhancement(*this,
+                 {"auto-enhance-2", QT_TRANSLATE_NOOP("daubery::TForm1", "Auto Enhance 2 "), true, UndoRefresh::Full});
 }
 void TForm1::AutoEnhance4Click() {
-  runEnhancement(*this, {"auto-enhance-3", "Auto Enhance 3 ", true, UndoRefresh::Full});
+  runEnhancement(*this,
+                 {"auto-enhance-3", QT_TRANSLATE_NOOP("daubery::TForm1", "Auto Enhance 3 "), true, UndoRefresh::Full});
 }
 void TForm1::AdjustGainOffset1Click() {
-  runEnhancement(*this, {"gain-offset", "Adjust Gain Offset ", true, UndoRefresh::UndoOnly});
+  runEnhancement(
+      *this, {"gain-offset", QT_TRANSLATE_NOOP("daubery::TForm1", "Adjust Gain Offset "), true, UndoRefresh::UndoOnly});
 }
-void TForm1::AutoSharp1Click() { runEnhancement(*this, {"auto-sharp", "Auto Sharp ", true, UndoRefresh::Full}); }
+void TForm1::AutoSharp1Click() {
+  runEnhancement(*this, {"auto-sharp", QT_TRANSLATE_NOOP("daubery::TForm1", "Auto Sharp "), true, UndoRefresh::Full});
+}
 void TForm1::HistAutoEqualize1Click() {
-  runEnhancement(*this, {"equalize", "Hist Auto Equalize ", true, UndoRefresh::Full});
+  runEnhancement(*this,
+                 {"equalize", QT_TRANSLATE_NOOP("daubery::TForm1", "Hist Auto Equalize "), true, UndoRefresh::Full});
 }
 void TForm1::WhiteBalanceAutoWhite1Click() {
-  runEnhancement(*this, {"auto-white", "WhiteBalance Auto White ", false, UndoRefresh::UndoOnly});
+  runEnhancement(*this, {"auto-white", QT_TRANSLATE_NOOP("daubery::TForm1", "WhiteBalance Auto White "), false,
+                         UndoRefresh::UndoOnly});
 }
 void TForm1::WhiteBalanceGrayWorld1Click() {
-  runEnhancement(*this, {"gray-world", "WhiteBalance GrayWorld ", true, UndoRefresh::UndoOnly});
+  runEnhancement(*this, {"gray-world", QT_TRANSLATE_NOOP("daubery::TForm1", "WhiteBalance GrayWorld "), true,
+                         UndoRefresh::UndoOnly});
 }
-void TForm1::Brightem1Click() { runEnhancement(*this, {"brighten", "Brightnen ", true, UndoRefresh::Full}); }
-void TForm1::Darken1Click() { runEnhancement(*this, {"darken", "Darken ", true, UndoRefresh::UndoOnly}); }
+void TForm1::Brightem1Click() {
+  runEnhancement(*this, {"brighten", QT_TRANSLATE_NOOP("daubery::TForm1", "Brightnen "), true, UndoRefresh::Full});
+}
+void TForm1::Darken1Click() {
+  runEnhancement(*this, {"darken", QT_TRANSLATE_NOOP("daubery::TForm1", "Darken "), true, UndoRefresh::UndoOnly});
+}
 // Inside the selection when there is one, else over the whole image.
-void TForm1::RemoveRedEye1Click() { runEnhancement(*this, {"red-eye", "Remove RedEye ", false, UndoRefresh::Full}); }
-void TForm1::Tint1Click() { runEnhancement(*this, {"tint", "Tint ", true, UndoRefresh::Full}); }
-void TForm1::IncreaseBrightness1Click() { runEnhancement(*this, {"brighten", "Brightness ", true, UndoRefresh::Full}); }
+void TForm1::RemoveRedEye1Click() {
+  runEnhancement(*this, {"red-eye", QT_TRANSLATE_NOOP("daubery::TForm1", "Remove RedEye "), false, UndoRefresh::Full});
+}
+void TForm1::Tint1Click() {
+  runEnhancement(*this, {"tint", QT_TRANSLATE_NOOP("daubery::TForm1", "Tint "), true, UndoRefresh::Full});
+}
+void TForm1::IncreaseBrightness1Click() {
+  runEnhancement(*this, {"brighten", QT_TRANSLATE_NOOP("daubery::TForm1", "Brightness "), true, UndoRefresh::Full});
+}
 void TForm1::DecreaseBrightness1Click() {
-  runEnhancement(*this, {"darken", "Brightness ", true, UndoRefresh::UndoOnly});
+  runEnhancement(*this, {"darken", QT_TRANSLATE_NOOP("daubery::TForm1", "Brightness "), true, UndoRefresh::UndoOnly});
 }
 void TForm1::Grayscale1Click() {
-  runEnhancement(*this, {"pencil-sketch-gray", "Pencil Sketch Grayscale ", false, UndoRefresh::Full});
+  runEnhancement(*this, {"pencil-sketch-gray", QT_TRANSLATE_NOOP("daubery::TForm1", "Pencil Sketch Grayscale "), false,
+                         UndoRefresh::Full});
 }
 void TForm1::PencilSketch1Click() {
-  runEnhancement(*this, {"pencil-sketch", "Pencil Sketch ", false, UndoRefresh::Full});
+  runEnhancement(*this,
+                 {"pencil-sketch", QT_TRANSLATE_NOOP("daubery::TForm1", "Pencil Sketch "), false, UndoRefresh::Full});
 }
 
 // ---- Convert tab ----
 
-void TForm1::ConvertPageTo32Bit() { runConversion(*this, "Convert to 32-Bit ", "convert-32bit"); }
-void TForm1::ConvertPageTo24Bit() { runConversion(*this, "Convert to 24-Bit ", "convert-24bit"); }
-void TForm1::ConvertPageTo8Bit() { runConversion(*this, "Convert to 8-Bit ", "convert-8bit"); }
-void TForm1::ConvertPageTo4Bit() { runConversion(*this, "Convert to 4-Bit ", "convert-4bit"); }
-void TForm1::ConvertPageTo1Bit() { runConversion(*this, "Convert to 1-Bit ", "convert-1bit"); }
+void TForm1::ConvertPageTo32Bit() {
+  runConversion(*this, QT_TRANSLATE_NOOP("daubery::TForm1", "Convert to 32-Bit "), "convert-32bit");
+}
+void TForm1::ConvertPageTo24Bit() {
+  runConversion(*this, QT_TRANSLATE_NOOP("daubery::TForm1", "Convert to 24-Bit "), "convert-24bit");
+}
+void TForm1::ConvertPageTo8Bit() {
+  runConversion(*this, QT_TRANSLATE_NOOP("daubery::TForm1", "Convert to 8-Bit "), "convert-8bit");
+}
+void TForm1::ConvertPageTo4Bit() {
+  runConversion(*this, QT_TRANSLATE_NOOP("daubery::TForm1", "Convert to 4-Bit "), "convert-4bit");
+}
+void TForm1::ConvertPageTo1Bit() {
+  runConversion(*this, QT_TRANSLATE_NOOP("daubery::TForm1", "Convert to 1-Bit "), "convert-1bit");
+}
 
 void TForm1::ConvertTo32Bit1Click() { ConvertPageTo32Bit(); }
 void TForm1::ConvertTo24Bit1Click() { ConvertPageTo24Bit(); }
@@ -168,39 +200,41 @@ void TForm1::ConvertTo8Bit1Click() { ConvertPageTo8Bit(); }
 void TForm1::ConvertTo4Bit1Click() { ConvertPageTo4Bit(); }
 void TForm1::ConvertTo1Bit1Click() { ConvertPageTo1Bit(); }
 
-void TForm1::ConvertToGray1Click() { runConversion(*this, "Convert to Grayscale ", "gray"); }
+void TForm1::ConvertToGray1Click() {
+  runConversion(*this, QT_TRANSLATE_NOOP("daubery::TForm1", "Convert to Grayscale "), "gray");
+}
 
 // ---- Edit tab ----
 
 void TForm1::Crop2Click() {
   TImageView* v = ActiveView();
   if (!v || !v->Selected()) return;
-  runGeometry(*this, v, "Crop ", "crop");
+  runGeometry(*this, v, QT_TRANSLATE_NOOP("daubery::TForm1", "Crop "), "crop");
 }
 
 void TForm1::FlipHorizontal1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  runGeometry(*this, v, "Flip Horizontally ", "flip-h");
+  runGeometry(*this, v, QT_TRANSLATE_NOOP("daubery::TForm1", "Flip Horizontally "), "flip-h");
 }
 
 void TForm1::FlipVertical1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  runGeometry(*this, v, "Flip Vertically ", "flip-v");
+  runGeometry(*this, v, QT_TRANSLATE_NOOP("daubery::TForm1", "Flip Vertically "), "flip-v");
 }
 
 void TForm1::Rotate1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  runGeometry(*this, v, "Rotate ", "rotate");
+  runGeometry(*this, v, QT_TRANSLATE_NOOP("daubery::TForm1", "Rotate "), "rotate");
 }
 
 void TForm1::AutoCrop1Click() {
   TImageView* v = ActiveView();
   if (!v || !currentIsImageLayer(v)) return;
   BusyCursor busy;
-  v->Proc().SaveUndo(nextCaption(v, "Auto Crop 2 "), ieuImage, false, 0, nullptr);
+  v->Proc().SaveUndo(nextCaption(v, QT_TRANSLATE_NOOP("daubery::TForm1", "Auto Crop 2 ")), ieuImage, false, 0, nullptr);
   setUndoHints(*this, v);
   UpdateUndo();
   runOperation(v, "auto-crop");
@@ -214,7 +248,7 @@ void TForm1::DeSkew1Click() {
   TImageView* v = ActiveView();
   if (!v || !currentIsImageLayer(v)) return;
   BusyCursor busy;
-  v->Proc().SaveUndo(nextCaption(v, "DeSkew "), ieuImage, false, 0, nullptr);
+  v->Proc().SaveUndo(nextCaption(v, QT_TRANSLATE_NOOP("daubery::TForm1", "DeSkew ")), ieuImage, false, 0, nullptr);
   setUndoHints(*this, v);
   setUndoEnabled(*this, v);
   runOperation(v, "deskew");

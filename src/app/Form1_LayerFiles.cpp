@@ -20,7 +20,8 @@ namespace daubery {
 using namespace ie;
 
 namespace {
-const QString kLayerFileFilter = "Daubery Layer File(*.ien)|*.ien|";
+// Translated where the dialogs are filled: the catalogue is not loaded yet when this is made.
+const char* const kLayerFileFilter = QT_TRANSLATE_NOOP("daubery::TForm1", "Daubery Layer File(*.ien)|*.ien|");
 }  // namespace
 
 bool TForm1::IsLayerFileName(const QString& fileName) {
@@ -44,7 +45,7 @@ bool TForm1::writeLayerFile(TImageView& v, const QString& fileName) {
 
 void TForm1::OpenLayers1Click() {
   // The dialog keeps this filter: later "Open" and "Add Frame" show it too.
-  Docs().OpenPictureDialog1Filter = kLayerFileFilter;
+  Docs().OpenPictureDialog1Filter = tr(kLayerFileFilter);
   Docs().OpenPictureDialog1FilterIndex = 0;
   PictureDialogOptions o;
   o.filter = Docs().OpenPictureDialog1Filter;
@@ -101,7 +102,7 @@ void TForm1::OpenLayerFile(const QString& path) {
 void TForm1::SaveLayers1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  Docs().SavePictureDialog1Filter = kLayerFileFilter;
+  Docs().SavePictureDialog1Filter = tr(kLayerFileFilter);
   Docs().SavePictureDialog1FilterIndex = 0;
   PictureDialogOptions o;
   o.filter = Docs().SavePictureDialog1Filter;

@@ -15,8 +15,8 @@ void TForm1::PrintPreview1Click() {
   Frames().ImageMView1->MIO().PrintPreviewParams.PrintSelected = true;
 
   PrintPreviewRequest request;
-  request.caption = "Print Preview";
-  request.taskName = "Print";
+  request.caption = tr("Print Preview");
+  request.taskName = tr("Print");
   request.printSelected = Frames().ImageMView1->MIO().PrintPreviewParams.PrintSelected;
   if (Frames().ImageMView1->SelectedImage() >= 0) request.selected = {Frames().ImageMView1->SelectedImage()};
   // The frames are printed as thumbnails, several a page, each with its name.
@@ -40,7 +40,7 @@ void TForm1::WindowsPriintWizard1Click() {
   // Every frame, in frame order: the files as they are stored, whatever was edited since.
   QStringList files;
   for (int i = 0; i < Frames().ImageMView1->ImageCount(); ++i) files << Frames().ImageMView1->ImageFileName(i);
-  services_.printFiles(files, "Print");
+  services_.printFiles(files, tr("Print"));
 }
 
 QImage TForm1::StoredPicture(const QString& fileName) {

@@ -178,9 +178,9 @@ void TForm1::OfferRecovery() {
     return;
   }
   const QString text =
-      found.size() == 1 ? QString("Daubery did not close normally last time and kept 1 unsaved image.  Restore it?")
-                        : QString("Daubery did not close normally last time and kept %1 unsaved images.  Restore them?")
-                              .arg(found.size());
+      found.size() == 1
+          ? tr("Daubery did not close normally last time and kept 1 unsaved image.  Restore it?")
+          : tr("Daubery did not close normally last time and kept %1 unsaved images.  Restore them?").arg(found.size());
   if (services_.messageDlg(text, MsgType::mtConfirmation, mbYesNo, mbYes) == mrYes) {
     BusyCursor busy;
     for (const RecoveredPage& page : found) restoreRecoveredPage(page);
@@ -206,7 +206,7 @@ void TForm1::restoreRecoveredPage(const RecoveredPage& page) {
   v->Proc().ClearAllUndoRedo();
   // One undo step keeps the page marked modified when the user switches to it: it holds work
   // that is in no file.
-  v->Proc().SaveUndo("Restore 1");
+  v->Proc().SaveUndo(tr("Restore 1"));
   v->Update();
   TIOParams frameParams = params;
   const TIEBitmap merged = v->LayersStack().Merged();

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopIdentity.h"
 #include "app/Form1.h"
+#include "i18n/Translations.h"
 #include "platform/QtServices.h"
 
 namespace {
@@ -52,11 +53,14 @@ int main(int argc, char** argv) {
   // The desktop matches the window to its entry by this name (on Wayland its application id).
   QGuiApplication::setDesktopFileName(daubery::kDesktopFileName);
   QApplication::setWindowIcon(daubery::ProgramIcon());
+  // Qt's texts and the program's in the user's language, where catalogues for it exist.
+  daubery::InstallTranslations();
   // The toolkit has taken its own options by now; whatever else starts with "-" is unknown.
   const daubery::TCommandLine commandLine = daubery::ParseCommandLine(QApplication::arguments().mid(1));
   if (commandLine.Action == daubery::TCommandLine::TAction::Error) {
-    std::fprintf(stderr, "daubery: %s\nTry \"daubery --help\" for more information.\n",
-                 commandLine.Error.toLocal8Bit().constData());
+    const QString hint = QCoreApplication::translate("daubery::main", "Try \"daubery --help\" for more information.");
+    std::fprintf(stderr, "daubery: %s\n%s\n", commandLine.Error.toLocal8Bit().constData(),
+                 hint.toLocal8Bit().constData());
     return 2;
   }
   // The desktop's icon theme first; a common theme where the desktop names none that has them.

@@ -19,12 +19,13 @@ namespace cli {
 
 namespace {
 
-const char* const kUsage =
+const char* const kUsage = QT_TRANSLATE_NOOP(
+    "cli::TCli",
     "Usage: daubery-cli apply [--selection X,Y,WIDTH,HEIGHT] [--format EXT] [--quality N] OPERATION[,OPERATION...] "
     "IN OUT\n"
     "       daubery-cli apply [OPTIONS] OPERATION[,OPERATION...] -o DIR IN...\n"
     "       daubery-cli apply --list\n"
-    "An operation may take parameters in brackets: rotate[angle=3.5,antialias=bicubic]\n";
+    "An operation may take parameters in brackets: rotate[angle=3.5,antialias=bicubic]\n");
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -39,7 +40,7 @@ void printList(QTextStream& out) {
   }
   for (const ie::ops::TOperation& op : ie::ops::registeredOperations()) {
     out << q(op.name).leftJustified(width + 2) << q(op.description);
-    if (!op.depth.Unchanged()) out << " (depth " << q(op.depth.text()) << ")";
+    if (!op.depth.Unchanged()) out << TCli::tr(" (depth %1)").arg(q(op.depth.text()));
     out << "\n";
     for (const ie::ops::TParamSpec& p : op.params)
       out << "    " << q(p.name + "=" + p.format(p.defaultValue)).leftJustified(paramWidth + 2)
@@ -131,7 +132,7 @@ int RunApply(const QStringList& args, QTextStream& out, QTextStream& err) {
       QString value;
       if (a == "--selection") {
         if (i + 1 >= args.size()) {
-          err << "daubery-cli apply: --selection needs X,Y,WIDTH,HEIGHT\n" << kUsage;
+          err << "daubery-cli apply: " << TCli::tr("--selection needs X,Y,WIDTH,HEIGHT") << "\n" << TCli::tr(kUsage);
           return 2;
         }
         value = args[++i];
@@ -147,20 +148,20 @@ int RunApply(const QStringList& args, QTextStream& out, QTextStream& err) {
     } else if (TakeCommonOption(args, i, err, rc) || TakeOutputOption(args, i, o, err, rc)) {
       if (rc) return rc;
     } else if (a.startsWith("--")) {
-      err << "daubery-cli apply: unknown option " << a << "\n" << kUsage;
+      err << "daubery-cli apply: " << TCli::tr("unknown option %1").arg(a) << "\n" << TCli::tr(kUsage);
       return 2;
     } else {
       positional << a;
     }
   }
   if (positional.size() < 2) {
-    err << kUsage;
+    err << TCli::tr(kUsage);
     return 2;
   }
   QString error;
   const std::vector<TJob> jobs = PlanJobs(positional.mid(1), o, error);
   if (jobs.empty()) {
-    err << "daubery-cli apply: " << error << "\n" << kUsage;
+    err << "daubery-cli apply: " << error << "\n" << TCli::tr(kUsage);
     return 2;
   }
 

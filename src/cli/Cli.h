@@ -1,6 +1,7 @@
 #pragma once
 // daubery-cli: the engine's image readers and writers on the command line. Each subcommand is a
 // row of the table in Commands.cpp, implemented in a file of its own.
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -14,11 +15,16 @@ struct TIOParams;
 
 namespace cli {
 
+// The tool's messages and help in the user's language: TCli::tr("...").
+class TCli {
+  Q_DECLARE_TR_FUNCTIONS(cli::TCli)
+};
+
 struct TCliCommand {
-  QString Name;     // "info", "convert", ...
-  QString Usage;    // arguments after the name, for the help text
-  QString Summary;  // one line
-  QString Options;  // the options it takes, one per line, for its --help
+  QString Name;         // "info", "convert", ...
+  QString Usage;        // arguments after the name, for the help text
+  const char* Summary;  // one line, translated where it is shown
+  const char* Options;  // the options it takes, one per line, for its --help (translated where shown)
   // Runs with the arguments after the subcommand's name; returns the exit code.
   int (*Run)(const QStringList& args, QTextStream& out, QTextStream& err);
 };

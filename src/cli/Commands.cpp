@@ -8,31 +8,35 @@ namespace cli {
 
 const std::vector<TCliCommand>& CliCommands() {
   static const std::vector<TCliCommand> table = {
-      {"info", "[--json | --json-lines] FILE...", "prints the type, size and depth of image files",
-       "  --json             one JSON document: an object for one file, an array for several\n"
-       "  --json-lines       one JSON object per line\n"
-       "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n",
+      {"info", "[--json | --json-lines] FILE...",
+       QT_TRANSLATE_NOOP("cli::TCli", "prints the type, size and depth of image files"),
+       QT_TRANSLATE_NOOP("cli::TCli",
+                         "  --json             one JSON document: an object for one file, an array for several\n"
+                         "  --json-lines       one JSON object per line\n"
+                         "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n"),
        RunInfo},
       {"convert", "[OPTIONS] IN OUT | [OPTIONS] -o DIR IN...",
-       "writes IN in the format of OUT's extension at the depth IN has",
-       "  -o, --output-dir DIR  writes every input into DIR under its own name\n"
-       "  --format EXT       the format written, whatever the output's extension (png, jpg, tif...)\n"
-       "  --quality N        1..100, the quality of JPEG, WebP and HEIF\n"
-       "  --all-frames       every frame, into formats that hold several\n"
-       "  --allow-partial    opens what can be read of a damaged file\n"
-       "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n",
+       QT_TRANSLATE_NOOP("cli::TCli", "writes IN in the format of OUT's extension at the depth IN has"),
+       QT_TRANSLATE_NOOP("cli::TCli",
+                         "  -o, --output-dir DIR  writes every input into DIR under its own name\n"
+                         "  --format EXT       the format written, whatever the output's extension (png, jpg, tif...)\n"
+                         "  --quality N        1..100, the quality of JPEG, WebP and HEIF\n"
+                         "  --all-frames       every frame, into formats that hold several\n"
+                         "  --allow-partial    opens what can be read of a damaged file\n"
+                         "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n"),
        RunConvert},
       {"apply", "OPERATION[,OPERATION...] IN OUT | [OPTIONS] OPERATION[,OPERATION...] -o DIR IN... | --list",
-       "runs the editor's image operations on IN and writes OUT",
-       "  --list             every operation with its parameters\n"
-       "  --selection X,Y,WIDTH,HEIGHT  the rectangle crop cuts to and red-eye keeps to\n"
-       "  -o, --output-dir DIR  writes every input into DIR under its own name\n"
-       "  --format EXT       the format written, whatever the output's extension\n"
-       "  --quality N        1..100, the quality of JPEG, WebP and HEIF\n"
-       "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n",
+       QT_TRANSLATE_NOOP("cli::TCli", "runs the editor's image operations on IN and writes OUT"),
+       QT_TRANSLATE_NOOP("cli::TCli",
+                         "  --list             every operation with its parameters\n"
+                         "  --selection X,Y,WIDTH,HEIGHT  the rectangle crop cuts to and red-eye keeps to\n"
+                         "  -o, --output-dir DIR  writes every input into DIR under its own name\n"
+                         "  --format EXT       the format written, whatever the output's extension\n"
+                         "  --quality N        1..100, the quality of JPEG, WebP and HEIF\n"
+                         "  --decode-limit SIZE  the most memory a reader may decode into (512M, 2G)\n"),
        RunApply},
-      {"layers", "[--json] FILE.ien", "lists the layers of a layer file",
-       "  --json             a JSON array of the layers\n", RunLayers},
+      {"layers", "[--json] FILE.ien", QT_TRANSLATE_NOOP("cli::TCli", "lists the layers of a layer file"),
+       QT_TRANSLATE_NOOP("cli::TCli", "  --json             a JSON array of the layers\n"), RunLayers},
   };
   return table;
 }
@@ -44,11 +48,12 @@ const TCliCommand* FindCliCommand(const QString& name) {
 }
 
 static void printHelp(QTextStream& s) {
-  s << "Usage: daubery-cli COMMAND [ARGUMENTS]\n       daubery-cli --help | --version\n\nCommands:\n";
-  for (const TCliCommand& c : CliCommands()) s << "  " << c.Name << " " << c.Usage << "\n      " << c.Summary << "\n";
-  s << "\nFormats read:";
+  s << TCli::tr("Usage: daubery-cli COMMAND [ARGUMENTS]\n       daubery-cli --help | --version\n\nCommands:\n");
+  for (const TCliCommand& c : CliCommands())
+    s << "  " << c.Name << " " << c.Usage << "\n      " << TCli::tr(c.Summary) << "\n";
+  s << TCli::tr("\nFormats read:");
   for (const ie::TCodec& c : ie::Codecs()) s << " " << c.Name;
-  s << "\nFormats written:";
+  s << TCli::tr("\nFormats written:");
   for (const ie::TCodec& c : ie::Codecs())
     if (c.Write) s << " " << c.Name;
   s << "\n";
@@ -70,15 +75,15 @@ int RunCli(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
   const TCliCommand* c = FindCliCommand(args[0]);
   if (!c) {
-    err << "daubery-cli: unknown command \"" << args[0] << "\"\n";
+    err << "daubery-cli: " << TCli::tr("unknown command \"%1\"").arg(args[0]) << "\n";
     printHelp(err);
     return 2;
   }
   for (const QString& a : args.mid(1)) {
     if (a == "--help" || a == "-h") {
       out << "Usage: daubery-cli " << c->Name << " " << c->Usage << "\n"
-          << c->Summary << "\n\nOptions:\n"
-          << c->Options << "  -h, --help         this text\n  --version          the version\n"
+          << TCli::tr(c->Summary) << "\n\nOptions:\n"
+          << TCli::tr(c->Options) << "  -h, --help         this text\n  --version          the version\n"
           << "\"-\" as a file name reads standard input or writes standard output (give --format).\n";
       return 0;
     }

@@ -11,7 +11,7 @@ bool TakeCommonOption(const QStringList& args, int& i, QTextStream& err, int& rc
     value = a.mid(int(QString("--decode-limit=").size()));
   } else if (a == "--decode-limit") {
     if (i + 1 >= args.size()) {
-      err << "daubery-cli: --decode-limit needs a size (bytes, or with K, M or G)\n";
+      err << "daubery-cli: " << TCli::tr("--decode-limit needs a size (bytes, or with K, M or G)") << "\n";
       rc = 2;
       return true;
     }
@@ -21,7 +21,8 @@ bool TakeCommonOption(const QStringList& args, int& i, QTextStream& err, int& rc
   }
   const std::int64_t bytes = ie::ParseByteSize(value);
   if (bytes <= 0) {
-    err << "daubery-cli: --decode-limit: \"" << value << "\" is not a size (bytes, or with K, M or G)\n";
+    err << "daubery-cli: " << TCli::tr("--decode-limit: \"%1\" is not a size (bytes, or with K, M or G)").arg(value)
+        << "\n";
     rc = 2;
     return true;
   }

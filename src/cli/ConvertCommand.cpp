@@ -11,10 +11,11 @@ namespace cli {
 
 namespace {
 
-const char* const kUsage =
+const char* const kUsage = QT_TRANSLATE_NOOP(
+    "cli::TCli",
     "Usage: daubery-cli convert [--all-frames] [--allow-partial] [--decode-limit SIZE] [--format EXT] [--quality N] "
     "IN OUT\n"
-    "       daubery-cli convert [OPTIONS] -o DIR IN...\n";
+    "       daubery-cli convert [OPTIONS] -o DIR IN...\n");
 
 struct TConvertOptions {
   bool All = false, Partial = false;
@@ -35,8 +36,9 @@ int convertOne(const TJob& job, const TConvertOptions& o, QTextStream& err) {
       std::vector<ie::TIEFrame> frames = LoadAllInputs(job.In);
       for (ie::TIEFrame& f : frames) ApplyQuality(o.Out, f.Params);
       if (frames.size() > 1 && !writer->WriteAll)
-        err << "daubery-cli: " << job.Out << ": " << writer->Name << " holds one image; writing the first of "
-            << frames.size() << "\n";
+        err << "daubery-cli: " << job.Out << ": "
+            << TCli::tr("%1 holds one image; writing the first of %2").arg(writer->Name, QString::number(frames.size()))
+            << "\n";
       SaveAllOutputs(job.Out, *writer, frames);
     } else {
       ie::TIEBitmap bmp;
@@ -51,8 +53,12 @@ int convertOne(const TJob& job, const TConvertOptions& o, QTextStream& err) {
       ApplyQuality(o.Out, p);
       SaveOutput(job.Out, *writer, bmp, p);
       if (count > 1)
-        err << "daubery-cli: " << job.Out << ": only the first of " << count
-            << " frames was written (--all-frames writes them all where the format holds several)\n";
+        err << "daubery-cli: " << job.Out << ": "
+            << TCli::tr(
+                   "only the first of %1 frames was written (--all-frames writes them all where the format "
+                   "holds several)")
+                   .arg(count)
+            << "\n";
     }
   } catch (const std::exception& e) {
     err << "daubery-cli: " << QString::fromUtf8(e.what()) << "\n";
@@ -85,7 +91,7 @@ int RunConvert(const QStringList& args, QTextStream&, QTextStream& err) {
   QString error;
   const std::vector<TJob> jobs = PlanJobs(files, o.Out, error);
   if (jobs.empty()) {
-    err << "daubery-cli convert: " << error << "\n" << kUsage;
+    err << "daubery-cli convert: " << error << "\n" << TCli::tr(kUsage);
     return 2;
   }
   // Every file is tried; the run fails when any did.

@@ -20,14 +20,14 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err) {
     } else if (a == "--json-lines") {
       form = Form::JsonLines;
     } else if (a.startsWith("--")) {
-      err << "daubery-cli info: unknown option " << a << "\n";
+      err << "daubery-cli info: " << TCli::tr("unknown option %1").arg(a) << "\n";
       return 2;
     } else {
       files << a;
     }
   }
   if (files.isEmpty()) {
-    err << "Usage: daubery-cli info [--json | --json-lines] FILE...\n";
+    err << TCli::tr("Usage: daubery-cli info [--json | --json-lines] FILE...\n");
     return 2;
   }
   const bool json = form != Form::Text;

@@ -64,14 +64,14 @@ int RunLayers(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (a == "--json") {
       json = true;
     } else if (a.startsWith("--")) {
-      err << "daubery-cli layers: unknown option " << a << "\n";
+      err << "daubery-cli layers: " << TCli::tr("unknown option %1").arg(a) << "\n";
       return 2;
     } else {
       files << a;
     }
   }
   if (files.size() != 1) {
-    err << "Usage: daubery-cli layers [--json] FILE.ien\n";
+    err << TCli::tr("Usage: daubery-cli layers [--json] FILE.ien\n");
     return 2;
   }
   ie::TIELayerStack stack;

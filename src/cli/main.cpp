@@ -7,6 +7,17 @@
 
 #include "cli/Cli.h"
 #include "cli/Files.h"
+#include "i18n/Translations.h"
+
+// No language is asked for: LANGUAGE is unset and the messages' locale is C or POSIX.
+static bool plainCLocale() {
+  if (!qEnvironmentVariableIsEmpty("LANGUAGE")) return false;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QByteArray value = qgetenv(name);
+    if (!value.isEmpty()) return value == "C" || value == "POSIX" || value.startsWith("C.");
+  }
+  return true;
+}
 
 int main(int argc, char** argv) {
   QStringList args;
@@ -21,6 +32,15 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  // Messages in the user's language need an application object to hold the catalogue; one is
+  // made only when the program has a catalogue for that language. The C locale has none, and
+  // scripts mostly run under it: they skip the look-up.
+  std::unique_ptr<QCoreApplication> core;
+  if (!plainCLocale()) {
+    if (!app && !daubery::FindProgramTranslation(QLocale::system()).isEmpty())
+      core = std::make_unique<QCoreApplication>(argc, argv);
+    daubery::InstallTranslations();
   }
   QTextStream out(stdout), err(stderr);
   const int rc = cli::RunCli(args, out, err);

@@ -1,5 +1,6 @@
 #include "colors/NamedColors.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <stdexcept>
 
@@ -8,176 +9,176 @@ namespace daubery {
 using ie::TColor;
 
 const std::array<TNamedColor, 170> NamedColors = {{
-    {"Alice Blue", ie::TColor(0xFFF8F0)},               // 0
-    {"Antique White", ie::TColor(0xD7EBFA)},            // 1
-    {"Aqua", ie::TColor(0xFFFF00)},                     // 2
-    {"Aquamarine", ie::TColor(0x7FD4FF)},               // 3
-    {"Azure", ie::TColor(0xFFFFF0)},                    // 4
-    {"Beige", ie::TColor(0xDCF5F5)},                    // 5
-    {"Bisque", ie::TColor(0xC4E4FF)},                   // 6
-    {"Black", ie::TColor(0x000000)},                    // 7
-    {"Blanched Almond", ie::TColor(0xCDFFFF)},          // 8
-    {"Blue", ie::TColor(0xFF0000)},                     // 9
-    {"Blue Violet", ie::TColor(0xE22B8A)},              // 10
-    {"Brown", ie::TColor(0x2A2AA5)},                    // 11
-    {"Burly Wood", ie::TColor(0x87B8DE)},               // 12
-    {"Cadet Blue", ie::TColor(0xA09E5F)},               // 13
-    {"Chartreuse", ie::TColor(0x00FF7F)},               // 14
-    {"Chocolate", ie::TColor(0x1E69D2)},                // 15
-    {"Coral", ie::TColor(0x507FFF)},                    // 16
-    {"Cornflower Blue", ie::TColor(0xED9564)},          // 17
-    {"Cornsilk", ie::TColor(0xDCF8FF)},                 // 18
-    {"Crimson", ie::TColor(0x3C14DC)},                  // 19
-    {"Cyan", ie::TColor(0xFFFF00)},                     // 20
-    {"Dark Blue", ie::TColor(0x8B0000)},                // 21
-    {"Dark Cyan", ie::TColor(0x8B8B00)},                // 22
-    {"Dark Goldenrod", ie::TColor(0x0B86B8)},           // 23
-    {"Dark Gray", ie::TColor(0xA9A9A9)},                // 24
-    {"Dark Green", ie::TColor(0x006400)},               // 25
-    {"Dark Khaki", ie::TColor(0x6BB7BD)},               // 26
-    {"Dark Magenta", ie::TColor(0x8B008B)},             // 27
-    {"Dark Olive Green", ie::TColor(0x2F6B55)},         // 28
-    {"Dark Orange", ie::TColor(0x008CFF)},              // 29
-    {"Dark Orchid", ie::TColor(0xCC3299)},              // 30
-    {"Dark Red", ie::TColor(0x00008B)},                 // 31
-    {"Dark Salmon", ie::TColor(0x7A96E9)},              // 32
-    {"Dark Sea Green", ie::TColor(0x8FBC8F)},           // 33
-    {"Dark Slate Blue", ie::TColor(0x8B3D48)},          // 34
-    {"Dark Slate Gray", ie::TColor(0x4F4F2F)},          // 35
-    {"Dark Turquoise", ie::TColor(0xD1CE00)},           // 36
-    {"Dark Violet", ie::TColor(0xD30094)},              // 37
-    {"Deep Pink", ie::TColor(0x9314FF)},                // 38
-    {"Deep Sky Blue", ie::TColor(0xFFBF00)},            // 39
-    {"Dim Gray", ie::TColor(0x696969)},                 // 40
-    {"Dodger Blue", ie::TColor(0xFF901E)},              // 41
-    {"Fire Brick", ie::TColor(0x2222B2)},               // 42
-    {"Floral White", ie::TColor(0xF0FAFF)},             // 43
-    {"Forest Green", ie::TColor(0x228B22)},             // 44
-    {"Fuchsia", ie::TColor(0xFF00FF)},                  // 45
-    {"Gainsboro", ie::TColor(0xDCDCDC)},                // 46
-    {"Ghost White", ie::TColor(0xFFF8F8)},              // 47
-    {"Gold", ie::TColor(0x00D7FF)},                     // 48
-    {"Goldenrod", ie::TColor(0x20A5DA)},                // 49
-    {"Gray", ie::TColor(0x808080)},                     // 50
-    {"Green", ie::TColor(0x008000)},                    // 51
-    {"Green Yellow", ie::TColor(0x2FFFAD)},             // 52
-    {"Honeydew", ie::TColor(0xF0FFF0)},                 // 53
-    {"Hot Pink", ie::TColor(0xB469FF)},                 // 54
-    {"Indian Red", ie::TColor(0x5C5CCD)},               // 55
-    {"Indigo", ie::TColor(0x82004B)},                   // 56
-    {"Ivory", ie::TColor(0xF0F0FF)},                    // 57
-    {"Khaki", ie::TColor(0x8CE6F0)},                    // 58
-    {"Lavender", ie::TColor(0xFAE6E6)},                 // 59
-    {"Lavender Blush", ie::TColor(0xF5F0FF)},           // 60
-    {"Lawn Green", ie::TColor(0x00FC7C)},               // 61
-    {"Lemon Chiffon", ie::TColor(0xCDFAFF)},            // 62
-    {"Light Blue", ie::TColor(0xE6D8AD)},               // 63
-    {"Light Coral", ie::TColor(0x8080F0)},              // 64
-    {"Light Cyan", ie::TColor(0xFFFFE0)},               // 65
-    {"Light Goldenrod Yellow", ie::TColor(0xD2FAFA)},   // 66
-    {"Light Green", ie::TColor(0x90EE90)},              // 67
-    {"Light Grey", ie::TColor(0xD3D3D3)},               // 68
-    {"Light Pink", ie::TColor(0xC1B6FF)},               // 69
-    {"Light Salmon", ie::TColor(0x7AA0FF)},             // 70
-    {"Light Sea Green", ie::TColor(0xAAB220)},          // 71
-    {"Light Sky Blue", ie::TColor(0xFACE87)},           // 72
-    {"Light Slate Gray", ie::TColor(0x998877)},         // 73
-    {"Light Steel Blue", ie::TColor(0xDEC4B0)},         // 74
-    {"Light Yellow", ie::TColor(0xE0FFFF)},             // 75
-    {"Lime", ie::TColor(0x00FF00)},                     // 76
-    {"Lime Green", ie::TColor(0x32CD32)},               // 77
-    {"Linen", ie::TColor(0xE6F0FA)},                    // 78
-    {"Magenta", ie::TColor(0xFF00FF)},                  // 79
-    {"Maroon", ie::TColor(0x000080)},                   // 80
-    {"Medium Aquamarine", ie::TColor(0xAACD66)},        // 81
-    {"Medium Blue", ie::TColor(0xCD0000)},              // 82
-    {"Medium Orchid", ie::TColor(0xD355BA)},            // 83
-    {"Medium Purple", ie::TColor(0xDB7093)},            // 84
-    {"Medium Sea Green", ie::TColor(0x71B33C)},         // 85
-    {"Medium Purple", ie::TColor(0xDB7093)},            // 86
-    {"Medium Slate Blue", ie::TColor(0xEE687B)},        // 87
-    {"Medium Spring Green", ie::TColor(0x9AFA00)},      // 88
-    {"Medium Turquoise", ie::TColor(0xCCD148)},         // 89
-    {"Medium Violet Red", ie::TColor(0x8515C7)},        // 90
-    {"Midnight Blue", ie::TColor(0x701919)},            // 91
-    {"Mint Cream", ie::TColor(0xFAFFF5)},               // 92
-    {"Misty Rose", ie::TColor(0xE1E4FF)},               // 93
-    {"Moccasin", ie::TColor(0xB5E4FF)},                 // 94
-    {"Navajo White", ie::TColor(0xADDEFF)},             // 95
-    {"Navy", ie::TColor(0x800000)},                     // 96
-    {"Old Lace", ie::TColor(0xE6F5FD)},                 // 97
-    {"Olive", ie::TColor(0x008080)},                    // 98
-    {"Olive Drab", ie::TColor(0x238E6B)},               // 99
-    {"Orange", ie::TColor(0x00A5FF)},                   // 100
-    {"Orange Red", ie::TColor(0x0045FF)},               // 101
-    {"Orchid", ie::TColor(0xD670DA)},                   // 102
-    {"Pale Goldenrod", ie::TColor(0xAAE8EE)},           // 103
-    {"Pale Green", ie::TColor(0x98FB98)},               // 104
-    {"Pale Turquoise", ie::TColor(0xEEEEAF)},           // 105
-    {"Pale Violet Red", ie::TColor(0x9370DB)},          // 106
-    {"Papaya Whip", ie::TColor(0xD5EFFF)},              // 107
-    {"Peach Puff", ie::TColor(0xBDDBFF)},               // 108
-    {"Peru", ie::TColor(0x3F85CD)},                     // 109
-    {"Pink", ie::TColor(0xCBC0FF)},                     // 110
-    {"Plum", ie::TColor(0xDDA0DD)},                     // 111
-    {"Powder Blue", ie::TColor(0xE6E0B0)},              // 112
-    {"Purple", ie::TColor(0x800080)},                   // 113
-    {"Red", ie::TColor(0x0000FF)},                      // 114
-    {"Rosy Brown", ie::TColor(0x8F8FBC)},               // 115
-    {"Royal Blue", ie::TColor(0xE16941)},               // 116
-    {"Saddle Brown", ie::TColor(0x13458B)},             // 117
-    {"Salmon", ie::TColor(0x7280FA)},                   // 118
-    {"Sandy Brown", ie::TColor(0x60A4F4)},              // 119
-    {"Sea Green", ie::TColor(0x578B2E)},                // 120
-    {"Seashell", ie::TColor(0xEEF5FF)},                 // 121
-    {"Sienna", ie::TColor(0x2D52A0)},                   // 122
-    {"Silver", ie::TColor(0xC0C0C0)},                   // 123
-    {"Sky Blue", ie::TColor(0xEBCE87)},                 // 124
-    {"Slate Blue", ie::TColor(0xCD5A6A)},               // 125
-    {"Slate Gray", ie::TColor(0x908070)},               // 126
-    {"Snow", ie::TColor(0xFAFAFF)},                     // 127
-    {"Spring Green", ie::TColor(0x7FFF00)},             // 128
-    {"Steel Blue", ie::TColor(0xB48246)},               // 129
-    {"Tan", ie::TColor(0x8CB4D2)},                      // 130
-    {"Teal", ie::TColor(0x808000)},                     // 131
-    {"Thistle", ie::TColor(0xD8BFD8)},                  // 132
-    {"Tomato", ie::TColor(0x4763FD)},                   // 133
-    {"Turquoise", ie::TColor(0xD0E040)},                // 134
-    {"Violet", ie::TColor(0xEE82EE)},                   // 135
-    {"Wheat", ie::TColor(0xB3DEF5)},                    // 136
-    {"White", ie::TColor(0xFFFFFF)},                    // 137
-    {"White Smoke", ie::TColor(0xF5F5F5)},              // 138
-    {"Win 10 Blue", ie::TColor(0xB8824D)},              // 139
-    {"Yellow", ie::TColor(0x00FFFF)},                   // 140
-    {"Yellow Green", ie::TColor(0x32CD9A)},             // 141
-    {"Active Border", ie::TColor(0xFF00000A)},          // 142
-    {"Active Caption", ie::TColor(0xFF000002)},         // 143
-    {"Appwork Space", ie::TColor(0xFF00000C)},          // 144
-    {"Background", ie::TColor(0xFF000001)},             // 145
-    {"Button Face", ie::TColor(0xFF00000F)},            // 146
-    {"Button Highlight", ie::TColor(0xFF000014)},       // 147
-    {"Button Shadow", ie::TColor(0xFF000010)},          // 148
-    {"Button Text", ie::TColor(0xFF000012)},            // 149
-    {"Caption Text", ie::TColor(0xFF000009)},           // 150
-    {"Gray Text", ie::TColor(0xFF000011)},              // 151
-    {"Highlight", ie::TColor(0xFF00000D)},              // 152
-    {"Highlight Text", ie::TColor(0xFF00000E)},         // 153
-    {"Inactive Border", ie::TColor(0xFF00000B)},        // 154
-    {"Inactive Caption", ie::TColor(0xFF000003)},       // 155
-    {"Inactive Caption Text", ie::TColor(0xFF000013)},  // 156
-    {"Info Background", ie::TColor(0xFF000018)},        // 157
-    {"Info Text", ie::TColor(0xFF000017)},              // 158
-    {"Menu", ie::TColor(0xFF000004)},                   // 159
-    {"Menu Text", ie::TColor(0xFF000007)},              // 160
-    {"Scrollbar", ie::TColor(0xFF000000)},              // 161
-    {"Threed Dark Shadow", ie::TColor(0xFF000015)},     // 162
-    {"Threed Face", ie::TColor(0xFF00000F)},            // 163
-    {"Threed Highlight", ie::TColor(0xFF00000E)},       // 164
-    {"Threed Light Shadow", ie::TColor(0xFF000016)},    // 165
-    {"Threed Shadow", ie::TColor(0xFF000010)},          // 166
-    {"Window", ie::TColor(0xFF000005)},                 // 167
-    {"Window Frame", ie::TColor(0xFF000006)},           // 168
-    {"Window Text", ie::TColor(0xFF000008)},            // 169
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Alice Blue"), ie::TColor(0xFFF8F0)},               // 0
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Antique White"), ie::TColor(0xD7EBFA)},            // 1
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Aqua"), ie::TColor(0xFFFF00)},                     // 2
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Aquamarine"), ie::TColor(0x7FD4FF)},               // 3
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Azure"), ie::TColor(0xFFFFF0)},                    // 4
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Beige"), ie::TColor(0xDCF5F5)},                    // 5
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Bisque"), ie::TColor(0xC4E4FF)},                   // 6
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Black"), ie::TColor(0x000000)},                    // 7
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Blanched Almond"), ie::TColor(0xCDFFFF)},          // 8
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Blue"), ie::TColor(0xFF0000)},                     // 9
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Blue Violet"), ie::TColor(0xE22B8A)},              // 10
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Brown"), ie::TColor(0x2A2AA5)},                    // 11
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Burly Wood"), ie::TColor(0x87B8DE)},               // 12
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Cadet Blue"), ie::TColor(0xA09E5F)},               // 13
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Chartreuse"), ie::TColor(0x00FF7F)},               // 14
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Chocolate"), ie::TColor(0x1E69D2)},                // 15
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Coral"), ie::TColor(0x507FFF)},                    // 16
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Cornflower Blue"), ie::TColor(0xED9564)},          // 17
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Cornsilk"), ie::TColor(0xDCF8FF)},                 // 18
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Crimson"), ie::TColor(0x3C14DC)},                  // 19
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Cyan"), ie::TColor(0xFFFF00)},                     // 20
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Blue"), ie::TColor(0x8B0000)},                // 21
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Cyan"), ie::TColor(0x8B8B00)},                // 22
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Goldenrod"), ie::TColor(0x0B86B8)},           // 23
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Gray"), ie::TColor(0xA9A9A9)},                // 24
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Green"), ie::TColor(0x006400)},               // 25
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Khaki"), ie::TColor(0x6BB7BD)},               // 26
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Magenta"), ie::TColor(0x8B008B)},             // 27
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Olive Green"), ie::TColor(0x2F6B55)},         // 28
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Orange"), ie::TColor(0x008CFF)},              // 29
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Orchid"), ie::TColor(0xCC3299)},              // 30
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Red"), ie::TColor(0x00008B)},                 // 31
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Salmon"), ie::TColor(0x7A96E9)},              // 32
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Sea Green"), ie::TColor(0x8FBC8F)},           // 33
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Slate Blue"), ie::TColor(0x8B3D48)},          // 34
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Slate Gray"), ie::TColor(0x4F4F2F)},          // 35
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Turquoise"), ie::TColor(0xD1CE00)},           // 36
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dark Violet"), ie::TColor(0xD30094)},              // 37
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Deep Pink"), ie::TColor(0x9314FF)},                // 38
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Deep Sky Blue"), ie::TColor(0xFFBF00)},            // 39
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dim Gray"), ie::TColor(0x696969)},                 // 40
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Dodger Blue"), ie::TColor(0xFF901E)},              // 41
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Fire Brick"), ie::TColor(0x2222B2)},               // 42
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Floral White"), ie::TColor(0xF0FAFF)},             // 43
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Forest Green"), ie::TColor(0x228B22)},             // 44
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Fuchsia"), ie::TColor(0xFF00FF)},                  // 45
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Gainsboro"), ie::TColor(0xDCDCDC)},                // 46
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Ghost White"), ie::TColor(0xFFF8F8)},              // 47
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Gold"), ie::TColor(0x00D7FF)},                     // 48
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Goldenrod"), ie::TColor(0x20A5DA)},                // 49
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Gray"), ie::TColor(0x808080)},                     // 50
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Green"), ie::TColor(0x008000)},                    // 51
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Green Yellow"), ie::TColor(0x2FFFAD)},             // 52
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Honeydew"), ie::TColor(0xF0FFF0)},                 // 53
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Hot Pink"), ie::TColor(0xB469FF)},                 // 54
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Indian Red"), ie::TColor(0x5C5CCD)},               // 55
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Indigo"), ie::TColor(0x82004B)},                   // 56
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Ivory"), ie::TColor(0xF0F0FF)},                    // 57
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Khaki"), ie::TColor(0x8CE6F0)},                    // 58
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Lavender"), ie::TColor(0xFAE6E6)},                 // 59
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Lavender Blush"), ie::TColor(0xF5F0FF)},           // 60
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Lawn Green"), ie::TColor(0x00FC7C)},               // 61
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Lemon Chiffon"), ie::TColor(0xCDFAFF)},            // 62
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Blue"), ie::TColor(0xE6D8AD)},               // 63
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Coral"), ie::TColor(0x8080F0)},              // 64
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Cyan"), ie::TColor(0xFFFFE0)},               // 65
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Goldenrod Yellow"), ie::TColor(0xD2FAFA)},   // 66
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Green"), ie::TColor(0x90EE90)},              // 67
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Grey"), ie::TColor(0xD3D3D3)},               // 68
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Pink"), ie::TColor(0xC1B6FF)},               // 69
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Salmon"), ie::TColor(0x7AA0FF)},             // 70
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Sea Green"), ie::TColor(0xAAB220)},          // 71
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Sky Blue"), ie::TColor(0xFACE87)},           // 72
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Slate Gray"), ie::TColor(0x998877)},         // 73
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Steel Blue"), ie::TColor(0xDEC4B0)},         // 74
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Light Yellow"), ie::TColor(0xE0FFFF)},             // 75
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Lime"), ie::TColor(0x00FF00)},                     // 76
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Lime Green"), ie::TColor(0x32CD32)},               // 77
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Linen"), ie::TColor(0xE6F0FA)},                    // 78
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Magenta"), ie::TColor(0xFF00FF)},                  // 79
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Maroon"), ie::TColor(0x000080)},                   // 80
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Aquamarine"), ie::TColor(0xAACD66)},        // 81
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Blue"), ie::TColor(0xCD0000)},              // 82
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Orchid"), ie::TColor(0xD355BA)},            // 83
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Purple"), ie::TColor(0xDB7093)},            // 84
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Sea Green"), ie::TColor(0x71B33C)},         // 85
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Purple"), ie::TColor(0xDB7093)},            // 86
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Slate Blue"), ie::TColor(0xEE687B)},        // 87
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Spring Green"), ie::TColor(0x9AFA00)},      // 88
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Turquoise"), ie::TColor(0xCCD148)},         // 89
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Medium Violet Red"), ie::TColor(0x8515C7)},        // 90
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Midnight Blue"), ie::TColor(0x701919)},            // 91
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Mint Cream"), ie::TColor(0xFAFFF5)},               // 92
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Misty Rose"), ie::TColor(0xE1E4FF)},               // 93
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Moccasin"), ie::TColor(0xB5E4FF)},                 // 94
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Navajo White"), ie::TColor(0xADDEFF)},             // 95
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Navy"), ie::TColor(0x800000)},                     // 96
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Old Lace"), ie::TColor(0xE6F5FD)},                 // 97
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Olive"), ie::TColor(0x008080)},                    // 98
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Olive Drab"), ie::TColor(0x238E6B)},               // 99
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Orange"), ie::TColor(0x00A5FF)},                   // 100
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Orange Red"), ie::TColor(0x0045FF)},               // 101
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Orchid"), ie::TColor(0xD670DA)},                   // 102
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Pale Goldenrod"), ie::TColor(0xAAE8EE)},           // 103
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Pale Green"), ie::TColor(0x98FB98)},               // 104
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Pale Turquoise"), ie::TColor(0xEEEEAF)},           // 105
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Pale Violet Red"), ie::TColor(0x9370DB)},          // 106
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Papaya Whip"), ie::TColor(0xD5EFFF)},              // 107
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Peach Puff"), ie::TColor(0xBDDBFF)},               // 108
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Peru"), ie::TColor(0x3F85CD)},                     // 109
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Pink"), ie::TColor(0xCBC0FF)},                     // 110
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Plum"), ie::TColor(0xDDA0DD)},                     // 111
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Powder Blue"), ie::TColor(0xE6E0B0)},              // 112
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Purple"), ie::TColor(0x800080)},                   // 113
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Red"), ie::TColor(0x0000FF)},                      // 114
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Rosy Brown"), ie::TColor(0x8F8FBC)},               // 115
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Royal Blue"), ie::TColor(0xE16941)},               // 116
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Saddle Brown"), ie::TColor(0x13458B)},             // 117
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Salmon"), ie::TColor(0x7280FA)},                   // 118
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Sandy Brown"), ie::TColor(0x60A4F4)},              // 119
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Sea Green"), ie::TColor(0x578B2E)},                // 120
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Seashell"), ie::TColor(0xEEF5FF)},                 // 121
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Sienna"), ie::TColor(0x2D52A0)},                   // 122
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Silver"), ie::TColor(0xC0C0C0)},                   // 123
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Sky Blue"), ie::TColor(0xEBCE87)},                 // 124
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Slate Blue"), ie::TColor(0xCD5A6A)},               // 125
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Slate Gray"), ie::TColor(0x908070)},               // 126
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Snow"), ie::TColor(0xFAFAFF)},                     // 127
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Spring Green"), ie::TColor(0x7FFF00)},             // 128
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Steel Blue"), ie::TColor(0xB48246)},               // 129
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Tan"), ie::TColor(0x8CB4D2)},                      // 130
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Teal"), ie::TColor(0x808000)},                     // 131
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Thistle"), ie::TColor(0xD8BFD8)},                  // 132
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Tomato"), ie::TColor(0x4763FD)},                   // 133
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Turquoise"), ie::TColor(0xD0E040)},                // 134
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Violet"), ie::TColor(0xEE82EE)},                   // 135
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Wheat"), ie::TColor(0xB3DEF5)},                    // 136
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "White"), ie::TColor(0xFFFFFF)},                    // 137
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "White Smoke"), ie::TColor(0xF5F5F5)},              // 138
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Win 10 Blue"), ie::TColor(0xB8824D)},              // 139
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Yellow"), ie::TColor(0x00FFFF)},                   // 140
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Yellow Green"), ie::TColor(0x32CD9A)},             // 141
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Active Border"), ie::TColor(0xFF00000A)},          // 142
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Active Caption"), ie::TColor(0xFF000002)},         // 143
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Appwork Space"), ie::TColor(0xFF00000C)},          // 144
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Background"), ie::TColor(0xFF000001)},             // 145
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Button Face"), ie::TColor(0xFF00000F)},            // 146
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Button Highlight"), ie::TColor(0xFF000014)},       // 147
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Button Shadow"), ie::TColor(0xFF000010)},          // 148
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Button Text"), ie::TColor(0xFF000012)},            // 149
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Caption Text"), ie::TColor(0xFF000009)},           // 150
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Gray Text"), ie::TColor(0xFF000011)},              // 151
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Highlight"), ie::TColor(0xFF00000D)},              // 152
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Highlight Text"), ie::TColor(0xFF00000E)},         // 153
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Inactive Border"), ie::TColor(0xFF00000B)},        // 154
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Inactive Caption"), ie::TColor(0xFF000003)},       // 155
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Inactive Caption Text"), ie::TColor(0xFF000013)},  // 156
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Info Background"), ie::TColor(0xFF000018)},        // 157
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Info Text"), ie::TColor(0xFF000017)},              // 158
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Menu"), ie::TColor(0xFF000004)},                   // 159
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Menu Text"), ie::TColor(0xFF000007)},              // 160
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Scrollbar"), ie::TColor(0xFF000000)},              // 161
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Threed Dark Shadow"), ie::TColor(0xFF000015)},     // 162
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Threed Face"), ie::TColor(0xFF00000F)},            // 163
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Threed Highlight"), ie::TColor(0xFF00000E)},       // 164
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Threed Light Shadow"), ie::TColor(0xFF000016)},    // 165
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Threed Shadow"), ie::TColor(0xFF000010)},          // 166
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Window"), ie::TColor(0xFF000005)},                 // 167
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Window Frame"), ie::TColor(0xFF000006)},           // 168
+    {QT_TRANSLATE_NOOP("daubery::NamedColors", "Window Text"), ie::TColor(0xFF000008)},            // 169
 }};
 
 namespace {
@@ -380,6 +381,10 @@ QString ColorToPlainName(TColor Color) {
   return s.contains(QLatin1String("cl"), Qt::CaseInsensitive) ? s.mid(2) : s;
 }
 
+QString ColorNameText(const QString& Name) {
+  return QCoreApplication::translate("daubery::NamedColors", Name.toUtf8().constData());
+}
+
 QString PaletteHintText(TColor Color) {
   TColor c = ie::ColorToRGB(Color);
   int r, g, b, h, s, l, hv, sv, vv;
@@ -387,12 +392,18 @@ QString PaletteHintText(TColor Color) {
   ColorToHSL240(c, h, s, l);
   ColorToHSV99(c, hv, sv, vv);
   QString name;
-  if (!FindColorName(c, name)) name = ColorToPlainName(c);
+  if (FindColorName(c, name))
+    name = ColorNameText(name);
+  else
+    name = ColorToPlainName(c);
   const QString cr = QStringLiteral("\r");
-  return QStringLiteral("Color: ") + ColorToHexText(c) + cr + QStringLiteral("Name: ") + name + cr +
-         QStringLiteral("RGB: (R) %1 (G) %2 (B) %3").arg(r).arg(g).arg(b) + cr +
-         QStringLiteral("HSL: (H) %1 (S) %2 (L) %3").arg(h).arg(s).arg(l) + cr +
-         QStringLiteral("HSV: (H) %1 (S) %2 (V) %3").arg(hv).arg(sv).arg(vv);
+  return QCoreApplication::translate("daubery::PaletteHintText", "Color: %1").arg(ColorToHexText(c)) + cr +
+         QCoreApplication::translate("daubery::PaletteHintText", "Name: %1").arg(name) + cr +
+         QCoreApplication::translate("daubery::PaletteHintText", "RGB: (R) %1 (G) %2 (B) %3").arg(r).arg(g).arg(b) +
+         cr +
+         QCoreApplication::translate("daubery::PaletteHintText", "HSL: (H) %1 (S) %2 (L) %3").arg(h).arg(s).arg(l) +
+         cr +
+         QCoreApplication::translate("daubery::PaletteHintText", "HSV: (H) %1 (S) %2 (V) %3").arg(hv).arg(sv).arg(vv);
 }
 
 }  // namespace daubery

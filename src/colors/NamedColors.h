@@ -48,4 +48,7 @@ QString ColorToPlainName(ie::TColor Color);
 // "RGB: ", "HSL: " and "HSV: " (system colours are described by their current value).
 QString PaletteHintText(ie::TColor Color);
 
+// A name of the table (FindColorName's) in the user's language, for showing it.
+QString ColorNameText(const QString& Name);
+
 }  // namespace daubery

@@ -1,5 +1,6 @@
 #include "colors/Palettes.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "colors/NamedColors.h"
@@ -13,15 +14,24 @@ const std::array<TColor, 16> BasicColors = {0x000000, 0x000080, 0x008000, 0x0080
                                             0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 const std::array<TPaletteChoice, 9> PaletteChoices = {{
-    {"Default", ie::clNone, 8, "Default Palette: "},
-    {"Developers Express", ie::clNone, 3, "Developers Express Palette- "},
-    {"Jasc", ie::clNone, 3, "Jasc Palette- "},
-    {"Gray", 0x808080, 3, "Gray Palette- "},
-    {"Red", 0x0000FF, 3, "Red Palette- "},
-    {"Green", 0x008000, 3, "Green Palette- "},
-    {"Blue", 0xFF0000, 3, "Blue Palette- "},
-    {"Brown", 0x003E75, 3, "Brown Palette- "},
-    {"Yellow", 0x00FFFF, 3, "Yellow Palette- "},
+    {QT_TRANSLATE_NOOP("daubery::Palettes", "Default"), ie::clNone, 8,
+     QT_TRANSLATE_NOOP("daubery::Palettes", "Default Palette: ")},
+    {QT_TRANSLATE_NOOP("daubery::Palettes", "Developers Express"), ie::clNone, 3,
+     QT_TRANSLATE_NOOP("daubery::Palettes", "Developers Express Palette- ")},
+    {QT_TRANSLATE_NOOP("daubery::Palettes", "Jasc"), ie::clNone, 3,
+     QT_TRANSLATE_NOOP("daubery::Palettes", "Jasc Palette- ")},
+    {QT_TRANSLATE_NOOP("daubery::Palettes", "Gray"), 0x808080, 3,
+     QT_TRANSLATE_NOOP("daubery::Palettes", "Gray Palette- ")},
+    {QT_TRANSLATE_NOOP("daubery::Palettes", "Red"), 0x0000FF, 3,
+     QT_TRANSLATE_NOOP("daubery::Palettes", "Red Palette- ")},
+    {QT_TRANSLATE_NOOP("daubery::Palettes", "Green"), 0x008000, 3,
+     QT_TRANSLATE_NOOP("daubery::Palettes", "Green Palette- ")},
+    {QT_TRANSLATE_NOOP("daubery::Palettes", "Blue"), 0xFF0000, 3,
+     QT_TRANSLATE_NOOP("daubery::Palettes", "Blue Palette- ")},
+    {QT_TRANSLATE_NOOP("daubery::Palettes", "Brown"), 0x003E75, 3,
+     QT_TRANSLATE_NOOP("daubery::Palettes", "Brown Palette- ")},
+    {QT_TRANSLATE_NOOP("daubery::Palettes", "Yellow"), 0x00FFFF, 3,
+     QT_TRANSLATE_NOOP("daubery::Palettes", "Yellow Palette- ")},
 }};
 
 namespace {
@@ -76,9 +86,13 @@ QString hex6(TColor c) {
 
 }  // namespace
 
+QString PaletteChoiceText(int choice) {
+  return QCoreApplication::translate("daubery::Palettes", PaletteChoices[choice].Item);
+}
+
 int PaletteChoiceIndex(const QString& item) {
   for (int i = 0; i < int(PaletteChoices.size()); ++i)
-    if (item == QLatin1String(PaletteChoices[i].Item)) return i;
+    if (item == QLatin1String(PaletteChoices[i].Item) || item == PaletteChoiceText(i)) return i;
   return -1;
 }
 
@@ -131,7 +145,7 @@ QStringList PaletteColorTexts(int choice) {
 }
 
 QString PaletteGroupCaption(int choice, int colorCount) {
-  return QString::fromLatin1(PaletteChoices[choice].Caption) + QString::number(colorCount);
+  return QCoreApplication::translate("daubery::Palettes", PaletteChoices[choice].Caption) + QString::number(colorCount);
 }
 
 QStringList SeedPaletteTexts() {

@@ -21,7 +21,9 @@ struct TPaletteChoice {
   const char* Caption;  // group caption before the colour count ("Gray Palette- ")
 };
 extern const std::array<TPaletteChoice, 9> PaletteChoices;
-// The index of an item text, -1 when no item has it.
+// The item text of a choice (0 .. 8) in the user's language, as the combo boxes show it.
+QString PaletteChoiceText(int choice);
+// The index of an item text (as designed or as shown), -1 when no item has it.
 int PaletteChoiceIndex(const QString& item);
 
 // The list of an item (0 .. 8), as colour texts.

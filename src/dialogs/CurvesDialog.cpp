@@ -49,14 +49,15 @@ QString TFormCurves::SavePictureDialog1Filter() {
   QString all, entries;
   for (const char* e : exts) {
     all += QString(all.isEmpty() ? "" : ";") + "*." + e;
-    entries += QString("|") + QString(e).toUpper() + " Image (*." + e + ")|*." + e;
+    entries += QString("|") + TFormCurves::tr("%1 Image (*.%2)").arg(QString(e).toUpper(), e) + "|*." + e;
   }
-  return "All (" + all + ")|" + all + entries + "|Curve File (*.acv))|*.acv";
+  return TFormCurves::tr("All (%1)").arg(all) + "|" + all + entries + "|" + TFormCurves::tr("Curve File (*.acv))") +
+         "|*.acv";
 }
 
 TFormCurves::TFormCurves(Services* services, TDialogHost* host, QWidget* owner)
     : QDialog(owner), services_(services), host_(host) {
-  setWindowTitle("FormCurves");
+  setWindowTitle(tr("FormCurves"));
   setObjectName("FormCurves");
   resize(980, 610);
   auto* outer = new QVBoxLayout(this);
@@ -75,24 +76,24 @@ TFormCurves::TFormCurves(Services* services, TDialogHost* host, QWidget* owner)
   pnlTool->setFixedWidth(288);
   top->addWidget(pnlTool);
   auto* tl = new QGridLayout(pnlTool);
-  Open1 = new QPushButton("Open Image...", pnlTool);
-  Save1 = new QPushButton("Save Changes...", pnlTool);
-  labPreset = new QLabel("Preset:", pnlTool);
+  Open1 = new QPushButton(tr("Open Image..."), pnlTool);
+  Save1 = new QPushButton(tr("Save Changes..."), pnlTool);
+  labPreset = new QLabel(tr("Preset:"), pnlTool);
   Presets1 = new QComboBox(pnlTool);
   Presets1->setMaxVisibleItems(20);
-  Add1 = new QPushButton("Add...", pnlTool);
+  Add1 = new QPushButton(tr("Add..."), pnlTool);
   IEColorCurve1 = new TIEColorCurve(pnlTool);
   IEColorCurve1->PreviewImageView = ImageView1;
-  labChannel = new QLabel("Channel:", pnlTool);
+  labChannel = new QLabel(tr("Channel:"), pnlTool);
   Channel1 = new QComboBox(pnlTool);
-  Channel1->addItems({"RGB", "Red", "Green", "Blue"});
-  Reset1 = new QPushButton("Reset Channel", pnlTool);
-  ResetAll1 = new QPushButton("Reset All", pnlTool);
-  Label1 = new QLabel("Options", pnlTool);
-  Guidelines1 = new TToggleSwitch("Guidelines", pnlTool);
-  CursorSight1 = new TToggleSwitch("Cursor Sight", pnlTool);
-  CircularPoints1 = new TToggleSwitch("Circular Points", pnlTool);
-  SmallFilledPoints1 = new TToggleSwitch("Small Filled Points", pnlTool);
+  Channel1->addItems({tr("RGB"), tr("Red"), tr("Green"), tr("Blue")});
+  Reset1 = new QPushButton(tr("Reset Channel"), pnlTool);
+  ResetAll1 = new QPushButton(tr("Reset All"), pnlTool);
+  Label1 = new QLabel(tr("Options"), pnlTool);
+  Guidelines1 = new TToggleSwitch(tr("Guidelines"), pnlTool);
+  CursorSight1 = new TToggleSwitch(tr("Cursor Sight"), pnlTool);
+  CircularPoints1 = new TToggleSwitch(tr("Circular Points"), pnlTool);
+  SmallFilledPoints1 = new TToggleSwitch(tr("Small Filled Points"), pnlTool);
   int r = 0;
   tl->addWidget(Open1, r, 0);
   tl->addWidget(Save1, r++, 1, 1, 2);
@@ -111,10 +112,10 @@ TFormCurves::TFormCurves(Services* services, TDialogHost* host, QWidget* owner)
 
   auto* bottom = new QHBoxLayout();
   outer->addLayout(bottom);
-  Ok1 = new QPushButton("Ok", this);
-  Cancel1 = new QPushButton("Cancel", this);
-  Apply1 = new QPushButton("Apply", this);
-  Apply1->setToolTip("Apply curve to the image");
+  Ok1 = new QPushButton(tr("Ok"), this);
+  Cancel1 = new QPushButton(tr("Cancel"), this);
+  Apply1 = new QPushButton(tr("Apply"), this);
+  Apply1->setToolTip(tr("Apply curve to the image"));
   bottom->addStretch();
   bottom->addWidget(Ok1);
   bottom->addWidget(Cancel1);
@@ -192,7 +193,7 @@ void TFormCurves::Presets1Change() {
 }
 
 void TFormCurves::Add1Click() {
-  const std::optional<QString> answer = services_->inputQuery("Curve Name", "Specify a curve name", QString());
+  const std::optional<QString> answer = services_->inputQuery(tr("Curve Name"), tr("Specify a curve name"), QString());
   if (!answer || answer->trimmed().isEmpty()) return;
   const QString name = answer->trimmed();
   QDir().mkpath(CurvePresetFolder());
@@ -283,7 +284,7 @@ void TFormCurves::Apply1Click() {
   TImageView* doc = host_ ? host_->DocumentView() : nullptr;
   if (!doc) return;
   BusyCursor busy;
-  doc->Proc().SaveUndo("ColorCurve " + QString::number(doc->Proc().UndoCount() + 1), ieuImage, false);
+  doc->Proc().SaveUndo(tr("ColorCurve ") + QString::number(doc->Proc().UndoCount() + 1), ieuImage, false);
   host_->UpdateUndo();
   IEColorCurve1->ApplyCurve(*doc->IEBitmap());
   doc->Proc().ImageChanged();

@@ -27,30 +27,33 @@ struct NamedColor {
 };
 // Standard colours, then the extended ones.
 const NamedColor kBoxColors[] = {
-    {clBlack, "Black"},
-    {clMaroon, "Maroon"},
-    {clGreen, "Green"},
-    {clOlive, "Olive"},
-    {clNavy, "Navy"},
-    {clPurple, "Purple"},
-    {clTeal, "Teal"},
-    {clGray, "Gray"},
-    {clSilver, "Silver"},
-    {clRed, "Red"},
-    {clLime, "Lime"},
-    {clYellow, "Yellow"},
-    {clBlue, "Blue"},
-    {clFuchsia, "Fuchsia"},
-    {clAqua, "Aqua"},
-    {clWhite, "White"},
-    {RGBColor(192, 220, 192), "Money Green"},
-    {RGBColor(166, 202, 240), "Sky Blue"},
-    {RGBColor(255, 251, 240), "Cream"},
-    {RGBColor(160, 160, 164), "Medium Gray"},
+    {clBlack, QT_TRANSLATE_NOOP("daubery::TColorBox", "Black")},
+    {clMaroon, QT_TRANSLATE_NOOP("daubery::TColorBox", "Maroon")},
+    {clGreen, QT_TRANSLATE_NOOP("daubery::TColorBox", "Green")},
+    {clOlive, QT_TRANSLATE_NOOP("daubery::TColorBox", "Olive")},
+    {clNavy, QT_TRANSLATE_NOOP("daubery::TColorBox", "Navy")},
+    {clPurple, QT_TRANSLATE_NOOP("daubery::TColorBox", "Purple")},
+    {clTeal, QT_TRANSLATE_NOOP("daubery::TColorBox", "Teal")},
+    {clGray, QT_TRANSLATE_NOOP("daubery::TColorBox", "Gray")},
+    {clSilver, QT_TRANSLATE_NOOP("daubery::TColorBox", "Silver")},
+    {clRed, QT_TRANSLATE_NOOP("daubery::TColorBox", "Red")},
+    {clLime, QT_TRANSLATE_NOOP("daubery::TColorBox", "Lime")},
+    {clYellow, QT_TRANSLATE_NOOP("daubery::TColorBox", "Yellow")},
+    {clBlue, QT_TRANSLATE_NOOP("daubery::TColorBox", "Blue")},
+    {clFuchsia, QT_TRANSLATE_NOOP("daubery::TColorBox", "Fuchsia")},
+    {clAqua, QT_TRANSLATE_NOOP("daubery::TColorBox", "Aqua")},
+    {clWhite, QT_TRANSLATE_NOOP("daubery::TColorBox", "White")},
+    {RGBColor(192, 220, 192), QT_TRANSLATE_NOOP("daubery::TColorBox", "Money Green")},
+    {RGBColor(166, 202, 240), QT_TRANSLATE_NOOP("daubery::TColorBox", "Sky Blue")},
+    {RGBColor(255, 251, 240), QT_TRANSLATE_NOOP("daubery::TColorBox", "Cream")},
+    {RGBColor(160, 160, 164), QT_TRANSLATE_NOOP("daubery::TColorBox", "Medium Gray")},
 };
 const NamedColor kSystemColors[] = {
-    {clWindow, "Window"},       {clWindowText, "Window Text"}, {clBtnFace, "Button Face"},
-    {clHighlight, "Highlight"}, {clBtnText, "Button Text"},
+    {clWindow, QT_TRANSLATE_NOOP("daubery::TColorBox", "Window")},
+    {clWindowText, QT_TRANSLATE_NOOP("daubery::TColorBox", "Window Text")},
+    {clBtnFace, QT_TRANSLATE_NOOP("daubery::TColorBox", "Button Face")},
+    {clHighlight, QT_TRANSLATE_NOOP("daubery::TColorBox", "Highlight")},
+    {clBtnText, QT_TRANSLATE_NOOP("daubery::TColorBox", "Button Text")},
 };
 
 struct FileTypeRow {
@@ -59,14 +62,14 @@ struct FileTypeRow {
   const char* ext;
 };
 const FileTypeRow kFileTypes[8] = {
-    {2, "Gif image file", ".gif"},
-    {3, "Jpeg bitmap file", ".jpg"},
-    {5, "Windows bitmap file", ".bmp"},
-    {6, "Windows icon file", ".ico"},
-    {8, "Portable network graphics file", ".png"},
-    {9, "Windows metafile file", ".wmf"},
-    {10, "Enhanced windows metafile file", ".emf"},
-    {1, "TIFF bitmap file", ".tif"},
+    {2, QT_TRANSLATE_NOOP("daubery::TFormNewImage", "Gif image file"), ".gif"},
+    {3, QT_TRANSLATE_NOOP("daubery::TFormNewImage", "Jpeg bitmap file"), ".jpg"},
+    {5, QT_TRANSLATE_NOOP("daubery::TFormNewImage", "Windows bitmap file"), ".bmp"},
+    {6, QT_TRANSLATE_NOOP("daubery::TFormNewImage", "Windows icon file"), ".ico"},
+    {8, QT_TRANSLATE_NOOP("daubery::TFormNewImage", "Portable network graphics file"), ".png"},
+    {9, QT_TRANSLATE_NOOP("daubery::TFormNewImage", "Windows metafile file"), ".wmf"},
+    {10, QT_TRANSLATE_NOOP("daubery::TFormNewImage", "Enhanced windows metafile file"), ".emf"},
+    {1, QT_TRANSLATE_NOOP("daubery::TFormNewImage", "TIFF bitmap file"), ".tif"},
 };
 
 const struct {
@@ -99,10 +102,10 @@ QString plainName(TColor c) {
 // ---- colour box ----
 
 TColorBox::TColorBox(Services* services, QWidget* parent) : QComboBox(parent), services_(services) {
-  addItem("Custom...", QVariant());
-  for (const NamedColor& c : kBoxColors) addColor(c.color, c.name);
-  for (const NamedColor& c : kSystemColors) addColor(c.color, c.name);
-  setAccessibleName("Background colour");
+  addItem(tr("Custom..."), QVariant());
+  for (const NamedColor& c : kBoxColors) addColor(c.color, tr(c.name));
+  for (const NamedColor& c : kSystemColors) addColor(c.color, tr(c.name));
+  setAccessibleName(tr("Background colour"));
   connect(this, &QComboBox::activated, this, [this](int i) {
     if (i == 0) {
       const std::optional<TColor> c = services_ ? services_->colorDialog(Selected()) : std::nullopt;
@@ -135,16 +138,16 @@ void TColorBox::SetSelected(TColor c) {
 
 QString TColorBox::NameOf(TColor c) {
   for (const NamedColor& n : kBoxColors)
-    if (n.color == c) return n.name;
+    if (n.color == c) return tr(n.name);
   for (const NamedColor& n : kSystemColors)
-    if (n.color == c) return n.name;
+    if (n.color == c) return tr(n.name);
   return {};
 }
 
 // ---- dialog ----
 
 TFormNewImage::TFormNewImage(Services* services, QWidget* owner) : QDialog(owner), services_(services) {
-  setWindowTitle("New Image Color Depth, Background Color, File Type and Dimensions");
+  setWindowTitle(tr("New Image Color Depth, Background Color, File Type and Dimensions"));
   setObjectName("FormNewImage");
   setFixedSize(503, 382);
   QPalette pal = palette();
@@ -153,25 +156,26 @@ TFormNewImage::TFormNewImage(Services* services, QWidget* owner) : QDialog(owner
   setAutoFillBackground(true);
 
   auto* grid = new QGridLayout(this);
-  ColorDepth1 = new QGroupBox("Color Depth", this);
+  ColorDepth1 = new QGroupBox(tr("Color Depth"), this);
   ColorDepth1Items = new QButtonGroup(ColorDepth1);
   auto* cdl = new QVBoxLayout(ColorDepth1);
-  const char* depthItems[] = {"True Color +Alpha (RGBA 32-bit)", "True Color (RGB 24-bit)", "256 Color (RGB 8-bit)",
-                              "16 Color (RGB 4-bit)", "Monochrome (RGB 2-bit)"};
+  const char* depthItems[] = {QT_TR_NOOP("True Color +Alpha (RGBA 32-bit)"), QT_TR_NOOP("True Color (RGB 24-bit)"),
+                              QT_TR_NOOP("256 Color (RGB 8-bit)"), QT_TR_NOOP("16 Color (RGB 4-bit)"),
+                              QT_TR_NOOP("Monochrome (RGB 2-bit)")};
   for (int i = 0; i < 5; ++i) {
-    auto* b = new QRadioButton(depthItems[i], ColorDepth1);
+    auto* b = new QRadioButton(tr(depthItems[i]), ColorDepth1);
     ColorDepth1Items->addButton(b, i);
     cdl->addWidget(b);
   }
   ColorDepth1Items->button(1)->setChecked(true);
 
-  Dimensions1 = new QGroupBox("Dimensions", this);
+  Dimensions1 = new QGroupBox(tr("Dimensions"), this);
   DimensionItems = new QButtonGroup(Dimensions1);
   auto* dl = new QGridLayout(Dimensions1);
-  const char* dims[] = {"16 x 16", "24 x 24",   "32 x 32",   "48 x 48", "64 x 64",
-                        "72 x 72", "128 x 128", "256 x 256", "Other",   "Screen Width"};
+  const char* dims[] = {"16 x 16", "24 x 24",   "32 x 32",   "48 x 48",           "64 x 64",
+                        "72 x 72", "128 x 128", "256 x 256", QT_TR_NOOP("Other"), QT_TR_NOOP("Screen Width")};
   for (int i = 0; i < 10; ++i) {
-    auto* b = new QRadioButton(dims[i], Dimensions1);
+    auto* b = new QRadioButton(tr(dims[i]), Dimensions1);
     DimensionItems->addButton(b, i);
     dl->addWidget(b, i / 2, i % 2);
   }
@@ -191,33 +195,33 @@ TFormNewImage::TFormNewImage(Services* services, QWidget* owner) : QDialog(owner
   Height1 = UpDown2->Edit();
   Height1->setObjectName("Height1");
   dl->addWidget(UpDown1, 5, 0);
-  dl->addWidget(new QLabel("x", Dimensions1), 5, 1, Qt::AlignLeft);
+  dl->addWidget(new QLabel(tr("x"), Dimensions1), 5, 1, Qt::AlignLeft);
   dl->addWidget(UpDown2, 6, 0);
 
-  BackgroundColor1 = new QGroupBox("Background Color", this);
+  BackgroundColor1 = new QGroupBox(tr("Background Color"), this);
   auto* bl = new QVBoxLayout(BackgroundColor1);
   ColorBox1 = new TColorBox(services_, BackgroundColor1);
   ColorBox1->setObjectName("ColorBox1");
   ColorBox1->SetSelected(clWhite);
-  ToggleSwitch1 = new TToggleSwitch("White", BackgroundColor1);
+  ToggleSwitch1 = new TToggleSwitch(tr("White"), BackgroundColor1);
   ToggleSwitch1->SetState(tssOn);
   bl->addWidget(ColorBox1);
   bl->addWidget(ToggleSwitch1);
 
-  FileTypeGroup1 = new QGroupBox("FileType", this);
+  FileTypeGroup1 = new QGroupBox(tr("FileType"), this);
   auto* fl = new QVBoxLayout(FileTypeGroup1);
   FileType1 = new QComboBox(FileTypeGroup1);
-  FileType1->addItems({"Gif Image file (*. gif)", "Jpeg bitmap file (*.jpg)", "Windows Bitmap file (*.bmp)",
-                       "Windows Icon file (*.ico)", "Portable Network Graphics file (*.png)",
-                       "Windows Metafile file (*.wmf)", "Enhanced Windows Metafile file (*.emf)",
-                       "TIFF Bitmap file (*.tif)", "TGA file (*.tga)"});
+  FileType1->addItems({tr("Gif Image file (*. gif)"), tr("Jpeg bitmap file (*.jpg)"), tr("Windows Bitmap file (*.bmp)"),
+                       tr("Windows Icon file (*.ico)"), tr("Portable Network Graphics file (*.png)"),
+                       tr("Windows Metafile file (*.wmf)"), tr("Enhanced Windows Metafile file (*.emf)"),
+                       tr("TIFF Bitmap file (*.tif)"), tr("TGA file (*.tga)")});
   FileType1->setCurrentIndex(4);
   fl->addWidget(FileType1);
 
-  Status1 = new QLabel("24-bit (16 million colors) White PNG 16 x 16", this);
-  OKBtn = new QPushButton("OK", this);
+  Status1 = new QLabel(tr("24-bit (16 million colors) White PNG 16 x 16"), this);
+  OKBtn = new QPushButton(tr("OK"), this);
   OKBtn->setDefault(true);
-  CancelBtn = new QPushButton("Cancel", this);
+  CancelBtn = new QPushButton(tr("Cancel"), this);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   buttons->addWidget(OKBtn);
@@ -250,7 +254,7 @@ void TFormNewImage::FormCreate() {
   ABitDepth = 24;
   AColor = clWhite;
   AFileType = 8;
-  AFileTypeStr = "Portable Network Graphics";
+  AFileTypeStr = QT_TR_NOOP("Portable Network Graphics");
   AFileExt = ".png";
   AImageType = 0;
 }
@@ -259,7 +263,7 @@ int TFormNewImage::ColorDepth1ItemIndex() const { return ColorDepth1Items->check
 
 void TFormNewImage::ToggleSwitch1Click() {
   ColorBox1->SetSelected(ToggleSwitch1->State() == tssOn ? clWhite : clBlack);
-  ToggleSwitch1->setText(ToggleSwitch1->State() == tssOn ? "White" : "Black");
+  ToggleSwitch1->setText(ToggleSwitch1->State() == tssOn ? tr("White") : tr("Black"));
 }
 
 void TFormNewImage::Recompute() {
@@ -280,7 +284,7 @@ void TFormNewImage::Recompute() {
   AColor = ColorBox1->Selected();
   if (AColor == clWhite) ToggleSwitch1->SetState(tssOn);
   if (AColor == clBlack) ToggleSwitch1->SetState(tssOff);
-  ToggleSwitch1->setText(ToggleSwitch1->State() == tssOn ? "White" : "Black");
+  ToggleSwitch1->setText(ToggleSwitch1->State() == tssOn ? tr("White") : tr("Black"));
   // 4. Size from the checked button.
   const int s = DimensionItems->checkedId();
   if (s >= 0 && s < 8) {
@@ -301,8 +305,10 @@ void TFormNewImage::Recompute() {
   // 5. Status text.
   QString name = TColorBox::NameOf(AColor);
   if (name.isEmpty()) name = plainName(AColor);
-  Status1->setText(QString::fromUtf8(kDepths[d].phrase) + AFileTypeStr + " " + IntToStrGrouped(AImageWidth) + " x " +
-                   IntToStrGrouped(AImageHeight) + " pixels " + name);
+  // The phrases end in a blank; the file type is the table's, shown in the user's language.
+  Status1->setText(tr("%1%2 %3 x %4 pixels %5")
+                       .arg(tr(kDepths[d].phrase), tr(AFileTypeStr.toUtf8().constData()), IntToStrGrouped(AImageWidth),
+                            IntToStrGrouped(AImageHeight), name));
 }
 
 }  // namespace daubery

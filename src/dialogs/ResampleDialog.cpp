@@ -26,12 +26,13 @@ namespace daubery {
 using namespace ie;
 
 QString DimensionText(int width, int height) {
-  return QStringLiteral("Dimensions: ") + IntToStrGrouped(width) + QStringLiteral(" pixels x ") +
-         IntToStrGrouped(height) + QStringLiteral(" pixels");
+  return TFormResizeBase::tr("Dimensions: %1 pixels x %2 pixels").arg(IntToStrGrouped(width), IntToStrGrouped(height));
 }
 
-const TResizeKind kResampleKind{"Resample", "Resample ", true, false, true, 665, 533};
-const TResizeKind kResizeKind{"Resize", "Resize ", false, true, false, 662, 523};
+const TResizeKind kResampleKind{
+    QT_TRANSLATE_NOOP("daubery::TFormResizeBase", "Resample"), "Resample ", true, false, true, 665, 533};
+const TResizeKind kResizeKind{
+    QT_TRANSLATE_NOOP("daubery::TFormResizeBase", "Resize"), "Resize ", false, true, false, 662, 523};
 
 const TPopularSize kPopularSizes[16] = {
     {320, 568},  {320, 240},  {640, 480},   {800, 600},   {960, 640},   {1024, 768},  {1280, 800},  {1366, 768},
@@ -67,7 +68,7 @@ TUpDown::TUpDown(QWidget* parent) : QSpinBox(parent) {
 
 TFormResizeBase::TFormResizeBase(const TResizeKind& kind, TDialogHost* host, QWidget* owner)
     : QDialog(owner), kind_(kind), host_(host) {
-  setWindowTitle(QString::fromUtf8(kind.caption));
+  setWindowTitle(tr(kind.caption));
   setObjectName(kind.scales ? QStringLiteral("FormResample") : QStringLiteral("FormResize"));
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setAutoFillBackground(true);
@@ -80,15 +81,15 @@ TFormResizeBase::TFormResizeBase(const TResizeKind& kind, TDialogHost* host, QWi
   ImageView1->setObjectName("ImageView1");
   ImageView2 = new TImageView(this);
   ImageView2->setObjectName("ImageView2");
-  Label4 = new QLabel("Original", this);
-  Result1 = new QLabel("Result", this);
-  Dimensions1 = new QLabel("Dimensions:", this);
-  Dimensions2 = new QLabel("Dimensions:", this);
+  Label4 = new QLabel(tr("Original"), this);
+  Result1 = new QLabel(tr("Result"), this);
+  Dimensions1 = new QLabel(tr("Dimensions:"), this);
+  Dimensions2 = new QLabel(tr("Dimensions:"), this);
 
-  Size1 = new QGroupBox("Size", this);
+  Size1 = new QGroupBox(tr("Size"), this);
   auto* sizeGrid = new QGridLayout(Size1);
-  WidthLabel1 = new QLabel(" Width", Size1);
-  HeightLabel1 = new QLabel(" Height", Size1);
+  WidthLabel1 = new QLabel(tr(" Width"), Size1);
+  HeightLabel1 = new QLabel(tr(" Height"), Size1);
   Width1 = new TUpDown(Size1);
   Width1->setObjectName("Width1");
   Width1->SetPosition(1024);
@@ -99,8 +100,8 @@ TFormResizeBase::TFormResizeBase(const TResizeKind& kind, TDialogHost* host, QWi
   WidthEdit1->setObjectName("WidthEdit1");
   HeightEdit1 = Height1->Edit();
   HeightEdit1->setObjectName("HeightEdit1");
-  Proportional1 = new QCheckBox("Proportional", Size1);
-  RadioGroup1 = new QGroupBox("Popular Sizes", Size1);
+  Proportional1 = new QCheckBox(tr("Proportional"), Size1);
+  RadioGroup1 = new QGroupBox(tr("Popular Sizes"), Size1);
   RadioGroup1Items = new QButtonGroup(RadioGroup1);
   auto* popular = new QGridLayout(RadioGroup1);
   popular->setContentsMargins(2, 2, 2, 2);
@@ -120,51 +121,52 @@ TFormResizeBase::TFormResizeBase(const TResizeKind& kind, TDialogHost* host, QWi
   sizeGrid->addWidget(Proportional1, 1, 1, 1, 3);
   sizeGrid->addWidget(RadioGroup1, 2, 0, 1, 4);
 
-  Filter1 = new QGroupBox("Filter", this);
+  Filter1 = new QGroupBox(tr("Filter"), this);
   auto* fl = new QHBoxLayout(Filter1);
   ComboBoxResampleFilter1 = new QComboBox(Filter1);
-  ComboBoxResampleFilter1->addItems({"None", "Triangle", "Hermite", "Bell", "BSpline", "Lanczos3", "Mitchell"});
+  ComboBoxResampleFilter1->addItems(
+      {tr("None"), tr("Triangle"), tr("Hermite"), tr("Bell"), tr("BSpline"), tr("Lanczos3"), tr("Mitchell")});
   fl->addWidget(ComboBoxResampleFilter1);
 
-  Alignment1 = new QGroupBox("Alignment", this);
+  Alignment1 = new QGroupBox(tr("Alignment"), this);
   auto* al = new QGridLayout(Alignment1);
   ComboBoxHorzontalAlignment1 = new QComboBox(Alignment1);
-  ComboBoxHorzontalAlignment1->addItems({"Left", "Center", "Right"});
+  ComboBoxHorzontalAlignment1->addItems({tr("Left"), tr("Center"), tr("Right")});
   ComboBoxVerticalAlignment1 = new QComboBox(Alignment1);
-  ComboBoxVerticalAlignment1->addItems({"Top", "Center", "Bottom"});
-  Center1 = new QCheckBox("Center", Alignment1);
+  ComboBoxVerticalAlignment1->addItems({tr("Top"), tr("Center"), tr("Bottom")});
+  Center1 = new QCheckBox(tr("Center"), Alignment1);
   Center1->setChecked(true);
-  al->addWidget(new QLabel("Horzontal", Alignment1), 0, 0);
+  al->addWidget(new QLabel(tr("Horzontal"), Alignment1), 0, 0);
   al->addWidget(ComboBoxHorzontalAlignment1, 0, 1);
-  al->addWidget(new QLabel("Vertical", Alignment1), 1, 0);
+  al->addWidget(new QLabel(tr("Vertical"), Alignment1), 1, 0);
   al->addWidget(ComboBoxVerticalAlignment1, 1, 1);
   al->addWidget(Center1, 2, 0, 1, 2);
 
-  View1 = new QGroupBox("View", this);
+  View1 = new QGroupBox(tr("View"), this);
   auto* vl = new QHBoxLayout(View1);
-  View1Zoom = new QRadioButton("Zoom", View1);
-  View1Fit = new QRadioButton("Fit", View1);
+  View1Zoom = new QRadioButton(tr("Zoom"), View1);
+  View1Fit = new QRadioButton(tr("Fit"), View1);
   View1Fit->setChecked(true);
   vl->addWidget(View1Zoom);
   vl->addWidget(View1Fit);
 
-  Preview1 = new QPushButton("Preview", this);
-  Preview1->setToolTip("Preview the change");
-  Reset1 = new QPushButton("Reset", this);
-  Reset1->setToolTip("Reset the result image to the original image");
-  Undo1 = new QPushButton("Undo", this);
-  Undo1->setToolTip("Undo the last change");
+  Preview1 = new QPushButton(tr("Preview"), this);
+  Preview1->setToolTip(tr("Preview the change"));
+  Reset1 = new QPushButton(tr("Reset"), this);
+  Reset1->setToolTip(tr("Reset the result image to the original image"));
+  Undo1 = new QPushButton(tr("Undo"), this);
+  Undo1->setToolTip(tr("Undo the last change"));
   Undo1->setEnabled(false);
   LockPreview1 = new TToggleSwitch(QString(), this);
   LockPreview1->SetState(tssOn);
-  LabelLockPreview1 = new QLabel("Lock Preview", this);
+  LabelLockPreview1 = new QLabel(tr("Lock Preview"), this);
 
   Panel1 = new QWidget(this);
   auto* pl = new QHBoxLayout(Panel1);
-  Ok1 = new QPushButton("Ok", Panel1);
-  Cancel1 = new QPushButton("Cancel", Panel1);
-  Apply1 = new QPushButton("Apply", Panel1);
-  Apply1->setToolTip("Apply the change to the full image");
+  Ok1 = new QPushButton(tr("Ok"), Panel1);
+  Cancel1 = new QPushButton(tr("Cancel"), Panel1);
+  Apply1 = new QPushButton(tr("Apply"), Panel1);
+  Apply1->setToolTip(tr("Apply the change to the full image"));
   pl->addStretch();
   pl->addWidget(Ok1);
   pl->addWidget(Cancel1);
@@ -520,7 +522,7 @@ void TFormResizeBase::ImageView2MouseDown() {
 
 void TFormResizeBase::ImageView1MouseMove() {
   for (TImageView* v : {ImageView1, ImageView2})
-    v->setToolTip(QStringLiteral("Zoom (") + QString::asprintf("%-4.2f", v->Zoom()) + QStringLiteral("%)"));
+    v->setToolTip(tr("Zoom (%1%)").arg(QString::asprintf("%-4.2f", v->Zoom())));
 }
 void TFormResizeBase::ImageView2MouseMove() { ImageView1MouseMove(); }
 

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <exception>
 
@@ -15,7 +16,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& e) {
     reportException(QString::fromUtf8(e.what()));
   } catch (...) {
-    reportException(QStringLiteral("An unknown error occurred."));
+    reportException(QCoreApplication::translate("daubery::Application", "An unknown error occurred."));
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include "platform/Download.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +23,8 @@ bool TDownloader::IsRemote(const QUrl& url) {
 
 void TDownloader::Fetch(const QUrl& url, std::function<void(const QString&, const QString&)> done) {
   if (!IsRemote(url) || !dir_.isValid()) {
-    done(QString(), QString("Cannot fetch \"%1\"").arg(url.toDisplayString()));
+    done(QString(),
+         QCoreApplication::translate("daubery::TDownloader", "Cannot fetch \"%1\"").arg(url.toDisplayString()));
     return;
   }
   // Each fetch in a folder of its own, so that two files of one name do not meet.
@@ -45,7 +47,7 @@ void TDownloader::Fetch(const QUrl& url, std::function<void(const QString&, cons
     if (!failure->isEmpty()) return;
     const QByteArray chunk = reply->readAll();
     if (file->size() + chunk.size() > limit) {
-      *failure = "The file is larger than the program fetches";
+      *failure = QCoreApplication::translate("daubery::TDownloader", "The file is larger than the program fetches");
       reply->abort();
       return;
     }

@@ -1,5 +1,6 @@
 #include "platform/ImagePrinting.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -77,7 +78,9 @@ int printPictures(QPrinter& printer, const PrintSource& source, const PrintLayou
   }
   const std::vector<PrintPlacement> places = placePictures(paper, dpi, sizes, layout);
   QPainter painter;
-  if (!painter.begin(&printer)) throw std::runtime_error("The printer cannot be started.");
+  if (!painter.begin(&printer))
+    throw std::runtime_error(
+        QCoreApplication::translate("daubery::ImagePrinting", "The printer cannot be started.").toStdString());
   QFont font = painter.font();
   font.setPointSizeF(9);
   painter.setFont(font);

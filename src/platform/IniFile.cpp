@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <climits>
@@ -226,7 +227,9 @@ void IniFile::UpdateFile() {
   const QByteArray data = toText().toUtf8();
   if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
     throw std::runtime_error(
-        QStringLiteral("Cannot write the settings file \"%1\": %2").arg(fileName_, f.errorString()).toStdString());
+        QCoreApplication::translate("daubery::IniFile", "Cannot write the settings file \"%1\": %2")
+            .arg(fileName_, f.errorString())
+            .toStdString());
   }
   modified_ = false;
 }

@@ -2,6 +2,7 @@
 // layout, and the system's print dialog for picture files as they are stored.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -59,39 +60,39 @@ void QtServices::printPreview(const PrintPreviewRequest& request) {
   };
   auto* what = new QComboBox(panel);
   what->setObjectName(QStringLiteral("PrintWhat"));
-  what->addItem(QStringLiteral("Selected frames"));
-  what->addItem(QStringLiteral("All frames"));
+  what->addItem(QCoreApplication::translate("daubery::QtServices", "Selected frames"));
+  what->addItem(QCoreApplication::translate("daubery::QtServices", "All frames"));
   const bool anySelected = pictureSubset(request.pictures, request.selected).count > 0;
   what->setCurrentIndex(request.printSelected && anySelected ? 0 : 1);
-  addLabelled(QStringLiteral("&Print:"), what);
+  addLabelled(QCoreApplication::translate("daubery::QtServices", "&Print:"), what);
   auto* columns = new QSpinBox(panel);
   columns->setObjectName(QStringLiteral("PrintColumns"));
   columns->setRange(1, 8);
   columns->setValue(std::clamp(request.layout.columns, 1, 8));
-  addLabelled(QStringLiteral("&Columns:"), columns);
+  addLabelled(QCoreApplication::translate("daubery::QtServices", "&Columns:"), columns);
   auto* rows = new QSpinBox(panel);
   rows->setObjectName(QStringLiteral("PrintRows"));
   rows->setRange(1, 8);
   rows->setValue(std::clamp(request.layout.rows, 1, 8));
-  addLabelled(QStringLiteral("&Rows:"), rows);
+  addLabelled(QCoreApplication::translate("daubery::QtServices", "&Rows:"), rows);
   auto* margins = new QDoubleSpinBox(panel);
   margins->setObjectName(QStringLiteral("PrintMargins"));
   margins->setRange(0, 50);
   margins->setDecimals(1);
-  margins->setSuffix(QStringLiteral(" mm"));
+  margins->setSuffix(QCoreApplication::translate("daubery::QtServices", " mm"));
   margins->setValue(std::clamp(request.layout.marginMm, 0.0, 50.0));
-  addLabelled(QStringLiteral("&Margins:"), margins);
-  auto* fit = new QCheckBox(QStringLiteral("&Fit to cell"), panel);
+  addLabelled(QCoreApplication::translate("daubery::QtServices", "&Margins:"), margins);
+  auto* fit = new QCheckBox(QCoreApplication::translate("daubery::QtServices", "&Fit to cell"), panel);
   fit->setObjectName(QStringLiteral("PrintFit"));
   fit->setChecked(request.layout.fit);
   row->addWidget(fit);
-  auto* captions = new QCheckBox(QStringLiteral("&Names"), panel);
+  auto* captions = new QCheckBox(QCoreApplication::translate("daubery::QtServices", "&Names"), panel);
   captions->setObjectName(QStringLiteral("PrintCaptions"));
   captions->setChecked(request.layout.captions);
   row->addWidget(captions);
   row->addStretch(1);
   // Straight to a PDF file, also where no printer is set up.
-  auto* pdf = new QPushButton(QStringLiteral("Save as P&DF..."), panel);
+  auto* pdf = new QPushButton(QCoreApplication::translate("daubery::QtServices", "Save as P&DF..."), panel);
   pdf->setObjectName(QStringLiteral("PrintToPdf"));
   row->addWidget(pdf);
   if (auto* box = qobject_cast<QBoxLayout*>(dlg.layout())) box->addWidget(panel);
@@ -115,9 +116,10 @@ void QtServices::printPreview(const PrintPreviewRequest& request) {
     }
   });
   QObject::connect(pdf, &QPushButton::clicked, &dlg, [&, what, layoutNow] {
-    QString name = QFileDialog::getSaveFileName(&dlg, QStringLiteral("Save as PDF"),
-                                                xdgPicturesFolder() + request.taskName + QStringLiteral(".pdf"),
-                                                QStringLiteral("PDF files (*.pdf)"));
+    QString name =
+        QFileDialog::getSaveFileName(&dlg, QCoreApplication::translate("daubery::QtServices", "Save as PDF"),
+                                     xdgPicturesFolder() + request.taskName + QStringLiteral(".pdf"),
+                                     QCoreApplication::translate("daubery::QtServices", "PDF files (*.pdf)"));
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pdf");
     QPrinter file(QPrinter::HighResolution);
@@ -149,13 +151,15 @@ void QtServices::printPreview(const PrintPreviewRequest& request) {
 
 void QtServices::printFiles(const QStringList& fileNames, const QString& taskName) {
   QWidget* parent = parentWidget();
-  const QString title = QStringLiteral("Print Pictures");
+  const QString title = QCoreApplication::translate("daubery::QtServices", "Print Pictures");
   QStringList stored;
   for (const QString& f : fileNames)
     if (!f.isEmpty()) stored << f;
   if (stored.isEmpty()) {
-    QMessageBox::information(parent, title,
-                             QStringLiteral("None of the frames is stored in a file yet. Save them to print them."));
+    QMessageBox::information(
+        parent, title,
+        QCoreApplication::translate("daubery::QtServices",
+                                    "None of the frames is stored in a file yet. Save them to print them."));
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
@@ -205,7 +209,8 @@ void QtServices::printFiles(const QStringList& fileNames, const QString& taskNam
   if (!unreadable.isEmpty())
     QMessageBox::warning(
         parent, title,
-        QStringLiteral("These files could not be read and were not printed:\n") + unreadable.join(QLatin1Char('\n')));
+        QCoreApplication::translate("daubery::QtServices", "These files could not be read and were not printed:\n") +
+            unreadable.join(QLatin1Char('\n')));
 }
 
 }  // namespace daubery

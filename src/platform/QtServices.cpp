@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -86,13 +87,13 @@ QMessageBox::Icon iconOf(MsgType type) {
 QString defaultCaption(MsgType type, const QString& appName) {
   switch (type) {
     case MsgType::mtWarning:
-      return QStringLiteral("Warning");
+      return QCoreApplication::translate("daubery::QtServices", "Warning");
     case MsgType::mtError:
-      return QStringLiteral("Error");
+      return QCoreApplication::translate("daubery::QtServices", "Error");
     case MsgType::mtInformation:
-      return QStringLiteral("Information");
+      return QCoreApplication::translate("daubery::QtServices", "Information");
     case MsgType::mtConfirmation:
-      return QStringLiteral("Confirm");
+      return QCoreApplication::translate("daubery::QtServices", "Confirm");
     case MsgType::mtCustom:
       return appName;
   }
@@ -107,18 +108,25 @@ std::vector<std::pair<QAbstractButton*, int>> addCommonButtons(QMessageBox& box,
     const char* caption;  // for buttons Qt has no standard one for
   };
   static const Map maps[] = {
-      {mbYes, QMessageBox::Yes, nullptr},         {mbNo, QMessageBox::No, nullptr},
-      {mbOK, QMessageBox::Ok, nullptr},           {mbCancel, QMessageBox::Cancel, nullptr},
-      {mbAbort, QMessageBox::Abort, nullptr},     {mbRetry, QMessageBox::Retry, nullptr},
-      {mbIgnore, QMessageBox::Ignore, nullptr},   {mbAll, QMessageBox::NoButton, "&All"},
-      {mbNoToAll, QMessageBox::NoToAll, nullptr}, {mbYesToAll, QMessageBox::YesToAll, nullptr},
-      {mbHelp, QMessageBox::Help, nullptr},       {mbClose, QMessageBox::Close, nullptr},
+      {mbYes, QMessageBox::Yes, nullptr},
+      {mbNo, QMessageBox::No, nullptr},
+      {mbOK, QMessageBox::Ok, nullptr},
+      {mbCancel, QMessageBox::Cancel, nullptr},
+      {mbAbort, QMessageBox::Abort, nullptr},
+      {mbRetry, QMessageBox::Retry, nullptr},
+      {mbIgnore, QMessageBox::Ignore, nullptr},
+      {mbAll, QMessageBox::NoButton, QT_TRANSLATE_NOOP("daubery::QtServices", "&All")},
+      {mbNoToAll, QMessageBox::NoToAll, nullptr},
+      {mbYesToAll, QMessageBox::YesToAll, nullptr},
+      {mbHelp, QMessageBox::Help, nullptr},
+      {mbClose, QMessageBox::Close, nullptr},
   };
   std::vector<std::pair<QAbstractButton*, int>> out;
   for (const Map& m : maps) {
     if (!(buttons & m.flag)) continue;
-    QAbstractButton* b =
-        m.caption ? box.addButton(QString::fromUtf8(m.caption), QMessageBox::AcceptRole) : box.addButton(m.standard);
+    QAbstractButton* b = m.caption ? box.addButton(QCoreApplication::translate("daubery::QtServices", m.caption),
+                                                   QMessageBox::AcceptRole)
+                                   : box.addButton(m.standard);
     out.emplace_back(b, modalResultOf(m.flag));
   }
   return out;
@@ -168,7 +176,9 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions
   setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
   setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  setWindowTitle(!options.title.isEmpty() ? options.title : save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+  setWindowTitle(!options.title.isEmpty() ? options.title
+                 : save                   ? QCoreApplication::translate("daubery::QtServices", "Save As")
+                                          : QCoreApplication::translate("daubery::QtServices", "Open"));
 
   nameFilters_ = toQtNameFilters(options.filter);
   if (!nameFilters_.isEmpty()) {
@@ -197,12 +207,12 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogOptions
   image_->setFixedSize(kPreviewSize, kPreviewSize);
   image_->setAlignment(Qt::AlignCenter);
   image_->setFrameShape(QFrame::StyledPanel);
-  image_->setAccessibleName(QStringLiteral("Preview"));
+  image_->setAccessibleName(QCoreApplication::translate("daubery::QtServices", "Preview"));
   info_ = new QLabel(pane);
   info_->setObjectName(QStringLiteral("previewInfo"));
   info_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   info_->setWordWrap(true);
-  info_->setAccessibleName(QStringLiteral("Picture size and depth"));
+  info_->setAccessibleName(QCoreApplication::translate("daubery::QtServices", "Picture size and depth"));
   column->addWidget(image_);
   column->addWidget(info_);
   column->addStretch(1);
@@ -472,8 +482,9 @@ QString QtServices::stateFolder() { return xdgStateFolder(); }
 namespace {
 
 const char* const kNoScreenGrab =
-    "The screen cannot be captured: this desktop lets no program read the screen, and no desktop portal that "
-    "takes screenshots is running.";
+    QT_TRANSLATE_NOOP("daubery::QtServices",
+                      "The screen cannot be captured: this desktop lets no program read the screen, and no desktop "
+                      "portal that takes screenshots is running.");
 
 // A Wayland session, also where the program runs through the X11 compatibility layer (which
 // cannot see the windows of other programs).
@@ -500,7 +511,8 @@ bool QtServices::grabThroughPortal() const {
 }
 
 QImage QtServices::portalGrab(bool interactive) {
-  if (!screenshotPortalAvailable(bus_)) throw std::runtime_error(kNoScreenGrab);
+  if (!screenshotPortalAvailable(bus_))
+    throw std::runtime_error(QCoreApplication::translate("daubery::QtServices", kNoScreenGrab).toStdString());
   PortalScreenshot shot = takePortalScreenshot(bus_, interactive, portalTimeout_);
   switch (shot.status) {
     case PortalScreenshot::Status::Taken:
@@ -596,13 +608,17 @@ QString xdgConfigFolder() {
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return withSlash(QDir::cleanPath(xdg));
   const QString home = qEnvironmentVariable("HOME");
   if (home.isEmpty() || !QDir::isAbsolutePath(home))
-    throw std::runtime_error("Could not find LocalAppData folder location.");
+    throw std::runtime_error(
+        QCoreApplication::translate("daubery::QtServices", "Could not find LocalAppData folder location.")
+            .toStdString());
   return withSlash(QDir::cleanPath(home) + QStringLiteral("/.config"));
 }
 
 QString xdgDesktopFolder() {
   const QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (d.isEmpty() || !QDir::isAbsolutePath(d)) throw std::runtime_error("Could not find Desktop folder location.");
+  if (d.isEmpty() || !QDir::isAbsolutePath(d))
+    throw std::runtime_error(
+        QCoreApplication::translate("daubery::QtServices", "Could not find Desktop folder location.").toStdString());
   return withSlash(QDir::cleanPath(d));
 }
 

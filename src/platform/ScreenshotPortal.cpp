@@ -1,5 +1,6 @@
 #include "platform/ScreenshotPortal.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -76,7 +77,9 @@ bool screenshotPortalAvailable(const QDBusConnection& bus) {
 }
 
 PortalScreenshot takePortalScreenshot(QDBusConnection bus, bool interactive, int timeoutMs) {
-  if (!bus.isConnected()) return failed(QStringLiteral("The desktop's message bus cannot be reached."));
+  if (!bus.isConnected())
+    return failed(
+        QCoreApplication::translate("daubery::ScreenshotPortal", "The desktop's message bus cannot be reached."));
   const QString token = QStringLiteral("daubery%1").arg(QRandomGenerator::global()->generate());
   QString path = requestPath(bus, token);
 
@@ -118,22 +121,31 @@ PortalScreenshot takePortalScreenshot(QDBusConnection bus, bool interactive, int
   stopListening(bus, path, &receiver);
 
   if (!callError.isEmpty() && !receiver.answered)
-    return failed(QStringLiteral("The desktop portal could not take a screenshot: %1").arg(callError));
-  if (!receiver.answered) return failed(QStringLiteral("The desktop portal did not answer the screenshot request."));
+    return failed(
+        QCoreApplication::translate("daubery::ScreenshotPortal", "The desktop portal could not take a screenshot: %1")
+            .arg(callError));
+  if (!receiver.answered)
+    return failed(QCoreApplication::translate("daubery::ScreenshotPortal",
+                                              "The desktop portal did not answer the screenshot request."));
   if (receiver.response == 1) {
     PortalScreenshot s;
     s.status = PortalScreenshot::Status::Cancelled;
     return s;
   }
-  if (receiver.response != 0) return failed(QStringLiteral("The desktop portal did not take the screenshot."));
+  if (receiver.response != 0)
+    return failed(
+        QCoreApplication::translate("daubery::ScreenshotPortal", "The desktop portal did not take the screenshot."));
   const QUrl uri(receiver.results.value(QStringLiteral("uri")).toString());
   const QString file = uri.isLocalFile() ? uri.toLocalFile() : QString();
-  if (file.isEmpty()) return failed(QStringLiteral("The desktop portal gave no file for the screenshot."));
+  if (file.isEmpty())
+    return failed(QCoreApplication::translate("daubery::ScreenshotPortal",
+                                              "The desktop portal gave no file for the screenshot."));
   QImageReader reader(file);
   PortalScreenshot s;
   s.image = reader.read();
   if (s.image.isNull())
-    return failed(QStringLiteral("The screenshot \"%1\" cannot be read: %2").arg(file, reader.errorString()));
+    return failed(QCoreApplication::translate("daubery::ScreenshotPortal", "The screenshot \"%1\" cannot be read: %2")
+                      .arg(file, reader.errorString()));
   s.status = PortalScreenshot::Status::Taken;
   return s;
 }

@@ -32,8 +32,8 @@ QColor channelColor(TIECurveChannel c) {
 TIEColorCurve::TIEColorCurve(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setMinimumSize(160, 160);
-  setAccessibleName("Curve");
-  setAccessibleDescription("Tone curve editor");
+  setAccessibleName(tr("Curve"));
+  setAccessibleDescription(tr("Tone curve editor"));
 }
 
 void TIEColorCurve::SetChannel(TIECurveChannel c) {

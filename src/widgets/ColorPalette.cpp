@@ -18,7 +18,7 @@ QColor qcolor(TColor c) {
 
 TIEColorPalette::TIEColorPalette(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
-  setAccessibleName("Color palette");
+  setAccessibleName(tr("Color palette"));
   QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
   sp.setHeightForWidth(true);
   setSizePolicy(sp);

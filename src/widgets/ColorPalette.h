@@ -38,7 +38,7 @@ class TIEColorPalette : public QWidget {
   int Columns() const;
 
   // "%HTML% (R: %RGB_R%, G: %RGB_G%, B: %RGB_B%)" by default.
-  QString HintFormat = "%HTML% (R: %RGB_R%, G: %RGB_G%, B: %RGB_B%)";
+  QString HintFormat = tr("%HTML% (R: %RGB_R%, G: %RGB_G%, B: %RGB_B%)");
   // Replaces the hint of cell index (colour c) when set.
   std::function<QString(TColor c, int index, const QString& hint)> GetHintText;
   QString HintOf(int index) const;

@@ -192,7 +192,7 @@ TImageLayerMView::TImageLayerMView(QWidget* parent) : QAbstractScrollArea(parent
   }();
   (void)installed;
   setObjectName("ImageLayerMView1");
-  setAccessibleName("Layers");
+  setAccessibleName(tr("Layers"));
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setBackgroundRole(QPalette::Base);  // the window colour
@@ -301,7 +301,7 @@ void TImageLayerMView::refresh() {
       r.visible = l.Visible;
       r.locked = l.Locked;
       present.insert(l.Guid);
-      r.top = l.Name.isEmpty() ? QStringLiteral("Layer %1").arg(index) : l.Name;
+      r.top = l.Name.isEmpty() ? tr("Layer %1").arg(index) : l.Name;
       r.info.clear();
       r.topFont = font();
       r.infoFont = font();

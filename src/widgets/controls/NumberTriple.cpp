@@ -36,8 +36,8 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
 
 void TUpDown::SetCaption(const QString& caption) {
   setAccessibleName(caption);
-  up_->setAccessibleName(caption.isEmpty() ? QString("Increase") : "Increase " + caption);
-  down_->setAccessibleName(caption.isEmpty() ? QString("Decrease") : "Decrease " + caption);
+  up_->setAccessibleName(caption.isEmpty() ? tr("Increase") : tr("Increase %1").arg(caption));
+  down_->setAccessibleName(caption.isEmpty() ? tr("Decrease") : tr("Decrease %1").arg(caption));
 }
 
 // ---- TNumberTriple ----

@@ -22,7 +22,7 @@ TToggleSwitch::TToggleSwitch(const QString& caption, QWidget* parent) : QAbstrac
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(caption);
   connect(this, &QAbstractButton::toggled, this, [this](bool on) {
-    setAccessibleDescription(on ? "On" : "Off");
+    setAccessibleDescription(on ? tr("On") : tr("Off"));
     QAccessibleStateChangeEvent ev(this, [] {
       QAccessible::State s;
       s.checked = true;
@@ -30,7 +30,7 @@ TToggleSwitch::TToggleSwitch(const QString& caption, QWidget* parent) : QAbstrac
     }());
     QAccessible::updateAccessibility(&ev);
   });
-  setAccessibleDescription("Off");
+  setAccessibleDescription(tr("Off"));
 }
 
 QSize TToggleSwitch::sizeHint() const {
