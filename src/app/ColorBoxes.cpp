@@ -1,6 +1,7 @@
 #include "app/ColorBoxes.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPixmap>
 
 #include "colors/NamedColors.h"
@@ -18,23 +19,25 @@ struct BasicColor {
   TColor color;
 };
 constexpr BasicColor kBasicColors[] = {
-    {"Black", clBlack},
-    {"Maroon", RGBColor(128, 0, 0)},
-    {"Green", RGBColor(0, 128, 0)},
-    {"Olive", RGBColor(128, 128, 0)},
-    {"Navy", RGBColor(0, 0, 128)},
-    {"Purple", RGBColor(128, 0, 128)},
-    {"Teal", RGBColor(0, 128, 128)},
-    {"Gray", RGBColor(128, 128, 128)},
-    {"Silver", RGBColor(192, 192, 192)},
-    {"Red", clRed},
-    {"Lime", RGBColor(0, 255, 0)},
-    {"Yellow", clYellow},
-    {"Blue", RGBColor(0, 0, 255)},
-    {"Fuchsia", RGBColor(255, 0, 255)},
-    {"Aqua", RGBColor(0, 255, 255)},
-    {"White", clWhite},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Black"), clBlack},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Maroon"), RGBColor(128, 0, 0)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Green"), RGBColor(0, 128, 0)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Olive"), RGBColor(128, 128, 0)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Navy"), RGBColor(0, 0, 128)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Purple"), RGBColor(128, 0, 128)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Teal"), RGBColor(0, 128, 128)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Gray"), RGBColor(128, 128, 128)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Silver"), RGBColor(192, 192, 192)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Red"), clRed},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Lime"), RGBColor(0, 255, 0)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Yellow"), clYellow},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Blue"), RGBColor(0, 0, 255)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Fuchsia"), RGBColor(255, 0, 255)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "Aqua"), RGBColor(0, 255, 255)},
+    {QT_TRANSLATE_NOOP("daubery::TColorBox", "White"), clWhite},
 };
+
+QString noneText() { return QCoreApplication::translate("daubery::TColorBox", "None"); }
 
 }  // namespace
 
@@ -44,17 +47,18 @@ QIcon ColorIcon(TColor c) {
   return QIcon(pm);
 }
 
-QComboBox* MakeColorBox(QWidget* parent, const char* name, const char* hint, TColor selected, bool noneEntry) {
+QComboBox* MakeColorBox(QWidget* parent, const char* name, const QString& hint, TColor selected, bool noneEntry) {
   auto* box = new QComboBox(parent);
   box->setObjectName(name);
   box->setToolTip(hint);
   box->setAccessibleName(hint);
   box->setMaxVisibleItems(24);
-  if (noneEntry) box->addItem("None", QVariant::fromValue<qint64>(clNone));
+  if (noneEntry) box->addItem(noneText(), QVariant::fromValue<qint64>(clNone));
   for (const BasicColor& b : kBasicColors)
-    box->addItem(ColorIcon(b.color), b.name, QVariant::fromValue<qint64>(b.color));
+    box->addItem(ColorIcon(b.color), QCoreApplication::translate("daubery::TColorBox", b.name),
+                 QVariant::fromValue<qint64>(b.color));
   for (const TNamedColor& n : NamedColors)
-    box->addItem(ColorIcon(n.Color), n.Name, QVariant::fromValue<qint64>(n.Color));
+    box->addItem(ColorIcon(n.Color), ColorNameText(n.Name), QVariant::fromValue<qint64>(n.Color));
   SetBoxColor(box, selected);
   return box;
 }
@@ -66,7 +70,7 @@ TColor BoxColor(const QComboBox* box) {
 void SetBoxColor(QComboBox* box, TColor c) {
   int i = box->findData(QVariant::fromValue<qint64>(c));
   if (i < 0) {
-    box->addItem(c == clNone ? QIcon() : ColorIcon(c), c == clNone ? QString("None") : ColorToString(c),
+    box->addItem(c == clNone ? QIcon() : ColorIcon(c), c == clNone ? noneText() : ColorToString(c),
                  QVariant::fromValue<qint64>(c));
     i = box->count() - 1;
   }

@@ -12,7 +12,7 @@ namespace daubery {
 
 // A 16 x 16 swatch of the colour (system colours resolved).
 QIcon ColorIcon(ie::TColor c);
-QComboBox* MakeColorBox(QWidget* parent, const char* name, const char* hint, ie::TColor selected, bool noneEntry);
+QComboBox* MakeColorBox(QWidget* parent, const char* name, const QString& hint, ie::TColor selected, bool noneEntry);
 // The colour of the box's current item.
 ie::TColor BoxColor(const QComboBox* box);
 // Selects c in the box; a colour it does not list is added as a custom entry.

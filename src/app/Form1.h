@@ -543,6 +543,11 @@ class TForm1 : public QMainWindow {
   // The pixel information and the column and row panels back to their empty texts.
   void resetPixelInformation();
   QString depthText(int bitsPerSample, int samplesPerPixel) const;
+  // The texts the frame strip, the page tabs and the window title share, in the user's language:
+  // "RGBA 32-Bit" / "RGB <bits>-Bit", "Frame <number>", "Daubery- <file>".
+  static QString depthText(int bits);
+  static QString frameText(int number);
+  static QString titleText(const QString& fileName);
   int fileImageCount(const QString& fileName, int storedCount) const;
 
   Services& services_;

@@ -169,12 +169,10 @@ void TForm1::New1Click() {
   // The frame keeps the page's converted image and its depth.
   Frames().ImageMView1->SetIEBitmapEx(k, *v->IEBitmap());
   Frames().ImageMView1->MIO().Params(k) = v->IO().Params;
-  Frames().ImageMView1->SetImageTopText(
-      k, IntToStrGrouped(w) + " x " + IntToStrGrouped(h) + " " +
-             (depth == 32 ? QString("RGBA 32-Bit") : "RGB " + QString::number(depth) + "-Bit"));
-  Frames().ImageMView1->SetImageBottomText(k, "Frame " + QString::number(k + 1));
+  Frames().ImageMView1->SetImageTopText(k, IntToStrGrouped(w) + " x " + IntToStrGrouped(h) + " " + depthText(depth));
+  Frames().ImageMView1->SetImageBottomText(k, frameText(k + 1));
   if (AFilename.isEmpty()) AFilename = services_.desktopFolder() + "Untitled.png";
-  setWindowTitle("Daubery- " + AFilename);
+  setWindowTitle(titleText(AFilename));
   const int page = Docs().PageControl1->currentIndex();
   Docs().PageControl1->setTabText(page, QFileInfo(AFilename).fileName());
   Docs().PageControl1->setTabToolTip(page, AFilename);

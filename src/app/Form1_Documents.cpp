@@ -35,36 +35,39 @@ namespace {
 
 // Description and pattern pairs of the "SaveAs" dialog, in the order it lists them.
 const char* const kSaveAsFilter[][2] = {
-    {"All (*.ien;*.svg;*.gif;*.pcx;*.ani;*.svg;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.png;*.gif;*.png;*.jpg;*.jpeg;*.bmp;"
-     "*.jpg;*.jpeg;*.gif;*.png;*.ico;*.emf;*.wmf;*.tif;*.tiff)",
+    {QT_TRANSLATE_NOOP(
+         "daubery::TForm1",
+         "All "
+         "(*.ien;*.svg;*.gif;*.pcx;*.ani;*.svg;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.png;*.gif;*.png;*.jpg;*.jpeg;*.bmp;"
+         "*.jpg;*.jpeg;*.gif;*.png;*.ico;*.emf;*.wmf;*.tif;*.tiff)"),
      "*.svg;*.gif;*.cur;*.pcx;*.ani;*.svg;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.png;*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.jpg;"
      "*.jpeg;*.gif;*.png;*.ico;*.emf;*.wmf;*.tif;*.tiff"},
-    {"Daubery Native File (*.ien}", "*.ien"},
-    {"Scalable Vector Graphics File (*.svg)", "*.svg"},
-    {"CompuServe GIF Image (*.gif)", "*.gif"},
-    {"PCX Image (*.pcx)", "*.pcx"},
-    {"ANI Image (*.ani)", "*.ani"},
-    {"SVG graphics from DevExpress (*.svg)", "*.svg"},
-    {"JPEG graphics from DevExpress (*.jpg)", "*.jpg"},
-    {"JPEG graphics from DevExpress (*.jpeg)", "*.jpeg"},
-    {"GIF graphics from DevExpress (*.gif)", "*.gif"},
-    {"TIFF graphics from DevExpress (*.tif)", "*.tif"},
-    {"TIFF graphics from DevExpress (*.tiff)", "*.tiff"},
-    {"PNG graphics from DevExpress (*.png)", "*.png"},
-    {"GIF Image (*.gif)", "*.gif"},
-    {"Portable Network Graphics (*.png)", "*.png"},
-    {"JPEG Image File (*.jpg)", "*.jpg"},
-    {"JPEG Image File (*.jpeg)", "*.jpeg"},
-    {"Bitmaps (*.bmp)", "*.bmp"},
-    {"JPEG Images (*.jpg)", "*.jpg"},
-    {"JPEG Images (*.jpeg)", "*.jpeg"},
-    {"GIF Images (*.gif)", "*.gif"},
-    {"PNG Images (*.png)", "*.png"},
-    {"Icons (*.ico)", "*.ico"},
-    {"Enhanced Metafiles (*.emf)", "*.emf"},
-    {"Metafiles (*.wmf)", "*.wmf"},
-    {"TIFF Images (*.tif)", "*.tif"},
-    {"TIFF Images (*.tiff)", "*.tiff"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "Daubery Native File (*.ien}"), "*.ien"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "Scalable Vector Graphics File (*.svg)"), "*.svg"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "CompuServe GIF Image (*.gif)"), "*.gif"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "PCX Image (*.pcx)"), "*.pcx"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "ANI Image (*.ani)"), "*.ani"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "SVG graphics from DevExpress (*.svg)"), "*.svg"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "JPEG graphics from DevExpress (*.jpg)"), "*.jpg"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "JPEG graphics from DevExpress (*.jpeg)"), "*.jpeg"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "GIF graphics from DevExpress (*.gif)"), "*.gif"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "TIFF graphics from DevExpress (*.tif)"), "*.tif"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "TIFF graphics from DevExpress (*.tiff)"), "*.tiff"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "PNG graphics from DevExpress (*.png)"), "*.png"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "GIF Image (*.gif)"), "*.gif"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "Portable Network Graphics (*.png)"), "*.png"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "JPEG Image File (*.jpg)"), "*.jpg"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "JPEG Image File (*.jpeg)"), "*.jpeg"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "Bitmaps (*.bmp)"), "*.bmp"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "JPEG Images (*.jpg)"), "*.jpg"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "JPEG Images (*.jpeg)"), "*.jpeg"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "GIF Images (*.gif)"), "*.gif"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "PNG Images (*.png)"), "*.png"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "Icons (*.ico)"), "*.ico"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "Enhanced Metafiles (*.emf)"), "*.emf"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "Metafiles (*.wmf)"), "*.wmf"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "TIFF Images (*.tif)"), "*.tif"},
+    {QT_TRANSLATE_NOOP("daubery::TForm1", "TIFF Images (*.tiff)"), "*.tiff"},
 };
 
 // Opens files, remote files and image data dropped on the window.
@@ -93,11 +96,11 @@ class DropOpener : public QObject {
 }  // namespace
 
 QString missingFileReason(const QString& fileName) {
-  if (fileName.isEmpty()) return "No file was named.";
+  if (fileName.isEmpty()) return TForm1::tr("No file was named.");
   const QFileInfo fi(fileName);
-  if (fi.isDir()) return "This is a folder, not a file.";
-  if (!fi.exists()) return "There is no such file.";
-  return "This is not a file that can be read.";
+  if (fi.isDir()) return TForm1::tr("This is a folder, not a file.");
+  if (!fi.exists()) return TForm1::tr("There is no such file.");
+  return TForm1::tr("This is not a file that can be read.");
 }
 
 QString showOpenPictureDialog(Services& services, TDocumentControls& docs, PictureDialogOptions o) {
@@ -121,14 +124,14 @@ QString TForm1::StandardPictureFilter() {
     all << patterns;
     entries << c.Name << patterns.join(';');
   }
-  return "All images|" + all.join(';') + "|" + entries.join('|');
+  return tr("All images") + "|" + all.join(';') + "|" + entries.join('|');
 }
 
 QString TForm1::SaveAsPictureFilter() {
   QStringList parts;
   QStringList listed;  // extensions with an entry of their own
   for (std::size_t i = 0; i < std::size(kSaveAsFilter); ++i) {
-    parts << kSaveAsFilter[i][0] << kSaveAsFilter[i][1];
+    parts << tr(kSaveAsFilter[i][0]) << kSaveAsFilter[i][1];
     if (i > 0) listed << QString(kSaveAsFilter[i][1]).mid(2);
   }
   // Then every other format that can be written, in the order of the codecs.
@@ -233,16 +236,16 @@ void TForm1::addRecentFile(const QString& fileName) {
 }
 
 void TForm1::notifyOpenError(const QString& fileName, const QString& reason) {
-  services_.notify(Notification{"ErrorNotification", "Error Opening Image",
-                                "There was an error opening the image.  The image can not be opened.", fileName,
+  services_.notify(Notification{"ErrorNotification", tr("Error Opening Image"),
+                                tr("There was an error opening the image.  The image can not be opened."), fileName,
                                 reason});
 }
 
 void TForm1::notifySaveError(const QString& fileName, const QString& reason) {
   const QString file = fileName.isEmpty() ? lastWriteFile_ : fileName;
   const QString why = fileName.isEmpty() && reason.isEmpty() ? lastWriteError_ : reason;
-  services_.notify(Notification{"ErrorNotification", "Error Saving Image",
-                                "There was an error saving the image.  The image was not be saved.", file, why});
+  services_.notify(Notification{"ErrorNotification", tr("Error Saving Image"),
+                                tr("There was an error saving the image.  The image was not be saved."), file, why});
 }
 
 // The steps "Open" and a recent-file click share; they differ in which page is shown afterwards
@@ -282,7 +285,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   }
   Frames().ImageMView1->MIO().Aborting = failed;
   if (failed || Frames().ImageMView1->ImageCount() == first) {
-    notifyOpenError(path, reason.isEmpty() ? QString("The file holds no image.") : reason);
+    notifyOpenError(path, reason.isEmpty() ? tr("The file holds no image.") : reason);
     if (discarded) {
       ResetMainCaption();
       UpdateStatusBar();
@@ -294,7 +297,7 @@ void TForm1::openImageFile(const QString& path, bool fromRecentMenu) {
   const int last = Frames().ImageMView1->ImageCount() - 1;
   const bool multi = last > first;
   Frames().ImageMView1->SetSelectedImage(last);
-  setWindowTitle("Daubery- " + path);
+  setWindowTitle(titleText(path));
   AFilename = path;
 
   {
@@ -359,7 +362,7 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
     // The pages of a multi-image file opened from the recent-files menu name their only layer
     // "Image Layer 1" too.
     const bool background = v->LayersCount() < 2 && !(fromRecentMenu && multiFrameFile);
-    top->Name = background ? QString("Background") : "Image Layer " + QString::number(v->LayersCount());
+    top->Name = background ? tr("Background") : tr("Image Layer %1").arg(v->LayersCount());
   }
   v->Fit(true);
   if (!fromRecentMenu || multiFrameFile) {
@@ -374,7 +377,7 @@ void TForm1::makePageOfFrame(int j, bool multiFrameFile, bool fromRecentMenu) {
   const TIOParams& p = v->IO().Params;
   Frames().ImageMView1->SetImageTopText(j, IntToStrGrouped(b.Width()) + " x " + IntToStrGrouped(b.Height()) + " " +
                                                depthText(p.BitsPerSample, p.SamplesPerPixel));
-  Frames().ImageMView1->SetImageBottomText(j, "Frame " + QString::number(j + 1));
+  Frames().ImageMView1->SetImageBottomText(j, frameText(j + 1));
   v->IEBitmap()->Modified = false;
   // ImageLayerMView1 re-reads the layers of the new view here.
 }
@@ -399,7 +402,7 @@ void TForm1::PopupMenu1Popup() {
     });
   }
   Docs().PopupMenu1->addSeparator();
-  QAction* clear = Docs().PopupMenu1->addAction("Clear Recent");
+  QAction* clear = Docs().PopupMenu1->addAction(tr("Clear Recent"));
   clear->setObjectName("ClearRecentFiles");
   connect(clear, &QAction::triggered, this, [this] { Invoke(&TForm1::ClearRecentFilesClick); });
 }
@@ -444,7 +447,7 @@ bool TForm1::writePageImage(TImageView& v, const QString& fileName, bool keepOth
       std::vector<TIEFrame> images = LoadAllImages(fileName);
       const int i = params.ImageIndex;
       if (i < 0 || i >= int(images.size()))
-        throw TCodecError(QString("\"%1\" no longer holds image %2").arg(fileName).arg(i + 1).toStdString());
+        throw TCodecError(tr("\"%1\" no longer holds image %2").arg(fileName).arg(i + 1).toStdString());
       images[std::size_t(i)].Bitmap = *picture;
       images[std::size_t(i)].Params = written;
       SaveAllImages(fileName, images);

@@ -21,9 +21,14 @@ namespace daubery {
 using namespace ie;
 
 QString TForm1::depthText(int bitsPerSample, int samplesPerPixel) const {
-  const int bits = bitsPerSample * samplesPerPixel;
-  return bits == 32 ? QString("RGBA 32-Bit") : "RGB " + QString::number(bits) + "-Bit";
+  return depthText(bitsPerSample * samplesPerPixel);
 }
+
+QString TForm1::depthText(int bits) { return bits == 32 ? tr("RGBA 32-Bit") : tr("RGB %1-Bit").arg(bits); }
+
+QString TForm1::frameText(int number) { return tr("Frame %1").arg(number); }
+
+QString TForm1::titleText(const QString& fileName) { return tr("Daubery- %1").arg(fileName); }
 
 int TForm1::fileImageCount(const QString& fileName, int storedCount) const {
   // Counting reads the file's headers; the answer is kept while the file stays the same.
@@ -108,8 +113,7 @@ void TForm1::UpdateSelectedFrameText() {
   const QString f = Frames().ImageMView1->MIO().Params(idx).FileName;
   if (!f.isEmpty() && QFileInfo::exists(f)) {
     const int n = fileImageCount(f, Frames().ImageMView1->MIO().Params(idx).ImageCount);
-    Frames().ImageMView1->SetImageBottomText(idx,
-                                             n < 2 ? QFileInfo(f).fileName() : "Frame " + QString::number(idx + 1));
+    Frames().ImageMView1->SetImageBottomText(idx, n < 2 ? QFileInfo(f).fileName() : frameText(idx + 1));
   }
   Frames().ImageMView1->MIO().Params(idx) = p;
 }
@@ -124,8 +128,7 @@ void TForm1::UpdateAllFrameTexts() {
     Frames().ImageMView1->SetImageTopText(i, IntToStrGrouped(b.Width()) + " x " + IntToStrGrouped(b.Height()) + " " +
                                                  depthText(p.BitsPerSample, p.SamplesPerPixel));
     const int n = QFileInfo::exists(p.FileName) ? fileImageCount(p.FileName, p.ImageCount) : p.ImageCount;
-    Frames().ImageMView1->SetImageBottomText(
-        i, n < 2 ? QFileInfo(p.FileName).fileName() : "Frame " + QString::number(i + 1));
+    Frames().ImageMView1->SetImageBottomText(i, n < 2 ? QFileInfo(p.FileName).fileName() : frameText(i + 1));
   }
   Frames().ImageMView1->SetSelectedImage(s);
   SetActivePageIndex(s);
@@ -143,10 +146,10 @@ void TForm1::UpdatePageCaptions() {
       if (v) {
         const TIOParams& p = v->IO().Params;
         caption += " " + IntToStrGrouped(v->IEBitmap()->Width()) + " x " + IntToStrGrouped(v->IEBitmap()->Height()) +
-                   " " + "RGB " + QString::number(p.BitsPerSample * p.SamplesPerPixel) + "-Bit";
+                   " " + tr("RGB %1-Bit").arg(p.BitsPerSample * p.SamplesPerPixel);
       }
     } else {
-      caption = "Frame " + QString::number(i + 1);
+      caption = frameText(i + 1);
     }
     Docs().PageControl1->setTabText(i, caption);
     Docs().PageControl1->setTabToolTip(i, f);
@@ -214,7 +217,7 @@ void TForm1::RemoveFrame1Click() {
     ResetMainCaption();
   } else {
     for (int i = 0; i < Frames().ImageMView1->ImageCount(); ++i)
-      Frames().ImageMView1->SetImageTopText(i, "Frame " + QString::number(i + 1));
+      Frames().ImageMView1->SetImageTopText(i, frameText(i + 1));
     // Keep the strip on the frame of the page now shown, so that the texts go to the right frame.
     Frames().ImageMView1->SetSelectedImage(Docs().PageControl1->currentIndex());
     // The caption names a file still open: when the removed page's file was the one named and no

@@ -42,7 +42,7 @@ void followActivePage(TImageLayerMView* list, QTabWidget* pages) {
 QGroupBox* TForm1::layersGroupBox() {
   QWidget* inner = Props().ScrollBox1->widget();
   if (auto* g = inner->findChild<QGroupBox*>("GroupBox5")) return g;
-  auto* g = new QGroupBox("Layers", inner);
+  auto* g = new QGroupBox(tr("Layers"), inner);
   g->setObjectName("GroupBox5");
   // After the brush and palette groups, before the flood tool (or the stretch at the end).
   auto* col = static_cast<QBoxLayout*>(inner->layout());
@@ -59,7 +59,7 @@ void TForm1::setupLayerList() {
   QGroupBox* group = layersGroupBox();
   auto* list = new TImageLayerMView(group);
   list->setObjectName("ImageLayerMView1");
-  list->setAccessibleName("Layers");
+  list->setAccessibleName(tr("Layers"));
   list->SetTextMargin(4);
   list->setMinimumHeight(list->minimumHeight() * 2);
   list->OnGetTextEx = [this](int Index, TIEMTextPos Position, QString& Text, QFont& Font) {

@@ -4,6 +4,7 @@
 // it to the current layer; loading a layer (Form1_Layers.cpp) sets the values and then shows
 // them here through syncLayerPanels, which runs no handler.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,21 +45,22 @@ namespace {
 // One group box with a grid of captioned rows.
 class GroupGrid {
  public:
-  GroupGrid(QWidget* parent, const char* name, const char* title) : box(new QGroupBox(title, parent)) {
+  GroupGrid(QWidget* parent, const char* name, const QString& title) : box(new QGroupBox(title, parent)) {
     box->setObjectName(name);
     grid = new QGridLayout(box);
   }
   // A row of a caption and a control; a caption of nullptr lets the control take the row.
   template <class W>
-  W* add(const char* caption, W* w) {
-    if (caption) {
-      auto* l = new QLabel(caption, box);
-      l->setBuddy(w);
-      grid->addWidget(l, row, 0);
-      grid->addWidget(w, row++, 1, 1, w->property("besideNumber").toBool() ? 1 : 2);
-    } else {
-      grid->addWidget(w, row++, 0, 1, 3);
-    }
+  W* add(const QString& caption, W* w) {
+    auto* l = new QLabel(caption, box);
+    l->setBuddy(w);
+    grid->addWidget(l, row, 0);
+    grid->addWidget(w, row++, 1, 1, w->property("besideNumber").toBool() ? 1 : 2);
+    return w;
+  }
+  template <class W>
+  W* add(std::nullptr_t, W* w) {
+    grid->addWidget(w, row++, 0, 1, 3);
     return w;
   }
   QGroupBox* box;
@@ -66,7 +68,7 @@ class GroupGrid {
   int row = 0;
 };
 
-QComboBox* makeList(QWidget* parent, const char* name, const char* hint, const QStringList& items, int selected) {
+QComboBox* makeList(QWidget* parent, const char* name, const QString& hint, const QStringList& items, int selected) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setToolTip(hint);
@@ -76,8 +78,8 @@ QComboBox* makeList(QWidget* parent, const char* name, const char* hint, const Q
   return c;
 }
 
-TNumberTriple* makeTriple(QWidget* parent, const char* name, const char* caption, int max, int position, int page,
-                          const char* hint) {
+TNumberTriple* makeTriple(QWidget* parent, const char* name, const QString& caption, int max, int position, int page,
+                          const QString& hint) {
   auto* t = new TNumberTriple(caption, 0, max, position, parent);
   t->setObjectName(name);
   t->setToolTip(hint);
@@ -85,7 +87,7 @@ TNumberTriple* makeTriple(QWidget* parent, const char* name, const char* caption
   return t;
 }
 
-TToggleSwitch* makeSwitch(QWidget* parent, const char* name, const char* caption, bool on, const char* hint) {
+TToggleSwitch* makeSwitch(QWidget* parent, const char* name, const QString& caption, bool on, const QString& hint) {
   auto* s = new TToggleSwitch(caption, parent);
   s->setObjectName(name);
   s->setToolTip(hint);
@@ -93,7 +95,7 @@ TToggleSwitch* makeSwitch(QWidget* parent, const char* name, const char* caption
   return s;
 }
 
-QSlider* makeSlider(QWidget* parent, const char* name, int max, int position, const char* hint) {
+QSlider* makeSlider(QWidget* parent, const char* name, int max, int position, const QString& hint) {
   auto* s = new QSlider(Qt::Horizontal, parent);
   s->setObjectName(name);
   s->setToolTip(hint);
@@ -109,7 +111,7 @@ QSlider* besideNumber(QSlider* s) {
   return s;
 }
 
-QSpinBox* makeSpin(QWidget* parent, const char* name, int max, int position, const char* hint) {
+QSpinBox* makeSpin(QWidget* parent, const char* name, int max, int position, const QString& hint) {
   auto* s = new QSpinBox(parent);
   s->setObjectName(name);
   s->setToolTip(hint);
@@ -119,14 +121,14 @@ QSpinBox* makeSpin(QWidget* parent, const char* name, int max, int position, con
   return s;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
   b->setToolTip(hint);
   return b;
 }
 
-TShapeList* makeShapeList(QWidget* parent, const char* name, const char* hint) {
+TShapeList* makeShapeList(QWidget* parent, const char* name, const QString& hint) {
   auto* l = new TShapeList(parent);
   l->setObjectName(name);
   l->setToolTip(hint);
@@ -137,17 +139,38 @@ TShapeList* makeShapeList(QWidget* parent, const char* name, const char* hint) {
 
 QStringList operationCaptions() {
   QStringList list;
-  for (int i = 0; i < kRenderOperationCount; ++i) list << RenderOperationCaption(TIERenderOperation(i));
+  for (int i = 0; i < kRenderOperationCount; ++i)
+    list << QCoreApplication::translate("ie::BlendOps", RenderOperationCaption(TIERenderOperation(i)));
   return list;
 }
 
-// The gradients by ordinal (gpgNone .. gpgBottomRight), as the list shows them.
-const QStringList kGradientItems = {"None",        "Horizontal", "Vertical",    "HorzCenter ", "VertCenter",
-                                    "Diagonal   ", "Diagonal2",  "DiagCenter ", "DiagCenter2", "Left ",
-                                    "Right ",      "Top ",       "Bottom",      "TopLeft ",    "TopRight ",
-                                    "BottomLeft ", "BottomRight"};
-const QStringList kQualityItems = {"Fast", "Best (Delayed)", "Best Quality"};
-const QStringList kEndShapeItems = {"None", "Arrow", "Circle", "Diamond", "Arrow 2", "Reverse Arrow", "Bar", "Dot"};
+// The gradients by ordinal (gpgNone .. gpgBottomRight), as the list shows them; the preview
+// qualities; the shapes of a line's ends. Shown in the user's language (shownItems).
+const char* const kGradientItems[] = {
+    QT_TRANSLATE_NOOP("daubery::TForm1", "None"),        QT_TRANSLATE_NOOP("daubery::TForm1", "Horizontal"),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "Vertical"),    QT_TRANSLATE_NOOP("daubery::TForm1", "HorzCenter "),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "VertCenter"),  QT_TRANSLATE_NOOP("daubery::TForm1", "Diagonal   "),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "Diagonal2"),   QT_TRANSLATE_NOOP("daubery::TForm1", "DiagCenter "),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "DiagCenter2"), QT_TRANSLATE_NOOP("daubery::TForm1", "Left "),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "Right "),      QT_TRANSLATE_NOOP("daubery::TForm1", "Top "),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "Bottom"),      QT_TRANSLATE_NOOP("daubery::TForm1", "TopLeft "),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "TopRight "),   QT_TRANSLATE_NOOP("daubery::TForm1", "BottomLeft "),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "BottomRight")};
+const char* const kQualityItems[] = {QT_TRANSLATE_NOOP("daubery::TForm1", "Fast"),
+                                     QT_TRANSLATE_NOOP("daubery::TForm1", "Best (Delayed)"),
+                                     QT_TRANSLATE_NOOP("daubery::TForm1", "Best Quality")};
+const char* const kEndShapeItems[] = {
+    QT_TRANSLATE_NOOP("daubery::TForm1", "None"),    QT_TRANSLATE_NOOP("daubery::TForm1", "Arrow"),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "Circle"),  QT_TRANSLATE_NOOP("daubery::TForm1", "Diamond"),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "Arrow 2"), QT_TRANSLATE_NOOP("daubery::TForm1", "Reverse Arrow"),
+    QT_TRANSLATE_NOOP("daubery::TForm1", "Bar"),     QT_TRANSLATE_NOOP("daubery::TForm1", "Dot")};
+
+template <std::size_t N>
+QStringList shownItems(const char* const (&items)[N]) {
+  QStringList list;
+  for (const char* item : items) list << TForm1::tr(item);
+  return list;
+}
 
 template <class E>
 E member(int ordinal, int count, E fallback) {
@@ -190,188 +213,206 @@ void TForm1::setupLayerPanels() {
   auto* col = static_cast<QVBoxLayout*>(inner->layout());
 
   // "Layers"
-  GroupGrid layers(inner, "GroupBox5", "Layers");
+  GroupGrid layers(inner, "GroupBox5", tr("Layers"));
   p.GroupBox5 = layers.box;
   p.LayerListSlot = new QWidget(p.GroupBox5);
   p.LayerListSlot->setObjectName("LayerListSlot");
   p.LayerListLayout = new QVBoxLayout(p.LayerListSlot);
   p.LayerListLayout->setContentsMargins(0, 0, 0, 0);
   layers.add(nullptr, p.LayerListSlot);
-  p.LayerPreviewQuality1 = layers.add("Layer Preview Quality:", makeList(p.GroupBox5, "LayerPreviewQuality1",
-                                                                         "Layer preview quality", kQualityItems, 0));
-  p.MultipleLayerSelection1 = layers.add(
-      nullptr,
-      makeSwitch(p.GroupBox5, "MultipleLayerSelection1", "Mult Layer Selection", false, "Multiple layer selection"));
-  p.LayerBorderColor1 = layers.add(
-      "Border Color", MakeColorBox(p.GroupBox5, "LayerBorderColor1", "Layer border color", c.LayerBorderColor1, true));
+  p.LayerPreviewQuality1 = layers.add(
+      tr("Layer Preview Quality:"),
+      makeList(p.GroupBox5, "LayerPreviewQuality1", tr("Layer preview quality"), shownItems(kQualityItems), 0));
+  p.MultipleLayerSelection1 =
+      layers.add(nullptr, makeSwitch(p.GroupBox5, "MultipleLayerSelection1", tr("Mult Layer Selection"), false,
+                                     tr("Multiple layer selection")));
+  p.LayerBorderColor1 =
+      layers.add(tr("Border Color"),
+                 MakeColorBox(p.GroupBox5, "LayerBorderColor1", tr("Layer border color"), c.LayerBorderColor1, true));
   p.LayerFillColor1 = layers.add(
-      "Fill Color", MakeColorBox(p.GroupBox5, "LayerFillColor1", "Layer fill color", c.LayerFillColor1, true));
-  p.LayerFillColor2 = layers.add(
-      "Fill Color 2", MakeColorBox(p.GroupBox5, "LayerFillColor2", "Layer fill color 2", c.LayerFillColor2, true));
-  p.LayerFillGradient1 = layers.add("Fill Gradient", makeList(p.GroupBox5, "LayerFillGradient1", "Layer fill gradient",
-                                                              kGradientItems, c.LayerFillGradient1));
-  p.LayerBorderWidth1 = layers.add("Border Width", makeTriple(p.GroupBox5, "LayerBorderWidth1", "Border Width", 100,
-                                                              c.UpDownBorderWidth1, 25, "Layer border width"));
-  p.LayerTransparency1 = layers.add("Transparency", makeTriple(p.GroupBox5, "LayerTransparency1", "Transparency", 255,
-                                                               c.LayerTransparencyTrackBar1, 25, "Layer transparency"));
-  p.LayerOpacityTrackBar1 = layers.add("Opacity", besideNumber(makeSlider(p.GroupBox5, "LayerOpacityTrackBar1", 100,
-                                                                          c.LayerOpacityTrackBar1, "Layer opacity")));
+      tr("Fill Color"), MakeColorBox(p.GroupBox5, "LayerFillColor1", tr("Layer fill color"), c.LayerFillColor1, true));
+  p.LayerFillColor2 = layers.add(tr("Fill Color 2"), MakeColorBox(p.GroupBox5, "LayerFillColor2",
+                                                                  tr("Layer fill color 2"), c.LayerFillColor2, true));
+  p.LayerFillGradient1 =
+      layers.add(tr("Fill Gradient"), makeList(p.GroupBox5, "LayerFillGradient1", tr("Layer fill gradient"),
+                                               shownItems(kGradientItems), c.LayerFillGradient1));
+  p.LayerBorderWidth1 =
+      layers.add(tr("Border Width"), makeTriple(p.GroupBox5, "LayerBorderWidth1", tr("Border Width"), 100,
+                                                c.UpDownBorderWidth1, 25, tr("Layer border width")));
+  p.LayerTransparency1 =
+      layers.add(tr("Transparency"), makeTriple(p.GroupBox5, "LayerTransparency1", tr("Transparency"), 255,
+                                                c.LayerTransparencyTrackBar1, 25, tr("Layer transparency")));
+  p.LayerOpacityTrackBar1 =
+      layers.add(tr("Opacity"), besideNumber(makeSlider(p.GroupBox5, "LayerOpacityTrackBar1", 100,
+                                                        c.LayerOpacityTrackBar1, tr("Layer opacity"))));
   // The opacity as a number beside its track bar.
   p.LayerOpacityLabel1 = new QLabel(c.LayerOpacityLabel1, p.GroupBox5);
   layers.grid->addWidget(p.LayerOpacityLabel1, layers.row - 1, 2);
   p.LayerOpacityLabel1->setObjectName("LayerOpacityLabel1");
-  p.LayerRotation1 =
-      layers.add("Rotation", makeTriple(p.GroupBox5, "LayerRotation1", "Rotation", 360, 0, 10, "Layer rotation"));
+  p.LayerRotation1 = layers.add(
+      tr("Rotation"), makeTriple(p.GroupBox5, "LayerRotation1", tr("Rotation"), 360, 0, 10, tr("Layer rotation")));
   p.LayerAlphaEdgeFeathering1 =
-      layers.add("AlphaEdgeFeathering",
-                 makeTriple(p.GroupBox5, "LayerAlphaEdgeFeathering1", "AlphaEdgeFeathering", 255,
-                            LayerTextToInt(c.LayerAlphaEdgeFeathering1), 25, "Layer alpha edge feathering"));
+      layers.add(tr("AlphaEdgeFeathering"),
+                 makeTriple(p.GroupBox5, "LayerAlphaEdgeFeathering1", tr("AlphaEdgeFeathering"), 255,
+                            LayerTextToInt(c.LayerAlphaEdgeFeathering1), 25, tr("Layer alpha edge feathering")));
   p.LayerAntialias1 = layers.add(
-      nullptr, makeSwitch(p.GroupBox5, "LayerAntialias1", "AntiAlias", c.LayerAntialias1, "Layer antialias"));
-  p.LayerOperation1 = layers.add(
-      "Operation", makeList(p.GroupBox5, "LayerOperation1", "Layer operation", operationCaptions(), c.LayerOperation1));
-  p.PreviewQuality1 = layers.add("Layer Preview Quality",
-                                 makeList(p.GroupBox5, "PreviewQuality1", "Preview quality", kQualityItems, 1));
+      nullptr, makeSwitch(p.GroupBox5, "LayerAntialias1", tr("AntiAlias"), c.LayerAntialias1, tr("Layer antialias")));
+  p.LayerOperation1 = layers.add(tr("Operation"), makeList(p.GroupBox5, "LayerOperation1", tr("Layer operation"),
+                                                           operationCaptions(), c.LayerOperation1));
+  p.PreviewQuality1 =
+      layers.add(tr("Layer Preview Quality"),
+                 makeList(p.GroupBox5, "PreviewQuality1", tr("Preview quality"), shownItems(kQualityItems), 1));
 
   // "General Layer Options"
-  GroupGrid general(inner, "grpGeneral", "General Layer Options");
+  GroupGrid general(inner, "grpGeneral", tr("General Layer Options"));
   p.grpGeneral = general.box;
-  auto generalSwitch = [&](const char* name, const char* caption, bool start, const char* hint) {
+  auto generalSwitch = [&](const char* name, const QString& caption, bool start, const QString& hint) {
     return general.add(nullptr, makeSwitch(p.grpGeneral, name, caption, start, hint));
   };
-  p.LayerVisible1 = generalSwitch("LayerVisible1", "Visible", true, "Layer visible");
-  p.LayerCropped1 = generalSwitch("LayerCropped1", "Crop to Background", false, "Crop layer to the background");
-  p.PositionLocked1 = generalSwitch("PositionLocked1", "Position Locked", false, "Lock the layer's position");
-  p.AspectRatio1 = generalSwitch("AspectRatio1", "Aspect Ratio", false, "Keep the layer's aspect ratio");
-  p.LayerSelectable1 = generalSwitch("LayerSelectable1", "Selectable", true, "Layer selectable");
-  p.SoftShadow1 = generalSwitch("SoftShadow1", "Soft Shadow", false, "Layer soft shadow");
+  p.LayerVisible1 = generalSwitch("LayerVisible1", tr("Visible"), true, tr("Layer visible"));
+  p.LayerCropped1 = generalSwitch("LayerCropped1", tr("Crop to Background"), false, tr("Crop layer to the background"));
+  p.PositionLocked1 = generalSwitch("PositionLocked1", tr("Position Locked"), false, tr("Lock the layer's position"));
+  p.AspectRatio1 = generalSwitch("AspectRatio1", tr("Aspect Ratio"), false, tr("Keep the layer's aspect ratio"));
+  p.LayerSelectable1 = generalSwitch("LayerSelectable1", tr("Selectable"), true, tr("Layer selectable"));
+  p.SoftShadow1 = generalSwitch("SoftShadow1", tr("Soft Shadow"), false, tr("Layer soft shadow"));
 
   // "Image Layer"
-  GroupGrid image(inner, "GroupBox3", "Image Layer");
+  GroupGrid image(inner, "GroupBox3", tr("Image Layer"));
   p.GroupBox3 = image.box;
-  p.LayerMask1 = image.add(nullptr, makeSwitch(p.GroupBox3, "LayerMask1", " Mask Layer", c.LayerMask1, "Mask layer"));
-  p.MagnificationLayer1 = image.add(nullptr, makeSwitch(p.GroupBox3, "MagnificationLayer1", "Magnification Layer",
-                                                        c.MagnificationLayer1, "Magnification layer"));
-  p.LayerMagnification1 = image.add(
-      "Magnification:", makeSlider(p.GroupBox3, "LayerMagnification1", 1000, c.LayerMagnification1, "Magnification"));
+  p.LayerMask1 =
+      image.add(nullptr, makeSwitch(p.GroupBox3, "LayerMask1", tr(" Mask Layer"), c.LayerMask1, tr("Mask layer")));
+  p.MagnificationLayer1 = image.add(nullptr, makeSwitch(p.GroupBox3, "MagnificationLayer1", tr("Magnification Layer"),
+                                                        c.MagnificationLayer1, tr("Magnification layer")));
+  p.LayerMagnification1 = image.add(tr("Magnification:"), makeSlider(p.GroupBox3, "LayerMagnification1", 1000,
+                                                                     c.LayerMagnification1, tr("Magnification")));
   p.LayerMagnification1->setTickInterval(100);
   p.LayerMagnification1->setTickPosition(QSlider::TicksBelow);
-  p.MagnificationStyle1 = image.add("Magnify Style:", makeList(p.GroupBox3, "MagnificationStyle1", "Magnify style",
-                                                               {"Rectangle", "Ellipse"}, c.MagnificationStyle1));
-  p.MagnifySource1 = image.add("Magnify Source:", makeList(p.GroupBox3, "MagnifySource1", "Magnify source",
-                                                           {"Background", "Canvas"}, c.MagnifySource1));
-  p.CropAlpha1 = image.add(nullptr, makeButton(p.GroupBox3, "CropAlpha1", "Crop Alpha", "Crop the layer to its alpha"));
-  p.RestoreSize1 = image.add(
-      nullptr, makeButton(p.GroupBox3, "RestoreSize1", "Restore Original Size", "Show the layer at its original size"));
+  p.MagnificationStyle1 =
+      image.add(tr("Magnify Style:"), makeList(p.GroupBox3, "MagnificationStyle1", tr("Magnify style"),
+                                               {tr("Rectangle"), tr("Ellipse")}, c.MagnificationStyle1));
+  p.MagnifySource1 = image.add(tr("Magnify Source:"), makeList(p.GroupBox3, "MagnifySource1", tr("Magnify source"),
+                                                               {tr("Background"), tr("Canvas")}, c.MagnifySource1));
+  p.CropAlpha1 =
+      image.add(nullptr, makeButton(p.GroupBox3, "CropAlpha1", tr("Crop Alpha"), tr("Crop the layer to its alpha")));
+  p.RestoreSize1 = image.add(nullptr, makeButton(p.GroupBox3, "RestoreSize1", tr("Restore Original Size"),
+                                                 tr("Show the layer at its original size")));
 
   // "Shape Layer"
-  GroupGrid shape(inner, "GroupBox4", "Shape Layer");
+  GroupGrid shape(inner, "GroupBox4", tr("Shape Layer"));
   p.GroupBox4 = shape.box;
-  p.Shapes1 = shape.add("Shape:", makeShapeList(p.GroupBox4, "Shapes1", "Shape"));
-  p.edtModifier = shape.add("Modifier", makeSpin(p.GroupBox4, "edtModifier", 100, c.UpDownModifier1, "Shape modifier"));
+  p.Shapes1 = shape.add(tr("Shape:"), makeShapeList(p.GroupBox4, "Shapes1", tr("Shape")));
+  p.edtModifier =
+      shape.add(tr("Modifier"), makeSpin(p.GroupBox4, "edtModifier", 100, c.UpDownModifier1, tr("Shape modifier")));
 
   // "Polyline Layer"
-  GroupGrid poly(inner, "GroupBox6", "Polyline Layer");
+  GroupGrid poly(inner, "GroupBox6", tr("Polyline Layer"));
   p.GroupBox6 = poly.box;
-  p.PolylineClosed1 = poly.add(
-      nullptr, makeSwitch(p.GroupBox6, "PolylineClosed1", "Polyline Closed", c.PolylineClosed1, "Polyline closed"));
-  p.AllowPointEditing1 = poly.add(nullptr, makeSwitch(p.GroupBox6, "AllowPointEditing1", "Allow Polyline Editing", true,
-                                                      "Allow editing the polyline's points"));
-  p.PolylineShapes1 = poly.add("Shape:", makeShapeList(p.GroupBox6, "PolylineShapes1", "Polyline shape"));
-  p.btnSetPolylineTriangle =
-      poly.add(nullptr, makeButton(p.GroupBox6, "btnSetPolylineTriangle", "Set to Triangle", "Set to a triangle"));
+  p.PolylineClosed1 = poly.add(nullptr, makeSwitch(p.GroupBox6, "PolylineClosed1", tr("Polyline Closed"),
+                                                   c.PolylineClosed1, tr("Polyline closed")));
+  p.AllowPointEditing1 = poly.add(nullptr, makeSwitch(p.GroupBox6, "AllowPointEditing1", tr("Allow Polyline Editing"),
+                                                      true, tr("Allow editing the polyline's points")));
+  p.PolylineShapes1 = poly.add(tr("Shape:"), makeShapeList(p.GroupBox6, "PolylineShapes1", tr("Polyline shape")));
+  p.btnSetPolylineTriangle = poly.add(
+      nullptr, makeButton(p.GroupBox6, "btnSetPolylineTriangle", tr("Set to Triangle"), tr("Set to a triangle")));
   p.btnSetPolylineStar =
-      poly.add(nullptr, makeButton(p.GroupBox6, "btnSetPolylineStar", "Set to Star", "Set to a star"));
+      poly.add(nullptr, makeButton(p.GroupBox6, "btnSetPolylineStar", tr("Set to Star"), tr("Set to a star")));
   p.btnSetPolylineHeart =
-      poly.add(nullptr, makeButton(p.GroupBox6, "btnSetPolylineHeart", "Set to Heart", "Set to a heart"));
-  p.btnSimplifyPolygon =
-      poly.add(nullptr, makeButton(p.GroupBox6, "btnSimplifyPolygon", "Simplify Polygon", "Simplify the polygon"));
+      poly.add(nullptr, makeButton(p.GroupBox6, "btnSetPolylineHeart", tr("Set to Heart"), tr("Set to a heart")));
+  p.btnSimplifyPolygon = poly.add(
+      nullptr, makeButton(p.GroupBox6, "btnSimplifyPolygon", tr("Simplify Polygon"), tr("Simplify the polygon")));
   p.btnClearAllPoints =
-      poly.add(nullptr, makeButton(p.GroupBox6, "btnClearAllPoints", "Clear All Points", "Clear all points"));
-  p.PolylineLayerWidth1 = poly.add("Line Width", makeTriple(p.GroupBox6, "PolylineLayerWidth1", "Line Width", 100,
-                                                            c.UpDownPolylineLayerWidth1, 10, "Polyline line width"));
+      poly.add(nullptr, makeButton(p.GroupBox6, "btnClearAllPoints", tr("Clear All Points"), tr("Clear all points")));
+  p.PolylineLayerWidth1 =
+      poly.add(tr("Line Width"), makeTriple(p.GroupBox6, "PolylineLayerWidth1", tr("Line Width"), 100,
+                                            c.UpDownPolylineLayerWidth1, 10, tr("Polyline line width")));
   p.PolylineLayerLineColor1 = poly.add(
-      "Line Color",
-      MakeColorBox(p.GroupBox6, "PolylineLayerLineColor1", "Polyline line color", c.PolylineLayerLineColor1, true));
+      tr("Line Color"),
+      MakeColorBox(p.GroupBox6, "PolylineLayerLineColor1", tr("Polyline line color"), c.PolylineLayerLineColor1, true));
   p.PolylineLayerFillColor1 = poly.add(
-      "Fill Color",
-      MakeColorBox(p.GroupBox6, "PolylineLayerFillColor1", "Polyline fill color", c.PolylineLayerFillColor1, true));
-  p.PolylineLayerFillColor2 = poly.add(
-      "Fill Color 2",
-      MakeColorBox(p.GroupBox6, "PolylineLayerFillColor2", "Polyline fill color 2", c.PolylineLayerFillColor2, true));
+      tr("Fill Color"),
+      MakeColorBox(p.GroupBox6, "PolylineLayerFillColor1", tr("Polyline fill color"), c.PolylineLayerFillColor1, true));
+  p.PolylineLayerFillColor2 =
+      poly.add(tr("Fill Color 2"), MakeColorBox(p.GroupBox6, "PolylineLayerFillColor2", tr("Polyline fill color 2"),
+                                                c.PolylineLayerFillColor2, true));
   p.PolylineLayerTransparency1 =
-      poly.add("Transparency", makeTriple(p.GroupBox6, "PolylineLayerTransparency1", "Transparency", 255,
-                                          c.TrackBarPolylineTransparency1, 25, "Polyline transparency"));
+      poly.add(tr("Transparency"), makeTriple(p.GroupBox6, "PolylineLayerTransparency1", tr("Transparency"), 255,
+                                              c.TrackBarPolylineTransparency1, 25, tr("Polyline transparency")));
   p.TrackBarPolylineLayerOpacity1 =
-      poly.add("Opacity", besideNumber(makeSlider(p.GroupBox6, "TrackBarPolylineLayerOpacity1", 100,
-                                                  c.TrackBarPolylineLayerOpacity1, "Polyline opacity")));
+      poly.add(tr("Opacity"), besideNumber(makeSlider(p.GroupBox6, "TrackBarPolylineLayerOpacity1", 100,
+                                                      c.TrackBarPolylineLayerOpacity1, tr("Polyline opacity"))));
   p.LabelPolylineLayerOpacity1 = new QLabel(c.LabelPolylineLayerOpacity1, p.GroupBox6);
   poly.grid->addWidget(p.LabelPolylineLayerOpacity1, poly.row - 1, 2);
   p.LabelPolylineLayerOpacity1->setObjectName("LabelPolylineLayerOpacity1");
   p.PolylineLayerOperation1 =
-      poly.add("Operation", makeList(p.GroupBox6, "PolylineLayerOperation1", "Polyline operation", operationCaptions(),
-                                     c.PolylineLayerOperation1));
+      poly.add(tr("Operation"), makeList(p.GroupBox6, "PolylineLayerOperation1", tr("Polyline operation"),
+                                         operationCaptions(), c.PolylineLayerOperation1));
   p.AutoClosePolylines1 =
-      poly.add("Auto-close Polylines", makeList(p.GroupBox6, "AutoClosePolylines1", "Auto-close polylines",
-                                                {"Never", "If click near start", "Always"}, c.AutoClosePolylines1));
+      poly.add(tr("Auto-close Polylines"),
+               makeList(p.GroupBox6, "AutoClosePolylines1", tr("Auto-close polylines"),
+                        {tr("Never"), tr("If click near start"), tr("Always")}, c.AutoClosePolylines1));
 
   // "Line Layer" and its "Style"
-  GroupGrid line(inner, "GroupBox7", "Line Layer");
+  GroupGrid line(inner, "GroupBox7", tr("Line Layer"));
   p.GroupBox7 = line.box;
-  GroupGrid style(p.GroupBox7, "grpStyle", "Style");
+  GroupGrid style(p.GroupBox7, "grpStyle", tr("Style"));
   p.grpStyle = style.box;
-  p.LabelPosition1 =
-      style.add("Label Position", makeList(p.grpStyle, "LabelPosition1", "Label position",
-                                           {"Hide", "At Start", "At End", "Above", "Below", "Auto Above", "Auto Below"},
-                                           c.LabelPosition1));
-  p.StartShape1 =
-      style.add("Start Shape", makeList(p.grpStyle, "StartShape1", "Line start shape", kEndShapeItems, c.StartShape1));
-  p.EndShape1 =
-      style.add("End Shape", makeList(p.grpStyle, "EndShape1", "Line end shape", kEndShapeItems, c.EndShape1));
-  p.edtShapeSize =
-      style.add("Shape Size:", makeSpin(p.grpStyle, "edtShapeSize", 100, c.UpDownShapeSize1, "Line end shape size"));
-  p.RulerMode1 = style.add(nullptr, makeSwitch(p.grpStyle, "RulerMode1", "Ruler Mode", false, "Ruler mode"));
-  p.RulerUnits1 = style.add(nullptr, makeList(p.grpStyle, "RulerUnits1", "Ruler units",
-                                              {"Pixels", "Inches", "KM", "Meters", "Centimeters", "Millimeters",
-                                               "Microns", "Nanometers", "Feet", "Yards", "Miles"},
-                                              0));
+  p.LabelPosition1 = style.add(tr("Label Position"), makeList(p.grpStyle, "LabelPosition1", tr("Label position"),
+                                                              {tr("Hide"), tr("At Start"), tr("At End"), tr("Above"),
+                                                               tr("Below"), tr("Auto Above"), tr("Auto Below")},
+                                                              c.LabelPosition1));
+  p.StartShape1 = style.add(tr("Start Shape"), makeList(p.grpStyle, "StartShape1", tr("Line start shape"),
+                                                        shownItems(kEndShapeItems), c.StartShape1));
+  p.EndShape1 = style.add(tr("End Shape"), makeList(p.grpStyle, "EndShape1", tr("Line end shape"),
+                                                    shownItems(kEndShapeItems), c.EndShape1));
+  p.edtShapeSize = style.add(tr("Shape Size:"),
+                             makeSpin(p.grpStyle, "edtShapeSize", 100, c.UpDownShapeSize1, tr("Line end shape size")));
+  p.RulerMode1 = style.add(nullptr, makeSwitch(p.grpStyle, "RulerMode1", tr("Ruler Mode"), false, tr("Ruler mode")));
+  p.RulerUnits1 = style.add(
+      nullptr, makeList(p.grpStyle, "RulerUnits1", tr("Ruler units"),
+                        {tr("Pixels"), tr("Inches"), tr("KM"), tr("Meters"), tr("Centimeters"), tr("Millimeters"),
+                         tr("Microns"), tr("Nanometers"), tr("Feet"), tr("Yards"), tr("Miles")},
+                        0));
   line.add(nullptr, p.grpStyle);
-  p.LineColor1 = line.add("Line Color", MakeColorBox(p.GroupBox7, "LineColor1", "Line color", c.LineColor1, false));
-  p.LineFillColor1 =
-      line.add("Fill Color", MakeColorBox(p.GroupBox7, "LineFillColor1", "Line fill color", c.LineFillColor1, false));
-  p.LineWidth1 = line.add(
-      "Line Width", makeTriple(p.GroupBox7, "LineWidth1", "Line Width", 100, c.UpDownLineWidth1, 25, "Line width"));
+  p.LineColor1 =
+      line.add(tr("Line Color"), MakeColorBox(p.GroupBox7, "LineColor1", tr("Line color"), c.LineColor1, false));
+  p.LineFillColor1 = line.add(
+      tr("Fill Color"), MakeColorBox(p.GroupBox7, "LineFillColor1", tr("Line fill color"), c.LineFillColor1, false));
+  p.LineWidth1 = line.add(tr("Line Width"), makeTriple(p.GroupBox7, "LineWidth1", tr("Line Width"), 100,
+                                                       c.UpDownLineWidth1, 25, tr("Line width")));
   p.LineLayerSizeToFit1 =
-      line.add(nullptr, makeButton(p.GroupBox7, "LineLayerSizeToFit1", "Size to Fit", "Size the line to fit"));
+      line.add(nullptr, makeButton(p.GroupBox7, "LineLayerSizeToFit1", tr("Size to Fit"), tr("Size the line to fit")));
 
   // "Text Layer"
-  GroupGrid text(inner, "GroupBox2", "Text Layer");
+  GroupGrid text(inner, "GroupBox2", tr("Text Layer"));
   p.GroupBox2 = text.box;
   p.TextLayerText1 = new QLineEdit(c.TextLayerText1, p.GroupBox2);
   p.TextLayerText1->setObjectName("TextLayerText1");
-  p.TextLayerText1->setToolTip("Layer text");
-  p.TextLayerText1->setAccessibleName("Text:");
-  text.add("Text:", p.TextLayerText1);
-  p.SetText1 = text.add(nullptr, makeButton(p.GroupBox2, "SetText1", "Set", "Set the layer's text"));
-  p.TextLayerAlignment1 = text.add("Alignment:", makeList(p.GroupBox2, "TextLayerAlignment1", "Text alignment",
-                                                          {"Left", "Right", "Center"}, c.TextLayerAlignment1));
-  p.TextLayerLayout1 = text.add("Layout:", makeList(p.GroupBox2, "TextLayerLayout1", "Text layout",
-                                                    {"Top", "Bottom", "Center"}, c.TextLayerLayout1));
-  p.TextLayerShape1 = text.add("Shape:", makeShapeList(p.GroupBox2, "TextLayerShape1", "Text border shape"));
-  p.TextLayerOverflow1 = text.add("Overflow:", makeList(p.GroupBox2, "TextLayerOverflow1", "Text overflow",
-                                                        {"Truncate", "Shrink", "Hide"}, c.TextLayerOverflow1));
-  p.SetFont1 = text.add(nullptr, makeButton(p.GroupBox2, "SetFont1", "Select Font", "Select the layer's font"));
-  p.ActivateTextEditor1 =
-      text.add(nullptr, makeButton(p.GroupBox2, "ActivateTextEditor1", "Activate Editor", "Edit the layer's text"));
-  p.SizeToFit1 = text.add(nullptr, makeButton(p.GroupBox2, "SizeToFit1", "Size to Fit", "Size the layer to its text"));
-  p.TextReadOnly1 =
-      text.add(nullptr, makeSwitch(p.GroupBox2, "TextReadOnly1", "Read-Only", c.TextReadOnly1, "Text read-only"));
-  p.TextAutoSize1 =
-      text.add(nullptr, makeSwitch(p.GroupBox2, "TextAutoSize1", "Auto-Size", c.TextAutoSize1, "Text auto-size"));
-  p.TextWordWrap1 =
-      text.add(nullptr, makeSwitch(p.GroupBox2, "TextWordWrap1", "Wordwrap", c.TextWordWrap1, "Text word wrap"));
+  p.TextLayerText1->setToolTip(tr("Layer text"));
+  p.TextLayerText1->setAccessibleName(tr("Text:"));
+  text.add(tr("Text:"), p.TextLayerText1);
+  p.SetText1 = text.add(nullptr, makeButton(p.GroupBox2, "SetText1", tr("Set"), tr("Set the layer's text")));
+  p.TextLayerAlignment1 =
+      text.add(tr("Alignment:"), makeList(p.GroupBox2, "TextLayerAlignment1", tr("Text alignment"),
+                                          {tr("Left"), tr("Right"), tr("Center")}, c.TextLayerAlignment1));
+  p.TextLayerLayout1 = text.add(tr("Layout:"), makeList(p.GroupBox2, "TextLayerLayout1", tr("Text layout"),
+                                                        {tr("Top"), tr("Bottom"), tr("Center")}, c.TextLayerLayout1));
+  p.TextLayerShape1 = text.add(tr("Shape:"), makeShapeList(p.GroupBox2, "TextLayerShape1", tr("Text border shape")));
+  p.TextLayerOverflow1 =
+      text.add(tr("Overflow:"), makeList(p.GroupBox2, "TextLayerOverflow1", tr("Text overflow"),
+                                         {tr("Truncate"), tr("Shrink"), tr("Hide")}, c.TextLayerOverflow1));
+  p.SetFont1 = text.add(nullptr, makeButton(p.GroupBox2, "SetFont1", tr("Select Font"), tr("Select the layer's font")));
+  p.ActivateTextEditor1 = text.add(
+      nullptr, makeButton(p.GroupBox2, "ActivateTextEditor1", tr("Activate Editor"), tr("Edit the layer's text")));
+  p.SizeToFit1 =
+      text.add(nullptr, makeButton(p.GroupBox2, "SizeToFit1", tr("Size to Fit"), tr("Size the layer to its text")));
+  p.TextReadOnly1 = text.add(
+      nullptr, makeSwitch(p.GroupBox2, "TextReadOnly1", tr("Read-Only"), c.TextReadOnly1, tr("Text read-only")));
+  p.TextAutoSize1 = text.add(
+      nullptr, makeSwitch(p.GroupBox2, "TextAutoSize1", tr("Auto-Size"), c.TextAutoSize1, tr("Text auto-size")));
+  p.TextWordWrap1 = text.add(
+      nullptr, makeSwitch(p.GroupBox2, "TextWordWrap1", tr("Wordwrap"), c.TextWordWrap1, tr("Text word wrap")));
   p.ToggleSwitchNoShape1 =
-      text.add(nullptr, makeSwitch(p.GroupBox2, "ToggleSwitchNoShape1", "No Shape", false, "No border shape"));
+      text.add(nullptr, makeSwitch(p.GroupBox2, "ToggleSwitchNoShape1", tr("No Shape"), false, tr("No border shape")));
 
   // The column's designed order: ... palettes, "Layers", "General Layer Options", "Image Layer",
   // "Shape Layer", "Flood Tool", "Polyline Layer", "Line Layer" (then the text layer's group),
@@ -585,7 +626,7 @@ void TForm1::ResetLayerPanelLists() {
   c.TextLayerLayout1 = ielCenter;
   c.TextLayerOverflow1 = ieoShrink;
   c.AutoClosePolylines1 = 1;
-  c.DefaultLayerText = QStringLiteral("Double-click to edit text");
+  c.DefaultLayerText = tr("Double-click to edit text");
   syncLayerPanels();
   {
     const QSignalBlocker block(p.PolylineShapes1);
@@ -904,7 +945,7 @@ void TForm1::btnSimplifyPolygonClick() {
   auto* l = currentOf<TIEPolylineLayer>(v, ielkPolyline);
   if (!l) return;
   const int maxPoints = l->PointCount() / 2;
-  if (maxPoints < 3) throw std::runtime_error("Polyline does not have enough points to simplify");
+  if (maxPoints < 3) throw std::runtime_error(tr("Polyline does not have enough points to simplify").toStdString());
   l->SimplifyPolygon(maxPoints);
   v->IEBitmap()->Modified = true;
   ShowLayerChange(*v);

@@ -63,7 +63,7 @@ void TForm1::setupLayers() {
   LayerCtl().LayersPopupMenu1 = new QMenu(this);
   LayerCtl().LayersPopupMenu1->setObjectName("LayersPopupMenu1");
   for (const MenuItemDef& item : layersPopupMenu()) {
-    QAction* a = LayerCtl().LayersPopupMenu1->addAction(item.caption);
+    QAction* a = LayerCtl().LayersPopupMenu1->addAction(RibbonText(item.caption));
     a->setObjectName(item.name);
     bindTrigger(a, item.handler);
   }
@@ -141,7 +141,7 @@ static bool addImageLayer(TForm1& form, TImageView& v, TLayerControls& c, Servic
   }
   idx = layersAdd(v, std::move(layer));
   TIELayer* l = v.Layers(idx);
-  l->Name = "Image Layer " + QString::number(fromFile ? idx : v.LayersCount() + 1);
+  l->Name = TForm1::tr("Image Layer %1").arg(fromFile ? idx : v.LayersCount() + 1);
   l->Selectable = true;
   l->PosX = 0;
   l->PosY = 0;
@@ -204,7 +204,7 @@ void TForm1::AddTextLayer1Click() {
   if (!v) return;
   BusyCursor busy;
   const int idx = layersAdd(*v, centredLayer(*v, ielkText, 300, 150));
-  v->Layers(idx)->Name = "Text Layer " + QString::number(idx);
+  v->Layers(idx)->Name = tr("Text Layer %1").arg(idx);
   if (QToolButton* b = Control("RemoveLayer1")) b->setEnabled(v->LayersCount() > 1);
   v->IEBitmap()->Modified = true;
   v->CurrentLayer()->SetWidth(300);
@@ -230,7 +230,7 @@ void TForm1::AddShapeLayer1Click() {
   cur->FillColor = LayerCtl().LayerFillColor1;
   cur->BorderWidth = LayerCtl().UpDownBorderWidth1;
   v->Update();
-  v->Layers(idx)->Name = "Shape Layer " + QString::number(idx);
+  v->Layers(idx)->Name = tr("Shape Layer %1").arg(idx);
   cur->SetWidth(50);
   cur->SetHeight(50);
   // The modifier box starts at the value that suits the shape.
@@ -265,7 +265,7 @@ void TForm1::AddLineLayer1Click() {
   BusyCursor busy;
   const int idx = layersAdd(*v, centredLayer(*v, ielkLine, 100, 100));
   TIELayer* l = v->Layers(idx);
-  l->Name = "Line Layer " + QString::number(idx);
+  l->Name = tr("Line Layer %1").arg(idx);
   l->PosX = 10;
   l->PosY = 10;
   l->SetWidth(100);
@@ -325,7 +325,7 @@ void TForm1::DocViewNewLayer(int LayerIdx, int LayerKind) {
         UpdateStatusBar();
         break;
       case ielkPolyline:
-        cur->Name = "Polyline Layer " + QString::number(LayerIdx);
+        cur->Name = tr("Polyline Layer %1").arg(LayerIdx);
         cur->BorderColor = c.LineColor1;
         cur->BorderWidth = c.UpDownBorderWidth1;
         cur->FillColor = c.LineFillColor1;

@@ -73,7 +73,7 @@ void TForm1::setupShell() {
   // Before any button exists: a mode button pressed by a screen reader runs its handler.
   InstallAccessibleButtons();
   setObjectName("Form1");
-  setWindowTitle("Daubery");
+  setWindowTitle(tr("Daubery"));
   resize(1511, 795);
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
@@ -96,7 +96,7 @@ void TForm1::setupShell() {
   middle->addWidget(Frames().cxGroupBox5);
   Docs().PageControl1 = new QTabWidget(central);
   Docs().PageControl1->setObjectName("PageControl1");
-  Docs().PageControl1->setAccessibleName("Documents");
+  Docs().PageControl1->setAccessibleName(tr("Documents"));
   Docs().PageControl1->setDocumentMode(true);
   Docs().PageControl1->setUsesScrollButtons(true);
   connect(Docs().PageControl1, &QTabWidget::currentChanged, this, [this](int) {
@@ -133,7 +133,7 @@ QString TForm1::RibbonTabText(const QString& caption, QString& taken) {
 void TForm1::setupRibbon() {
   Shell().PageControl2 = new QTabWidget(this);
   Shell().PageControl2->setObjectName("PageControl2");
-  Shell().PageControl2->setAccessibleName("Commands");
+  Shell().PageControl2->setAccessibleName(tr("Commands"));
   Shell().PageControl2->setFixedHeight(63 + 26);
   QString mnemonics;  // the letters the tabs took so far
   for (const RibbonTabDef& tab : ribbonTabs()) {
@@ -164,9 +164,9 @@ void TForm1::setupRibbon() {
       // Over the accessibility bus as by a click: toggled with its handler, a split button pressed.
       QToolButton* b = new TCommandButton(page);
       b->setObjectName(def.name);
-      b->setText(def.caption);
-      b->setToolTip(def.hint);
-      b->setAccessibleName(def.caption);
+      b->setText(RibbonText(def.caption));
+      b->setToolTip(RibbonText(def.hint));
+      b->setAccessibleName(RibbonText(def.caption));
       b->setAutoRaise(true);
       b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       b->setIconSize(QSize(20, 20));
@@ -198,12 +198,12 @@ void TForm1::setupRibbon() {
     }
     row->addStretch(1);
     scroller->setWidget(page);
-    Shell().PageControl2->addTab(scroller, RibbonTabText(tab.caption, mnemonics));
+    Shell().PageControl2->addTab(scroller, RibbonTabText(RibbonText(tab.caption), mnemonics));
   }
   const RibbonButtonDef& ex = exitButton();
-  Shell().Exit1 = new QPushButton(ex.caption, this);
+  Shell().Exit1 = new QPushButton(RibbonText(ex.caption), this);
   Shell().Exit1->setObjectName(ex.name);
-  Shell().Exit1->setToolTip(ex.hint);
+  Shell().Exit1->setToolTip(RibbonText(ex.hint));
   Shell().Exit1->setIcon(RibbonIcon(ex.name, ex.icon));
   bindClick(Shell().Exit1, ex.handler);
   Shell().PageControl2->setCornerWidget(Shell().Exit1, Qt::TopRightCorner);
@@ -225,7 +225,7 @@ void TForm1::setupPropertyColumn() {
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(4, 4, 4, 4);
 
-  Props().GroupBox8 = new QGroupBox("Pixel Information", inner);
+  Props().GroupBox8 = new QGroupBox(tr("Pixel Information"), inner);
   Props().GroupBox8->setObjectName("GroupBox8");
   auto* g = new QHBoxLayout(Props().GroupBox8);
   Props().ColorUnderCursor1 = new QFrame(Props().GroupBox8);
@@ -233,20 +233,20 @@ void TForm1::setupPropertyColumn() {
   Props().ColorUnderCursor1->setFixedSize(41, 41);
   Props().ColorUnderCursor1->setFrameShape(QFrame::Box);
   Props().ColorUnderCursor1->setAutoFillBackground(true);
-  Props().ColorUnderCursor1->setToolTip("Color under cursor");
-  Props().ColorUnderCursor1->setAccessibleName("Color under cursor");
+  Props().ColorUnderCursor1->setToolTip(tr("Color under cursor"));
+  Props().ColorUnderCursor1->setAccessibleName(tr("Color under cursor"));
   g->addWidget(Props().ColorUnderCursor1);
-  auto mk = [&](const char* name, const char* text) {
+  auto mk = [&](const char* name, const QString& text) {
     auto* l = new QLabel(text, Props().GroupBox8);
     l->setObjectName(name);
     l->setMinimumWidth(90);
     g->addWidget(l);
     return l;
   };
-  Props().LabelX1 = mk("LabelX1", "X:");
-  Props().LabelY1 = mk("LabelY1", "Y:");
-  Props().LabelAlpha1 = mk("LabelAlpha1", "Alpha:");
-  Props().LabelOpacity1 = mk("LabelOpacity1", "Opacity:");
+  Props().LabelX1 = mk("LabelX1", tr("X:"));
+  Props().LabelY1 = mk("LabelY1", tr("Y:"));
+  Props().LabelAlpha1 = mk("LabelAlpha1", tr("Alpha:"));
+  Props().LabelOpacity1 = mk("LabelOpacity1", tr("Opacity:"));
   g->addStretch(1);
   col->addWidget(Props().GroupBox8);
   // The brush, palette and layer groups follow here as their commands are built.
@@ -256,7 +256,7 @@ void TForm1::setupPropertyColumn() {
 }
 
 void TForm1::setupFrames() {
-  Frames().cxGroupBox5 = new QGroupBox("Frames", this);
+  Frames().cxGroupBox5 = new QGroupBox(tr("Frames"), this);
   Frames().cxGroupBox5->setObjectName("cxGroupBox5");
   auto* lay = new QVBoxLayout(Frames().cxGroupBox5);
   lay->setContentsMargins(2, 2, 2, 2);
@@ -291,7 +291,7 @@ void TForm1::setupFrames() {
   Frames().PopupMenuImageMView1 = new QMenu(this);
   Frames().PopupMenuImageMView1->setObjectName("PopupMenuImageMView1");
   for (const MenuItemDef& item : frameStripMenu()) {
-    QAction* a = Frames().PopupMenuImageMView1->addAction(item.caption);
+    QAction* a = Frames().PopupMenuImageMView1->addAction(RibbonText(item.caption));
     a->setObjectName(item.name);
     bindTrigger(a, item.handler);
   }
@@ -301,7 +301,7 @@ void TForm1::setupFrames() {
   Docs().ImagePopupMenu1 = new QMenu(this);
   Docs().ImagePopupMenu1->setObjectName("ImagePopupMenu1");
   for (const MenuItemDef& item : imagePopupMenu()) {
-    QAction* a = Docs().ImagePopupMenu1->addAction(item.caption);
+    QAction* a = Docs().ImagePopupMenu1->addAction(RibbonText(item.caption));
     a->setObjectName(item.name);
     bindTrigger(a, item.handler);
   }
@@ -321,9 +321,9 @@ void TForm1::setupBottomBar() {
   for (const BarControlDef& def : bottomBar()) {
     switch (def.kind) {
       case BarControlKind::ToggleSwitch: {
-        auto* t = new TToggleSwitch(def.caption, Bar().Panel2);
+        auto* t = new TToggleSwitch(RibbonText(def.caption), Bar().Panel2);
         t->setObjectName(def.name);
-        t->setToolTip(def.hint);
+        t->setToolTip(RibbonText(def.hint));
         t->SetState(def.on ? tssOn : tssOff);
         bindClick(t, def.handler);
         row->addWidget(t);
@@ -337,12 +337,12 @@ void TForm1::setupBottomBar() {
         break;
       }
       case BarControlKind::TrackBar: {
-        auto* label = new QLabel(def.caption, Bar().Panel2);
+        auto* label = new QLabel(RibbonText(def.caption), Bar().Panel2);
         row->addWidget(label);
         Bar().TrackBarZoom1 = new QSlider(Qt::Horizontal, Bar().Panel2);
         Bar().TrackBarZoom1->setObjectName(def.name);
-        Bar().TrackBarZoom1->setAccessibleName(def.caption);
-        Bar().TrackBarZoom1->setToolTip(def.hint);
+        Bar().TrackBarZoom1->setAccessibleName(RibbonText(def.caption));
+        Bar().TrackBarZoom1->setToolTip(RibbonText(def.hint));
         Bar().TrackBarZoom1->setRange(def.minimum, def.maximum);
         Bar().TrackBarZoom1->setPageStep(def.pageSize);
         Bar().TrackBarZoom1->setValue(def.position);
@@ -358,7 +358,7 @@ void TForm1::setupBottomBar() {
       case BarControlKind::Edit: {
         Bar().EditZoom1 = new QLineEdit(def.text, Bar().Panel2);
         Bar().EditZoom1->setObjectName(def.name);
-        Bar().EditZoom1->setAccessibleName("Zoom percent");
+        Bar().EditZoom1->setAccessibleName(tr("Zoom percent"));
         Bar().EditZoom1->setFixedWidth(60);
         // Enter zooms the active view to the percent typed.
         connect(Bar().EditZoom1, &QLineEdit::returnPressed, this, [this] { Invoke(&TForm1::EditZoom1Enter); });
@@ -368,9 +368,9 @@ void TForm1::setupBottomBar() {
       case BarControlKind::Button: {
         auto* b = new QToolButton(Bar().Panel2);
         b->setObjectName(def.name);
-        b->setText(def.caption);
-        b->setToolTip(def.hint);
-        b->setAccessibleName(def.caption);
+        b->setText(RibbonText(def.caption));
+        b->setToolTip(RibbonText(def.hint));
+        b->setAccessibleName(RibbonText(def.caption));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setIcon(RibbonIcon(def.name, def.icon));
         bindClick(b, def.handler);

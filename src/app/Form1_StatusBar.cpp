@@ -119,21 +119,21 @@ void TForm1::setColorUnderCursor(TColor c) {
 }
 
 void TForm1::ResetMainCaption() {
-  setWindowTitle("Daubery");
+  setWindowTitle(tr("Daubery"));
   for (int i = 0; i < 17; ++i) setPanel(i, QString());
 }
 
 void TForm1::updateZoomPanel(const TImageView& v) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  setPanel(3, "Zoom: " + locale.toString(v.Zoom(), 'f', 1) + "%");
+  setPanel(3, tr("Zoom: %1%").arg(locale.toString(v.Zoom(), 'f', 1)));
 }
 
 void TForm1::UpdateStatusBar() {
   ImageView = nullptr;
   TImageView* v = ActiveView();
   if (!v) return;
-  setWindowTitle("Daubery- " + AFilename);
+  setWindowTitle(titleText(AFilename));
   const QFileInfo fi(AFilename);
   QString folder = fi.path();
   if (!AFilename.isEmpty() && !folder.endsWith('/')) folder += '/';
@@ -146,26 +146,25 @@ void TForm1::UpdateStatusBar() {
   setPanel(1, shortName);
   const TIOParams& p = v->IO().Params;
   const int bits = p.SamplesPerPixel * p.BitsPerSample;
-  setPanel(2,
-           bits == 32 ? "Color: RGBA" + QString::number(bits) + "-bit" : "Color: RGB" + QString::number(bits) + "-bit");
+  setPanel(2, bits == 32 ? tr("Color: RGBA%1-bit").arg(bits) : tr("Color: RGB%1-bit").arg(bits));
   updateZoomPanel(*v);
-  setPanel(4, "Layers: " + QString::number(v->LayersCount() - 1));
-  setPanel(5, "Layer: " + QString::number(v->LayersCurrent()));
-  setPanel(6, "Layer Name: " + (v->CurrentLayer() ? v->CurrentLayer()->Name : QString()));
-  setPanel(9, "Frames: " + QString::number(Frames().ImageMView1->ImageCount()));
+  setPanel(4, tr("Layers: %1").arg(QString::number(v->LayersCount() - 1)));
+  setPanel(5, tr("Layer: %1").arg(QString::number(v->LayersCurrent())));
+  setPanel(6, tr("Layer Name: %1").arg(v->CurrentLayer() ? v->CurrentLayer()->Name : QString()));
+  setPanel(9, tr("Frames: %1").arg(QString::number(Frames().ImageMView1->ImageCount())));
   if (Frames().ImageMView1->SelectedImage() >= 0)
-    setPanel(10, "Frame: " + QString::number(Frames().ImageMView1->SelectedImage() + 1));
-  setPanel(11, "Width: " + IntToStrGrouped(v->IEBitmap()->Width()));
-  setPanel(12, "Height: " + IntToStrGrouped(v->IEBitmap()->Height()));
-  setPanel(13, v->IEBitmap()->Modified ? "Modified" : "");
+    setPanel(10, tr("Frame: %1").arg(QString::number(Frames().ImageMView1->SelectedImage() + 1)));
+  setPanel(11, tr("Width: %1").arg(IntToStrGrouped(v->IEBitmap()->Width())));
+  setPanel(12, tr("Height: %1").arg(IntToStrGrouped(v->IEBitmap()->Height())));
+  setPanel(13, v->IEBitmap()->Modified ? tr("Modified") : QString());
 }
 
 void TForm1::resetPixelInformation() {
   setColorUnderCursor(clBtnFace);
-  Props().LabelX1->setText("X:");
-  Props().LabelY1->setText("Y:");
-  Props().LabelAlpha1->setText("Alpha:");
-  Props().LabelOpacity1->setText("Opacity:");
+  Props().LabelX1->setText(tr("X:"));
+  Props().LabelY1->setText(tr("Y:"));
+  Props().LabelAlpha1->setText(tr("Alpha:"));
+  Props().LabelOpacity1->setText(tr("Opacity:"));
   setPanel(7, QString());
   setPanel(8, QString());
 }
@@ -190,27 +189,27 @@ void TForm1::DocViewMouseMove(Qt::KeyboardModifiers, int X, int Y) {
       if (v->Selected() && v->IsPointInsideSelection(X, Y)) {
         setPanelWidth(7, 150);
         setPanelWidth(8, 150);
-        setPanel(7, "Selected Width: " + IntToStrGrouped(v->SelectedRect().width()));
-        setPanel(8, "Selected Height: " + IntToStrGrouped(v->SelectedRect().height()));
+        setPanel(7, tr("Selected Width: %1").arg(IntToStrGrouped(v->SelectedRect().width())));
+        setPanel(8, tr("Selected Height: %1").arg(IntToStrGrouped(v->SelectedRect().height())));
       } else {
         setPanelWidth(7, 125);
         setPanelWidth(8, 125);
-        setPanel(7, "Column: " + IntToStrGrouped(x + 1));
-        setPanel(8, "Row: " + IntToStrGrouped(y + 1));
+        setPanel(7, tr("Column: %1").arg(IntToStrGrouped(x + 1)));
+        setPanel(8, tr("Row: %1").arg(IntToStrGrouped(y + 1)));
       }
-      Props().LabelX1->setText("X: " + IntToStrGrouped(x));
-      Props().LabelY1->setText("Y: " + IntToStrGrouped(y));
-      Props().LabelAlpha1->setText("Alpha: " + QString::number(alpha));
-      Props().LabelOpacity1->setText("Opacity: " + QString::number(opacity));
-      setPanel(9, "Alpha: " + QString::number(alpha));
-      setPanel(10, "Opacity: " + QString::number(opacity));
+      Props().LabelX1->setText(tr("X: %1").arg(IntToStrGrouped(x)));
+      Props().LabelY1->setText(tr("Y: %1").arg(IntToStrGrouped(y)));
+      Props().LabelAlpha1->setText(tr("Alpha: %1").arg(QString::number(alpha)));
+      Props().LabelOpacity1->setText(tr("Opacity: %1").arg(QString::number(opacity)));
+      setPanel(9, tr("Alpha: %1").arg(QString::number(alpha)));
+      setPanel(10, tr("Opacity: %1").arg(QString::number(opacity)));
     }
   }
   if (x >= 0 && x <= bmp->Width() - 1 && y >= 0 && y <= bmp->Height() - 1) {
     bmp->Modified = v->Proc().CanUndo();
-    setPanel(13, bmp->Modified ? "Modified" : "");
+    setPanel(13, bmp->Modified ? tr("Modified") : QString());
   } else if (!v->MouseCapture()) {
-    setPanel(13, bmp->Modified ? "Modified" : "");
+    setPanel(13, bmp->Modified ? tr("Modified") : QString());
     v->viewport()->update();
   }
   UpdateCommandStates();

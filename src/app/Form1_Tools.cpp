@@ -2,6 +2,7 @@
 // does in the active view, the "Flood Tool" group, and the "Brush" group with ControlChange, the
 // hub that copies the brush controls into the active view's brush and clone brush.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -54,7 +55,7 @@ void setLayerInteraction(TImageView& v, int flags) {
   v.MouseInteractGeneral = (v.MouseInteractGeneral & ~kLayerInteraction) | flags;
 }
 
-QFrame* makeSwatch(QWidget* parent, const char* name, const char* hint, TColor c) {
+QFrame* makeSwatch(QWidget* parent, const char* name, const QString& hint, TColor c) {
   auto* f = new QFrame(parent);
   f->setObjectName(name);
   f->setToolTip(hint);
@@ -76,7 +77,7 @@ void paintSwatch(QFrame* f, TColor c) {
   f->setPalette(pal);
 }
 
-QComboBox* makeCombo(QWidget* parent, const char* name, const char* hint, const QStringList& items) {
+QComboBox* makeCombo(QWidget* parent, const char* name, const QString& hint, const QStringList& items) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setToolTip(hint);
@@ -86,8 +87,8 @@ QComboBox* makeCombo(QWidget* parent, const char* name, const char* hint, const 
   return c;
 }
 
-TNumberTriple* makeTriple(QWidget* parent, const char* name, const char* caption, int max, int position,
-                          const char* hint) {
+TNumberTriple* makeTriple(QWidget* parent, const char* name, const QString& caption, int max, int position,
+                          const QString& hint) {
   auto* t = new TNumberTriple(caption, 0, max, position, parent);
   t->setObjectName(name);
   t->setToolTip(hint);
@@ -101,17 +102,19 @@ const char* const kFillButtons[kBrushFillCount] = {"Solid1",           "Gradient
 // The blend operations by their designed captions, in ordinal order.
 QStringList operationCaptions() {
   QStringList list;
-  for (int i = 0; i < kRenderOperationCount; ++i) list << RenderOperationCaption(TIERenderOperation(i));
+  for (int i = 0; i < kRenderOperationCount; ++i)
+    list << QCoreApplication::translate("ie::BlendOps", RenderOperationCaption(TIERenderOperation(i)));
   return list;
 }
 
-const char* const kTransparencyModeHint =
+const char* const kTransparencyModeHint = QT_TRANSLATE_NOOP(
+    "daubery::TForm1",
     "Toggle transparency mode\r\n"
     "ietmCompositing:- Color and alpha will be merged with existing content (e.g. if Transparency = 128 the "
     "painted area may have an alpha between 128 - 255, and existing content will be partially visible)\r\n"
     "ietmReplace: Existing content will be replaced with the painted color and specified alpha (e.g. if "
     "Transparency = 128 and brush color is red, the painted area will be red with alpha of 128. Existing content "
-    "will not be visible in painted area)";
+    "will not be visible in painted area)");
 
 }  // namespace
 
@@ -124,67 +127,68 @@ void TForm1::setupTools() {
   auto* inner = Props().ScrollBox1->widget();
   auto* col = static_cast<QVBoxLayout*>(inner->layout());
 
-  t.GroupBoxBrushSettings1 = new QGroupBox("Brush", inner);
+  t.GroupBoxBrushSettings1 = new QGroupBox(tr("Brush"), inner);
   t.GroupBoxBrushSettings1->setObjectName("GroupBoxBrushSettings1");
   auto* g = new QGridLayout(t.GroupBoxBrushSettings1);
   int row = 0;
-  auto label = [&](const char* name, const char* text) {
+  auto label = [&](const char* name, const QString& text) {
     auto* l = new QLabel(text, t.GroupBoxBrushSettings1);
     l->setObjectName(name);
     g->addWidget(l, row, 0);
     return l;
   };
-  t.LabelBrushShape1 = label("LabelBrushShape1", "Shape");
+  t.LabelBrushShape1 = label("LabelBrushShape1", tr("Shape"));
   t.ComboBoxBrushShape1 =
-      makeCombo(t.GroupBoxBrushSettings1, "ComboBoxBrushShape1", "Brush shape", {"Circle", "Square"});
+      makeCombo(t.GroupBoxBrushSettings1, "ComboBoxBrushShape1", tr("Brush shape"), {tr("Circle"), tr("Square")});
   g->addWidget(t.ComboBoxBrushShape1, row++, 1);
-  label("LabelBrushFill1", "Fill");
-  t.ComboBoxBrushFill1 =
-      makeCombo(t.GroupBoxBrushSettings1, "ComboBoxBrushFill1", "Brush fill",
-                {"Solid", "Gradient", "Spray", "Textured", "Centered Texture", "Textured Spray", "Image", "Erase"});
+  label("LabelBrushFill1", tr("Fill"));
+  t.ComboBoxBrushFill1 = makeCombo(t.GroupBoxBrushSettings1, "ComboBoxBrushFill1", tr("Brush fill"),
+                                   {tr("Solid"), tr("Gradient"), tr("Spray"), tr("Textured"), tr("Centered Texture"),
+                                    tr("Textured Spray"), tr("Image"), tr("Erase")});
   g->addWidget(t.ComboBoxBrushFill1, row++, 1);
-  label("LabelOperation1", "Operation");
+  label("LabelOperation1", tr("Operation"));
   t.ComboBoxOperation1 =
-      makeCombo(t.GroupBoxBrushSettings1, "ComboBoxOperation1", "Brush operation", operationCaptions());
+      makeCombo(t.GroupBoxBrushSettings1, "ComboBoxOperation1", tr("Brush operation"), operationCaptions());
   g->addWidget(t.ComboBoxOperation1, row++, 1);
-  t.LabelPaintMode1 = label("LabelPaintMode1", "Paint Mode");
-  t.BrushPaintMode1 =
-      makeCombo(t.GroupBoxBrushSettings1, "BrushPaintMode1", "Brush paint mode", {"Continous", "Discrete", "Stamp"});
+  t.LabelPaintMode1 = label("LabelPaintMode1", tr("Paint Mode"));
+  t.BrushPaintMode1 = makeCombo(t.GroupBoxBrushSettings1, "BrushPaintMode1", tr("Brush paint mode"),
+                                {tr("Continous"), tr("Discrete"), tr("Stamp")});
   g->addWidget(t.BrushPaintMode1, row++, 1);
-  t.LabelBrushSize1 = label("LabelBrushSize1", "Size");
-  t.BrushSize1 = makeTriple(t.GroupBoxBrushSettings1, "BrushSize1", "Size", 255, 25, "Brush size");
+  t.LabelBrushSize1 = label("LabelBrushSize1", tr("Size"));
+  t.BrushSize1 = makeTriple(t.GroupBoxBrushSettings1, "BrushSize1", tr("Size"), 255, 25, tr("Brush size"));
   t.BrushSize1->SetPageSize(25);
   g->addWidget(t.BrushSize1, row++, 1);
-  label("LabelBrushStep1", "Step");
-  t.BrushStep1 = makeTriple(t.GroupBoxBrushSettings1, "BrushStep1", "Step", 255, 0, "Brush step");
+  label("LabelBrushStep1", tr("Step"));
+  t.BrushStep1 = makeTriple(t.GroupBoxBrushSettings1, "BrushStep1", tr("Step"), 255, 0, tr("Brush step"));
   g->addWidget(t.BrushStep1, row++, 1);
-  label("LabelFeathering1", "Feathering");
-  t.Feathering1 = makeTriple(t.GroupBoxBrushSettings1, "Feathering1", "Feathering", 1000, 0, "Brush feathering");
+  label("LabelFeathering1", tr("Feathering"));
+  t.Feathering1 =
+      makeTriple(t.GroupBoxBrushSettings1, "Feathering1", tr("Feathering"), 1000, 0, tr("Brush feathering"));
   g->addWidget(t.Feathering1, row++, 1);
-  label("LabelTransparency1", "Transparency");
+  label("LabelTransparency1", tr("Transparency"));
   t.Transparency1 =
-      makeTriple(t.GroupBoxBrushSettings1, "Transparency1", "Transparency", 1000, 255, "Brush transparency");
+      makeTriple(t.GroupBoxBrushSettings1, "Transparency1", tr("Transparency"), 1000, 255, tr("Brush transparency"));
   g->addWidget(t.Transparency1, row++, 1);
-  label("LabelTransparencyMode1", "Transparency Mode");
-  t.TransparencyMode1 = new TToggleSwitch("Transparency Mode", t.GroupBoxBrushSettings1);
+  label("LabelTransparencyMode1", tr("Transparency Mode"));
+  t.TransparencyMode1 = new TToggleSwitch(tr("Transparency Mode"), t.GroupBoxBrushSettings1);
   t.TransparencyMode1->setObjectName("TransparencyMode1");
-  t.TransparencyMode1->setToolTip(kTransparencyModeHint);
+  t.TransparencyMode1->setToolTip(tr(kTransparencyModeHint));
   g->addWidget(t.TransparencyMode1, row++, 1);
 
-  t.GroupBoxColor1 = new QGroupBox("Color", t.GroupBoxBrushSettings1);
+  t.GroupBoxColor1 = new QGroupBox(tr("Color"), t.GroupBoxBrushSettings1);
   t.GroupBoxColor1->setObjectName("GroupBoxColor1");
   auto* cg = new QGridLayout(t.GroupBoxColor1);
-  t.LabelBrushColor1 = new QLabel("Color 1", t.GroupBoxColor1);
+  t.LabelBrushColor1 = new QLabel(tr("Color 1"), t.GroupBoxColor1);
   t.LabelBrushColor1->setObjectName("LabelBrushColor1");
   cg->addWidget(t.LabelBrushColor1, 0, 0);
-  t.ColorBox1 = MakeColorBox(t.GroupBoxColor1, "ColorBox1", "Brush color", clRed, false);
+  t.ColorBox1 = MakeColorBox(t.GroupBoxColor1, "ColorBox1", tr("Brush color"), clRed, false);
   cg->addWidget(t.ColorBox1, 0, 1);
-  t.ShapeBrushColor1 = makeSwatch(t.GroupBoxColor1, "ShapeBrushColor1", "Brush color", clRed);
+  t.ShapeBrushColor1 = makeSwatch(t.GroupBoxColor1, "ShapeBrushColor1", tr("Brush color"), clRed);
   cg->addWidget(t.ShapeBrushColor1, 0, 2);
-  cg->addWidget(new QLabel("Color 2", t.GroupBoxColor1), 1, 0);
-  t.ColorBox2 = MakeColorBox(t.GroupBoxColor1, "ColorBox2", "Brush color", clYellow, false);
+  cg->addWidget(new QLabel(tr("Color 2"), t.GroupBoxColor1), 1, 0);
+  t.ColorBox2 = MakeColorBox(t.GroupBoxColor1, "ColorBox2", tr("Brush color"), clYellow, false);
   cg->addWidget(t.ColorBox2, 1, 1);
-  t.ShapeBrushColor2 = makeSwatch(t.GroupBoxColor1, "ShapeBrushColor2", "Brush gradienet color 2", clYellow);
+  t.ShapeBrushColor2 = makeSwatch(t.GroupBoxColor1, "ShapeBrushColor2", tr("Brush gradienet color 2"), clYellow);
   t.ShapeBrushColor2->setEnabled(false);
   cg->addWidget(t.ShapeBrushColor2, 1, 2);
   paintSwatch(t.ShapeBrushColor1, clRed);
@@ -194,48 +198,48 @@ void TForm1::setupTools() {
   t.ImageView2 = new TImageView(t.GroupBoxBrushSettings1);
   t.ImageView2->setObjectName("ImageView2");
   t.ImageView2->setFixedSize(32, 32);
-  t.ImageView2->setAccessibleName("Brush stamp");
+  t.ImageView2->setAccessibleName(tr("Brush stamp"));
   g->addWidget(t.ImageView2, row, 0);
-  t.LoadStamp1 = new QPushButton("Load Stamp", t.GroupBoxBrushSettings1);
+  t.LoadStamp1 = new QPushButton(tr("Load Stamp"), t.GroupBoxBrushSettings1);
   t.LoadStamp1->setObjectName("LoadStamp1");
-  t.LoadStamp1->setToolTip("Load stamp");
+  t.LoadStamp1->setToolTip(tr("Load stamp"));
   g->addWidget(t.LoadStamp1, row++, 1);
 
-  t.GroupBoxFloodTool1 = new QGroupBox("Flood Tool", inner);
+  t.GroupBoxFloodTool1 = new QGroupBox(tr("Flood Tool"), inner);
   t.GroupBoxFloodTool1->setObjectName("GroupBoxFloodTool1");
   auto* fg = new QGridLayout(t.GroupBoxFloodTool1);
-  fg->addWidget(new QLabel("Fill Color", t.GroupBoxFloodTool1), 0, 0);
-  t.FloodFillColor1 = MakeColorBox(t.GroupBoxFloodTool1, "FloodFillColor1", "Flood fill color", clYellow, true);
+  fg->addWidget(new QLabel(tr("Fill Color"), t.GroupBoxFloodTool1), 0, 0);
+  t.FloodFillColor1 = MakeColorBox(t.GroupBoxFloodTool1, "FloodFillColor1", tr("Flood fill color"), clYellow, true);
   fg->addWidget(t.FloodFillColor1, 0, 1);
-  fg->addWidget(new QLabel("Fill Alpha", t.GroupBoxFloodTool1), 1, 0);
-  t.FillAlpha1 = makeTriple(t.GroupBoxFloodTool1, "FillAlpha1", "Fill Alpha", 360, 0, "Fill alpha");
+  fg->addWidget(new QLabel(tr("Fill Alpha"), t.GroupBoxFloodTool1), 1, 0);
+  t.FillAlpha1 = makeTriple(t.GroupBoxFloodTool1, "FillAlpha1", tr("Fill Alpha"), 360, 0, tr("Fill alpha"));
   fg->addWidget(t.FillAlpha1, 1, 1);
-  fg->addWidget(new QLabel("Fill Tolerance", t.GroupBoxFloodTool1), 2, 0);
-  t.FloodFillTolerance1 =
-      makeTriple(t.GroupBoxFloodTool1, "FloodFillTolerance1", "Fill Tolerance", 360, 0, "Flood fill tool tolerance");
+  fg->addWidget(new QLabel(tr("Fill Tolerance"), t.GroupBoxFloodTool1), 2, 0);
+  t.FloodFillTolerance1 = makeTriple(t.GroupBoxFloodTool1, "FloodFillTolerance1", tr("Fill Tolerance"), 360, 0,
+                                     tr("Flood fill tool tolerance"));
   fg->addWidget(t.FloodFillTolerance1, 2, 1);
-  fg->addWidget(new QLabel("Fill  SampleSize", t.GroupBoxFloodTool1), 3, 0);
-  t.FillSampleSize1 =
-      makeTriple(t.GroupBoxFloodTool1, "FillSampleSize1", "Fill  SampleSize", 360, 0, "Flood fill tool tolerance");
+  fg->addWidget(new QLabel(tr("Fill  SampleSize"), t.GroupBoxFloodTool1), 3, 0);
+  t.FillSampleSize1 = makeTriple(t.GroupBoxFloodTool1, "FillSampleSize1", tr("Fill  SampleSize"), 360, 0,
+                                 tr("Flood fill tool tolerance"));
   fg->addWidget(t.FillSampleSize1, 3, 1);
-  fg->addWidget(new QLabel("Fill Max Filter", t.GroupBoxFloodTool1), 4, 0);
-  t.ToggleSwitchFillMaxFilter1 = new TToggleSwitch("Fill Max Filter", t.GroupBoxFloodTool1);
+  fg->addWidget(new QLabel(tr("Fill Max Filter"), t.GroupBoxFloodTool1), 4, 0);
+  t.ToggleSwitchFillMaxFilter1 = new TToggleSwitch(tr("Fill Max Filter"), t.GroupBoxFloodTool1);
   t.ToggleSwitchFillMaxFilter1->setObjectName("ToggleSwitchFillMaxFilter1");
   fg->addWidget(t.ToggleSwitchFillMaxFilter1, 4, 1);
 
   for (int n = 0; n < 2; ++n) {
-    auto* box = new QGroupBox(n == 0 ? "Palette 1" : "Palette 2", inner);
+    auto* box = new QGroupBox(n == 0 ? tr("Palette 1") : tr("Palette 2"), inner);
     box->setObjectName(n == 0 ? "GroupBoxBrush1" : "GroupBoxBrush2");
     auto* pl = new QVBoxLayout(box);
     auto* palette = new TIEColorPalette(box);
     palette->setObjectName(n == 0 ? "IEColorPaletteBrush1" : "IEColorPaletteBrush2");
-    palette->setAccessibleName(n == 0 ? "Palette 1" : "Palette 2");
+    palette->setAccessibleName(n == 0 ? tr("Palette 1") : tr("Palette 2"));
     palette->GetHintText = [](TColor c, int, const QString&) { return PaletteHintText(c); };
     pl->addWidget(palette);
     auto* choice = new QComboBox(box);
     choice->setObjectName(n == 0 ? "ComboBoxBrushPalette1" : "ComboBoxBrushPalette2");
-    choice->setAccessibleName(n == 0 ? "Palette 1 colors" : "Palette 2 colors");
-    for (const TPaletteChoice& c : PaletteChoices) choice->addItem(c.Item);
+    choice->setAccessibleName(n == 0 ? tr("Palette 1 colors") : tr("Palette 2 colors"));
+    for (int i = 0; i < int(PaletteChoices.size()); ++i) choice->addItem(PaletteChoiceText(i));
     choice->setMaxVisibleItems(9);
     pl->addWidget(choice);
     (n == 0 ? t.GroupBoxBrush1 : t.GroupBoxBrush2) = box;
@@ -351,7 +355,7 @@ void TForm1::CropTools1Click() {
   v->CropTool.Enabled = true;
   setGeneral(*v, miCropTool);
   // The whole image is saved before the crop tool changes it.
-  v->Proc().SaveUndo("Crop " + QString::number(v->Proc().UndoCount() + 1), ieuImage, true);
+  v->Proc().SaveUndo(tr("Crop ") + QString::number(v->Proc().UndoCount() + 1), ieuImage, true);
   setUndoHints(*this, v);
   UpdateUndo();
   UpdateStatusBar();
@@ -436,7 +440,7 @@ void TForm1::DocViewMeasure(int layerIndex) {
   UpdateStatusBar();
   // The length goes to the first free panel of the status bar and stays there until the next
   // measurement (or until the last page is closed).
-  setPanel(kMeasurePanel, "Length: " + TIEMeasureTool::LengthText(v->MeasuredLength()));
+  setPanel(kMeasurePanel, tr("Length: %1").arg(TIEMeasureTool::LengthText(v->MeasuredLength())));
 }
 
 void TForm1::MeasureLength1Click() {

@@ -1,5 +1,6 @@
 #include "app/LayerPanels.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,10 @@ void ShowLayerChange(TImageView& view) { view.viewport()->update(); }
 int LayerTextToInt(const QString& text) {
   bool ok = false;
   const int v = text.trimmed().toInt(&ok);
-  if (!ok) throw std::invalid_argument(("'" + text + "' is not a valid integer value").toStdString());
+  if (!ok)
+    throw std::invalid_argument(QCoreApplication::translate("daubery::LayerPanels", "'%1' is not a valid integer value")
+                                    .arg(text)
+                                    .toStdString());
   return v;
 }
 
@@ -196,27 +200,29 @@ bool ApplyImageLayerGroup(const TLayerControls& c, TIELayer& layer) {
 QString LayerKindName(const TIELayer& layer) {
   switch (layer.Kind()) {
     case ielkImage:
-      return "Image";
+      return QCoreApplication::translate("daubery::LayerPanels", "Image");
     case ielkShape:
-      return "Shape";
+      return QCoreApplication::translate("daubery::LayerPanels", "Shape");
     case ielkLine:
-      return "Line";
+      return QCoreApplication::translate("daubery::LayerPanels", "Line");
     case ielkPolyline:
-      return "Polyline";
+      return QCoreApplication::translate("daubery::LayerPanels", "Polyline");
     case ielkText:
-      return "Text";
+      return QCoreApplication::translate("daubery::LayerPanels", "Text");
     default:
       return QString();
   }
 }
 
 QString LayerListTopText(const TIELayer& layer) {
-  return "Kind: " + LayerKindName(layer) + "     " + "Name: " + layer.Name;
+  return QCoreApplication::translate("daubery::LayerPanels", "Kind: %1     Name: %2")
+      .arg(LayerKindName(layer), layer.Name);
 }
 
 QString LayerListInfoText(const TIELayer& layer) {
-  return "X: " + IntToStrGrouped(layer.PosX) + "     " + "Y: " + IntToStrGrouped(layer.PosY) + "     " +
-         "Width: " + IntToStrGrouped(layer.Width()) + "     " + "Height: " + IntToStrGrouped(layer.Height());
+  return QCoreApplication::translate("daubery::LayerPanels", "X: %1     Y: %2     Width: %3     Height: %4")
+      .arg(IntToStrGrouped(layer.PosX), IntToStrGrouped(layer.PosY), IntToStrGrouped(layer.Width()),
+           IntToStrGrouped(layer.Height()));
 }
 
 }  // namespace daubery

@@ -5,11 +5,16 @@
 // hints are the designed ones.
 #pragma once
 
+#include <QString>
 #include <vector>
 
 #include "app/Form1Handlers.h"
 
 namespace daubery {
+
+// A caption or hint of these tables in the user's language (context "daubery::RibbonLayout", where
+// the tables mark their texts with QT_TRANSLATE_NOOP); an empty text stays empty.
+QString RibbonText(const char* text);
 
 enum class RibbonKind {
   Button,

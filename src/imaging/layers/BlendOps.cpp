@@ -1,5 +1,6 @@
 #include "imaging/layers/BlendOps.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -157,50 +158,50 @@ BlendRGB colorOp(BlendRGB s, BlendRGB d) { return fromF(setLum(toF(s), lum(toF(d
 BlendRGB luminosityOp(BlendRGB s, BlendRGB d) { return fromF(setLum(toF(d), lum(toF(s)))); }
 
 struct Entry {
-  const char* caption;
+  const char* caption;  // shown through the context "ie::BlendOps"
   BlendChannelFn channel;
   BlendPixelFn pixel;
 };
 
 constexpr Entry kOps[kRenderOperationCount] = {
-    {"Normal", normal, nullptr},
-    {"Add", add, nullptr},
-    {"Sub", sub, nullptr},
-    {"Div", div, nullptr},
-    {"Mul", mul, nullptr},
-    {"OR", bitOr, nullptr},
-    {"AND", bitAnd, nullptr},
-    {"XOR", bitXor, nullptr},
-    {"MAX", maxOp, nullptr},
-    {"MIN", minOp, nullptr},
-    {"Average", average, nullptr},
-    {"Screen", screen, nullptr},
-    {"Negation", negation, nullptr},
-    {"Exclusion", exclusion, nullptr},
-    {"Overlay", overlay, nullptr},
-    {"HardLight", hardLight, nullptr},
-    {"SoftLight", softLight, nullptr},
-    {"XFader", xFader, nullptr},
-    {"ColorEdge", colorEdge, nullptr},
-    {"ColorBurn", colorBurn, nullptr},
-    {"InverseColorDodge", inverseColorDodge, nullptr},
-    {"InverseColorBurn", inverseColorBurn, nullptr},
-    {"SoftDodge", softDodge, nullptr},
-    {"SoftBurn", softBurn, nullptr},
-    {"Reflect", reflect, nullptr},
-    {"Glow", glow, nullptr},
-    {"Freeze", freeze, nullptr},
-    {"Eat", eat, nullptr},
-    {"Subtractive", subtractive, nullptr},
-    {"Interpolation", interpolation, nullptr},
-    {"Stamp", stamp, nullptr},
-    {"Red", nullptr, redOp},
-    {"Green", nullptr, greenOp},
-    {"Blue", nullptr, blueOp},
-    {"Hue", nullptr, hueOp},
-    {"Saturation", nullptr, saturationOp},
-    {"Color", nullptr, colorOp},
-    {"Luminosity", nullptr, luminosityOp},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Normal"), normal, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Add"), add, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Sub"), sub, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Div"), div, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Mul"), mul, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "OR"), bitOr, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "AND"), bitAnd, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "XOR"), bitXor, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "MAX"), maxOp, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "MIN"), minOp, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Average"), average, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Screen"), screen, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Negation"), negation, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Exclusion"), exclusion, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Overlay"), overlay, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "HardLight"), hardLight, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "SoftLight"), softLight, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "XFader"), xFader, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "ColorEdge"), colorEdge, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "ColorBurn"), colorBurn, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "InverseColorDodge"), inverseColorDodge, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "InverseColorBurn"), inverseColorBurn, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "SoftDodge"), softDodge, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "SoftBurn"), softBurn, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Reflect"), reflect, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Glow"), glow, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Freeze"), freeze, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Eat"), eat, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Subtractive"), subtractive, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Interpolation"), interpolation, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Stamp"), stamp, nullptr},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Red"), nullptr, redOp},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Green"), nullptr, greenOp},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Blue"), nullptr, blueOp},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Hue"), nullptr, hueOp},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Saturation"), nullptr, saturationOp},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Color"), nullptr, colorOp},
+    {QT_TRANSLATE_NOOP("ie::BlendOps", "Luminosity"), nullptr, luminosityOp},
 };
 
 const Entry& entry(TIERenderOperation op) { return kOps[RenderOperationFromOrdinal(op)]; }
