@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -30,25 +31,28 @@ TCommandLine ParseCommandLine(const QStringList& args) {
     cl.Action = TCommandLine::TAction::Version;
   } else if (!unknown.isEmpty()) {
     cl.Action = TCommandLine::TAction::Error;
-    cl.Error = QString("unknown option \"%1\"").arg(unknown);
+    cl.Error = QCoreApplication::translate("daubery::CommandLine", "unknown option \"%1\"").arg(unknown);
   }
   return cl;
 }
 
+// In the user's language: the program loads its catalogues before it prints this.
 QString CommandLineHelp() {
-  return "Usage: daubery [OPTION]... [FILE|URI]...\n"
-         "Paint, retouch and compose pictures from layers.\n"
-         "\n"
-         "Each FILE opens in a page of its own; a layer file (.ien) opens with its layers.\n"
-         "Local file: URIs are accepted as a file manager passes them.\n"
-         "\n"
-         "Options:\n"
-         "  -h, --help     print this help and exit\n"
-         "  -v, --version  print the version and exit\n"
-         "  --             take every argument after it as a file\n"
-         "\n"
-         "The toolkit's own options (-platform, -style, ...) are accepted too.\n"
-         "Image work on the command line: daubery-cli --help\n";
+  return QCoreApplication::translate(
+      "daubery::CommandLine",
+      "Usage: daubery [OPTION]... [FILE|URI]...\n"
+      "Paint, retouch and compose pictures from layers.\n"
+      "\n"
+      "Each FILE opens in a page of its own; a layer file (.ien) opens with its layers.\n"
+      "Local file: URIs are accepted as a file manager passes them.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help     print this help and exit\n"
+      "  -v, --version  print the version and exit\n"
+      "  --             take every argument after it as a file\n"
+      "\n"
+      "The toolkit's own options (-platform, -style, ...) are accepted too.\n"
+      "Image work on the command line: daubery-cli --help\n");
 }
 
 // DAUBERY_VERSION is the project's version, given by the build.

@@ -40,11 +40,19 @@ static bool printAndExit(const daubery::TCommandLine& cl) {
 int main(int argc, char** argv) {
   QElapsedTimer startup;
   startup.start();
-  // --help and --version need no display: they are answered before the application object.
+  // --help and --version need no display: they are answered before the window's application
+  // object, in the user's language (the catalogues need an application object of their own).
   {
     QStringList raw;
     for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
-    if (printAndExit(daubery::ParseCommandLine(raw))) return 0;
+    const daubery::TCommandLine early = daubery::ParseCommandLine(raw);
+    if (early.Action == daubery::TCommandLine::TAction::Help ||
+        early.Action == daubery::TCommandLine::TAction::Version) {
+      QCoreApplication core(argc, argv);
+      daubery::InstallTranslations();
+      printAndExit(early);
+      return 0;
+    }
   }
   TApplication app(argc, argv);
   QApplication::setApplicationName("Daubery");

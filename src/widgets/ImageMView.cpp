@@ -374,7 +374,7 @@ TImageMView::TImageMView(QWidget* parent) : QAbstractScrollArea(parent) {
     return true;
   }();
   (void)factoryInstalled;
-  setAccessibleName(QStringLiteral("Frames"));
+  setAccessibleName(tr("Frames"));
   setFocusPolicy(Qt::StrongFocus);
   setContextMenuPolicy(Qt::PreventContextMenu);  // right button handled in mousePressEvent
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1041,7 +1041,7 @@ QMimeData* TImageMView::FrameMimeData(int idx) {
     const TCodec* codec = FindCodec(f.params.FileType);
     if (!codec || !codec->Write) codec = FindCodec(ioPNG);
     QString base = source.completeBaseName();
-    if (base.isEmpty()) base = QStringLiteral("Frame %1").arg(idx + 1);
+    if (base.isEmpty()) base = tr("Frame %1").arg(idx + 1);
     if (f.params.ImageCount > 1) base += QStringLiteral(" %1").arg(f.params.ImageIndex + 1);
     // A folder per drag, so that the name stays the frame's own.
     const QString folder = dragDir_->filePath(QString::number(++dragCount_));

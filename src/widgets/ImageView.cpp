@@ -40,7 +40,7 @@ QColor toQColor(TColor c) {
 class TViewRuler : public QWidget {
  public:
   TViewRuler(TImageView* view, Qt::Orientation o) : QWidget(view), view_(view), o_(o) {
-    setAccessibleName(o == Qt::Horizontal ? "Horizontal ruler" : "Vertical ruler");
+    setAccessibleName(o == Qt::Horizontal ? TImageView::tr("Horizontal ruler") : TImageView::tr("Vertical ruler"));
   }
 
  protected:
@@ -152,7 +152,7 @@ TImageView::TImageView(QWidget* parent)
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
-  setAccessibleName("Document view");
+  setAccessibleName(tr("Document view"));
   hRuler_ = new TViewRuler(this, Qt::Horizontal);
   vRuler_ = new TViewRuler(this, Qt::Vertical);
   hRuler_->hide();
@@ -555,7 +555,7 @@ void TImageView::ActivateTextEditor(int layer) {
     const int idx = doc_.LayersStack().IndexOfGuid(guid);
     auto* tl = idx > 0 ? static_cast<TIETextLayer*>(doc_.Layers(idx)) : nullptr;
     if (!tl || tl->Kind() != ielkText || tl->Text == text) return;
-    saveLayersUndo({idx}, QStringLiteral("Edit Text"), true);
+    saveLayersUndo({idx}, tr("Edit Text"), true);
     tl->Text = text;
     tl->MarkModified();
     UpdateRect(tl->Rect());

@@ -1,5 +1,6 @@
 #include "widgets/LayerMouse.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
@@ -150,7 +151,7 @@ bool TLayerMouse::pressPoints(QPointF screen, bool doubleClick) {
     // A double-click on a point deletes it; a polyline keeps two points at least.
     if (hit < 0) return false;
     if (l->PointCount() > 2) {
-      if (SaveUndo) SaveUndo({cur}, QStringLiteral("Delete Point"), true);
+      if (SaveUndo) SaveUndo({cur}, QCoreApplication::translate("ie::TLayerMouse", "Delete Point"), true);
       const QRect r = l->Rect();
       l->RemovePoint(hit);
       l->MarkModified();
@@ -390,7 +391,11 @@ bool TLayerMouse::Release(QPointF screen, Qt::MouseButton button, Qt::KeyboardMo
     auto* pl = static_cast<TIEPolylineLayer*>(l);
     std::swap(pl->Points, startPoints_);
     std::swap(pl->PointFormats, startFormats_);
-    if (SaveUndo) SaveUndo({layer_}, inserted_ ? QStringLiteral("Insert Point") : QStringLiteral("Move Point"), true);
+    if (SaveUndo)
+      SaveUndo({layer_},
+               inserted_ ? QCoreApplication::translate("ie::TLayerMouse", "Insert Point")
+                         : QCoreApplication::translate("ie::TLayerMouse", "Move Point"),
+               true);
     std::swap(pl->Points, startPoints_);
     std::swap(pl->PointFormats, startFormats_);
     pl->MarkModified();
@@ -404,9 +409,9 @@ bool TLayerMouse::Release(QPointF screen, Qt::MouseButton button, Qt::KeyboardMo
   swapStart();
   if (SaveUndo)
     SaveUndo(layers,
-             was == Drag::Move     ? QStringLiteral("Move Layer")
-             : was == Drag::Resize ? QStringLiteral("Resize Layer")
-                                   : QStringLiteral("Rotate Layer"),
+             was == Drag::Move     ? QCoreApplication::translate("ie::TLayerMouse", "Move Layer")
+             : was == Drag::Resize ? QCoreApplication::translate("ie::TLayerMouse", "Resize Layer")
+                                   : QCoreApplication::translate("ie::TLayerMouse", "Rotate Layer"),
              false);
   swapStart();
   for (int i : layers)

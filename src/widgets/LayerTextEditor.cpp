@@ -1,5 +1,6 @@
 #include "widgets/LayerTextEditor.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
@@ -14,7 +15,7 @@ namespace ie {
 TLayerTextEditor::TLayerTextEditor(QWidget* parent, const TIETextLayer& layer, double zoom)
     : QPlainTextEdit(parent), guid_(layer.Guid) {
   setObjectName(QStringLiteral("LayerTextEditor"));
-  setAccessibleName(QStringLiteral("Layer text"));
+  setAccessibleName(QCoreApplication::translate("ie::TLayerTextEditor", "Layer text"));
   setFrameShape(QFrame::NoFrame);
   setLineWrapMode(layer.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
