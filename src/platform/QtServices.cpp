@@ -422,23 +422,39 @@ void QtServices::notify(const Notification& n) {
     showFallback();
     return;
   }
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("Notify"));
   QVariantMap hints;
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
   if (!n.name.isEmpty()) hints.insert(QStringLiteral("x-daubery-name"), n.name);
   // The desktop shows the program's name and icon from its entry beside the notification.
   if (!QGuiApplication::desktopFileName().isEmpty())
     hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
-  call << applicationName() << uint(0)
-       << (isError ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information")) << n.title << n.bodyText()
-       << QStringList() << hints << int(-1);
-  // Sent without waiting; if the service turns out to fail, the message is shown in a box.
-  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call));
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [showFallback](QDBusPendingCallWatcher* w) {
-    if (w->isError()) showFallback();
+  const QString app = applicationName();
+  const QString icon = isError ? QStringLiteral("dialog-error") : QStringLiteral("dialog-information");
+  const QString body = n.bodyText();
+  // A server that renders markup in the body would read a file name's "&" or "<" as markup: its
+  // capabilities tell first. Both calls are sent without waiting; if the service turns out to
+  // fail, the message is shown in a box.
+  QDBusConnection bus = bus_;
+  auto* asked = new QDBusPendingCallWatcher(bus.asyncCall(
+      QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("GetCapabilities"))));
+  QObject::connect(asked, &QDBusPendingCallWatcher::finished, asked, [=](QDBusPendingCallWatcher* w) {
+    const QDBusPendingReply<QStringList> capabilities = *w;
     w->deleteLater();
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kNotifyService, kNotifyPath, kNotifyService, QStringLiteral("Notify"));
+    call << app << uint(0) << icon << n.title
+         << NotificationBody(body, capabilities.isError() ? QStringList() : capabilities.value()) << QStringList()
+         << hints << int(-1);
+    auto* sent = new QDBusPendingCallWatcher(QDBusConnection(bus).asyncCall(call));
+    QObject::connect(sent, &QDBusPendingCallWatcher::finished, sent, [showFallback](QDBusPendingCallWatcher* s) {
+      if (s->isError()) showFallback();
+      s->deleteLater();
+    });
   });
+}
+
+QString QtServices::NotificationBody(const QString& body, const QStringList& capabilities) {
+  return capabilities.contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body;
 }
 
 void QtServices::showException(const QString& message) {

@@ -87,6 +87,9 @@ class QtServices : public Services {
   std::optional<ie::TColor> colorDialog(ie::TColor initial) override;
   std::optional<QFont> fontDialog(const QFont& initial) override;
   void notify(const Notification& n) override;
+  // The body as a notification server with these capabilities shows it unchanged: escaped for
+  // one that renders markup ("body-markup"), else as it is.
+  static QString NotificationBody(const QString& body, const QStringList& capabilities);
   void showException(const QString& message) override;
   bool clipboardHasImage() override;
   QImage clipboardImage() override;

@@ -49,6 +49,7 @@ class FakeNotificationDaemon : public QObject, protected QDBusContext {
     QVariantMap hints;
   };
   std::vector<Received> received;
+  QStringList capabilities = {QStringLiteral("body")};
 
  public slots:
   uint Notify(const QString& app, uint replacesId, const QString& icon, const QString& summary, const QString& body,
@@ -58,7 +59,7 @@ class FakeNotificationDaemon : public QObject, protected QDBusContext {
     received.push_back({app, icon, summary, body, timeout, hints});
     return uint(received.size());
   }
-  QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+  QStringList GetCapabilities() { return capabilities; }
 };
 
 }  // namespace
@@ -143,6 +144,44 @@ TEST(Notification, GoesToTheNotificationServiceOnTheBus) {
   EXPECT_TRUE(waitFor([&] { return services.lastFallback() != nullptr; }));
   if (services.lastFallback()) EXPECT_EQ(services.lastFallback()->windowTitle(), kOpenError.title);
   QGuiApplication::setDesktopFileName(desktopFileName);
+}
+
+// A file name or reason holding "&" or "<" reads the same on a server that renders markup in the
+// body (escaped for it) and on one that shows plain text (sent as it is).
+TEST(Notification, TheBodyIsEscapedForServersThatRenderMarkup) {
+  test::app();
+  PrivateBus bus;
+  if (!bus.ok()) GTEST_SKIP() << "dbus-daemon is not available";
+  QtServices services(nullptr, bus.client());
+  services.setFallbackTimeout(200);
+  FakeNotificationDaemon daemon;
+  QDBusConnection side = bus.daemonSide();
+  ASSERT_TRUE(side.registerObject("/org/freedesktop/Notifications", &daemon, QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(side.registerService("org.freedesktop.Notifications"));
+
+  const QString file = "/tmp/Tom & Jerry <b>1</b>.png";
+  const QString reason = "PNG: \"<i>\" is not a chunk";
+  const QString plain = kOpenError.alertBody + "\n\n" + file + ": " + reason;
+  const struct {
+    QStringList capabilities;
+    QString body;
+  } cases[] = {
+      {{"body"}, plain},
+      {{}, plain},
+      {{"actions", "body", "body-markup"}, plain.toHtmlEscaped()},
+      {{"body-hyperlinks", "body-markup"}, plain.toHtmlEscaped()},
+  };
+  for (const auto& c : cases) {
+    daemon.capabilities = c.capabilities;
+    daemon.received.clear();
+    services.notify({"ErrorNotification", "Error Opening Image", kOpenError.alertBody, file, reason});
+    ASSERT_TRUE(waitFor([&] { return !daemon.received.empty(); })) << c.capabilities.join(',').toStdString();
+    EXPECT_EQ(daemon.received[0].body, c.body) << c.capabilities.join(',').toStdString();
+    // The summary is never markup.
+    EXPECT_EQ(daemon.received[0].summary, "Error Opening Image");
+  }
+  EXPECT_TRUE(plain.toHtmlEscaped().contains("Tom &amp; Jerry &lt;b&gt;1&lt;/b&gt;.png"));
+  EXPECT_EQ(services.lastFallback(), nullptr);
 }
 
 TEST(Notification, DialogsOpenedMeanwhileDoNotBelongToTheFallbackBox) {
