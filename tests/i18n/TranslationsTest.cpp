@@ -4,10 +4,15 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QToolButton>
 
+#include "app/CommandLine.h"
 #include "app/Form1.h"
 #include "app/Form1Documents.h"
+#include "app/Form1Shell.h"
+#include "app/Form1StatusBar.h"
 #include "cli/Cli.h"
 #include "colors/NamedColors.h"
 #include "colors/Palettes.h"
@@ -89,6 +94,49 @@ TEST_F(TranslationsTest, TheWindowShowsTranslatedTexts) {
   EXPECT_EQ(pastedTab(), "Pasted Image");
   ASSERT_EQ(daubery::InstallTranslations(QLocale("eo"), {DAUBERY_TEST_CATALOGUES}), 1);
   EXPECT_EQ(pastedTab(), "Algluita bildo");
+}
+
+// The ribbon's tab captions and hints (a table translated where the buttons are made), the status
+// bar and the program's option errors; texts the catalogue lacks, and the names code looks controls up by,
+// stay as they are.
+TEST_F(TranslationsTest, TheRibbonTheStatusBarAndOptionErrorsAreTranslated) {
+  daubery::FakeServices fake(dir.path());
+  fake.clipboard = QImage(8, 6, QImage::Format_RGB32);
+  fake.clipboard.fill(Qt::red);
+  struct Shown {
+    QString tab, otherTab, hint, otherHint, layersPanel, option;
+  };
+  auto shown = [&] {
+    daubery::TForm1 form(fake);
+    form.PasteAsNewImage();
+    QTabWidget* ribbon = form.Shell().PageControl2;
+    int layersTab = -1;
+    for (int i = 0; i < ribbon->count(); ++i)
+      if (ribbon->widget(i)->objectName() == "TabSheet6") layersTab = i;
+    EXPECT_GE(layersTab, 0);
+    QToolButton* openLayers = form.Control("OpenLayers1");
+    QToolButton* saveLayers = form.Control("SaveLayers1");
+    EXPECT_TRUE(openLayers && saveLayers);
+    return Shown{QString(ribbon->tabText(layersTab)).remove('&'),
+                 QString(ribbon->tabText(0)).remove('&'),
+                 openLayers ? openLayers->toolTip() : QString(),
+                 saveLayers ? saveLayers->toolTip() : QString(),
+                 form.Status().Panels[4]->text(),
+                 daubery::ParseCommandLine({"--bogus"}).Error};
+  };
+  const Shown plain = shown();
+  EXPECT_EQ(plain.tab, "Layers");
+  EXPECT_EQ(plain.hint, "Open layer file");
+  EXPECT_EQ(plain.layersPanel, "Layers: 0");
+  EXPECT_EQ(plain.option, "unknown option \"--bogus\"");
+  ASSERT_EQ(daubery::InstallTranslations(QLocale("eo"), {DAUBERY_TEST_CATALOGUES}), 1);
+  const Shown eo = shown();
+  EXPECT_EQ(eo.tab, "Tavoloj");
+  EXPECT_EQ(eo.hint, "Malfermi tavolan dosieron");
+  EXPECT_EQ(eo.layersPanel, "Tavoloj: 0");
+  EXPECT_EQ(eo.option, "nekonata opcio \"--bogus\"");
+  EXPECT_EQ(eo.otherTab, plain.otherTab);
+  EXPECT_EQ(eo.otherHint, plain.otherHint);
 }
 
 // The texts of the colour tables and of the command-line tool are translated where they are shown;

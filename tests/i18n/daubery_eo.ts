@@ -18,6 +18,28 @@
         <source>Pasted Image</source>
         <translation>Algluita bildo</translation>
     </message>
+    <message>
+        <source>Layers: %1</source>
+        <translation>Tavoloj: %1</translation>
+    </message>
+</context>
+<context>
+    <name>daubery::RibbonLayout</name>
+    <message>
+        <source>Layers</source>
+        <translation>Tavoloj</translation>
+    </message>
+    <message>
+        <source>Open layer file</source>
+        <translation>Malfermi tavolan dosieron</translation>
+    </message>
+</context>
+<context>
+    <name>daubery::CommandLine</name>
+    <message>
+        <source>unknown option &quot;%1&quot;</source>
+        <translation>nekonata opcio &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>cli::TCli</name>
