@@ -24,7 +24,9 @@ class CurvesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureApp();
-    QStandardPaths::setTestModeEnabled(true);
+    // A data folder of this test's own: the tests run side by side, and a shared folder would let
+    // one test's clean-up remove the presets another is listing.
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     QDir(CurvePresetFolder()).removeRecursively();
     fake = std::make_unique<FakeServices>(dir.path());
     setDocument(*host.view, gradient(40, 30));
@@ -37,7 +39,7 @@ class CurvesTest : public ::testing::Test {
     QApplication::processEvents();
     return d;
   }
-  QTemporaryDir dir;
+  QTemporaryDir dir, dataHome;
   std::unique_ptr<FakeServices> fake;
   FakeHost host;
 };
