@@ -39,6 +39,7 @@ struct TStatusBarControls;
 struct TToolControls;
 struct RecoveryState;
 struct RecoveredPage;
+struct StoredImage;
 struct TLayerControls;
 struct TLayerPanelControls;
 
@@ -102,6 +103,7 @@ class TForm1 : public QMainWindow {
   void DocViewMouseDown();
   void DocViewMouseUp();
   void DocViewMeasure(int layerIndex);
+  void DocViewMeasuring(double length);
   void DocViewSelectionChange();
   void DocViewUserInteraction(int event, ie::TColor color);
   void DocViewMouseMove(Qt::KeyboardModifiers shift, int X, int Y);
@@ -210,6 +212,7 @@ class TForm1 : public QMainWindow {
   void makePageOfFrame(int frame, bool multiFrameFile, bool fromRecentMenu);
   void discardAllPages();
   void activePageSavedAs(const QString& name);
+  void activePageSaved();
   void addRecentFile(const QString& fileName);
   // Writes the page's picture to fileName in the format of its extension. With keepOtherImages,
   // a file of several images gets only this page's image replaced. False when writing failed.
@@ -229,6 +232,8 @@ class TForm1 : public QMainWindow {
   void CloseAll1Click();
   // Asks about unsaved pages before the window closes; CanClose := false keeps it open.
   void FormCloseQuery(bool& CanClose);
+  // The page's undo list is not where it was when the page was last saved (or opened).
+  static bool unsavedUndoSteps(ie::TImageView& view);
 
  private:
   enum class ClosingMode { SingleImage, MultiFrame };
@@ -278,9 +283,12 @@ class TForm1 : public QMainWindow {
   // ---- printing: the Print section of the File tab (Form1_Printing.cpp) ----
   void PrintPreview1Click();
   void WindowsPriintWizard1Click();
-  // The picture a file holds as it is stored (its first image), read with the program's own
-  // readers; null when it cannot be read.
-  static QImage StoredPicture(const QString& fileName);
+  // Image `imageIndex` (from 0) of a file as it is stored, read with the program's own readers;
+  // null when it cannot be read.
+  static QImage StoredPicture(const QString& fileName, int imageIndex = 0);
+
+ private:
+  std::vector<StoredImage> storedFramePictures();
 
  public:
   // ---- crash recovery (Form1_Recovery.cpp) ----

@@ -75,12 +75,16 @@ void TForm1::setupClosing() {
 
 namespace {
 
-// The number of undo steps a page had when it was last saved (none when it was opened or made).
-// Some commands (flips, rotations, a few enhancements) change the picture without setting its
-// modified mark, so a page whose undo steps differ from that number has changes too.
-const char* const kSavedUndoCount = "savedUndoCount";
+// The newest undo step a page had when it was last saved (none when it was opened or made), by
+// its serial number. Some commands (flips, rotations, a few enhancements) change the picture
+// without setting its modified mark, so a page whose newest undo step is another one has changes
+// too; undoing back to the saved step leaves it unmodified, and an edit made after undoing past
+// it never counts as that step.
+const char* const kSavedUndoStep = "savedUndoStep";
 
-bool undoStepsSinceSaved(TImageView& v) { return v.Proc().UndoCount() != v.property(kSavedUndoCount).toInt(); }
+std::uint64_t newestUndoStep(TImageView& v) { return v.Proc().UndoStore().UndoSerial(0); }
+
+bool undoStepsSinceSaved(TImageView& v) { return newestUndoStep(v) != v.property(kSavedUndoStep).toULongLong(); }
 
 }  // namespace
 
@@ -93,11 +97,13 @@ bool TForm1::pageModified(int page) {
   return false;
 }
 
+bool TForm1::unsavedUndoSteps(TImageView& view) { return undoStepsSinceSaved(view); }
+
 void TForm1::clearPageModified(int page) {
   TImageView* v = ViewOfPage(page);
   if (!v) return;
   v->IEBitmap()->Modified = false;
-  v->setProperty(kSavedUndoCount, v->Proc().UndoCount());
+  v->setProperty(kSavedUndoStep, QVariant::fromValue<qulonglong>(newestUndoStep(*v)));
   for (int i = 0; i < v->LayersCount(); ++i)
     if (TIEImageLayer* l = v->LayersStack().ImageLayer(i)) l->Bitmap.Modified = false;
 }

@@ -478,7 +478,11 @@ void TForm1::Save1Click() {
     SaveAs1Click();
     return;
   }
-  if (!writePageImage(*v, fileName, true)) notifySaveError();
+  if (!writePageImage(*v, fileName, true)) {
+    notifySaveError();
+    return;
+  }
+  activePageSaved();
 }
 
 void TForm1::SaveAs1Click() {
@@ -507,14 +511,38 @@ void TForm1::SaveAs1Click() {
   activePageSavedAs(name);
 }
 
-// The active page was written under `name`: its tab, the recent files and the status bar follow.
+// The active page was written under `name`: its tab, its frame, the recent files and the status
+// bar follow.
 void TForm1::activePageSavedAs(const QString& name) {
   const int page = Docs().PageControl1->currentIndex();
+  // The frame belongs to the file now written, so that its text and the page's caption name it
+  // whenever they are made again (after a flip, say).
+  if (TImageView* v = ActiveView(); v && page >= 0 && page < Frames().ImageMView1->ImageCount()) {
+    TIOParams& stored = Frames().ImageMView1->MIO().Params(page);
+    stored.FileName = v->IO().Params.FileName;
+    stored.FileType = v->IO().Params.FileType;
+    stored.ImageIndex = v->IO().Params.ImageIndex;
+    stored.ImageCount = v->IO().Params.ImageCount;
+    if (page == Frames().ImageMView1->SelectedImage()) UpdateSelectedFrameText();
+    Frames().ImageMView1->update();
+  }
   Docs().PageControl1->setTabText(page, QFileInfo(name).fileName());
   Docs().PageControl1->setTabToolTip(page, name);
   addRecentFile(name);
   AFilename = name;
+  activePageSaved();
+}
+
+// The active page is in its file now: it is no longer modified, and its recovery copy goes.
+void TForm1::activePageSaved() {
+  const int page = Docs().PageControl1->currentIndex();
+  clearPageModified(page);
+  bool anyLeft = false;
+  for (int i = 0; i < PageCount(); ++i) anyLeft = anyLeft || pageModified(i);
+  if (!anyLeft) Frames().ImageMView1->IEMBitmap().Modified = false;
+  Frames().ImageMView1->update();
   UpdateStatusBar();
+  UpdateCommandStates();
 }
 
 // ---- previews of the picture dialogs ----

@@ -14,7 +14,7 @@ using namespace ie;
 namespace {
 void refreshAfterUndoRedo(TForm1& f, TImageView* v) {
   refreshUndoRedo(f, v);
-  v->IEBitmap()->Modified = v->Proc().CanUndo();
+  v->IEBitmap()->Modified = TForm1::unsavedUndoSteps(*v);
   if (f.Bar().Fit1->State() == tssOn)
     v->Fit(true, 0.0);
   else

@@ -1,5 +1,7 @@
 // Printing: the print preview of the frame strip, starting with the selected frame, and the
 // system's print dialog for the files the frames were read from, printed as they are stored.
+#include <algorithm>
+
 #include "app/Form1.h"
 #include "app/Form1Frames.h"
 #include "imaging/codecs/Codec.h"
@@ -37,16 +39,25 @@ void TForm1::PrintPreview1Click() {
 
 void TForm1::WindowsPriintWizard1Click() {
   if (!ActiveView()) return;
-  // Every frame, in frame order: the files as they are stored, whatever was edited since.
-  QStringList files;
-  for (int i = 0; i < Frames().ImageMView1->ImageCount(); ++i) files << Frames().ImageMView1->ImageFileName(i);
-  services_.printFiles(files, tr("Print"));
+  services_.printFiles(storedFramePictures(), tr("Print"));
 }
 
-QImage TForm1::StoredPicture(const QString& fileName) {
+// Every frame, in frame order: the pictures as their files store them, whatever was edited since.
+// The frames of a file of several images are its images, each the one the frame was read from.
+std::vector<StoredImage> TForm1::storedFramePictures() {
+  std::vector<StoredImage> pictures;
+  for (int i = 0; i < Frames().ImageMView1->ImageCount(); ++i) {
+    const TIOParams& p = Frames().ImageMView1->MIO().Params(i);
+    pictures.push_back(StoredImage{p.FileName, std::max(0, p.ImageIndex)});
+  }
+  return pictures;
+}
+
+QImage TForm1::StoredPicture(const QString& fileName, int imageIndex) {
   try {
     TIEBitmap bmp;
     TIOParams params;
+    params.ImageIndex = imageIndex;
     LoadImageFile(fileName, bmp, params);
     return bmp.ToQImage();
   } catch (const std::exception&) {

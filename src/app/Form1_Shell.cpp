@@ -631,6 +631,7 @@ void TForm1::wireView(TImageView* view) {
   connect(view, &TImageView::OnMouseDown, this, [this] { DocViewMouseDown(); });
   connect(view, &TImageView::OnMouseUp, this, [this] { DocViewMouseUp(); });
   connect(view, &TImageView::OnMeasure, this, [this](int layer) { DocViewMeasure(layer); });
+  connect(view, &TImageView::OnMeasuring, this, [this](double length) { DocViewMeasuring(length); });
   connect(view, &TImageView::OnMouseMove, this,
           [this](Qt::KeyboardModifiers s, int x, int y) { DocViewMouseMove(s, x, y); });
   connect(view, &TImageView::OnSelectionChange, this, [this] { DocViewSelectionChange(); });
@@ -652,7 +653,7 @@ void TForm1::PageControl1Change() {
   if (idx < 0) return;
   TImageView* v = ActiveView();
   if (!v) return;
-  v->IEBitmap()->Modified = v->Proc().CanUndo();
+  v->IEBitmap()->Modified = unsavedUndoSteps(*v);
   v->SetShowRulers(Bar().Rulers1->State() == tssOn ? (rdHorizontal | rdVertical) : 0);
   v->SetDisplayGridKind(Bar().DisplayGrid1->State() == tssOn ? iedgPixelGrid : iedgNone);
   if (Bar().Fit1->State() == tssOn)

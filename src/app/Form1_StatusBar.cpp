@@ -206,7 +206,7 @@ void TForm1::DocViewMouseMove(Qt::KeyboardModifiers, int X, int Y) {
     }
   }
   if (x >= 0 && x <= bmp->Width() - 1 && y >= 0 && y <= bmp->Height() - 1) {
-    bmp->Modified = v->Proc().CanUndo();
+    bmp->Modified = unsavedUndoSteps(*v);
     setPanel(13, bmp->Modified ? tr("Modified") : QString());
   } else if (!v->MouseCapture()) {
     setPanel(13, bmp->Modified ? tr("Modified") : QString());

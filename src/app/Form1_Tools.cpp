@@ -443,6 +443,11 @@ void TForm1::DocViewMeasure(int layerIndex) {
   setPanel(kMeasurePanel, tr("Length: %1").arg(TIEMeasureTool::LengthText(v->MeasuredLength())));
 }
 
+// The length shows while the line is dragged; the measure layer comes when the mouse is released.
+void TForm1::DocViewMeasuring(double length) {
+  setPanel(kMeasurePanel, tr("Length: %1").arg(TIEMeasureTool::LengthText(length)));
+}
+
 void TForm1::MeasureLength1Click() {
   if (TImageView* v = ActiveView()) setGeneral(*v, miMeasureLength);
 }

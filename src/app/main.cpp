@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   // The picture dialogs preview every format the program reads.
   services.setPreviewLoader([](const QString& fileName) { return daubery::TForm1::PicturePreview(fileName); });
   // Stored files are printed as the program reads them.
-  services.setPictureLoader([](const QString& fileName) { return daubery::TForm1::StoredPicture(fileName); });
+  services.setPictureLoader(
+      [](const QString& fileName, int imageIndex) { return daubery::TForm1::StoredPicture(fileName, imageIndex); });
   daubery::TForm1 form(services);
   // Start-up measurement: with DAUBERY_EXIT_AFTER_FIRST_PAINT set, the program prints how long it
   // took to paint its window for the first time and quits.

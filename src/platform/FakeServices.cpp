@@ -223,9 +223,9 @@ void FakeServices::printPreview(const PrintPreviewRequest& request) {
   previewPdfPages = printPictures(printer, what, request.layout);
 }
 
-void FakeServices::printFiles(const QStringList& fileNames, const QString& taskName) {
+void FakeServices::printFiles(const std::vector<StoredImage>& pictures, const QString& taskName) {
   record(QStringLiteral("printFiles"), taskName);
-  printedFiles.push_back(fileNames);
+  printedFiles.push_back(pictures);
 }
 
 void FakeServices::pause(int milliseconds) {

@@ -69,7 +69,7 @@ class FakeServices : public Services {
   std::vector<QString> exceptions;
   int pausedMilliseconds = 0;
   std::vector<PrintPreviewRequest> printPreviews;
-  std::vector<QStringList> printedFiles;
+  std::vector<std::vector<StoredImage>> printedFiles;
   // Not empty: the preview prints what it would start with (the selected pictures when the
   // request says so) to this PDF file, with the request's layout, on A4 paper.
   QString previewPdf;
@@ -109,7 +109,7 @@ class FakeServices : public Services {
   QImage grabDesktop() override;
   QImage grabActiveWindow(bool clientAreaOnly) override;
   void printPreview(const PrintPreviewRequest& request) override;
-  void printFiles(const QStringList& fileNames, const QString& taskName) override;
+  void printFiles(const std::vector<StoredImage>& pictures, const QString& taskName) override;
   void pause(int milliseconds) override;
   QByteArray screenColourProfile() override { return screenProfile; }
   int showModal(QDialog& dialog) override;

@@ -149,13 +149,13 @@ void QtServices::printPreview(const PrintPreviewRequest& request) {
   dlg.exec();
 }
 
-void QtServices::printFiles(const QStringList& fileNames, const QString& taskName) {
+void QtServices::printFiles(const std::vector<StoredImage>& pictures, const QString& taskName) {
   QWidget* parent = parentWidget();
   const QString title = QCoreApplication::translate("daubery::QtServices", "Print Pictures");
-  QStringList stored;
-  for (const QString& f : fileNames)
-    if (!f.isEmpty()) stored << f;
-  if (stored.isEmpty()) {
+  std::vector<StoredImage> stored;
+  for (const StoredImage& p : pictures)
+    if (!p.fileName.isEmpty()) stored.push_back(p);
+  if (stored.empty()) {
     QMessageBox::information(
         parent, title,
         QCoreApplication::translate("daubery::QtServices",
@@ -169,31 +169,32 @@ void QtServices::printFiles(const QStringList& fileNames, const QString& taskNam
   dlg.setOptions(dlg.options() & ~QAbstractPrintDialog::PrintSelection);
   if (dlg.exec() != QDialog::Accepted) return;
 
-  std::vector<QImage> pictures;
+  std::vector<QImage> images;
   QStringList names, unreadable;
   {
     const BusyCursor busy;
-    for (const QString& f : stored) {
+    for (const StoredImage& p : stored) {
+      const QString& f = p.fileName;
       QImage img;
       if (QFileInfo(f).isFile()) {
         if (pictureLoader_) {
-          img = pictureLoader_(f);
+          img = pictureLoader_(f, p.imageIndex);
         } else {
           QImageReader reader(f);
           reader.setAutoTransform(true);
-          img = reader.read();
+          if (p.imageIndex == 0 || reader.jumpToImage(p.imageIndex)) img = reader.read();
         }
       }
       if (img.isNull()) {
-        unreadable << f;
+        if (!unreadable.contains(f)) unreadable << f;
         continue;
       }
-      pictures.push_back(boundedForPrint(std::move(img)));
+      images.push_back(boundedForPrint(std::move(img)));
       names << QFileInfo(f).fileName();
     }
     PrintSource source;
-    source.count = int(pictures.size());
-    source.image = [&pictures](int i) { return pictures[std::size_t(i)]; };
+    source.count = int(images.size());
+    source.image = [&images](int i) { return images[std::size_t(i)]; };
     source.caption = [&names](int i) { return names[i]; };
     PrintLayout one;
     one.columns = 1;

@@ -16,6 +16,8 @@ namespace daubery {
 // be reduced: its texts "Width", "Height" and "BitsPerPixel" (QImage::setText), when set, give
 // the size and depth of the picture in the file.
 using PreviewLoader = std::function<QImage(const QString& fileName)>;
+// Reads image `imageIndex` (from 0) of a picture file whole.
+using StoredImageLoader = std::function<QImage(const QString& fileName, int imageIndex)>;
 
 // The picture file dialog: the desktop's own where it offers one (the desktop portal, a platform
 // theme), else Qt's dialog with a preview pane that shows the selected file scaled down, with its
@@ -55,7 +57,7 @@ class QtServices : public Services {
   void setOwner(QWidget* owner) { owner_ = owner; }
   void setPreviewLoader(PreviewLoader loader) { previewLoader_ = std::move(loader); }
   // Reads a picture file whole, for printing stored files; Qt's own readers when none is set.
-  void setPictureLoader(PreviewLoader loader) { pictureLoader_ = std::move(loader); }
+  void setPictureLoader(StoredImageLoader loader) { pictureLoader_ = std::move(loader); }
   // The print preview runs this on its dialog before it is shown (tests close it from here).
   void setPrintPreviewHook(std::function<void(QDialog*)> hook) { printPreviewHook_ = std::move(hook); }
   // How long the stand-in for a notification stays on the screen (default 8 s).
@@ -105,7 +107,7 @@ class QtServices : public Services {
   QImage grabDesktop() override;
   QImage grabActiveWindow(bool clientAreaOnly) override;
   void printPreview(const PrintPreviewRequest& request) override;
-  void printFiles(const QStringList& fileNames, const QString& taskName) override;
+  void printFiles(const std::vector<StoredImage>& pictures, const QString& taskName) override;
   void pause(int milliseconds) override;
   QByteArray screenColourProfile() override;
 
@@ -123,7 +125,7 @@ class QtServices : public Services {
   QPointer<QWidget> owner_;
   QDBusConnection bus_;
   PreviewLoader previewLoader_;
-  PreviewLoader pictureLoader_;
+  StoredImageLoader pictureLoader_;
   std::function<void(QDialog*)> printPreviewHook_;
   int fallbackTimeout_ = 8000;
   QString appName_;

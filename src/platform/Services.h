@@ -155,6 +155,13 @@ struct PrintPreviewRequest {
   PrintLayout layout;          // the page layout the preview starts with
 };
 
+// A picture as a file stores it: image `imageIndex` (from 0) of the file.
+struct StoredImage {
+  QString fileName;
+  int imageIndex = 0;
+  bool operator==(const StoredImage&) const = default;
+};
+
 // The pictures of `all` with the given indexes, in that order (indexes out of range are left out).
 PrintSource pictureSubset(const PrintSource& all, const std::vector<int>& indexes);
 
@@ -218,9 +225,9 @@ class Services {
   // the page layout and the printer, and prints from there; without a printer it still shows and
   // can print to a PDF file.
   virtual void printPreview(const PrintPreviewRequest& request) = 0;
-  // The system's print dialog for picture files, printed as they are stored (one a page); files
-  // that cannot be read are named to the user.
-  virtual void printFiles(const QStringList& fileNames, const QString& taskName) = 0;
+  // The system's print dialog for pictures of files, printed as they are stored (one a page);
+  // files that cannot be read are named to the user.
+  virtual void printFiles(const std::vector<StoredImage>& pictures, const QString& taskName) = 0;
 
   // Waits the given time while the window system catches up (the screen is repainted).
   virtual void pause(int milliseconds) = 0;

@@ -664,6 +664,7 @@ TIETool* TImageView::Tool() {
         viewport()->update();
         emit OnMeasure(index);
       };
+      t->Measuring = [this](double length) { emit OnMeasuring(length); };
       tool_ = std::move(t);
       break;
     }

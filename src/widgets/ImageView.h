@@ -260,6 +260,8 @@ class TImageView : public QAbstractScrollArea, public TIEViewTransform {
   void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   void OnMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   void OnMeasure(int layerIndex);
+  // The length of the measure tool's line while it is dragged, canvas pixels.
+  void OnMeasuring(double length);
   void OnMouseMove(Qt::KeyboardModifiers shift, int x, int y);
   void OnLayerNotify(int layerIndex, int event);
   void OnSelectionChange();

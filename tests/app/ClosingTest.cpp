@@ -127,6 +127,11 @@ class ClosingTest : public AppTest {
           << i;
     if (pages() > 0) EXPECT_EQ(form->Frames().ImageMView1->SelectedImage(), form->Docs().PageControl1->currentIndex());
   }
+  // The pointer moves over the active page's picture.
+  void pointAtPage() {
+    const QPoint p = form->ActiveView()->CanvasToScreen(QPointF(2, 2)).toPoint();
+    form->DocViewMouseMove({}, p.x(), p.y());
+  }
   // Closes the window as its close button does; true when it closed.
   bool closeWindow() {
     const bool closed = form->close();
@@ -558,6 +563,106 @@ TEST_F(ClosingTest, CloseAllInAMultiFrameFile) {
   EXPECT_TRUE(same(fileColour(f, 0), kPainted));
   EXPECT_TRUE(same(fileColour(f, 1), rgb(2, 2, 2)));
   EXPECT_TRUE(same(fileColour(f, 2), rgb(0, 0, 0)));
+}
+
+// ---- a page saved before it is closed ----
+
+namespace {
+
+// Whether closing the window now would ask about a page; the question is cancelled.
+bool asksOnClose(TForm1& form, FakeServices& fake) {
+  fake.messages.clear();
+  fake.messageAnswers.assign({mrCancel});
+  bool canClose = true;
+  form.FormCloseQuery(canClose);
+  fake.messageAnswers.clear();
+  const bool asked = !fake.messages.empty();
+  fake.messages.clear();
+  return asked;
+}
+
+}  // namespace
+
+// After "Save", "SaveAs" or "Save Layers" the page is no longer modified: "Close" asks nothing,
+// the status bar drops its mark and "Save" is off, also after the pointer moves over the page.
+TEST_F(ClosingTest, ASavedPageClosesWithoutAQuestion) {
+  const struct {
+    const char* name;
+    const char* saveAs;  // empty: "Save"
+    const char* handler;
+  } cases[] = {
+      {"Save", "", "Save1Click"},
+      {"SaveAs", "saved.bmp", "SaveAs1Click"},
+      {"Save Layers", "saved.ien", "SaveLayers1Click"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(fix("a.png", 0));
+    form->Grayscale1Click();       // an undo step and the modified mark
+    form->FlipHorizontal1Click();  // an undo step without the mark
+    ASSERT_TRUE(asksOnClose(*form, *fake));
+    if (*c.saveAs) fake->saveAnswers.push_back(SaveDialogResult(dir.filePath(c.saveAs)));
+    ASSERT_TRUE(form->RunHandler(c.handler));
+    EXPECT_TRUE(fake->notifications.empty());
+    EXPECT_EQ(form->PanelText(13), "");
+    EXPECT_FALSE(form->Control("Save1")->isEnabled());
+    pointAtPage();
+    EXPECT_EQ(form->PanelText(13), "");
+    EXPECT_FALSE(asksOnClose(*form, *fake));
+    fake->clearRecord();
+    form->Close1Click();
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(pages(), 0);
+  }
+}
+
+// A failed "Save" leaves the page modified.
+TEST_F(ClosingTest, AFailedSaveLeavesThePageModified) {
+  open(fix("a.png", 0));
+  form->Grayscale1Click();
+  {
+    FileSizeLimit limit(20);
+    form->Save1Click();
+  }
+  EXPECT_EQ(fake->notifications.size(), 1u);
+  EXPECT_TRUE(asksOnClose(*form, *fake));
+  pointAtPage();
+  EXPECT_EQ(form->PanelText(13), "Modified");
+}
+
+// Closing the window asks only about the pages not saved since their last change.
+TEST_F(ClosingTest, TheWindowAsksOnlyAboutPagesNotSaved) {
+  open(fix("a.png", 0));
+  open(fix("b.png", 1));
+  for (int page : {0, 1}) {
+    form->SetActivePageIndex(page);
+    form->Grayscale1Click();
+  }
+  form->SetActivePageIndex(0);
+  form->Save1Click();
+  answers({mrNo});
+  EXPECT_TRUE(closeWindow());
+  EXPECT_EQ(questionTexts(), QStringList{question("b.png")});
+}
+
+// An edit after the save makes the page modified again, undoing it makes the page what was saved,
+// and an edit made after undoing past the save is a change even with as many undo steps.
+TEST_F(ClosingTest, TheSavedUndoStepDecidesWhetherThePageChanged) {
+  open(fix("a.png", 0));
+  form->Grayscale1Click();
+  form->Save1Click();
+  ASSERT_FALSE(asksOnClose(*form, *fake));
+  form->FlipHorizontal1Click();
+  EXPECT_TRUE(asksOnClose(*form, *fake));
+  form->Undo1Click();
+  EXPECT_FALSE(asksOnClose(*form, *fake));
+  EXPECT_EQ(form->PanelText(13), "");
+  form->Undo1Click();  // past the save
+  EXPECT_TRUE(asksOnClose(*form, *fake));
+  form->FlipVertical1Click();  // as many undo steps as when saved, but another picture
+  pointAtPage();
+  EXPECT_TRUE(asksOnClose(*form, *fake));
+  EXPECT_EQ(form->PanelText(13), "Modified");
 }
 
 // ---- closing the window ----

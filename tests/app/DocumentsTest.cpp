@@ -363,6 +363,51 @@ TEST_F(DocumentsTest, SaveWritesBackToTheSourceFileAndKeepsItsDepth) {
   EXPECT_EQ(form->Docs().PageControl1->tabText(0), "a.gif");  // no caption or frame update
 }
 
+// "SaveAs" in another format: the page's caption and hint, its frame's text and file, and the
+// recent files name the new file, also when the strip's texts and the captions are made again.
+TEST_F(DocumentsTest, SaveAsInAnotherFormatRenamesThePageAndItsFrame) {
+  const struct {
+    const char* name;
+    const char* source;
+    int images;
+    int page;
+  } cases[] = {
+      {"a single image", "a.png", 1, 0},
+      {"an image of a file of several", "pages.tif", 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form = std::make_unique<TForm1>(*fake);
+    form->show();
+    open(writeImages(c.source, c.images));
+    ASSERT_EQ(pages(), c.images);
+    form->SetActivePageIndex(c.page);
+    form->Frames().ImageMView1->SetSelectedImage(c.page);
+    form->Grayscale1Click();
+    const QString out = dir.filePath(QString("out-%1.bmp").arg(c.images));
+    saveAs(out);
+    ASSERT_TRUE(fake->notifications.empty());
+    TImageMView* strip = form->Frames().ImageMView1;
+    const QString shortName = QFileInfo(out).fileName();
+    EXPECT_EQ(form->Docs().PageControl1->tabText(c.page), shortName);
+    EXPECT_EQ(form->Docs().PageControl1->tabToolTip(c.page), out);
+    EXPECT_EQ(strip->ImageFileName(c.page), out);
+    EXPECT_EQ(strip->ImageBottomText(c.page), shortName);
+    EXPECT_TRUE(form->AMostRecentFiles.contains(out));
+    EXPECT_EQ(form->AFilename, out);
+    EXPECT_EQ(view()->IO().Params.FileName, out);
+    // A flip labels the strip and the pages from the frames again.
+    form->FlipHorizontal1Click();
+    EXPECT_TRUE(form->Docs().PageControl1->tabText(c.page).startsWith(shortName + " "))
+        << form->Docs().PageControl1->tabText(c.page).toStdString();
+    EXPECT_EQ(strip->ImageBottomText(c.page), shortName);
+    EXPECT_EQ(strip->ImageFileName(c.page), out);
+    // The other images of the file keep their frames.
+    for (int i = 0; i < c.images; ++i)
+      if (i != c.page) EXPECT_EQ(strip->ImageFileName(i), dir.filePath(c.source)) << i;
+  }
+}
+
 TEST_F(DocumentsTest, TransparencyMadeOnAnRgbPageIsWritten) {
   open(writeImage("rgb.png", 8, 8, QColor(50, 60, 70)));
   ASSERT_EQ(view()->IO().Params.SamplesPerPixel, 3);

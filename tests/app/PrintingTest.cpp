@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "AppFixture.h"
+#include "imaging/codecs/Codec.h"
 
 using namespace daubery;
 using namespace daubery::test;
@@ -74,13 +75,50 @@ TEST_F(PrintingTest, ThePrintDialogGetsTheStoredFilesOfAllFramesInOrder) {
   form->Grayscale1Click();
   ASSERT_TRUE(form->RunHandler("WindowsPriintWizard1Click"));
   ASSERT_EQ(fake->printedFiles.size(), 1u);
-  const QStringList files = fake->printedFiles[0];
-  EXPECT_EQ(files, (QStringList{dir.filePath("one.png"), dir.filePath("two.png"), dir.filePath("three.png")}));
+  const std::vector<StoredImage> files = fake->printedFiles[0];
+  EXPECT_EQ(files, (std::vector<StoredImage>{
+                       {dir.filePath("one.png"), 0}, {dir.filePath("two.png"), 0}, {dir.filePath("three.png"), 0}}));
   EXPECT_TRUE(fake->called("printFiles:Print"));
-  const QImage stored = TForm1::StoredPicture(files[0]);
+  const QImage stored = TForm1::StoredPicture(files[0].fileName, files[0].imageIndex);
   ASSERT_FALSE(stored.isNull());
   EXPECT_EQ(stored.pixelColor(2, 2), QColor(200, 0, 0));
   EXPECT_TRUE(TForm1::StoredPicture(dir.filePath("missing.png")).isNull());
+}
+
+// The frames of a file of several images print its images, each frame its own, beside the frames
+// of other files.
+TEST_F(PrintingTest, EachFrameOfAFileOfSeveralImagesPrintsItsOwnImage) {
+  const QColor colours[] = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200)};
+  for (const char* name : {"pages.tif", "anim.gif"}) {
+    SCOPED_TRACE(name);
+    form = std::make_unique<TForm1>(*fake);
+    fake->printedFiles.clear();
+    std::vector<TIEFrame> images;
+    for (const QColor& c : colours) {
+      QImage img(12, 10, QImage::Format_RGB32);
+      img.fill(c);
+      images.push_back(TIEFrame{TIEBitmap::FromQImage(img), TIOParams()});
+    }
+    const QString multi = dir.filePath(name);
+    SaveAllImages(multi, images);
+    fake->openAnswers.push_back(multi);
+    ASSERT_TRUE(form->RunHandler("Open1Click"));
+    ASSERT_EQ(form->Frames().ImageMView1->ImageCount(), 3);
+    form->Frames().ImageMView1->SetSelectedImage(2);
+    ASSERT_TRUE(form->RunHandler("WindowsPriintWizard1Click"));
+    ASSERT_EQ(fake->printedFiles.size(), 1u);
+    const std::vector<StoredImage>& printed = fake->printedFiles[0];
+    ASSERT_EQ(printed.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(printed[std::size_t(i)], (StoredImage{multi, i}));
+      const QImage picture =
+          TForm1::StoredPicture(printed[std::size_t(i)].fileName, printed[std::size_t(i)].imageIndex);
+      ASSERT_FALSE(picture.isNull());
+      EXPECT_EQ(picture.pixelColor(4, 4), colours[i]);
+    }
+    EXPECT_TRUE(TForm1::StoredPicture(multi, 3).isNull());
+  }
 }
 
 }  // namespace

@@ -231,6 +231,27 @@ TEST_F(ToolsTest, MeasuringAddsABlueLineLayerAndShowsItsLength) {
   EXPECT_EQ(form->PanelText(14), "Length: 50.0 px");
 }
 
+// The length shows while the line is dragged, before the mouse is released, and follows the
+// pointer back and forth; a cancelled drag adds no layer.
+TEST_F(ToolsTest, TheMeasuredLengthShowsWhileDragging) {
+  TImageView* v = openPicture(120, 90);
+  click("MeasureLength1");
+  QWidget* vp = v->viewport();
+  QTest::mousePress(vp, Qt::LeftButton, {}, at(v, 10, 10));
+  const struct {
+    double x, y;
+    const char* text;
+  } moves[] = {{40, 50, "Length: 50.0 px"}, {10, 30, "Length: 20.0 px"}, {70, 10, "Length: 60.0 px"}};
+  for (const auto& m : moves) {
+    QTest::mouseMove(vp, at(v, m.x, m.y));
+    EXPECT_EQ(form->PanelText(14), m.text) << m.x << "," << m.y;
+  }
+  EXPECT_EQ(v->LayersStack().LayersCount(), 1);  // no layer before the release
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, at(v, 70, 10));
+  EXPECT_EQ(v->LayersStack().LayersCount(), 2);
+  EXPECT_EQ(form->PanelText(14), "Length: 60.0 px");
+}
+
 TEST_F(ToolsTest, PageSwitchesKeepOnlyTheBrushMode) {
   TImageView* a = openPicture(40, 30, Qt::white, "a.png");
   TImageView* b = openPicture(40, 30, Qt::white, "b.png");

@@ -221,6 +221,7 @@ struct TUndoStore::Impl {
   struct Entry {
     TUndoEntryState state;
     QString caption;
+    std::uint64_t serial = 0;
     PlaneInfo planes[2];
     int planeCount = 1;
     std::vector<Tile*> tiles;  // the planes' tiles, band by band, left to right
@@ -331,6 +332,8 @@ struct TUndoStore::Impl {
     auto e = std::make_unique<Entry>();
     e->state = state;
     e->caption = caption;
+    static std::atomic<std::uint64_t> lastSerial{0};
+    e->serial = ++lastSerial;
     const TIEBitmap* planes[2] = {&bmp, bmp.AlphaChannelPtr()};
     e->planeCount = planes[1] ? 2 : 1;
     std::size_t total = 0;
@@ -660,6 +663,10 @@ std::uint64_t TUndoStore::RedoLayer(int i) const { return RedoState(i).Layer; }
 TUndoEntryState TUndoStore::UndoState(int i) const {
   const Impl::Entry* e = Impl::at(d_->undo, i);
   return e ? e->state : TUndoEntryState();
+}
+std::uint64_t TUndoStore::UndoSerial(int i) const {
+  const Impl::Entry* e = Impl::at(d_->undo, i);
+  return e ? e->serial : 0;
 }
 TUndoEntryState TUndoStore::RedoState(int i) const {
   const Impl::Entry* e = Impl::at(d_->redo, i);

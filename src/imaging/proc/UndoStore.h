@@ -129,6 +129,9 @@ class TUndoStore {
   std::uint64_t RedoLayer(int i) const;
   TUndoEntryState UndoState(int i) const;
   TUndoEntryState RedoState(int i) const;
+  // A number no other entry of any store had or will have, given when entry i was pushed; 0 when
+  // i is out of range. The newest undo entry's tells whether a document is where it was.
+  std::uint64_t UndoSerial(int i) const;
 
   // At most n entries per list (default 99). Lowering the limit drops the oldest entries at once.
   // Throws std::invalid_argument for a negative n.

@@ -49,6 +49,7 @@ void TIEMeasureTool::Move(const TIEToolEvent& e) {
   if (!active_) return;
   line_.setP2(e.Canvas);
   env_.NotifyPreviewChanged();
+  if (Measuring) Measuring(line_.length());
 }
 
 void TIEMeasureTool::End(const TIEToolEvent& e) {

@@ -58,6 +58,8 @@ class TIEMeasureTool : public TIETool {
   static QString LengthText(double length);
 
   std::function<void(TIELayer& layer, double length)> Measured;
+  // The length while the line is dragged, at every move of the drag.
+  std::function<void(double length)> Measuring;
 
  private:
   bool active_ = false;

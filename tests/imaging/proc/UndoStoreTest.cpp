@@ -99,6 +99,40 @@ TEST(UndoStore, CaptionsAndLayersNewestFirst) {
   EXPECT_EQ(s.UndoCaption(0), "Rotate 2");
 }
 
+// Every entry gets a serial of its own, across stores, and keeps it while it is in the list: an
+// entry pushed where another was popped is told apart from it, and dropping the oldest entries
+// leaves the newest one's serial.
+TEST(UndoStore, SerialsTellEntriesApart) {
+  TUndoStore s, other;
+  const TIEBitmap b(3, 2);
+  EXPECT_EQ(s.UndoSerial(0), 0u);
+  s.SetLimit(2);
+  s.PushUndo(b, 0, "A");
+  const std::uint64_t a = s.UndoSerial(0);
+  s.PushUndo(b, 0, "B");
+  const std::uint64_t first = s.UndoSerial(0);
+  EXPECT_NE(a, 0u);
+  EXPECT_NE(first, a);
+  EXPECT_EQ(s.UndoSerial(1), a);
+  EXPECT_EQ(s.UndoSerial(2), 0u);
+  TIEBitmap out;
+  TUndoEntryState state;
+  QString caption;
+  ASSERT_TRUE(s.PopUndo(out, state, caption));
+  EXPECT_EQ(s.UndoSerial(0), a);
+  s.PushUndo(b, 0, "B");
+  EXPECT_NE(s.UndoSerial(0), first);
+  EXPECT_NE(s.UndoSerial(0), a);
+  const std::uint64_t newest = s.UndoSerial(0);
+  s.PushUndo(b, 0, "C");
+  s.PushUndo(b, 0, "D");  // beyond the limit: the oldest go
+  EXPECT_EQ(s.UndoCount(), 2);
+  EXPECT_NE(s.UndoSerial(1), newest);
+  other.PushUndo(b, 0, "A");
+  EXPECT_NE(other.UndoSerial(0), s.UndoSerial(0));
+  EXPECT_NE(other.UndoSerial(0), s.UndoSerial(1));
+}
+
 TEST(UndoStore, PopOnEmptyListLeavesArgumentsAlone) {
   TUndoStore s;
   TIEBitmap out(2, 2);
