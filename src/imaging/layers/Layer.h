@@ -92,7 +92,7 @@ class TIELayer {
   double Opacity = 1.0;
   double FillOpacity = 1.0;
   TIERenderOperation Operation = ielNormal;
-  int AlphaEdgeFeathering = 0;  // pixels of soft edge at the transparent borders
+  int AlphaEdgeFeathering = 0;  // pixels of soft edge where the picture's own alpha meets transparency
   bool AntiAlias = true;
 
   // Geometry of the content within the layer.
@@ -178,7 +178,7 @@ class TIELayer {
   // The bitmap to show as it is, without drawing (an image layer without effects); null when
   // the layer must be drawn.
   virtual const TIEBitmap* directRendering() const { return nullptr; }
-  // Whether the rendering is the kind's own drawing that needs the soft alpha edge applied.
+  // Whether the kind softens the edges of its content's alpha (AlphaEdgeFeathering).
   virtual bool feathersEdges() const { return false; }
 
   int width_ = 0;
@@ -251,7 +251,8 @@ class TIEImageLayer : public TIELayer {
   void hashContent(TKeyHasher& h) const override;
   void drawContent(QPainter& p, const QRectF& box) const override;
   const TIEBitmap* directRendering() const override;
-  bool feathersEdges() const override { return AlphaEdgeFeathering > 0; }
+  // Its picture has an alpha channel whose edges are softened (AlphaEdgeFeathering > 0).
+  bool feathersEdges() const override;
 
  private:
   bool sizeSet_ = false;

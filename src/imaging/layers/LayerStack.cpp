@@ -126,10 +126,36 @@ void TIELayerStack::layerLeft(std::uint64_t guid) {
   for (auto& [id, f] : removalListeners_) f(guid);
 }
 
+namespace {
+TIEBitmap magnified(const std::vector<std::unique_ptr<TIELayer>>& layers, std::size_t k, const TIEImageLayer& lens,
+                    const QRect& canvas, int step);
+}  // namespace
+
+std::unique_ptr<TIELayer> TIELayerStack::magnifierAsShown(int i) const {
+  const TIEImageLayer* lens = i > 0 ? dynamic_cast<const TIEImageLayer*>(layers_[std::size_t(i)].get()) : nullptr;
+  if (!lens || !lens->Magnify.Enabled) return nullptr;
+  // What the lens shows with every layer as the user sees it, as a plain picture placed like
+  // the lens and drawn as the compositor draws a lens (without turning or effects).
+  auto shown = std::make_unique<TIEImageLayer>(*lens);
+  shown->Bitmap = magnified(layers_, std::size_t(i), *lens, layers_[0]->Rect(), 1);
+  shown->ResetSize();
+  shown->Magnify.Enabled = false;
+  shown->Visible = true;  // merged whether shown or not, as any upper layer
+  shown->Rotate = 0.0;
+  shown->Flip = fdNone;
+  shown->AlphaEdgeFeathering = 0;
+  shown->SoftShadow.Enabled = false;
+  shown->InnerGlow.Enabled = false;
+  return shown;
+}
+
 bool TIELayerStack::Merge(int lower, int upper, bool removeUpper) {
   if (lower < 0 || upper <= lower || upper >= LayersCount()) return false;
   TIEImageLayer* dst = ImageLayer(lower);
   if (!dst) return false;
+  // A magnifier is merged as it looks: what it shows depends on layers that are hidden while
+  // the two are composed, so its picture is taken first.
+  std::unique_ptr<TIELayer> lensShown = magnifierAsShown(upper);
   TIEBitmap& bmp = dst->Bitmap;
   // The merged pixels are 24-bit with alpha where needed, as the compositor gives them.
   if (bmp.PixelFormat() != ie24RGB && !bmp.IsEmpty()) bmp.ConvertTo(ie24RGB);
@@ -166,9 +192,11 @@ bool TIELayerStack::Merge(int lower, int upper, bool removeUpper) {
     dst->Opacity = 1.0;
     dst->Operation = ielNormal;
     QImage comp(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (lensShown) std::swap(layers_[std::size_t(upper)], lensShown);
     try {
       Compose(comp, area, 0, 0);
     } catch (...) {
+      if (lensShown) std::swap(layers_[std::size_t(upper)], lensShown);
       for (int i = 0; i < LayersCount(); ++i) {
         layers_[i]->Visible = saved[i].visible;
         layers_[i]->Transparency = saved[i].transparency;
@@ -177,6 +205,7 @@ bool TIELayerStack::Merge(int lower, int upper, bool removeUpper) {
       }
       throw;
     }
+    if (lensShown) std::swap(layers_[std::size_t(upper)], lensShown);
     for (int i = 0; i < LayersCount(); ++i) {
       layers_[i]->Visible = saved[i].visible;
       layers_[i]->Transparency = saved[i].transparency;

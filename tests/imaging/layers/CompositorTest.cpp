@@ -314,6 +314,43 @@ TEST(Compositor, AMagnifierTakesTheBackgroundOrTheCanvasBeneathIt) {
   EXPECT_EQ(img.pixel(20, 20), LensPage::page(20, 20));
 }
 
+// Merging a magnifier keeps the picture the user sees: the lens's view of the layers that are
+// not part of the merge as well.
+TEST(Compositor, MergingAMagnifierMergesWhatItShows) {
+  struct Case {
+    const char* name;
+    TIEMagnifySource source;
+    int lower;    // 0: into the background; 1: into a clear image layer between
+    bool square;  // a lime square beneath the lens, over its centre
+  };
+  const Case cases[] = {
+      {"background into the background", iemBackgroundLayer, 0, false},
+      {"background into a layer between", iemBackgroundLayer, 1, false},
+      {"canvas into the background, a layer between", iemCanvas, 0, true},
+      {"canvas into a layer between", iemCanvas, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LensPage p;
+    p.lens->Magnify.Source = c.source;
+    p.lens->Rotate = 30;  // the compositor shows a lens unturned; so does the merge
+    if (c.lower == 1) {
+      auto clear = solidLayer(40, 40, clBlack);
+      clear->Bitmap.AlphaChannel()->Fill(clBlack);
+      p.s.Insert(1, std::move(clear));
+    }
+    if (c.square) p.s.Insert(c.lower + 1, solidLayer(4, 4, clLime, 18, 18));
+    const int lens = p.s.LayersCount() - 1;
+    ASSERT_EQ(p.s.Layer(lens), p.lens);
+    QImage before(40, 40, QImage::Format_ARGB32_Premultiplied), after(before);
+    p.s.Compose(before, p.s.CanvasRect());
+    ASSERT_TRUE(p.s.Merge(c.lower, lens, true));
+    p.s.Compose(after, p.s.CanvasRect());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after.pixel(12, 13), LensPage::page(16, 16));
+  }
+}
+
 // What an opaque layer covers is not drawn beneath it; beside it the layers beneath still show.
 TEST(Compositor, AnOpaqueLayerHidesOnlyWhatItCovers) {
   auto s = makeStack(12, 4, clWhite);
