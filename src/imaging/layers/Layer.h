@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -257,6 +258,13 @@ class TIEImageLayer : public TIELayer {
  private:
   bool sizeSet_ = false;
 };
+
+// Where the layer's content is shown: maps points of its unturned content, in layer coordinates
+// ((0, 0) the top-left of the box, box.size() its size; the box is the layer's Rect() when not
+// given), to the canvas points they are drawn at, turned by Rotate about the centre of rotation
+// and mirrored by Flip. Its inverse takes a pointer into the layer's unturned frame.
+QTransform LayerContentTransform(const TIELayer& l, const QRectF& box);
+inline QTransform LayerContentTransform(const TIELayer& l) { return LayerContentTransform(l, QRectF(l.Rect())); }
 
 // A new layer of the given kind with the default properties and no content;
 // std::invalid_argument for a value that names no kind.
