@@ -340,6 +340,27 @@ void fetchLayerRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, 
   }
 }
 
+// The same for an opaque 24-bit layer without alpha, written straight into a premultiplied row as
+// opaque pixels (what blending it in the normal operation at full alpha gives).
+void copyOpaqueRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int n, int step, QRgb* out) {
+  const int lw = layer.Width(), lh = layer.Height();
+  const int bw = bmp.Width(), bh = bmp.Height();
+  const int sy = lh == bh ? ly : int(std::int64_t(ly) * bh / lh);
+  const TRGB* row = reinterpret_cast<const TRGB*>(bmp.Scanline(sy));
+  auto px = [](const TRGB& p) {
+    return 0xFF000000u | (std::uint32_t(p.r) << 16) | (std::uint32_t(p.g) << 8) | std::uint32_t(p.b);
+  };
+  if (lw == bw && step == 1) {
+    row += x0;
+    for (int i = 0; i < n; ++i) out[i] = px(row[i]);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int x = x0 + i * step;
+    out[i] = px(row[lw == bw ? x : int(std::int64_t(x) * bw / lw)]);
+  }
+}
+
 // v / 255 rounded to the nearest integer, for 0 <= v <= 255 * 255.
 inline std::uint32_t div255(std::uint32_t v) {
   v += 128;
@@ -501,13 +522,16 @@ std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer
 // Composes canvas row y (columns r.left() + i * step) into the premultiplied row out.
 void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step, int cols, int y, QRgb* out,
                 std::vector<TRGBA>& buf, std::vector<TRGBA>& maskBuf) {
-  std::memset(out, 0, std::size_t(cols) * 4);
   buf.resize(std::size_t(cols));
   maskBuf.resize(std::size_t(cols));
   // Sample columns a .. b - 1 of item it.
   auto draw = [&](const ComposeItem& it, int a, int b) {
     const int n = b - a;
     if (n <= 0) return;
+    if (it.opaque) {
+      copyOpaqueRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, out + a);
+      return;
+    }
     fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, buf.data());
     if (it.mask >= 0) {
       const ComposeItem& m = items[std::size_t(it.mask)];
@@ -541,7 +565,18 @@ void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step,
       top = k;
       break;
     }
-  for (int k = 0; k < int(items.size()); ++k) {
+  // The topmost opaque layer that covers the whole row (mostly the background): nothing beneath
+  // it is drawn, and the row needs no clearing, since it and the layers above write every pixel.
+  int base = -1;
+  for (int k = top; k >= 0; --k) {
+    const ComposeItem& it = items[std::size_t(k)];
+    if (inRow(it) && it.opaque && it.i0 <= 0 && it.i1 >= cols) {
+      base = k;
+      break;
+    }
+  }
+  if (base < 0) std::memset(out, 0, std::size_t(cols) * 4);
+  for (int k = std::max(0, base); k < int(items.size()); ++k) {
     const ComposeItem& it = items[std::size_t(k)];
     if (!inRow(it)) continue;
     if (k < top) {
