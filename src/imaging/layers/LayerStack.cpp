@@ -340,31 +340,45 @@ void fetchLayerRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, 
   }
 }
 
-// The same for an opaque 24-bit layer without alpha, written straight into a premultiplied row as
-// opaque pixels (what blending it in the normal operation at full alpha gives).
-void copyOpaqueRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int n, int step, QRgb* out) {
-  const int lw = layer.Width(), lh = layer.Height();
-  const int bw = bmp.Width(), bh = bmp.Height();
-  const int sy = lh == bh ? ly : int(std::int64_t(ly) * bh / lh);
-  const TRGB* row = reinterpret_cast<const TRGB*>(bmp.Scanline(sy));
-  auto px = [](const TRGB& p) {
-    return 0xFF000000u | (std::uint32_t(p.r) << 16) | (std::uint32_t(p.g) << 8) | std::uint32_t(p.b);
-  };
-  if (lw == bw && step == 1) {
-    row += x0;
-    for (int i = 0; i < n; ++i) out[i] = px(row[i]);
-    return;
-  }
-  for (int i = 0; i < n; ++i) {
-    const int x = x0 + i * step;
-    out[i] = px(row[lw == bw ? x : int(std::int64_t(x) * bw / lw)]);
-  }
-}
-
 // v / 255 rounded to the nearest integer, for 0 <= v <= 255 * 255.
 inline std::uint32_t div255(std::uint32_t v) {
   v += 128;
   return (v + (v >> 8)) >> 8;
+}
+
+// The same for a 24-bit layer without alpha in the normal operation, laid straight over a
+// premultiplied row at the layer's alpha (at 255 its pixels replace the row's).
+void blendPlainRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int n, int step, int alpha, QRgb* out) {
+  const int lw = layer.Width(), lh = layer.Height();
+  const int bw = bmp.Width(), bh = bmp.Height();
+  const int sy = lh == bh ? ly : int(std::int64_t(ly) * bh / lh);
+  const TRGB* row = reinterpret_cast<const TRGB*>(bmp.Scanline(sy));
+  auto src = [&](int i) -> const TRGB& {
+    const int x = x0 + i * step;
+    return row[lw == bw ? x : int(std::int64_t(x) * bw / lw)];
+  };
+  if (alpha >= 255) {
+    auto px = [](const TRGB& p) {
+      return 0xFF000000u | (std::uint32_t(p.r) << 16) | (std::uint32_t(p.g) << 8) | std::uint32_t(p.b);
+    };
+    if (lw == bw && step == 1) {
+      row += x0;
+      for (int i = 0; i < n; ++i) out[i] = px(row[i]);
+      return;
+    }
+    for (int i = 0; i < n; ++i) out[i] = px(src(i));
+    return;
+  }
+  const std::uint32_t a = std::uint32_t(alpha), ia = 255 - a;
+  for (int i = 0; i < n; ++i) {
+    const TRGB& p = src(i);
+    const QRgb d = out[i];
+    const std::uint32_t ra = a + div255(qAlpha(d) * ia);
+    const std::uint32_t rr = div255(p.r * a + qRed(d) * ia);
+    const std::uint32_t rg = div255(p.g * a + qGreen(d) * ia);
+    const std::uint32_t rb = div255(p.b * a + qBlue(d) * ia);
+    out[i] = (ra << 24) | (rr << 16) | (rg << 8) | rb;
+  }
 }
 
 // Lays one row of layer pixels over a premultiplied ARGB32 row.
@@ -425,6 +439,7 @@ struct ComposeItem {
   bool isMask = false;
   int mask = -1;        // index of the mask item that applies to this layer, -1 for none
   bool opaque = false;  // every pixel it draws is opaque and replaces what lies beneath
+  bool plain = false;   // 24-bit without alpha, the normal operation, no mask: blended straight
 };
 
 // The layers that meet r, sampled every step-th column from r's left, each drawn at the scale
@@ -512,9 +527,9 @@ std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer
     else
       bmp = &l->Rendered(step);
     if (bmp->IsEmpty()) continue;
-    const bool opaque = mask < 0 && alpha == 255 && l->Operation == ielNormal && !bmp->HasAlphaChannel() &&
-                        bmp->PixelFormat() == ie24RGB;
-    items.push_back({l.get(), bmp, i0, i1, area, alpha, false, mask, opaque});
+    const bool plain =
+        mask < 0 && l->Operation == ielNormal && !bmp->HasAlphaChannel() && bmp->PixelFormat() == ie24RGB;
+    items.push_back({l.get(), bmp, i0, i1, area, alpha, false, mask, plain && alpha == 255, plain});
   }
   return items;
 }
@@ -528,8 +543,9 @@ void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step,
   auto draw = [&](const ComposeItem& it, int a, int b) {
     const int n = b - a;
     if (n <= 0) return;
-    if (it.opaque) {
-      copyOpaqueRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, out + a);
+    if (it.plain) {
+      blendPlainRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, it.alpha,
+                    out + a);
       return;
     }
     fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, buf.data());
