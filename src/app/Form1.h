@@ -401,6 +401,17 @@ class TForm1 : public QMainWindow {
   QGroupBox* layersGroupBox();
 
  public:
+  // ---- multiple layer selection (Form1_LayerSelection.cpp) ----
+  // Every page's view allows a multiple selection while the switch is on.
+  void MultipleLayerSelection1Click();
+
+ private:
+  // A new page's layer options; it follows the multiple selection switch.
+  void setPageLayerOptions(ie::TImageView& view);
+  // The page that becomes active follows the switch.
+  void setupLayerSelection();
+
+ public:
   // ---- layer panels: the widgets of the layer groups (Form1_LayerPanels.cpp) ----
   TLayerPanelControls& LayerPanels() const { return *layerPanels_; }
   // "Layers": each writes its value and applies it to the current layer.

@@ -97,6 +97,7 @@ void TForm1::setupLayerList() {
   // window is being taken down.
   QPointer<QTabWidget> pages = Docs().PageControl1;
   connect(pages, &QTabWidget::currentChanged, list, [list, pages] { followActivePage(list, pages); });
+  setupLayerSelection();
 }
 
 void TForm1::attachLayerList(TImageView* view) {

@@ -509,6 +509,7 @@ void TForm1::setupLayerPanels() {
   onSwitch(p.PositionLocked1, none, &TForm1::PositionLocked1Click);
   onSwitch(p.AspectRatio1, none, &TForm1::AspectRatio1Click);
   onSwitch(p.LayerSelectable1, none, &TForm1::LayerSelectable1Click);
+  onSwitch(p.MultipleLayerSelection1, none, &TForm1::MultipleLayerSelection1Click);
   onSwitch(p.SoftShadow1, none, &TForm1::SoftShadow1Click);
   // Image Layer
   onSwitch(
@@ -1016,11 +1017,14 @@ void TForm1::SetFont1Click() {
 void TForm1::ActivateTextEditor1Click() {
   TImageView* v = ActiveView();
   if (!v) return;
-  // The text is edited in the panel's text box; Set writes it to the layer.
+  // A text layer's text is edited in place; a line's label in the panel's text box, where Set
+  // writes it to the layer.
   TLayerControls& c = LayerCtl();
-  if (auto* t = currentOf<TIETextLayer>(v, ielkText))
-    c.TextLayerText1 = t->Text;
-  else if (auto* l = currentOf<TIELineLayer>(v, ielkLine))
+  if (currentOf<TIETextLayer>(v, ielkText)) {
+    v->ActivateTextEditor(v->LayersCurrent());
+    return;
+  }
+  if (auto* l = currentOf<TIELineLayer>(v, ielkLine))
     c.TextLayerText1 = l->LabelText;
   else
     return;

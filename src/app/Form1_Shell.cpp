@@ -619,6 +619,7 @@ void TForm1::NewDocumentPage() {
   // options, layer rotation filter, fast layer drawing and layer grips, and the brush stamp.
   setPageStamp(*view, clWhite);
   attachLayerList(view);
+  setPageLayerOptions(*view);
   wireView(view);
   // Nothing of the new page lies under the pointer yet.
   resetPixelInformation();

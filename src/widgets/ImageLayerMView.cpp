@@ -127,8 +127,9 @@ class TImageLayerMViewItemAccessible : public QAccessibleInterface, public QAcce
     s.focusable = true;
     s.checkable = (list_->LayerOptions() & lvVisibilityButton) != 0;
     s.checked = list_->rows_[std::size_t(row_)].visible;
-    s.selected = list_->SelectedImage() == row_;
-    s.focused = s.selected && list_->hasFocus();
+    s.selected = list_->IsRowSelected(row_);
+    s.multiSelectable = list_->view_ && (list_->view_->LayerOptions & loAllowMultiSelect);
+    s.focused = list_->SelectedImage() == row_ && list_->hasFocus();
     if (!list_->viewport()->rect().intersects(list_->RowRect(row_))) s.offscreen = true;
     return s;
   }
@@ -300,6 +301,7 @@ void TImageLayerMView::refresh() {
       r.guid = l.Guid;
       r.visible = l.Visible;
       r.locked = l.Locked;
+      r.marked = (view_->LayerOptions & loAllowMultiSelect) && index > 0 && l.Selected;
       present.insert(l.Guid);
       r.top = l.Name.isEmpty() ? tr("Layer %1").arg(index) : l.Name;
       r.info.clear();
@@ -464,7 +466,7 @@ void TImageLayerMView::paintEvent(QPaintEvent* e) {
   for (int row = first; row <= last; ++row) {
     const Row& r = rows_[std::size_t(row)];
     const QRect rr(0, rowTop(row), viewport()->width(), rowHeight());
-    const bool selected = row == currentRow_;
+    const bool selected = row == currentRow_ || r.marked;
     if (selected) p.fillRect(rr, pal.color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
     const QColor ink = pal.color(selected ? QPalette::HighlightedText : QPalette::Text);
     if (options_ & lvVisibilityButton) paintEye(p, VisibilityButtonRect(row), r.visible, ink);
@@ -532,10 +534,36 @@ bool TImageLayerMView::viewportEvent(QEvent* e) {
 
 // ---- the user ----
 
-void TImageLayerMView::userSelect(int row) {
+bool TImageLayerMView::IsRowSelected(int row) const {
+  flush();
+  if (row < 0 || row >= int(rows_.size())) return false;
+  return row == currentRow_ || rows_[std::size_t(row)].marked;
+}
+
+void TImageLayerMView::selectForClick(int row, Qt::KeyboardModifiers mods) {
+  if (!view_ || !(view_->LayerOptions & loAllowMultiSelect)) return;
+  TIELayerStack& stack = view_->LayersStack();
+  const int layer = LayerOfRow(row);
+  if (mods & Qt::ControlModifier) {
+    if (layer > 0) stack.Layer(layer)->Selected = !stack.Layer(layer)->Selected;
+  } else if (mods & Qt::ShiftModifier) {
+    // From the current layer's row to this one; the background is never part of a selection.
+    const int from = std::max(0, RowOfLayer(stack.LayersCurrent()));
+    for (int i = 0; i < stack.LayersCount(); ++i) stack.Layer(i)->Selected = false;
+    for (int k = std::min(from, row); k <= std::max(from, row); ++k)
+      if (const int i = LayerOfRow(k); i > 0) stack.Layer(i)->Selected = true;
+  } else {
+    for (int i = 0; i < stack.LayersCount(); ++i) stack.Layer(i)->Selected = false;
+    if (layer > 0) stack.Layer(layer)->Selected = true;
+  }
+  view_->viewport()->update();  // the boxes of the selected layers
+}
+
+void TImageLayerMView::userSelect(int row, Qt::KeyboardModifiers mods) {
   if (!(options_ & lvSelection) || !view_) return;
   const int layer = LayerOfRow(row);
   if (layer < 0) return;
+  selectForClick(row, mods);
   const bool changed = layer != view_->LayersCurrent();
   view_->SetLayersCurrent(layer);
   refresh();
@@ -594,7 +622,7 @@ void TImageLayerMView::mousePressEvent(QMouseEvent* e) {
     toggleLocked(row);
     return;
   }
-  userSelect(row);
+  userSelect(row, e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
   pressRow_ = row;
   pressPos_ = pos;
   dragging_ = false;

@@ -78,6 +78,12 @@ class TImageLayerMView : public QAbstractScrollArea {
   // current without any notification, as a program's choice.
   int SelectedImage() const;
   void SetSelectedImage(int row);
+  // Whether a row is shown selected: the current layer's, and while the view allows a multiple
+  // selection (loAllowMultiSelect) every row whose layer is Selected. With that option a click
+  // with Ctrl adds the row's layer to the selection or takes it out, a click with Shift selects
+  // the rows from the current one to it, a plain click selects its layer alone; the layers'
+  // Selected flags are the view's, so the list and the view's boxes stay in step.
+  bool IsRowSelected(int row) const;
   QString ImageTopText(int row) const;
   QString ImageInfoText(int row) const;
   QImage Thumbnail(int row) const;
@@ -132,6 +138,7 @@ class TImageLayerMView : public QAbstractScrollArea {
     QString top, info;
     QFont topFont, infoFont;
     bool visible = true, locked = false;
+    bool marked = false;  // the layer is Selected and the view allows a multiple selection
   };
 
   // Something changed: the rows are read again later (content: pixels may have changed in place).
@@ -145,7 +152,9 @@ class TImageLayerMView : public QAbstractScrollArea {
   int rowHeight() const;
   int rowTop(int row) const;
   // User actions on a row.
-  void userSelect(int row);
+  void userSelect(int row, Qt::KeyboardModifiers mods = {});
+  // Sets the layers' Selected flags for a click on row with mods (multiple selection only).
+  void selectForClick(int row, Qt::KeyboardModifiers mods);
   void toggleVisible(int row);
   void toggleLocked(int row);
   // The gap between rows (0 .. ImageCount) nearest to a viewport y, for dropping a dragged row.

@@ -20,28 +20,40 @@ double normalDegrees(double a) {
   return a < 0 ? a + 360.0 : a;
 }
 
+// The canvas point a layer placed at rect turns about.
+QPointF rotationCentre(const TIELayer& l, const QRect& rect) {
+  return QPointF(rect.x() + l.RotateCenterX * rect.width(), rect.y() + l.RotateCenterY * rect.height());
+}
+
 // Grips as fractions of the box: x and y of grip g.
 constexpr double kGripX[8] = {0, 0.5, 1, 1, 1, 0.5, 0, 0};
 constexpr double kGripY[8] = {0, 0, 0, 0.5, 1, 1, 1, 0.5};
 
 }  // namespace
 
-QRectF TLayerMouse::screenBox(const TIELayer& l) const {
-  const QPointF a = view_.CanvasToScreen(QPointF(l.PosX, l.PosY));
-  const QPointF b = view_.CanvasToScreen(QPointF(l.PosX + l.Width(), l.PosY + l.Height()));
-  return QRectF(a, b).normalized();
-}
-
 QPointF TLayerMouse::GripCentre(const QRectF& box, int g) {
   return QPointF(box.left() + kGripX[g] * box.width(), box.top() + kGripY[g] * box.height());
+}
+
+QPointF TLayerMouse::ScreenGripCentre(const TIELayer& l, int g) const {
+  const QPointF local(kGripX[g] * l.Width(), kGripY[g] * l.Height());
+  return view_.CanvasToScreen(LayerContentTransform(l).map(local));
+}
+
+bool TLayerMouse::Shows(const TIELayer& l, QPointF canvas) {
+  // The content is drawn turned inside the layer's box: a point is the layer's where both hold it.
+  const QRectF r(l.PosX, l.PosY, l.Width(), l.Height());
+  if (!r.contains(canvas)) return false;
+  bool invertible = false;
+  const QPointF local = LayerContentTransform(l).inverted(&invertible).map(canvas);
+  return invertible && QRectF(0, 0, l.Width(), l.Height()).contains(local);
 }
 
 int TLayerMouse::LayerAt(QPointF canvas) const {
   for (int i = stack_.LayersCount() - 1; i > 0; --i) {
     const TIELayer* l = stack_.Layer(i);
     if (!l->Visible || !l->Selectable) continue;
-    const QRectF r(l->PosX, l->PosY, l->Width(), l->Height());
-    if (r.contains(canvas)) return i;
+    if (Shows(*l, canvas)) return i;
   }
   return 0;
 }
@@ -51,10 +63,9 @@ int TLayerMouse::GripAt(QPointF screen) const {
   if (cur <= 0) return -1;
   const TIELayer* l = stack_.Layer(cur);
   if (!l->Visible || l->Locked) return -1;
-  const QRectF box = screenBox(*l);
   const double reach = kGripSize / 2 + 1;
   for (int g = 0; g < 8; ++g) {
-    const QPointF d = screen - GripCentre(box, g);
+    const QPointF d = screen - ScreenGripCentre(*l, g);
     if (std::abs(d.x()) <= reach && std::abs(d.y()) <= reach) return g;
   }
   return -1;
@@ -100,14 +111,16 @@ QPointF TLayerMouse::PointOnCanvas(const TIEPolylineLayer& l, int i) {
   const double bw = l.BorderColor == clNone ? 0.0 : std::max(0, l.BorderWidth);
   const QRectF in = l.ContentRect().adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
   const QPointF& q = l.Points[std::size_t(i)];
-  return QPointF(l.PosX + in.left() + q.x() / 1000.0 * in.width(), l.PosY + in.top() + q.y() / 1000.0 * in.height());
+  return LayerContentTransform(l).map(
+      QPointF(in.left() + q.x() / 1000.0 * in.width(), in.top() + q.y() / 1000.0 * in.height()));
 }
 
 QPointF TLayerMouse::RangeOf(const TIEPolylineLayer& l, QPointF canvas) {
   const double bw = l.BorderColor == clNone ? 0.0 : std::max(0, l.BorderWidth);
   const QRectF in = l.ContentRect().adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
   const double w = std::max(1e-9, in.width()), h = std::max(1e-9, in.height());
-  return QPointF((canvas.x() - l.PosX - in.left()) * 1000.0 / w, (canvas.y() - l.PosY - in.top()) * 1000.0 / h);
+  const QPointF local = LayerContentTransform(l).inverted().map(canvas);
+  return QPointF((local.x() - in.left()) * 1000.0 / w, (local.y() - in.top()) * 1000.0 / h);
 }
 
 namespace {
@@ -252,7 +265,8 @@ bool TLayerMouse::Press(const TLayerMouseModes& modes, QPointF screen, Qt::Mouse
   startCanvas_ = canvas;
   startRect_ = l->Rect();
   startRotate_ = l->Rotate;
-  startAngle_ = angleOf(screen - screenBox(*l).center());
+  startTransform_ = LayerContentTransform(*l);
+  startAngle_ = angleOf(screen - view_.CanvasToScreen(rotationCentre(*l, startRect_)));
   group_.clear();
   for (int i : drag_ == Drag::Move ? MovedWith(layer_) : std::vector<int>{layer_})
     group_.push_back({i, stack_.Layer(i)->Rect(), stack_.Layer(i)->Rotate});
@@ -311,13 +325,15 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
       return true;
     }
     case Drag::Resize: {
-      double x0 = startRect_.left(), y0 = startRect_.top();
-      double x1 = x0 + startRect_.width(), y1 = y0 + startRect_.height();
+      // In the layer's unturned frame: the pointer's way there, and the box from (0, 0).
+      const QTransform back = startTransform_.inverted();
+      const QPointF dl = back.map(canvas) - back.map(startCanvas_);
+      double x0 = 0, y0 = 0, x1 = startRect_.width(), y1 = startRect_.height();
       const double gx = kGripX[grip_], gy = kGripY[grip_];
-      if (gx == 0) x0 = std::min(x0 + d.x(), x1 - 1);
-      if (gx == 1) x1 = std::max(x1 + d.x(), x0 + 1);
-      if (gy == 0) y0 = std::min(y0 + d.y(), y1 - 1);
-      if (gy == 1) y1 = std::max(y1 + d.y(), y0 + 1);
+      if (gx == 0) x0 = std::min(x0 + dl.x(), x1 - 1);
+      if (gx == 1) x1 = std::max(x1 + dl.x(), x0 + 1);
+      if (gy == 0) y0 = std::min(y0 + dl.y(), y1 - 1);
+      if (gy == 1) y1 = std::max(y1 + dl.y(), y0 + 1);
       const bool corner = gx != 0.5 && gy != 0.5;
       if (corner && ((mods & Qt::ShiftModifier) || l->AspectRatioLocked) && startRect_.height() > 0) {
         // The height follows the width; the corner opposite the grip stays.
@@ -330,6 +346,12 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
         else
           y1 = y0 + h;
       }
+      // The point opposite the grip stays where it is shown (for a turned layer the box moves).
+      QRectF box(startRect_.x() + x0, startRect_.y() + y0, x1 - x0, y1 - y0);
+      const QPointF was = startTransform_.map(QPointF((1 - gx) * startRect_.width(), (1 - gy) * startRect_.height()));
+      const QPointF now = LayerContentTransform(*l, box).map(QPointF((1 - gx) * box.width(), (1 - gy) * box.height()));
+      box.translate(was - now);
+      x0 = box.left(), y0 = box.top(), x1 = box.right(), y1 = box.bottom();
       const int nx = int(std::lround(x0)), ny = int(std::lround(y0));
       l->PosX = nx;
       l->PosY = ny;
@@ -340,8 +362,7 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
       break;
     }
     case Drag::Rotate: {
-      const QPointF centre = view_.CanvasToScreen(
-          QPointF(startRect_.x() + startRect_.width() / 2.0, startRect_.y() + startRect_.height() / 2.0));
+      const QPointF centre = view_.CanvasToScreen(rotationCentre(*l, startRect_));
       const double a = angleOf(screen - centre);
       const double r = normalDegrees(startRotate_ + a - startAngle_);
       if (r != l->Rotate) {
@@ -480,11 +501,10 @@ void TLayerMouse::Paint(QPainter& p, const TLayerMouseModes& modes) const {
     const int cur = stack_.LayersCurrent();
     const TIELayer* l = cur > 0 ? stack_.Layer(cur) : nullptr;
     if (l && l->Visible && !l->Locked) {
-      const QRectF box = screenBox(*l);
       p.setPen(QPen(Qt::black, 0));
       p.setBrush(Qt::white);
       for (int g = 0; g < 8; ++g) {
-        const QPointF c = GripCentre(box, g);
+        const QPointF c = ScreenGripCentre(*l, g);
         p.drawRect(QRectF(c.x() - kGripSize / 2, c.y() - kGripSize / 2, kGripSize - 1, kGripSize - 1));
       }
     }

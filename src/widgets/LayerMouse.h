@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 #include <functional>
 #include <vector>
 
@@ -87,8 +88,12 @@ class TLayerMouse {
   // The grip of the current layer (above the background) under the screen point: 0 top-left,
   // 1 top, 2 top-right, 3 right, 4 bottom-right, 5 bottom, 6 bottom-left, 7 left; -1 none.
   int GripAt(QPointF screen) const;
-  // The centre of grip g of a screen box.
+  // The centre of grip g of a screen box, and of the grip of layer l on the screen (where its
+  // turned box shows it).
   static QPointF GripCentre(const QRectF& box, int g);
+  QPointF ScreenGripCentre(const TIELayer& l, int g) const;
+  // Whether canvas point lies on layer l as it is shown: inside its box and its turned content.
+  static bool Shows(const TIELayer& l, QPointF canvas);
   static constexpr double kGripSize = 7;  // screen pixels
 
   // The point of the current polyline layer under the screen point, -1 none (EditPoints).
@@ -111,7 +116,6 @@ class TLayerMouse {
   void select(int hit, Qt::KeyboardModifiers mods);
   // Swaps the dragged layers between their start and their present state.
   void swapStart();
-  QRectF screenBox(const TIELayer& l) const;
   void finishPolyline(bool closed);
   void changed(const QRect& a, const QRect& b);
 
@@ -123,6 +127,7 @@ class TLayerMouse {
   QPointF startCanvas_;
   QRect startRect_;
   double startRotate_ = 0;
+  QTransform startTransform_;  // the dragged layer's content transform when the drag began
   double startAngle_ = 0;
   bool dragged_ = false;
   bool inserted_ = false;  // the point drag began by inserting the point

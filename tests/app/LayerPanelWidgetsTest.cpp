@@ -319,6 +319,13 @@ TEST_F(LayerPanelWidgetsTest, EditingAControlAppliesItToTheCurrentLayer) {
     TIELayer* l = place(c.kind, QRect(40, 30, 120, 90));
     if (c.kind == ielkText) static_cast<TIETextLayer*>(l)->Text = "Text";
     if (c.kind == ielkLine) l->BorderWidth = 3;
+    if (c.kind == ielkImage) {
+      // A cut-out, whose edge the feathering softens (an opaque picture has no edge to soften).
+      auto& img = static_cast<TIEImageLayer&>(*l);
+      img.Bitmap.AlphaChannel()->Fill(clWhite);
+      img.Bitmap.AlphaChannel()->FillRect(QRect(40, 30, 40, 30), clBlack);
+      img.InvalidateRendering();
+    }
     view()->IEBitmap()->Modified = false;
     const QImage before = composed();
     c.edit();

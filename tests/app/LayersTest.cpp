@@ -2,11 +2,16 @@
 // view's layer events.
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include "AppFixture.h"
+#include "app/Form1Documents.h"
+#include "app/Form1LayerPanels.h"
 #include "app/Form1Layers.h"
+#include "widgets/LayerTextEditor.h"
+#include "widgets/controls/ToggleSwitch.h"
 
 using namespace daubery;
 using namespace daubery::test;
@@ -501,4 +506,44 @@ TEST_F(LayersTest, TextEditedInPlaceIsAnUndoStepShownInTheTextGroup) {
   EXPECT_EQ(button("Undo1")->toolTip(), "Edit Text 1");
   run("Undo1Click");
   EXPECT_EQ(static_cast<TIETextLayer*>(current())->Text, "Double-click to edit text");
+}
+
+// "Mult Layer Selection" reaches every page's view, and the page that becomes active or is made
+// later follows it; "Activate Editor" opens the text editor in place; "Allow Polyline Editing"
+// switches the view's point editing.
+TEST_F(LayersTest, TheLayerSwitchesAndTheEditorButtonReachTheViews) {
+  auto multi = [&](int page) { return (form->ViewOfPage(page)->LayerOptions & loAllowMultiSelect) != 0; };
+  openPage();
+  openPage();
+  ASSERT_EQ(form->PageCount(), 2);
+  EXPECT_FALSE(multi(0) || multi(1));
+  EXPECT_TRUE(form->ViewOfPage(0)->LayerOptions & loPropsOnDblClick);
+  TLayerPanelControls& p = form->LayerPanels();
+  p.MultipleLayerSelection1->click();
+  ASSERT_TRUE(p.MultipleLayerSelection1->isChecked());
+  EXPECT_TRUE(multi(0) && multi(1));
+  openPage();
+  EXPECT_TRUE(multi(2));
+  p.MultipleLayerSelection1->click();
+  EXPECT_FALSE(multi(0) || multi(1) || multi(2));
+  // A page that was left with another state takes the switch's when it becomes active.
+  form->ViewOfPage(0)->LayerOptions |= loAllowMultiSelect;
+  form->Docs().PageControl1->setCurrentIndex(0);
+  EXPECT_FALSE(multi(0));
+
+  run("AddTextLayer1Click");
+  TImageView* v = view();
+  EXPECT_EQ(v->TextEditor(), nullptr);
+  p.ActivateTextEditor1->click();
+  ASSERT_NE(v->TextEditor(), nullptr);
+  EXPECT_EQ(v->TextEditor()->toPlainText(), static_cast<TIETextLayer*>(current())->Text);
+  v->TextEditor()->Commit();
+
+  ASSERT_TRUE(p.AllowPointEditing1->isChecked());
+  p.AllowPointEditing1->click();  // off: the layers mode
+  EXPECT_EQ(v->MouseInteractGeneral, miMoveLayers | miResizeLayers);
+  EXPECT_FALSE(v->LayerMouseModes().EditPoints);
+  p.AllowPointEditing1->click();  // on: points are edited as well
+  EXPECT_TRUE(v->LayerMouseModes().EditPoints);
+  EXPECT_TRUE(v->LayerMouseModes().Move);
 }

@@ -44,13 +44,14 @@ class LayerListTest : public ::testing::Test {
   }
   // The composed colour of a canvas pixel.
   TColor composed(int x, int y) { return view->LayersStack().Merged().GetColor(x, y); }
-  void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+  void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+            Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), button, buttons, mods);
     QApplication::sendEvent(list->viewport(), &e);
   }
-  void click(QPoint at) {
-    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  void click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, mods);
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, mods);
   }
   void drag(int fromRow, QPoint to) {
     const QPoint from = list->RowRect(fromRow).center();
@@ -140,6 +141,59 @@ TEST_F(LayerListTest, ClickingARowMakesItsLayerCurrentAndNotifiesTheView) {
   list->SetLayerOptions(kAll);
   click(QPoint(100, list->RowRect(2).bottom() + 5));
   EXPECT_EQ(view->LayersCurrent(), 1);
+}
+
+// With the view's multiple selection, Ctrl and Shift clicks select several rows; the layers'
+// Selected flags are what the list shows, so a selection made in the view shows here too.
+TEST_F(LayerListTest, CtrlAndShiftClicksSelectSeveralLayersWhenTheViewAllowsIt) {
+  for (TColor c : {clRed, clBlue, clLime, clYellow}) addSquare(c);
+  auto selectedLayers = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < view->LayersCount(); ++i)
+      if (view->Layers(i)->Selected) out.push_back(i);
+    return out;
+  };
+  auto shownRows = [&] {
+    std::vector<int> out;
+    for (int r = 0; r < list->ImageCount(); ++r)
+      if (list->IsRowSelected(r)) out.push_back(r);
+    return out;
+  };
+  // Without the option a Ctrl click is a plain click: one row, no flags.
+  click(list->RowRect(1).center());
+  click(list->RowRect(3).center(), Qt::ControlModifier);
+  EXPECT_EQ(shownRows(), (std::vector<int>{3}));
+  EXPECT_TRUE(selectedLayers().empty());
+
+  view->LayerOptions |= loAllowMultiSelect;
+  click(list->RowRect(1).center());
+  EXPECT_EQ(selectedLayers(), (std::vector<int>{1}));
+  click(list->RowRect(3).center(), Qt::ControlModifier);
+  EXPECT_EQ(selectedLayers(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(view->LayersCurrent(), 3);
+  EXPECT_EQ(shownRows(), (std::vector<int>{1, 3}));
+  click(list->RowRect(1).center(), Qt::ControlModifier);  // taken out again, and current
+  EXPECT_EQ(selectedLayers(), (std::vector<int>{3}));
+  EXPECT_EQ(view->LayersCurrent(), 1);
+  // Shift: from the current row to the clicked one; the background row is never part of it.
+  click(list->RowRect(3).center(), Qt::ShiftModifier);
+  EXPECT_EQ(selectedLayers(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(view->LayersCurrent(), 3);
+  click(list->RowRect(0).center(), Qt::ShiftModifier);
+  EXPECT_EQ(selectedLayers(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(view->LayersCurrent(), 0);
+  // A plain click selects the one layer.
+  click(list->RowRect(4).center());
+  EXPECT_EQ(selectedLayers(), (std::vector<int>{4}));
+  // The view's own selection shows in the list.
+  view->Layers(2)->Selected = true;
+  list->Update();
+  EXPECT_EQ(shownRows(), (std::vector<int>{2, 4}));
+  // In the other order the rows still name the same layers.
+  list->SetLayerOrder(ieloTopFirst);
+  EXPECT_EQ(shownRows(), (std::vector<int>{0, 2}));
+  click(list->RowRect(3).center(), Qt::ShiftModifier);  // rows 0 .. 3: layers 4 .. 1
+  EXPECT_EQ(selectedLayers(), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(LayerListTest, UpAndDownMoveTheSelectionInDisplayOrder) {

@@ -125,6 +125,61 @@ TEST_F(LayerMouseTest, RotateModeTurnsTheLayerAboutItsCentre) {
   EXPECT_TRUE(sawEvent(i, ielRotated));
 }
 
+// A turned layer is clicked, gripped and resized where it is shown, not where its box lies.
+TEST_F(LayerMouseTest, ClicksAndGripsFollowATurnedLayer) {
+  const int i = addBox(QRect(50, 20, 40, 40));  // centre (70, 40)
+  stack.Layer(i)->Rotate = 45;                  // a diamond inside the box
+  stack.SetLayersCurrent(0);
+  EXPECT_EQ(mouse.LayerAt(QPointF(51, 21)), 0);  // the box's corner lies outside the diamond
+  EXPECT_EQ(mouse.LayerAt(QPointF(70, 22)), i);
+  EXPECT_EQ(mouse.LayerAt(QPointF(70, 40)), i);
+
+  // 40 x 20 turned a quarter: its right side faces up, grip 3 lies above the centre (70, 30).
+  stack.RemoveAllButBackground();
+  const int j = addBox(QRect(50, 20, 40, 20));
+  TIELayer& l = *stack.Layer(j);
+  l.Rotate = 90;
+  EXPECT_EQ(mouse.GripAt(screen(70, 10)), 3);
+  EXPECT_EQ(mouse.GripAt(screen(70, 50)), 7);
+  EXPECT_EQ(mouse.GripAt(screen(90, 30)), -1);  // where grip 3 would be unturned
+  const QPointF oppositeBefore = LayerContentTransform(l).map(QPointF(0, 10));
+  drag(screen(70, 10), screen(70, 0));  // 10 pixels outwards along the turned width
+  EXPECT_EQ(l.Width(), 50);
+  EXPECT_EQ(l.Height(), 20);
+  EXPECT_EQ(l.Rect(), QRect(45, 15, 50, 20));
+  const QPointF oppositeAfter = LayerContentTransform(l).map(QPointF(0, 10));
+  EXPECT_NEAR(oppositeAfter.x(), oppositeBefore.x(), 1e-9);
+  EXPECT_NEAR(oppositeAfter.y(), oppositeBefore.y(), 1e-9);
+}
+
+TEST_F(LayerMouseTest, PointHandlesFollowATurnedPolyline) {
+  auto pl = std::make_unique<TIEPolylineLayer>();
+  pl->PosX = 50;
+  pl->PosY = 20;
+  pl->SetWidth(40);
+  pl->SetHeight(40);
+  pl->BorderColor = clNone;
+  pl->SetPoints(std::vector<QPointF>{{0, 0}, {1000, 0}, {1000, 1000}}, false);
+  pl->Rotate = 90;
+  TIEPolylineLayer* l = pl.get();
+  stack.Add(std::move(pl));
+  // Point 1, the top-right corner unturned, is shown at the top-left.
+  const QPointF p1 = TLayerMouse::PointOnCanvas(*l, 1);
+  EXPECT_NEAR(p1.x(), 50, 1e-9);
+  EXPECT_NEAR(p1.y(), 20, 1e-9);
+  EXPECT_EQ(mouse.PointAt(screen(50, 20)), 1);
+  EXPECT_EQ(mouse.PointAt(screen(90, 20)), 2);   // the bottom-right corner
+  EXPECT_EQ(mouse.PointAt(screen(50, 60)), 0);   // the top-left
+  EXPECT_EQ(mouse.PointAt(screen(90, 60)), -1);  // where point 2 would be unturned
+  // Dragged, it lands under the pointer.
+  modes = {false, false, false, false, true};
+  drag(screen(50, 20), screen(56, 27));
+  const QPointF moved = TLayerMouse::PointOnCanvas(*l, 1);
+  EXPECT_NEAR(moved.x(), 56, 1e-6);
+  EXPECT_NEAR(moved.y(), 27, 1e-6);
+  EXPECT_EQ(l->PointCount(), 3);  // moved, not inserted
+}
+
 TEST_F(LayerMouseTest, EscapePutsADraggedLayerBack) {
   const int i = addBox(QRect(10, 10, 30, 20));
   ASSERT_TRUE(mouse.Press(modes, screen(20, 20), Qt::LeftButton, {}));

@@ -1,6 +1,7 @@
 #include "imaging/layers/Layer.h"
 
 #include <QUuid>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -86,6 +87,22 @@ std::unique_ptr<TIELayer> CreateLayer(TIELayerKind kind) {
       return std::make_unique<TIEAngleLayer>();
   }
   throw std::invalid_argument("Unknown layer kind " + std::to_string(int(kind)));
+}
+
+QTransform LayerContentTransform(const TIELayer& l, const QRectF& box) {
+  // As the rendering draws it: about the centre of rotation, turned counter-clockwise on the
+  // screen, then mirrored.
+  const double turn = std::isfinite(l.Rotate) ? std::fmod(l.Rotate, 360.0) : 0.0;
+  const bool flipH = l.Flip == fdHorizontal, flipV = l.Flip == fdVertical;
+  QTransform t;
+  t.translate(box.left(), box.top());
+  if (turn == 0.0 && !flipH && !flipV) return t;
+  const QPointF c(l.RotateCenterX * box.width(), l.RotateCenterY * box.height());
+  t.translate(c.x(), c.y());
+  if (turn != 0.0) t.rotate(-turn);
+  if (flipH || flipV) t.scale(flipH ? -1 : 1, flipV ? -1 : 1);
+  t.translate(-c.x(), -c.y());
+  return t;
 }
 
 }  // namespace ie

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -92,7 +93,7 @@ class TIELayer {
   double Opacity = 1.0;
   double FillOpacity = 1.0;
   TIERenderOperation Operation = ielNormal;
-  int AlphaEdgeFeathering = 0;  // pixels of soft edge at the transparent borders
+  int AlphaEdgeFeathering = 0;  // pixels of soft edge where the picture's own alpha meets transparency
   bool AntiAlias = true;
 
   // Geometry of the content within the layer.
@@ -178,7 +179,7 @@ class TIELayer {
   // The bitmap to show as it is, without drawing (an image layer without effects); null when
   // the layer must be drawn.
   virtual const TIEBitmap* directRendering() const { return nullptr; }
-  // Whether the rendering is the kind's own drawing that needs the soft alpha edge applied.
+  // Whether the kind softens the edges of its content's alpha (AlphaEdgeFeathering).
   virtual bool feathersEdges() const { return false; }
 
   int width_ = 0;
@@ -251,11 +252,19 @@ class TIEImageLayer : public TIELayer {
   void hashContent(TKeyHasher& h) const override;
   void drawContent(QPainter& p, const QRectF& box) const override;
   const TIEBitmap* directRendering() const override;
-  bool feathersEdges() const override { return AlphaEdgeFeathering > 0; }
+  // Its picture has an alpha channel whose edges are softened (AlphaEdgeFeathering > 0).
+  bool feathersEdges() const override;
 
  private:
   bool sizeSet_ = false;
 };
+
+// Where the layer's content is shown: maps points of its unturned content, in layer coordinates
+// ((0, 0) the top-left of the box, box.size() its size; the box is the layer's Rect() when not
+// given), to the canvas points they are drawn at, turned by Rotate about the centre of rotation
+// and mirrored by Flip. Its inverse takes a pointer into the layer's unturned frame.
+QTransform LayerContentTransform(const TIELayer& l, const QRectF& box);
+inline QTransform LayerContentTransform(const TIELayer& l) { return LayerContentTransform(l, QRectF(l.Rect())); }
 
 // A new layer of the given kind with the default properties and no content;
 // std::invalid_argument for a value that names no kind.

@@ -240,18 +240,25 @@ void ApplyInnerGlow(QImage& img, double radius, int intensity, TRGB color) {
   });
 }
 
-void ApplyAlphaEdgeFeathering(QImage& img, double width) {
+void ApplyAlphaEdgeFeathering(QImage& img, double width, bool borderIsTransparent) {
   const int w = img.width(), h = img.height();
   if (w <= 0 || h <= 0 || width <= 0) return;
-  // Chamfer distance (3-4 weights, in thirds of a pixel) to the nearest transparent pixel or to
-  // beyond the border.
+  // Chamfer distance (3-4 weights, in thirds of a pixel) to the nearest transparent pixel (or to
+  // beyond the border).
   constexpr int kInf = 1 << 28;
   std::vector<int> d(std::size_t(w) * h);
+  bool anyTransparent = borderIsTransparent;
   for (int y = 0; y < h; ++y) {
     const QRgb* s = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < w; ++x) d[std::size_t(y) * w + x] = qAlpha(s[x]) == 0 ? 0 : kInf;
+    for (int x = 0; x < w; ++x) {
+      const bool clear = qAlpha(s[x]) == 0;
+      anyTransparent = anyTransparent || clear;
+      d[std::size_t(y) * w + x] = clear ? 0 : kInf;
+    }
   }
-  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : d[std::size_t(y) * w + x]; };
+  if (!anyTransparent) return;  // no edge to soften
+  const int beyond = borderIsTransparent ? 0 : kInf;
+  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? beyond : d[std::size_t(y) * w + x]; };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       int& v = d[std::size_t(y) * w + x];
@@ -428,7 +435,6 @@ const TIEBitmap& TIELayer::Rendered(int step) {
     drawContent(p, ContentRect());
   }
   const double scale = std::sqrt(sx * sy);
-  if (feathersEdges()) ApplyAlphaEdgeFeathering(img, AlphaEdgeFeathering * scale);
   if (InnerGlow.Enabled) ApplyInnerGlow(img, InnerGlow.Radius * scale, InnerGlow.Intensity, InnerGlow.ShadowColor);
   if (SoftShadow.Enabled)
     ApplySoftShadow(img, SoftShadow.Radius * scale, SoftShadow.OffsetX * sx, SoftShadow.OffsetY * sy,
@@ -456,16 +462,30 @@ void TIEImageLayer::hashContent(TKeyHasher& h) const {
   h.Add(Magnify.Source);
 }
 
+bool TIEImageLayer::feathersEdges() const { return AlphaEdgeFeathering > 0 && Bitmap.HasAlphaChannel(); }
+
 const TIEBitmap* TIEImageLayer::directRendering() const {
   const bool turned = std::fmod(Rotate, 360.0) != 0.0;
-  if (turned || Flip != fdNone || AlphaEdgeFeathering > 0 || SoftShadow.Enabled || InnerGlow.Enabled) return nullptr;
+  if (turned || Flip != fdNone || feathersEdges() || SoftShadow.Enabled || InnerGlow.Enabled) return nullptr;
   return &Bitmap;
 }
 
 void TIEImageLayer::drawContent(QPainter& p, const QRectF& box) const {
   if (Bitmap.IsEmpty()) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform, !(UseResampleFilter && ResampleFilter == rfNone));
-  p.drawImage(box, Bitmap.ToQImage());
+  if (!feathersEdges()) {
+    p.drawImage(box, Bitmap.ToQImage());
+    return;
+  }
+  // The soft edge belongs to the picture's own alpha channel: it is made in the bitmap's pixels
+  // (the width in layer pixels scaled to them) before the picture is stretched or turned, so the
+  // layer's rectangle and a turned picture's sides stay as sharp as the picture is.
+  QImage img = Bitmap.ToQImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const double scale = box.width() > 0 && box.height() > 0
+                           ? std::sqrt(double(Bitmap.Width()) * Bitmap.Height() / (box.width() * box.height()))
+                           : 1.0;
+  ApplyAlphaEdgeFeathering(img, AlphaEdgeFeathering * scale);
+  p.drawImage(box, img);
 }
 
 // ---------------------------------------------------------------------------------------------

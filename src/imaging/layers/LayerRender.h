@@ -35,9 +35,10 @@ bool CanDrawText();
 void ApplySoftShadow(QImage& img, double radius, double offsetX, double offsetY, int intensity, TRGB color);
 // the inner glow laid over the content along its inside edges, radius deep;
 void ApplyInnerGlow(QImage& img, double radius, int intensity, TRGB color);
-// the soft alpha edge: alpha fades to 0 over width pixels towards transparent pixels and the
-// image's border.
-void ApplyAlphaEdgeFeathering(QImage& img, double width);
+// the soft alpha edge: alpha fades to 0 over width pixels towards the transparent pixels of the
+// image (where its own transparency meets opacity); with borderIsTransparent also towards the
+// image's border, as if transparency lay beyond it.
+void ApplyAlphaEdgeFeathering(QImage& img, double width, bool borderIsTransparent = false);
 
 // A premultiplied ARGB32 image as a 24-bit bitmap with an alpha channel.
 TIEBitmap BitmapFromPremultiplied(const QImage& img);

@@ -126,10 +126,36 @@ void TIELayerStack::layerLeft(std::uint64_t guid) {
   for (auto& [id, f] : removalListeners_) f(guid);
 }
 
+namespace {
+TIEBitmap magnified(const std::vector<std::unique_ptr<TIELayer>>& layers, std::size_t k, const TIEImageLayer& lens,
+                    const QRect& canvas, int step);
+}  // namespace
+
+std::unique_ptr<TIELayer> TIELayerStack::magnifierAsShown(int i) const {
+  const TIEImageLayer* lens = i > 0 ? dynamic_cast<const TIEImageLayer*>(layers_[std::size_t(i)].get()) : nullptr;
+  if (!lens || !lens->Magnify.Enabled) return nullptr;
+  // What the lens shows with every layer as the user sees it, as a plain picture placed like
+  // the lens and drawn as the compositor draws a lens (without turning or effects).
+  auto shown = std::make_unique<TIEImageLayer>(*lens);
+  shown->Bitmap = magnified(layers_, std::size_t(i), *lens, layers_[0]->Rect(), 1);
+  shown->ResetSize();
+  shown->Magnify.Enabled = false;
+  shown->Visible = true;  // merged whether shown or not, as any upper layer
+  shown->Rotate = 0.0;
+  shown->Flip = fdNone;
+  shown->AlphaEdgeFeathering = 0;
+  shown->SoftShadow.Enabled = false;
+  shown->InnerGlow.Enabled = false;
+  return shown;
+}
+
 bool TIELayerStack::Merge(int lower, int upper, bool removeUpper) {
   if (lower < 0 || upper <= lower || upper >= LayersCount()) return false;
   TIEImageLayer* dst = ImageLayer(lower);
   if (!dst) return false;
+  // A magnifier is merged as it looks: what it shows depends on layers that are hidden while
+  // the two are composed, so its picture is taken first.
+  std::unique_ptr<TIELayer> lensShown = magnifierAsShown(upper);
   TIEBitmap& bmp = dst->Bitmap;
   // The merged pixels are 24-bit with alpha where needed, as the compositor gives them.
   if (bmp.PixelFormat() != ie24RGB && !bmp.IsEmpty()) bmp.ConvertTo(ie24RGB);
@@ -166,9 +192,11 @@ bool TIELayerStack::Merge(int lower, int upper, bool removeUpper) {
     dst->Opacity = 1.0;
     dst->Operation = ielNormal;
     QImage comp(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (lensShown) std::swap(layers_[std::size_t(upper)], lensShown);
     try {
       Compose(comp, area, 0, 0);
     } catch (...) {
+      if (lensShown) std::swap(layers_[std::size_t(upper)], lensShown);
       for (int i = 0; i < LayersCount(); ++i) {
         layers_[i]->Visible = saved[i].visible;
         layers_[i]->Transparency = saved[i].transparency;
@@ -177,6 +205,7 @@ bool TIELayerStack::Merge(int lower, int upper, bool removeUpper) {
       }
       throw;
     }
+    if (lensShown) std::swap(layers_[std::size_t(upper)], lensShown);
     for (int i = 0; i < LayersCount(); ++i) {
       layers_[i]->Visible = saved[i].visible;
       layers_[i]->Transparency = saved[i].transparency;
@@ -317,6 +346,41 @@ inline std::uint32_t div255(std::uint32_t v) {
   return (v + (v >> 8)) >> 8;
 }
 
+// The same for a 24-bit layer without alpha in the normal operation, laid straight over a
+// premultiplied row at the layer's alpha (at 255 its pixels replace the row's).
+void blendPlainRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int n, int step, int alpha, QRgb* out) {
+  const int lw = layer.Width(), lh = layer.Height();
+  const int bw = bmp.Width(), bh = bmp.Height();
+  const int sy = lh == bh ? ly : int(std::int64_t(ly) * bh / lh);
+  const TRGB* row = reinterpret_cast<const TRGB*>(bmp.Scanline(sy));
+  auto src = [&](int i) -> const TRGB& {
+    const int x = x0 + i * step;
+    return row[lw == bw ? x : int(std::int64_t(x) * bw / lw)];
+  };
+  if (alpha >= 255) {
+    auto px = [](const TRGB& p) {
+      return 0xFF000000u | (std::uint32_t(p.r) << 16) | (std::uint32_t(p.g) << 8) | std::uint32_t(p.b);
+    };
+    if (lw == bw && step == 1) {
+      row += x0;
+      for (int i = 0; i < n; ++i) out[i] = px(row[i]);
+      return;
+    }
+    for (int i = 0; i < n; ++i) out[i] = px(src(i));
+    return;
+  }
+  const std::uint32_t a = std::uint32_t(alpha), ia = 255 - a;
+  for (int i = 0; i < n; ++i) {
+    const TRGB& p = src(i);
+    const QRgb d = out[i];
+    const std::uint32_t ra = a + div255(qAlpha(d) * ia);
+    const std::uint32_t rr = div255(p.r * a + qRed(d) * ia);
+    const std::uint32_t rg = div255(p.g * a + qGreen(d) * ia);
+    const std::uint32_t rb = div255(p.b * a + qBlue(d) * ia);
+    out[i] = (ra << 24) | (rr << 16) | (rg << 8) | rb;
+  }
+}
+
 // Lays one row of layer pixels over a premultiplied ARGB32 row.
 void blendRow(QRgb* dst, const TRGBA* src, int n, int layerAlpha, TIERenderOperation op) {
   if (op == ielNormal) {
@@ -375,6 +439,7 @@ struct ComposeItem {
   bool isMask = false;
   int mask = -1;        // index of the mask item that applies to this layer, -1 for none
   bool opaque = false;  // every pixel it draws is opaque and replaces what lies beneath
+  bool plain = false;   // 24-bit without alpha, the normal operation, no mask: blended straight
 };
 
 // The layers that meet r, sampled every step-th column from r's left, each drawn at the scale
@@ -462,9 +527,9 @@ std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer
     else
       bmp = &l->Rendered(step);
     if (bmp->IsEmpty()) continue;
-    const bool opaque = mask < 0 && alpha == 255 && l->Operation == ielNormal && !bmp->HasAlphaChannel() &&
-                        bmp->PixelFormat() == ie24RGB;
-    items.push_back({l.get(), bmp, i0, i1, area, alpha, false, mask, opaque});
+    const bool plain =
+        mask < 0 && l->Operation == ielNormal && !bmp->HasAlphaChannel() && bmp->PixelFormat() == ie24RGB;
+    items.push_back({l.get(), bmp, i0, i1, area, alpha, false, mask, plain && alpha == 255, plain});
   }
   return items;
 }
@@ -472,13 +537,17 @@ std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer
 // Composes canvas row y (columns r.left() + i * step) into the premultiplied row out.
 void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step, int cols, int y, QRgb* out,
                 std::vector<TRGBA>& buf, std::vector<TRGBA>& maskBuf) {
-  std::memset(out, 0, std::size_t(cols) * 4);
   buf.resize(std::size_t(cols));
   maskBuf.resize(std::size_t(cols));
   // Sample columns a .. b - 1 of item it.
   auto draw = [&](const ComposeItem& it, int a, int b) {
     const int n = b - a;
     if (n <= 0) return;
+    if (it.plain) {
+      blendPlainRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, it.alpha,
+                    out + a);
+      return;
+    }
     fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, buf.data());
     if (it.mask >= 0) {
       const ComposeItem& m = items[std::size_t(it.mask)];
@@ -512,7 +581,18 @@ void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step,
       top = k;
       break;
     }
-  for (int k = 0; k < int(items.size()); ++k) {
+  // The topmost opaque layer that covers the whole row (mostly the background): nothing beneath
+  // it is drawn, and the row needs no clearing, since it and the layers above write every pixel.
+  int base = -1;
+  for (int k = top; k >= 0; --k) {
+    const ComposeItem& it = items[std::size_t(k)];
+    if (inRow(it) && it.opaque && it.i0 <= 0 && it.i1 >= cols) {
+      base = k;
+      break;
+    }
+  }
+  if (base < 0) std::memset(out, 0, std::size_t(cols) * 4);
+  for (int k = std::max(0, base); k < int(items.size()); ++k) {
     const ComposeItem& it = items[std::size_t(k)];
     if (!inRow(it)) continue;
     if (k < top) {

@@ -41,7 +41,8 @@ class TIELayerStack {
   // (upper's transparency, opacity and blend operation applied; lower's own are kept), and with
   // removeUpper removes upper. Parts of lower outside the canvas keep their pixels; a stretched
   // lower is first brought to its displayed size. Returns false, changing nothing, when lower is
-  // not an image layer below upper.
+  // not an image layer below upper. A magnifier upper is merged as it is seen: what it shows of
+  // every visible layer beneath it.
   bool Merge(int lower, int upper, bool removeUpper = true);
 
   // The index of the layer with this Guid, -1 when no layer of the stack has it.
@@ -102,6 +103,8 @@ class TIELayerStack {
   };
   std::map<std::uint64_t, Seen> seen_;
   void layerLeft(std::uint64_t guid);
+  // For a magnifier at index i, a plain image layer holding what it shows now; else null.
+  std::unique_ptr<TIELayer> magnifierAsShown(int i) const;
   // Invalidates where a layer moved, changed size or changed its look since the last call.
   void noteLayerChanges();
 };

@@ -314,6 +314,80 @@ TEST(Compositor, AMagnifierTakesTheBackgroundOrTheCanvasBeneathIt) {
   EXPECT_EQ(img.pixel(20, 20), LensPage::page(20, 20));
 }
 
+// A 24-bit layer without alpha in the normal operation is laid over the row straight; it must
+// give what the general path gives for the same pixels with an opaque alpha channel.
+TEST(Compositor, PlainLayersComposeAsTheGeneralPath) {
+  for (int transparency : {255, 200, 1}) {
+    for (bool stretched : {false, true}) {
+      for (int step : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << transparency << " " << stretched << " " << step);
+        TIELayerStack a = makeStack(37, 23, clWhite), b = makeStack(37, 23, clWhite);
+        a.Background().AlphaChannel()->Fill(TColor(0x808080));  // a half-transparent backdrop
+        b.Background() = a.Background();
+        b.Background().Detach();
+        TIEBitmap pic(13, 9);
+        for (int y = 0; y < 9; ++y)
+          for (int x = 0; x < 13; ++x) pic.SetPixel(x, y, TRGB{std::uint8_t(19 * x), std::uint8_t(27 * y), 140});
+        for (TIELayerStack* s : {&a, &b}) {
+          auto l = std::make_unique<TIEImageLayer>(pic);
+          l->Bitmap.Detach();
+          if (s == &b) l->Bitmap.AlphaChannel()->Fill(clWhite);  // the general path
+          l->PosX = 4;
+          l->PosY = 3;
+          l->Transparency = transparency;
+          if (stretched) {
+            l->SetWidth(29);
+            l->SetHeight(17);
+          }
+          s->Add(std::move(l));
+        }
+        const int w = (37 + step - 1) / step, h = (23 + step - 1) / step;
+        QImage ia(w, h, QImage::Format_ARGB32_Premultiplied), ib(ia);
+        a.Compose(ia, a.CanvasRect(), 0, 0, step);
+        b.Compose(ib, b.CanvasRect(), 0, 0, step);
+        EXPECT_EQ(ia, ib);
+      }
+    }
+  }
+}
+
+// Merging a magnifier keeps the picture the user sees: the lens's view of the layers that are
+// not part of the merge as well.
+TEST(Compositor, MergingAMagnifierMergesWhatItShows) {
+  struct Case {
+    const char* name;
+    TIEMagnifySource source;
+    int lower;    // 0: into the background; 1: into a clear image layer between
+    bool square;  // a lime square beneath the lens, over its centre
+  };
+  const Case cases[] = {
+      {"background into the background", iemBackgroundLayer, 0, false},
+      {"background into a layer between", iemBackgroundLayer, 1, false},
+      {"canvas into the background, a layer between", iemCanvas, 0, true},
+      {"canvas into a layer between", iemCanvas, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LensPage p;
+    p.lens->Magnify.Source = c.source;
+    p.lens->Rotate = 30;  // the compositor shows a lens unturned; so does the merge
+    if (c.lower == 1) {
+      auto clear = solidLayer(40, 40, clBlack);
+      clear->Bitmap.AlphaChannel()->Fill(clBlack);
+      p.s.Insert(1, std::move(clear));
+    }
+    if (c.square) p.s.Insert(c.lower + 1, solidLayer(4, 4, clLime, 18, 18));
+    const int lens = p.s.LayersCount() - 1;
+    ASSERT_EQ(p.s.Layer(lens), p.lens);
+    QImage before(40, 40, QImage::Format_ARGB32_Premultiplied), after(before);
+    p.s.Compose(before, p.s.CanvasRect());
+    ASSERT_TRUE(p.s.Merge(c.lower, lens, true));
+    p.s.Compose(after, p.s.CanvasRect());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after.pixel(12, 13), LensPage::page(16, 16));
+  }
+}
+
 // What an opaque layer covers is not drawn beneath it; beside it the layers beneath still show.
 TEST(Compositor, AnOpaqueLayerHidesOnlyWhatItCovers) {
   auto s = makeStack(12, 4, clWhite);

@@ -660,23 +660,45 @@ TEST(ImageLayerDrawing, RotationKeepsTheCentre) {
   EXPECT_GT(l.Rendered().Pixels(3, 10).g, 200);
 }
 
-TEST(ImageLayerDrawing, AlphaEdgeFeatheringFadesTheBorders) {
+TEST(ImageLayerDrawing, AlphaEdgeFeatheringSoftensTheEdgesOfThePicturesOwnAlpha) {
   TIEImageLayer l;
   l.Bitmap.Allocate(30, 30);
   l.Bitmap.Fill(clRed);
+  l.AlphaEdgeFeathering = 255;  // what Add Image Layer gives
+  // An opaque picture without an alpha channel stays sharp, and is shown as it is.
+  EXPECT_EQ(&l.Rendered(), &l.Bitmap);
+  // So does one whose alpha channel is opaque throughout: the layer's rectangle is no edge.
+  l.Bitmap.AlphaChannel()->Fill(clWhite);
+  l.InvalidateRendering();
+  EXPECT_EQ(l.Rendered().Alpha(0, 15), 255);
+  EXPECT_EQ(l.Rendered().Alpha(29, 29), 255);
+  // A cut-out: alpha fades towards it, over AlphaEdgeFeathering pixels, and the border stays.
   l.AlphaEdgeFeathering = 6;
+  l.Bitmap.AlphaChannel()->FillRect(QRect(0, 0, 10, 30), clBlack);  // the left third cut away
+  l.InvalidateRendering();
   const TIEBitmap& b = l.Rendered();
-  EXPECT_LT(b.Alpha(0, 15), 40);
-  EXPECT_LT(b.Alpha(0, 15), b.Alpha(3, 15));
-  EXPECT_LT(b.Alpha(3, 15), b.Alpha(6, 15));
-  EXPECT_EQ(b.Alpha(15, 15), 255);
-  EXPECT_EQ(b.Pixels(15, 15), (TRGB{0, 0, 255}));
-  // Along a transparent hole too.
+  EXPECT_EQ(b.Alpha(5, 15), 0);
+  EXPECT_LT(b.Alpha(10, 15), 60);
+  EXPECT_LT(b.Alpha(10, 15), b.Alpha(13, 15));
+  EXPECT_LT(b.Alpha(13, 15), b.Alpha(20, 15));
+  EXPECT_EQ(b.Alpha(20, 15), 255);
+  EXPECT_EQ(b.Alpha(29, 0), 255);   // the picture's own corner: sharp
+  EXPECT_EQ(b.Alpha(20, 29), 255);  // its bottom side too
+  EXPECT_EQ(b.Pixels(20, 15), (TRGB{0, 0, 255}));
+  // Round a transparent hole too.
   l.Bitmap.AlphaChannel()->Fill(clWhite);
   l.Bitmap.SetAlpha(15, 15, 0);
   l.InvalidateRendering();
   EXPECT_LT(l.Rendered().Alpha(16, 15), 100);
   EXPECT_EQ(l.Rendered().Alpha(15, 8), 255);
+  // Turned, an opaque picture keeps full alpha at its centre and its sides are drawn, not faded
+  // over the feathering width.
+  l.Bitmap.RemoveAlphaChannel();
+  l.AlphaEdgeFeathering = 255;
+  l.Rotate = 10;
+  l.InvalidateRendering();
+  EXPECT_EQ(l.Rendered().Alpha(15, 15), 255);
+  EXPECT_EQ(l.Rendered().Alpha(15, 5), 255);
 }
 
 TEST(Masks, AMaskLayersGreySetsTheAlphaOfTheLayerAbove) {
