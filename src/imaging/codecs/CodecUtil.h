@@ -177,7 +177,7 @@ int usedPaletteEntries(const TIEBitmap& bmp);
 // Row fetchers (x from 0 to width-1) in the byte order the formats use.
 void rowRGB8(const TIEBitmap& b, int y, std::uint8_t* rgb);    // R, G, B
 void rowRGBA8(const TIEBitmap& b, int y, std::uint8_t* rgba);  // R, G, B, A
-void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g);
+void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g);     // 16-bit grey by its high byte, as GetPixel
 void rowGrey16(const TIEBitmap& b, int y, std::uint16_t* g);   // native values
 void rowRGB16(const TIEBitmap& b, int y, std::uint16_t* rgb);  // R, G, B native values
 void rowAlpha8(const TIEBitmap& b, int y, std::uint8_t* a);

@@ -200,6 +200,18 @@ void TIEBitmap::SetAlphaChannel16(TIEBitmap a16) {
   alpha16_ = std::make_shared<const TIEBitmap>(std::move(a16));
 }
 
+void TIEBitmap::AttachAlphaChannel16(TIEBitmap a16) {
+  if (a16.PixelFormat() != ie16g || a16.Width() != width_ || a16.Height() != height_)
+    throw std::invalid_argument("AttachAlphaChannel16: an ie16g bitmap of the image's size is needed");
+  if (!alpha_) return;
+  alpha16_ = std::make_shared<const TIEBitmap>(std::move(a16));
+}
+
+void TIEBitmap::ShareAlphaChannel16(const TIEBitmap& src) {
+  if (&src == this || !alpha_ || src.width_ != width_ || src.height_ != height_) return;
+  alpha16_ = src.alpha16_;
+}
+
 std::uint16_t TIEBitmap::Alpha16(int x, int y) const {
   const std::uint8_t a8 = Alpha(x, y);
   if (alpha16_ && alpha_ && alpha16_->Width() == width_ && alpha16_->Height() == height_) {
@@ -442,6 +454,8 @@ TIEBitmap TIEBitmap::Copy(const QRect& rect) const {
   out.Allocate(r.width(), r.height(), format_);
   out.palette_ = palette_;
   out.CopyRectFrom(*this, r, 0, 0);
+  if (alpha16_ && out.alpha_ && alpha16_->Width() == width_ && alpha16_->Height() == height_)
+    out.alpha16_ = std::make_shared<const TIEBitmap>(alpha16_->Copy(r));
   return out;
 }
 
@@ -496,10 +510,17 @@ bool TIEBitmap::SamePixels(const TIEBitmap& o) const {
       if ((Scanline(y)[used] & mask) != (o.Scanline(y)[used] & mask)) return false;
     }
   }
+  // The 16-bit alpha counts where both have one: 255 in 8 bits is 65280 to 65535 in 16.
+  const bool both16 = alpha16_ && o.alpha16_ && alpha_ && o.alpha_;
   const bool aOpaque = IsAllOpaque(), bOpaque = o.IsAllOpaque();
-  if (aOpaque && bOpaque) return true;
+  if (aOpaque && bOpaque && !both16) return true;
   if (!alpha_ || !o.alpha_) return false;
-  return alpha_->SamePixels(*o.alpha_);
+  if (!alpha_->SamePixels(*o.alpha_)) return false;
+  if (both16 && alpha16_ != o.alpha16_)
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x)
+        if (Alpha16(x, y) != o.Alpha16(x, y)) return false;
+  return true;
 }
 
 QImage TIEBitmap::ToQImage() const {

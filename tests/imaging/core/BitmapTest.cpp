@@ -150,6 +150,25 @@ TEST(Bitmap, SixteenBitAlphaFollowsTheEightBitChannel) {
   EXPECT_THROW(b.SetAlphaChannel16(TIEBitmap(2, 1, ie16g)), std::invalid_argument);
 }
 
+// SamePixels sees the 16-bit alpha where both bitmaps have one, also under 8-bit 255.
+TEST(Bitmap, SamePixelsComparesSixteenBitAlphaWhereBothHaveIt) {
+  auto withAlpha16 = [](std::uint16_t first) {
+    TIEBitmap b(2, 1, ie48RGB), a16(2, 1, ie16g);
+    auto* v = reinterpret_cast<std::uint16_t*>(a16.Scanline(0));
+    v[0] = first;
+    v[1] = 65535;
+    b.SetAlphaChannel16(a16);
+    return b;
+  };
+  EXPECT_TRUE(withAlpha16(4229).SamePixels(withAlpha16(4229)));
+  EXPECT_FALSE(withAlpha16(4229).SamePixels(withAlpha16(4230)));    // same 8-bit alpha 16
+  EXPECT_FALSE(withAlpha16(65280).SamePixels(withAlpha16(65535)));  // both 255 in 8 bits
+  TIEBitmap eight = withAlpha16(4229);
+  eight.RemoveAlphaChannel16();
+  EXPECT_TRUE(eight.SamePixels(withAlpha16(4229)));  // only one has it: the 8-bit channels count
+  EXPECT_TRUE(withAlpha16(4230).SamePixels(eight));
+}
+
 TEST(Bitmap, AllocateZeroesEvenWhereAnUninitialisedBufferIsReused) {
   TIEBitmap b;
   b.AllocateUninitialized(5, 3, ie8p);
