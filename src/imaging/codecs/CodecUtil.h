@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the format readers and writers: size checks, little/big-endian byte access
 // over a bounded buffer, and conversions between bitmaps and the row layouts the formats use.
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -192,5 +194,10 @@ void unpackBits(const std::uint8_t* in, int n, int bits, std::uint8_t* out);
 
 // Applies an orientation code (1..8 as stored in photo metadata) to the bitmap.
 void applyOrientation(TIEBitmap& bmp, int orientation);
+
+// The call that reserves the space of a file rewritten in place (posix_fallocate): tests make
+// it answer as a filesystem without reservation does. Gives the previous one.
+using TReserveSpace = int (*)(int fd, off_t offset, off_t length);
+TReserveSpace SetReserveSpaceForTests(TReserveSpace f);
 
 }  // namespace ie::codec

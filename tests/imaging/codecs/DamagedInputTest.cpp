@@ -2,15 +2,19 @@
 // image can have, and sources that are no regular files: refused with a message naming the
 // fault (or opened with a warning when asked), never read as a silently wrong image.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <thread>
 
 #include "TestImages.h"
+#include "imaging/codecs/CodecUtil.h"
 
 using namespace ie;
 using namespace ie::test;
@@ -344,4 +348,55 @@ TEST(CodecDamaged, AHardLinkedOutputKeepsItsLinks) {
   EXPECT_THROW(SaveImageFile(b, TIEBitmap(), p), TCodecError);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
+}
+
+// Where the filesystem reserves no space (posix_fallocate unsupported), a hard-linked file is
+// still rewritten whole or not at all: a write that fails midway (a file size limit here)
+// leaves the old bytes and both links, and no copy beside them; one that succeeds shows on
+// both names.
+TEST(CodecDamaged, AHardLinkedOutputIsKeptWholeWithoutSpaceReservation) {
+  struct Unreserved {
+    codec::TReserveSpace previous = codec::SetReserveSpaceForTests([](int, off_t, off_t) -> int { return EOPNOTSUPP; });
+    ~Unreserved() { codec::SetReserveSpaceForTests(previous); }
+  } unreserved;
+  QTemporaryDir dir;
+  const QString a = dir.filePath("a.bmp"), b = dir.filePath("b.bmp");
+  TIOParams p;
+  SaveImageFile(a, sampleFor(8, 3, 10, 10), p);  // about 400 bytes
+  ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+  QFile f(a);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = old;
+    lim.rlim_cur = 2000;  // a 30 x 30 BMP takes about 2800
+    setrlimit(RLIMIT_FSIZE, &lim);
+    try {
+      SaveImageFile(b, sampleFor(8, 3, 30, 30), p);
+      ADD_FAILURE() << "the write went through";
+    } catch (const TCodecError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot write \"" + b.toStdString() + "\": " + std::strerror(EFBIG));
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+  }
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  f.close();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 2u);
+
+  SaveImageFile(b, sampleFor(8, 3, 30, 30), p);
+  TIOParams q;
+  LoadImageInfo(a, q);
+  EXPECT_EQ(q.Width, 30);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 2u);
 }
