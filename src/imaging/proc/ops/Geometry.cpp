@@ -139,6 +139,25 @@ void leaveOutUnselected(TIEBitmap& out, const TIEBitmap& mask, QPoint origin, TC
   for (int y = 0; y < h && !partial; ++y)
     for (int x = 0; x < w && !partial; ++x) partial = cov(x, y) != 255;
   if (!partial) return;  // a rectangle: nothing left out
+  const bool steps = out.PixelFormat() != ie8p && out.PixelFormat() != ie1g;
+  // The 16-bit alpha takes the same shares (it counts where it still reduces to the 8-bit one).
+  carryAlpha16(out, out, [&](const TIEBitmap& a16) {
+    TIEBitmap left = a16;
+    for (int y = 0; y < h; ++y) {
+      auto* v = reinterpret_cast<std::uint16_t*>(left.Scanline(y));
+      for (int x = 0; x < w; ++x) {
+        const int m = cov(x, y);
+        if (m == 255) continue;
+        if (FillColor == clNone)
+          v[x] = std::uint16_t((v[x] * m + 127) / 255);
+        else if (m == 0 || !steps)
+          v[x] = m >= 128 ? v[x] : 65535;
+        else
+          v[x] = std::uint16_t((v[x] * m + 65535 * (255 - m) + 127) / 255);
+      }
+    }
+    return left;
+  });
   if (FillColor == clNone) {
     TIEBitmap* a = out.AlphaChannel();
     for (int y = 0; y < h; ++y) {
@@ -148,7 +167,6 @@ void leaveOutUnselected(TIEBitmap& out, const TIEBitmap& mask, QPoint origin, TC
     return;
   }
   const TRGB fill = TColor2TRGB(FillColor);
-  const bool steps = out.PixelFormat() != ie8p && out.PixelFormat() != ie1g;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int m = cov(x, y);
