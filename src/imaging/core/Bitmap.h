@@ -165,6 +165,9 @@ class TIEBitmap {
   int rowLen_ = 0;
   void detachPixels();
   void allocate(int width, int height, TIEPixelFormat pf, bool zero);
+  // Sets the 16-bit alpha in r (inside the bitmap) to value(x, y), in a copy of its own.
+  template <class F>
+  void setAlpha16In(const QRect& r, F value);
 
   // Bytes whose new elements are left as they are: resize does not zero them (allocate and the
   // copies write them with memset and memcpy).
@@ -187,7 +190,8 @@ class TIEBitmap {
   bool shared_ = false;  // data_ belongs to another bitmap
   std::vector<TRGB> palette_;
   std::unique_ptr<TIEBitmap> alpha_;
-  std::shared_ptr<const TIEBitmap> alpha16_;  // never changed once set, so copies share it
+  // Copies share it; changed only through setAlpha16In, which copies it first while shared.
+  std::shared_ptr<const TIEBitmap> alpha16_;
 };
 
 // The 8-bit alpha of a 16-bit one: its high byte, as 16-bit colour samples are reduced.
