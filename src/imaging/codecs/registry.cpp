@@ -167,7 +167,7 @@ int writeAllAt(int fd, const char* p, qint64 n) {
 }
 
 // The whole content of fd: 0, or the reason of the failure.
-int readAll(int fd, QByteArray& out) {
+int readAllOf(int fd, QByteArray& out) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
   out.resize(qsizetype(st.st_size));
@@ -183,13 +183,22 @@ int readAll(int fd, QByteArray& out) {
   return 0;
 }
 
+// The whole content of a file: 0, or the reason of the failure.
+int readAll(const QString& fileName, QByteArray& out) {
+  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int err = readAllOf(fd, out);
+  ::close(fd);
+  return err;
+}
+
 // The bytes whole on the disk in a new file beside target (the disk takes them): its name, and 0
-// or the reason of the failure (then no file is left).
+// or the reason of the failure (then no file is left), negated when the file could not be made.
 int writeSideCopy(const QString& target, const QByteArray& bytes, QString& sideName) {
   const QFileInfo fi(target);
   QByteArray tmpl = QFile::encodeName(fi.absolutePath() + "/." + fi.fileName() + ".XXXXXX");
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) return -errno;  // not even made
   int err = writeAllAt(fd, bytes.constData(), bytes.size());
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
@@ -213,7 +222,7 @@ void writeInPlace(const QString& fileName, const QString& target, F&& write) {
     if (dev.failed()) writeFailed(fileName, dev.firstError());
   }
   const QByteArray& bytes = buf.data();
-  const int fd = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC);
+  const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) writeFailed(fileName, sysText(errno));
   auto sysFail = [&](int err) {
     ::close(fd);
@@ -228,8 +237,15 @@ void writeInPlace(const QString& fileName, const QString& target, F&& write) {
     reserved = rc == 0;
   }
   if (!reserved) {
-    if (const int err = readAll(fd, old)) sysFail(err);
-    if (const int err = writeSideCopy(target, bytes, side)) sysFail(err);
+    if (const int err = readAll(target, old)) sysFail(err);
+    if (const int err = writeSideCopy(target, bytes, side); err < 0) {
+      ::close(fd);
+      writeFailed(fileName, QString("the file has other links and its filesystem reserves no space, so it is "
+                                    "written to a copy beside it first, which could not be made (%1)")
+                                .arg(sysText(-err)));
+    } else if (err) {
+      sysFail(err);
+    }
   }
   int err = writeAllAt(fd, bytes.constData(), bytes.size());
   if (!err && ::ftruncate(fd, off_t(bytes.size())) != 0) err = errno;
