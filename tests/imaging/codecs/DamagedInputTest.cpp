@@ -98,6 +98,24 @@ QByteArray jpegCutKeepingEnd() {
   return j.left(keep) + QByteArray("\xFF\xD9", 2);
 }
 
+// A Deflate TIFF whose last strip's byte count reaches past the end of the file.
+QByteArray tiffStripPastTheEnd() {
+  TIOParams p = depthParams(8, 1);
+  p.TIFF_Compression = 8;  // Adobe Deflate
+  QByteArray t = SaveImageData(ioTIFF, sampleFor(8, 1, 64, 64), p);
+  auto u16 = [&](qsizetype at) { return unsigned(std::uint8_t(t[at])) | unsigned(std::uint8_t(t[at + 1])) << 8; };
+  auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+  const qsizetype ifd = qsizetype(u32(4));
+  for (unsigned e = 0; e < u16(ifd); ++e) {
+    const qsizetype entry = ifd + 2 + 12 * qsizetype(e);
+    if (u16(entry) != 279) continue;  // StripByteCounts
+    const unsigned size = u16(entry + 2) == 3 ? 2 : 4, count = u32(entry + 4);
+    const qsizetype last = (count * size <= 4 ? entry + 8 : qsizetype(u32(entry + 8))) + (count - 1) * size;
+    for (unsigned b = 0; b < size; ++b) t[last + b] = char(b + 1 < size ? 0xFF : 0x7F);
+  }
+  return t;
+}
+
 std::string readError(const QByteArray& data, TIOParams p = {}) {
   TIEBitmap b;
   try {
@@ -137,6 +155,7 @@ TEST(CodecDamaged, DataShorterThanItsHeaderIsRefusedNamingTheFault) {
       {"JPEG cut inside its scan that keeps its end marker", jpegCutKeepingEnd(), "JPEG"},
       {"PCX cut inside its 256-colour palette", pcx.left(pcx.size() - 300), "palette"},
       {"PCX without its 256-colour palette", pcx.left(pcx.size() - 769), "palette"},
+      {"Deflate TIFF whose strip runs past the end", tiffStripPastTheEnd(), "lies past its end"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
