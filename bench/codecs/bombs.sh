@@ -43,8 +43,24 @@ hdr = bytes([0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + struct.pack("<HHBB", 16000,
 open(f"{d}/rle-valid.tga", "wb").write(hdr + packets)
 open(f"{d}/rle-cut.tga", "wb").write(hdr + packets[:len(packets) // 2])
 PY
-# The TIFF cut inside its deflate data.
-head -c $(($(stat -c %s "$WORK/deflate.tif") / 10)) "$WORK/deflate.tif" >"$WORK/deflate-cut.tif"
+# The TIFF cut inside its deflate data: its first tenth, then its directory again (the writer
+# puts it after the data), whose strips past the cut now lie past the end of the file.
+/usr/bin/python3 - "$WORK" <<'PY'
+import struct, sys
+d = sys.argv[1]; raw = bytearray(open(f"{d}/deflate.tif", "rb").read())
+ifd = struct.unpack_from("<I", raw, 4)[0]; cut = len(raw) // 10
+tail = raw[ifd:]; delta = ifd - cut
+n = struct.unpack_from("<H", tail, 0)[0]
+for e in range(n):
+    at = 2 + 12 * e
+    tag, typ, count, value = struct.unpack_from("<HHII", tail, at)
+    size = {1: 1, 2: 1, 3: 2, 4: 4, 5: 8, 7: 1, 11: 4, 12: 8}.get(typ, 1) * count
+    if size > 4 and value >= ifd:  # out-of-line values sit after the directory: moved with it
+        struct.pack_into("<I", tail, at + 8, value - delta)
+out = raw[:cut] + tail
+struct.pack_into("<I", out, 4, cut)
+open(f"{d}/deflate-cut.tif", "wb").write(bytes(out))
+PY
 
 # median peak MB, median wall s and the exit code of a command over RUNS runs
 measure() {

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <algorithm>
 #include <atomic>
@@ -927,10 +926,12 @@ bool LayersLoadFromStream(TIELayerStack& stack, QIODevice& dev, bool append, TLa
 }
 
 void SaveLayerFile(const QString& fileName, TIELayerStack& stack, const TLayerFileSaveOptions& options) {
-  QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly)) throw TLayerFileError(f.errorString().toStdString());
-  LayersSaveToStream(stack, f, options);
-  if (!f.commit()) throw TLayerFileError(f.errorString().toStdString());
+  // Whole or not at all, through links, as pictures are; a failure of the file names it.
+  try {
+    WriteFileWhole(fileName, [&](QIODevice& out) { LayersSaveToStream(stack, out, options); });
+  } catch (const TCodecError& e) {
+    throw TLayerFileError(e.what());
+  }
 }
 
 bool LoadLayerFile(const QString& fileName, TIELayerStack& stack, bool append, TLayerFileHeader* header) {

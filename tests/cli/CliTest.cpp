@@ -258,10 +258,11 @@ TEST(Cli, AFullDiskIsSaidAndTheOldFileKept) {
   TIOParams p;
   SaveImageFile(in, noise, p);
   QStringList script{"mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99"};
-  const QStringList exts{"png", "bmp", "tif", "gif", "jpg", "webp", "pcx", "tga", "ppm", "jp2", "ico", "psd"};
+  QStringList exts;
+  for (const QString& e : {"png", "bmp", "tif", "gif", "jpg", "webp", "pcx", "tga", "ppm", "jp2", "ico", "psd"})
+    if (const ie::TCodec* c = FindCodecByExtension(QString("x.") + e); c && c->CanWrite()) exts << e;
+  exts << "ien";  // the layer file
   for (const QString& e : exts) {
-    const ie::TCodec* c = FindCodecByExtension("x." + e);
-    if (!c || !c->CanWrite()) continue;
     // An old file of 8 bytes to replace; the disk nearly full beside it.
     script << QString("printf oldbytes > \"$1/out.%1\"; head -c 40000 /dev/zero > \"$1/fill\"").arg(e)
            << QString(
@@ -274,8 +275,6 @@ TEST(Cli, AFullDiskIsSaidAndTheOldFileKept) {
   ASSERT_TRUE(proc.waitForFinished(120000));
   const QString out = QString::fromLocal8Bit(proc.readAllStandardOutput());
   for (const QString& e : exts) {
-    const ie::TCodec* c = FindCodecByExtension("x." + e);
-    if (!c || !c->CanWrite()) continue;
     SCOPED_TRACE(e.toStdString());
     EXPECT_TRUE(out.contains(QString("Cannot write \"%1/out.%2\": No space left on device").arg(mount, e)))
         << out.toStdString();

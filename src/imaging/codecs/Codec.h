@@ -8,6 +8,7 @@
 // (5 x 3: 15-bit BMP/TGA), 8/16 x 4 RGBA (CMYK for an ieCMYK bitmap without alpha); a format
 // that lacks a depth writes the nearest one it has.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -110,6 +111,10 @@ void LoadImagePreview(const QString& fileName, int maxW, int maxH, TIEBitmap& bm
 // Writes bmp in the format of the file name's extension, through a temporary file renamed into
 // place only after a complete write. Throws TCodecError.
 void SaveImageFile(const QString& fileName, const TIEBitmap& bmp, TIOParams& params);
+// Writes a file whole or not at all, as SaveImageFile does: write() puts the bytes into the
+// device. A symbolic link is written through; a file with other hard links is rewritten in
+// place. Failures of the file are thrown as TCodecError "Cannot write "name": reason".
+void WriteFileWhole(const QString& fileName, const std::function<void(QIODevice&)>& write);
 // In-memory forms of the same (detect by content / pick the codec by file type).
 void LoadImageData(const QByteArray& data, TIEBitmap& bmp, TIOParams& params);
 QByteArray SaveImageData(int fileType, const TIEBitmap& bmp, const TIOParams& params);

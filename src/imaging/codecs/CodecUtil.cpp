@@ -437,7 +437,7 @@ void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g) {
   }
   if (b.PixelFormat() == ie16g) {
     const auto* s = reinterpret_cast<const std::uint16_t*>(b.Scanline(y));
-    for (int x = 0; x < w; ++x) g[x] = std::uint8_t((s[x] + 128) / 257);
+    for (int x = 0; x < w; ++x) g[x] = std::uint8_t(s[x] >> 8);
     return;
   }
   for (int x = 0; x < w; ++x) g[x] = Luminance(b.GetPixel(x, y));

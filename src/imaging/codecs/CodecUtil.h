@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the format readers and writers: size checks, little/big-endian byte access
 // over a bounded buffer, and conversions between bitmaps and the row layouts the formats use.
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -177,7 +179,7 @@ int usedPaletteEntries(const TIEBitmap& bmp);
 // Row fetchers (x from 0 to width-1) in the byte order the formats use.
 void rowRGB8(const TIEBitmap& b, int y, std::uint8_t* rgb);    // R, G, B
 void rowRGBA8(const TIEBitmap& b, int y, std::uint8_t* rgba);  // R, G, B, A
-void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g);
+void rowGrey8(const TIEBitmap& b, int y, std::uint8_t* g);     // 16-bit grey by its high byte, as GetPixel
 void rowGrey16(const TIEBitmap& b, int y, std::uint16_t* g);   // native values
 void rowRGB16(const TIEBitmap& b, int y, std::uint16_t* rgb);  // R, G, B native values
 void rowAlpha8(const TIEBitmap& b, int y, std::uint8_t* a);
@@ -192,5 +194,10 @@ void unpackBits(const std::uint8_t* in, int n, int bits, std::uint8_t* out);
 
 // Applies an orientation code (1..8 as stored in photo metadata) to the bitmap.
 void applyOrientation(TIEBitmap& bmp, int orientation);
+
+// The call that reserves the space of a file rewritten in place (posix_fallocate): tests make
+// it answer as a filesystem without reservation does. Gives the previous one.
+using TReserveSpace = int (*)(int fd, off_t offset, off_t length);
+TReserveSpace SetReserveSpaceForTests(TReserveSpace f);
 
 }  // namespace ie::codec

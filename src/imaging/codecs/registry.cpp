@@ -148,9 +148,70 @@ class TCheckedDevice : public QIODevice {
   throw TCodecError(QString("Cannot write \"%1\": %2").arg(fileName, why).toStdString());
 }
 
+std::atomic<codec::TReserveSpace> gReserveSpace{&::posix_fallocate};
+
+QString sysText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Writes n bytes at offset 0 of fd: 0, or the reason of the failure.
+int writeAllAt(int fd, const char* p, qint64 n) {
+  off_t at = 0;
+  while (n > 0) {
+    const ssize_t k = ::pwrite(fd, p, std::size_t(n), at);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return k < 0 ? errno : ENOSPC;
+    p += k;
+    at += k;
+    n -= k;
+  }
+  return 0;
+}
+
+// The whole content of fd: 0, or the reason of the failure.
+int readAllOf(int fd, QByteArray& out) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  out.resize(qsizetype(st.st_size));
+  qint64 at = 0;
+  while (at < out.size()) {
+    const ssize_t k = ::pread(fd, out.data() + at, std::size_t(out.size() - at), off_t(at));
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) return errno;
+    if (k == 0) break;
+    at += k;
+  }
+  out.truncate(qsizetype(at));
+  return 0;
+}
+
+// The whole content of a file: 0, or the reason of the failure.
+int readAll(const QString& fileName, QByteArray& out) {
+  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int err = readAllOf(fd, out);
+  ::close(fd);
+  return err;
+}
+
+// The bytes whole on the disk in a new file beside target (the disk takes them): its name, and 0
+// or the reason of the failure (then no file is left), negated when the file could not be made.
+int writeSideCopy(const QString& target, const QByteArray& bytes, QString& sideName) {
+  const QFileInfo fi(target);
+  QByteArray tmpl = QFile::encodeName(fi.absolutePath() + "/." + fi.fileName() + ".XXXXXX");
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return -errno;  // not even made
+  int err = writeAllAt(fd, bytes.constData(), bytes.size());
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) ::unlink(tmpl.constData());
+  sideName = QFile::decodeName(tmpl);
+  return err;
+}
+
 // A file with other hard links is rewritten in place, so that every name keeps showing it: the
 // new bytes are made in memory first and the space they need is reserved before the first old
-// byte is overwritten, so that a failed write leaves the old file as it was.
+// byte is overwritten, so that a failed write leaves the old file as it was. Where the
+// filesystem reserves no space, the new bytes are first written whole to a copy beside the file,
+// and only then over the old ones; should that fail still, the old bytes are put back.
 template <class F>
 void writeInPlace(const QString& fileName, const QString& target, F&& write) {
   QBuffer buf;
@@ -162,30 +223,46 @@ void writeInPlace(const QString& fileName, const QString& target, F&& write) {
   }
   const QByteArray& bytes = buf.data();
   const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) writeFailed(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+  if (fd < 0) writeFailed(fileName, sysText(errno));
   auto sysFail = [&](int err) {
     ::close(fd);
-    writeFailed(fileName, QString::fromLocal8Bit(std::strerror(err)));
+    writeFailed(fileName, sysText(err));
   };
+  QByteArray old;
+  QString side;
+  bool reserved = true;
   if (!bytes.isEmpty()) {
-    const int rc = ::posix_fallocate(fd, 0, off_t(bytes.size()));
-    // Filesystems without reservation still take the write; only a lack of space stops here.
+    const int rc = gReserveSpace.load()(fd, 0, off_t(bytes.size()));
     if (rc == ENOSPC || rc == EFBIG || rc == EDQUOT) sysFail(rc);
+    reserved = rc == 0;
   }
-  const char* p = bytes.constData();
-  qint64 left = bytes.size();
-  off_t at = 0;
-  while (left > 0) {
-    const ssize_t k = ::pwrite(fd, p, std::size_t(left), at);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) sysFail(k < 0 ? errno : ENOSPC);
-    p += k;
-    at += k;
-    left -= k;
+  if (!reserved) {
+    if (const int err = readAll(target, old)) sysFail(err);
+    if (const int err = writeSideCopy(target, bytes, side); err < 0) {
+      ::close(fd);
+      writeFailed(fileName, QString("the file has other links and its filesystem reserves no space, so it is "
+                                    "written to a copy beside it first, which could not be made (%1)")
+                                .arg(sysText(-err)));
+    } else if (err) {
+      sysFail(err);
+    }
   }
-  if (::ftruncate(fd, off_t(bytes.size())) != 0) sysFail(errno);
-  if (::fsync(fd) != 0) sysFail(errno);
-  if (::close(fd) != 0) writeFailed(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+  int err = writeAllAt(fd, bytes.constData(), bytes.size());
+  if (!err && ::ftruncate(fd, off_t(bytes.size())) != 0) err = errno;
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (err && !reserved) {
+    int back = writeAllAt(fd, old.constData(), old.size());
+    if (!back && ::ftruncate(fd, off_t(old.size())) != 0) back = errno;
+    if (!back && ::fsync(fd) != 0) back = errno;
+    if (back) {
+      ::close(fd);
+      writeFailed(fileName, sysText(err) +
+                                QString("; the file is left incomplete, the new content is whole in \"%1\"").arg(side));
+    }
+  }
+  if (!side.isEmpty()) ::unlink(QFile::encodeName(side).constData());
+  if (err) sysFail(err);
+  if (::close(fd) != 0) writeFailed(fileName, sysText(errno));
 }
 
 // Writes a file through a temporary renamed into place only after a complete write; write()
@@ -241,6 +318,12 @@ auto guarded(const TCodec& c, F&& f) {
   }
 }
 }  // namespace
+
+codec::TReserveSpace codec::SetReserveSpaceForTests(TReserveSpace f) { return gReserveSpace.exchange(f); }
+
+void WriteFileWhole(const QString& fileName, const std::function<void(QIODevice&)>& write) {
+  writeFileAtomically(fileName, write);
+}
 
 std::int64_t ParseByteSize(const QString& text) {
   QString t = text.trimmed().toUpper();

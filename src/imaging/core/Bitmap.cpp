@@ -197,7 +197,19 @@ void TIEBitmap::SetAlphaChannel16(TIEBitmap a16) {
     std::uint8_t* d = a->Scanline(y);
     for (int x = 0; x < width_; ++x) d[x] = Alpha16To8(s[x]);
   }
-  alpha16_ = std::make_shared<const TIEBitmap>(std::move(a16));
+  alpha16_ = std::make_shared<TIEBitmap>(std::move(a16));
+}
+
+void TIEBitmap::AttachAlphaChannel16(TIEBitmap a16) {
+  if (a16.PixelFormat() != ie16g || a16.Width() != width_ || a16.Height() != height_)
+    throw std::invalid_argument("AttachAlphaChannel16: an ie16g bitmap of the image's size is needed");
+  if (!alpha_) return;
+  alpha16_ = std::make_shared<TIEBitmap>(std::move(a16));
+}
+
+void TIEBitmap::ShareAlphaChannel16(const TIEBitmap& src) {
+  if (&src == this || !alpha_ || src.width_ != width_ || src.height_ != height_) return;
+  alpha16_ = src.alpha16_;
 }
 
 std::uint16_t TIEBitmap::Alpha16(int x, int y) const {
@@ -377,6 +389,11 @@ void TIEBitmap::FillRect(const QRect& rect, TColor c) {
       for (int x = r.left(); x <= r.right(); ++x) SetPixel(x, y, p);
   }
   if (alpha_) alpha_->FillRect(r, clWhite);
+  // The 16-bit alpha there is opaque as well; filled whole it is the 8-bit 255 times 257.
+  if (alpha16_ && r == Rect())
+    alpha16_.reset();
+  else if (alpha16_)
+    setAlpha16In(r, [](int, int) { return std::uint16_t(65535); });
 }
 
 TIEBitmap TIEBitmap::ConvertedTo(TIEPixelFormat pf) const {
@@ -442,6 +459,8 @@ TIEBitmap TIEBitmap::Copy(const QRect& rect) const {
   out.Allocate(r.width(), r.height(), format_);
   out.palette_ = palette_;
   out.CopyRectFrom(*this, r, 0, 0);
+  if (alpha16_ && out.alpha_ && alpha16_->Width() == width_ && alpha16_->Height() == height_)
+    out.alpha16_ = std::make_shared<TIEBitmap>(alpha16_->Copy(r));
   return out;
 }
 
@@ -480,6 +499,25 @@ void TIEBitmap::CopyRectFrom(const TIEBitmap& src, const QRect& srcRect, int dx,
     AlphaChannel()->CopyRectFrom(*src.alpha_, r, dclip.left(), dclip.top());
   else if (alpha_)
     alpha_->FillRect(dclip, clWhite);
+  // The 16-bit alpha of what was pasted: src's own where it has one, else its 8-bit one.
+  if (alpha16_ && &src != this) {
+    const int ox = r.left() - dclip.left(), oy = r.top() - dclip.top();
+    setAlpha16In(dclip, [&](int x, int y) { return src.Alpha16(x + ox, y + oy); });
+  }
+}
+
+template <class F>
+void TIEBitmap::setAlpha16In(const QRect& r, F value) {
+  if (!alpha16_ || alpha16_->Width() != width_ || alpha16_->Height() != height_) return;
+  // Copied while other bitmaps share it; changed in place when this bitmap alone holds it (every
+  // one is made as a changeable bitmap, so the cast is sound).
+  std::shared_ptr<TIEBitmap> a =
+      alpha16_.use_count() == 1 ? std::const_pointer_cast<TIEBitmap>(alpha16_) : std::make_shared<TIEBitmap>(*alpha16_);
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto* v = reinterpret_cast<std::uint16_t*>(a->Scanline(y));
+    for (int x = r.left(); x <= r.right(); ++x) v[x] = value(x, y);
+  }
+  alpha16_ = std::move(a);
 }
 
 bool TIEBitmap::SamePixels(const TIEBitmap& o) const {
@@ -496,10 +534,17 @@ bool TIEBitmap::SamePixels(const TIEBitmap& o) const {
       if ((Scanline(y)[used] & mask) != (o.Scanline(y)[used] & mask)) return false;
     }
   }
+  // The 16-bit alpha counts where both have one: 255 in 8 bits is 65280 to 65535 in 16.
+  const bool both16 = alpha16_ && o.alpha16_ && alpha_ && o.alpha_;
   const bool aOpaque = IsAllOpaque(), bOpaque = o.IsAllOpaque();
-  if (aOpaque && bOpaque) return true;
+  if (aOpaque && bOpaque && !both16) return true;
   if (!alpha_ || !o.alpha_) return false;
-  return alpha_->SamePixels(*o.alpha_);
+  if (!alpha_->SamePixels(*o.alpha_)) return false;
+  if (both16 && alpha16_ != o.alpha16_)
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x)
+        if (Alpha16(x, y) != o.Alpha16(x, y)) return false;
+  return true;
 }
 
 QImage TIEBitmap::ToQImage() const {

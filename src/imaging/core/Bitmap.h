@@ -118,6 +118,15 @@ class TIEBitmap {
   bool HasAlphaChannel16() const { return alpha16_ != nullptr; }
   std::uint16_t Alpha16(int x, int y) const;
   void RemoveAlphaChannel16() { alpha16_.reset(); }
+  // The 16-bit alpha as kept (nullptr without one); its values count only as Alpha16 says.
+  const TIEBitmap* AlphaChannel16Ptr() const { return alpha16_.get(); }
+  // Keeps alpha16 beside the 8-bit channel as that stands, without rewriting it: for operations
+  // that move the pixels of both alike (flips, quarter turns, crops). Ignored without an 8-bit
+  // channel; throws like SetAlphaChannel16 on a wrong size or format.
+  void AttachAlphaChannel16(TIEBitmap alpha16);
+  // Shares src's 16-bit alpha when this bitmap has an 8-bit channel and src's size: for
+  // operations that change the colours only and take the alpha as it was.
+  void ShareAlphaChannel16(const TIEBitmap& src);
   // True when there is no alpha channel or every alpha value is 255.
   bool IsAllOpaque() const;
 
@@ -130,12 +139,14 @@ class TIEBitmap {
   TIEBitmap ConvertedTo(TIEPixelFormat pf) const;
   void ConvertTo(TIEPixelFormat pf) { *this = ConvertedTo(pf); }
 
-  // Copies the rectangle r (clipped) into a new bitmap of the same format, alpha included.
+  // Copies the rectangle r (clipped) into a new bitmap of the same format, alpha included (the
+  // 16-bit alpha too).
   TIEBitmap Copy(const QRect& r) const;
   // Pastes src (same format) at x, y, clipped; alpha copied when src has it.
   void CopyRectFrom(const TIEBitmap& src, const QRect& srcRect, int x, int y);
 
-  bool SamePixels(const TIEBitmap& other) const;  // size, format, palette, pixels and alpha
+  // Size, format, palette, pixels and alpha; the 16-bit alpha too where both have one.
+  bool SamePixels(const TIEBitmap& other) const;
 
   // Conversions to and from Qt images. ToQImage gives Format_ARGB32 (alpha from the channel),
   // or Format_RGB32 without one. FromQImage keeps grey, indexed and 1-bit images in their formats.
@@ -154,6 +165,9 @@ class TIEBitmap {
   int rowLen_ = 0;
   void detachPixels();
   void allocate(int width, int height, TIEPixelFormat pf, bool zero);
+  // Sets the 16-bit alpha in r (inside the bitmap) to value(x, y), in a copy of its own.
+  template <class F>
+  void setAlpha16In(const QRect& r, F value);
 
   // Bytes whose new elements are left as they are: resize does not zero them (allocate and the
   // copies write them with memset and memcpy).
@@ -176,7 +190,8 @@ class TIEBitmap {
   bool shared_ = false;  // data_ belongs to another bitmap
   std::vector<TRGB> palette_;
   std::unique_ptr<TIEBitmap> alpha_;
-  std::shared_ptr<const TIEBitmap> alpha16_;  // never changed once set, so copies share it
+  // Copies share it; changed only through setAlpha16In, which copies it first while shared.
+  std::shared_ptr<const TIEBitmap> alpha16_;
 };
 
 // The 8-bit alpha of a 16-bit one: its high byte, as 16-bit colour samples are reduced.

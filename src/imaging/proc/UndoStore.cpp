@@ -203,7 +203,8 @@ std::unique_ptr<Tile> packTile(const std::uint8_t* raw, std::size_t size, const 
   return t;
 }
 
-// Size, format and bytes of one plane of a snapshot (the pixels, or the alpha channel).
+// Size, format and bytes of one plane of a snapshot (the pixels, the alpha channel, or the
+// 16-bit alpha kept beside it).
 struct PlaneInfo {
   int width = 0, height = 0;
   TIEPixelFormat format = ieNull;
@@ -222,8 +223,8 @@ struct TUndoStore::Impl {
     TUndoEntryState state;
     QString caption;
     std::uint64_t serial = 0;
-    PlaneInfo planes[2];
-    int planeCount = 1;
+    PlaneInfo planes[3];
+    int planeCount = 1;        // 2 with an alpha channel, 3 with a 16-bit one too
     std::vector<Tile*> tiles;  // the planes' tiles, band by band, left to right
 
     std::size_t OwnBytes() const {
@@ -276,7 +277,8 @@ struct TUndoStore::Impl {
     int rows;
   };
   TileSpot locate(const Entry& e, std::size_t i) const {
-    const int p = (e.planeCount > 1 && i >= e.planes[1].firstTile) ? 1 : 0;
+    int p = 0;
+    while (p + 1 < e.planeCount && i >= e.planes[p + 1].firstTile) ++p;
     const PlaneInfo& pl = e.planes[p];
     const std::size_t k = i - pl.firstTile;
     const std::size_t tx = k % pl.tilesX, ty = k / pl.tilesX;
@@ -334,8 +336,10 @@ struct TUndoStore::Impl {
     e->caption = caption;
     static std::atomic<std::uint64_t> lastSerial{0};
     e->serial = ++lastSerial;
-    const TIEBitmap* planes[2] = {&bmp, bmp.AlphaChannelPtr()};
-    e->planeCount = planes[1] ? 2 : 1;
+    const TIEBitmap* a16 = bmp.AlphaChannel16Ptr();
+    if (a16 && (a16->Width() != bmp.Width() || a16->Height() != bmp.Height())) a16 = nullptr;
+    const TIEBitmap* planes[3] = {&bmp, bmp.AlphaChannelPtr(), a16};
+    e->planeCount = planes[1] ? (planes[2] ? 3 : 2) : 1;
     std::size_t total = 0;
     for (int p = 0; p < e->planeCount; ++p) {
       describe(e->planes[p], *planes[p]);
@@ -476,7 +480,7 @@ struct TUndoStore::Impl {
   }
 
   // Unpacks every tile of e into the planes' bytes, which must have the entry's geometry.
-  void unpackInto(const Entry& e, TIEBitmap* const planes[2]) const {
+  void unpackInto(const Entry& e, TIEBitmap* const planes[3]) const {
     const std::size_t maxTile = std::size_t(shape.rows) * shape.rowBytes;
     parallelFor(e.tiles.size(), [&](std::size_t i, Worker& w) {
       const TileSpot s = locate(e, i);
@@ -507,22 +511,34 @@ struct TUndoStore::Impl {
     const bool reuse =
         sameGeometry(out, e.planes[0]) &&
         (e.planeCount == 1 || (out.HasAlphaChannel() && sameGeometry(*out.AlphaChannelPtr(), e.planes[1])));
+    // The 16-bit alpha is never changed in place: it is unpacked into a bitmap of its own.
+    TIEBitmap alpha16;
+    if (e.planeCount > 2) {
+      const PlaneInfo& pl = e.planes[2];
+      alpha16.Allocate(pl.width, pl.height, pl.format);
+      if (!sameGeometry(alpha16, pl)) damaged();
+    }
     if (reuse) {
       std::vector<TRGB> palettes[2] = {e.planes[0].palette,
                                        e.planeCount > 1 ? e.planes[1].palette : std::vector<TRGB>()};
-      TIEBitmap* planes[2] = {&out, e.planeCount > 1 ? out.AlphaChannel() : nullptr};
+      TIEBitmap* planes[3] = {&out, e.planeCount > 1 ? out.AlphaChannel() : nullptr,
+                              e.planeCount > 2 ? &alpha16 : nullptr};
       unpackInto(e, planes);
       if (e.planeCount == 1) out.RemoveAlphaChannel();
-      for (int p = 0; p < e.planeCount; ++p) {
+      for (int p = 0; p < std::min(e.planeCount, 2); ++p) {
         planes[p]->Palette().swap(palettes[p]);
         planes[p]->Modified = e.planes[p].modified;
         planes[p]->Full = e.planes[p].full;
       }
+      if (e.planeCount > 2)
+        out.AttachAlphaChannel16(std::move(alpha16));
+      else
+        out.RemoveAlphaChannel16();
       return;
     }
     TIEBitmap fresh;
-    TIEBitmap* planes[2] = {&fresh, nullptr};
-    for (int p = 0; p < e.planeCount; ++p) {
+    TIEBitmap* planes[3] = {&fresh, nullptr, e.planeCount > 2 ? &alpha16 : nullptr};
+    for (int p = 0; p < std::min(e.planeCount, 2); ++p) {
       const PlaneInfo& pl = e.planes[p];
       if (p == 1) planes[1] = fresh.AlphaChannel();
       TIEBitmap& b = *planes[p];
@@ -533,6 +549,10 @@ struct TUndoStore::Impl {
       if (!sameGeometry(b, pl)) damaged();
     }
     unpackInto(e, planes);
+    if (e.planeCount > 2) {
+      if (alpha16.Width() != fresh.Width() || alpha16.Height() != fresh.Height()) damaged();
+      fresh.AttachAlphaChannel16(std::move(alpha16));
+    }
     out = std::move(fresh);
   }
 

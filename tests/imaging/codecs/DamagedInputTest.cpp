@@ -2,15 +2,19 @@
 // image can have, and sources that are no regular files: refused with a message naming the
 // fault (or opened with a warning when asked), never read as a silently wrong image.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <thread>
 
 #include "TestImages.h"
+#include "imaging/codecs/CodecUtil.h"
 
 using namespace ie;
 using namespace ie::test;
@@ -94,6 +98,24 @@ QByteArray jpegCutKeepingEnd() {
   return j.left(keep) + QByteArray("\xFF\xD9", 2);
 }
 
+// A Deflate TIFF whose last strip's byte count reaches past the end of the file.
+QByteArray tiffStripPastTheEnd() {
+  TIOParams p = depthParams(8, 1);
+  p.TIFF_Compression = 8;  // Adobe Deflate
+  QByteArray t = SaveImageData(ioTIFF, sampleFor(8, 1, 64, 64), p);
+  auto u16 = [&](qsizetype at) { return unsigned(std::uint8_t(t[at])) | unsigned(std::uint8_t(t[at + 1])) << 8; };
+  auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+  const qsizetype ifd = qsizetype(u32(4));
+  for (unsigned e = 0; e < u16(ifd); ++e) {
+    const qsizetype entry = ifd + 2 + 12 * qsizetype(e);
+    if (u16(entry) != 279) continue;  // StripByteCounts
+    const unsigned size = u16(entry + 2) == 3 ? 2 : 4, count = u32(entry + 4);
+    const qsizetype last = (count * size <= 4 ? entry + 8 : qsizetype(u32(entry + 8))) + (count - 1) * size;
+    for (unsigned b = 0; b < size; ++b) t[last + b] = char(b + 1 < size ? 0xFF : 0x7F);
+  }
+  return t;
+}
+
 std::string readError(const QByteArray& data, TIOParams p = {}) {
   TIEBitmap b;
   try {
@@ -133,6 +155,7 @@ TEST(CodecDamaged, DataShorterThanItsHeaderIsRefusedNamingTheFault) {
       {"JPEG cut inside its scan that keeps its end marker", jpegCutKeepingEnd(), "JPEG"},
       {"PCX cut inside its 256-colour palette", pcx.left(pcx.size() - 300), "palette"},
       {"PCX without its 256-colour palette", pcx.left(pcx.size() - 769), "palette"},
+      {"Deflate TIFF whose strip runs past the end", tiffStripPastTheEnd(), "lies past its end"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,4 +367,55 @@ TEST(CodecDamaged, AHardLinkedOutputKeepsItsLinks) {
   EXPECT_THROW(SaveImageFile(b, TIEBitmap(), p), TCodecError);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
+}
+
+// Where the filesystem reserves no space (posix_fallocate unsupported), a hard-linked file is
+// still rewritten whole or not at all: a write that fails midway (a file size limit here)
+// leaves the old bytes and both links, and no copy beside them; one that succeeds shows on
+// both names.
+TEST(CodecDamaged, AHardLinkedOutputIsKeptWholeWithoutSpaceReservation) {
+  struct Unreserved {
+    codec::TReserveSpace previous = codec::SetReserveSpaceForTests([](int, off_t, off_t) -> int { return EOPNOTSUPP; });
+    ~Unreserved() { codec::SetReserveSpaceForTests(previous); }
+  } unreserved;
+  QTemporaryDir dir;
+  const QString a = dir.filePath("a.bmp"), b = dir.filePath("b.bmp");
+  TIOParams p;
+  SaveImageFile(a, sampleFor(8, 3, 10, 10), p);  // about 400 bytes
+  ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+  QFile f(a);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = old;
+    lim.rlim_cur = 2000;  // a 30 x 30 BMP takes about 2800
+    setrlimit(RLIMIT_FSIZE, &lim);
+    try {
+      SaveImageFile(b, sampleFor(8, 3, 30, 30), p);
+      ADD_FAILURE() << "the write went through";
+    } catch (const TCodecError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot write \"" + b.toStdString() + "\": " + std::strerror(EFBIG));
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+  }
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  f.close();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 2u);
+
+  SaveImageFile(b, sampleFor(8, 3, 30, 30), p);
+  TIOParams q;
+  LoadImageInfo(a, q);
+  EXPECT_EQ(q.Width, 30);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 2u);
 }

@@ -473,8 +473,8 @@ TEST(CodecRoundTrip, DeepPicturesAreReducedForShallowWriters) {
       TIOParams p;
       ASSERT_NO_THROW(LoadImageData(SaveImageData(type, src, depthParams(16, samples)), back, p));
       ASSERT_EQ(back.Width(), 32);
-      // Grey fits 256 levels (a level apart where the reduction rounds); colour is reduced to a
-      // palette where the format has only one.
-      if (samples == 1) EXPECT_LE(maxDifference(src, back), 1);
+      // Grey fits 256 levels, each sample by its high byte as the picture shows it (GetPixel);
+      // colour is reduced to a palette where the format has only one.
+      if (samples == 1) EXPECT_EQ(maxDifference(src, back), 0);
     }
 }

@@ -150,6 +150,55 @@ TEST(Bitmap, SixteenBitAlphaFollowsTheEightBitChannel) {
   EXPECT_THROW(b.SetAlphaChannel16(TIEBitmap(2, 1, ie16g)), std::invalid_argument);
 }
 
+// SamePixels sees the 16-bit alpha where both bitmaps have one, also under 8-bit 255.
+TEST(Bitmap, SamePixelsComparesSixteenBitAlphaWhereBothHaveIt) {
+  auto withAlpha16 = [](std::uint16_t first) {
+    TIEBitmap b(2, 1, ie48RGB), a16(2, 1, ie16g);
+    auto* v = reinterpret_cast<std::uint16_t*>(a16.Scanline(0));
+    v[0] = first;
+    v[1] = 65535;
+    b.SetAlphaChannel16(a16);
+    return b;
+  };
+  EXPECT_TRUE(withAlpha16(4229).SamePixels(withAlpha16(4229)));
+  EXPECT_FALSE(withAlpha16(4229).SamePixels(withAlpha16(4230)));    // same 8-bit alpha 16
+  EXPECT_FALSE(withAlpha16(65280).SamePixels(withAlpha16(65535)));  // both 255 in 8 bits
+  TIEBitmap eight = withAlpha16(4229);
+  eight.RemoveAlphaChannel16();
+  EXPECT_TRUE(eight.SamePixels(withAlpha16(4229)));  // only one has it: the 8-bit channels count
+  EXPECT_TRUE(withAlpha16(4230).SamePixels(eight));
+}
+
+// A fill makes the 16-bit alpha opaque and a paste brings the source's (its 16-bit alpha, else its
+// 8-bit one), also where the old 16-bit value had the same high byte; copies keep theirs.
+TEST(Bitmap, FillsAndPastesWriteTheSixteenBitAlpha) {
+  auto withAlpha16 = [](std::initializer_list<std::uint16_t> values) {
+    TIEBitmap b(int(values.size()), 1, ie48RGB), a16(int(values.size()), 1, ie16g);
+    std::copy(values.begin(), values.end(), reinterpret_cast<std::uint16_t*>(a16.Scanline(0)));
+    b.SetAlphaChannel16(a16);
+    return b;
+  };
+  TIEBitmap b = withAlpha16({65300, 4229, 65300});
+  const TIEBitmap before = b;
+  b.FillRect(QRect(0, 0, 1, 1), clRed);
+  EXPECT_EQ(b.Alpha16(0, 0), 65535);
+  EXPECT_EQ(b.Alpha16(1, 0), 4229);
+  EXPECT_EQ(b.Alpha16(2, 0), 65300);
+  EXPECT_EQ(before.Alpha16(0, 0), 65300);
+  b.Fill(clRed);
+  EXPECT_EQ(b.Alpha16(1, 0), 65535);
+
+  TIEBitmap dest = withAlpha16({4229, 4229, 4229});
+  TIEBitmap eight(1, 1, ie48RGB);
+  eight.SetAlpha(0, 0, 16);  // 4229's high byte
+  dest.CopyRectFrom(eight, eight.Rect(), 1, 0);
+  EXPECT_EQ(dest.Alpha16(1, 0), 16 * 257);
+  dest.CopyRectFrom(withAlpha16({4230}), QRect(0, 0, 1, 1), 2, 0);
+  EXPECT_EQ(dest.Alpha16(2, 0), 4230);
+  dest.CopyRectFrom(TIEBitmap(1, 1, ie48RGB), QRect(0, 0, 1, 1), 0, 0);  // no alpha: opaque
+  EXPECT_EQ(dest.Alpha16(0, 0), 65535);
+}
+
 TEST(Bitmap, AllocateZeroesEvenWhereAnUninitialisedBufferIsReused) {
   TIEBitmap b;
   b.AllocateUninitialized(5, 3, ie8p);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 
 #include "imaging/codecs/Codec.h"
 #include "imaging/document/Document.h"
@@ -80,4 +81,96 @@ TEST(Document, TheSelectionMaskFollowsTheCanvas) {
   EXPECT_EQ(doc.Selection().CanvasSize(), QSize(30, 20));
   EXPECT_TRUE(doc.Select(QRect(25, 15, 10, 10)));
   EXPECT_EQ(doc.SelectedRect(), QRect(25, 15, 5, 5));
+}
+
+// A 16-bit picture with 16-bit alpha keeps every alpha value through the operations that only
+// move pixels (flips, quarter turns, crops, nearest scaling, a larger canvas) and their undo,
+// out to the file written after them.
+TEST(Document, SixteenBitAlphaSurvivesTheOperationsThatMovePixels) {
+  QTemporaryDir dir;
+  const int w = 5, h = 3;
+  auto alphaAt = [](int x, int y) { return std::uint16_t(4229 + x * 1001 + y * 7); };  // low bytes differ
+  TIEBitmap pic(w, h, ie48RGB);
+  TIEBitmap a16(w, h, ie16g);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto* p = reinterpret_cast<std::uint16_t*>(pic.Scanline(y)) + 3 * x;
+      p[0] = std::uint16_t(x * 9000 + 1);
+      p[1] = std::uint16_t(y * 9000 + 2);
+      p[2] = 3;
+      reinterpret_cast<std::uint16_t*>(a16.Scanline(y))[x] = alphaAt(x, y);
+    }
+  pic.SetAlphaChannel16(a16);
+  TIOParams written;
+  written.BitsPerSample = 16;
+  written.SamplesPerPixel = 4;
+  const QString in = dir.filePath("in.png");
+  SaveImageFile(in, pic, written);
+
+  using Map = std::function<QPoint(int, int)>;  // output pixel -> source pixel
+  struct Case {
+    const char* name;
+    std::function<void(TImageProc&)> run;
+    QSize size;
+    Map from;
+  };
+  const Case cases[] = {
+      {"flip-h",
+       [](TImageProc& p) { p.Flip(ops::fdHorizontal); },
+       {w, h},
+       [](int x, int y) { return QPoint(w - 1 - x, y); }},
+      {"flip-v",
+       [](TImageProc& p) { p.Flip(ops::fdVertical); },
+       {w, h},
+       [](int x, int y) { return QPoint(x, h - 1 - y); }},
+      {"rotate 90",
+       [](TImageProc& p) { p.Rotate(90, ops::ierBilinear, clNone); },
+       {h, w},
+       [](int x, int y) { return QPoint(w - 1 - y, x); }},
+      {"rotate 180",
+       [](TImageProc& p) { p.Rotate(180, ops::ierBilinear, clNone); },
+       {w, h},
+       [](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); }},
+      {"rotate 270",
+       [](TImageProc& p) { p.Rotate(270, ops::ierBilinear, clNone); },
+       {h, w},
+       [](int x, int y) { return QPoint(y, h - 1 - x); }},
+      {"crop",
+       [](TImageProc& p) { p.CropSel(QRect(1, 1, 3, 2), false, clNone); },
+       {3, 2},
+       [](int x, int y) { return QPoint(x + 1, y + 1); }},
+      {"nearest",
+       [](TImageProc& p) { p.Resample(2 * w, h, rfNone); },
+       {2 * w, h},
+       [](int x, int y) { return QPoint(x / 2, y); }},
+      {"canvas",
+       [](TImageProc& p) { p.ImageResize(w + 2, h, iehRight, ievTop, 0, clNone); },
+       {w + 2, h},
+       [](int x, int y) { return QPoint(x - 2, y); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TIEDocument doc;
+    doc.LoadFromFile(in);
+    ASSERT_TRUE(doc.IEBitmap()->HasAlphaChannel16());
+    doc.Proc().SaveUndo(c.name);
+    c.run(doc.Proc());
+    const QString out = dir.filePath("out.png");
+    doc.SaveToFile(out);
+    TIEBitmap back;
+    TIOParams p;
+    LoadImageFile(out, back, p);
+    ASSERT_EQ(back.Rect().size(), c.size);
+    for (int y = 0; y < c.size.height(); ++y)
+      for (int x = 0; x < c.size.width(); ++x) {
+        const QPoint s = c.from(x, y);
+        const bool inside = s.x() >= 0 && s.x() < w && s.y() >= 0 && s.y() < h;
+        EXPECT_EQ(back.Alpha16(x, y), inside ? alphaAt(s.x(), s.y()) : 0) << x << "," << y;
+      }
+    doc.Proc().Undo();
+    doc.SaveToFile(out);
+    LoadImageFile(out, back, p);
+    EXPECT_EQ(back.Alpha16(0, 0), 4229);
+    EXPECT_EQ(back.Alpha16(w - 1, h - 1), alphaAt(w - 1, h - 1));
+  }
 }

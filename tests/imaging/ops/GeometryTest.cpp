@@ -152,6 +152,31 @@ TEST(Geometry, CropSelCutsToTheSelection) {
   EXPECT_TRUE(e.SamePixels(src));
 }
 
+// What a selection with holes leaves out of a crop changes the 16-bit alpha by the same shares
+// as the 8-bit one: filled pixels become opaque, half-covered ones a mix, without a fill colour
+// they lose the share the mask does not cover.
+TEST(Geometry, CropSelLeavesOutUnselectedSixteenBitAlpha) {
+  struct Case {
+    TColor fill;
+    std::uint16_t expected[4];
+  };
+  const Case cases[] = {{clWhite, {65300, 65535, 34762, 4229}}, {clNone, {65300, 0, 2123, 4229}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill == clNone ? "no fill" : "white fill");
+    TIEBitmap bmp(4, 1, ie48RGB), a16(4, 1, ie16g), mask(4, 1, ie8g);
+    const std::uint16_t alphas[4] = {65300, 65300, 4229, 4229};
+    const std::uint8_t cover[4] = {255, 0, 128, 255};
+    for (int x = 0; x < 4; ++x) {
+      reinterpret_cast<std::uint16_t*>(a16.Scanline(0))[x] = alphas[x];
+      mask.Scanline(0)[x] = cover[x];
+    }
+    bmp.SetAlphaChannel16(a16);
+    CropSel(bmp, QRect(), &mask, false, c.fill);
+    ASSERT_EQ(bmp.Width(), 4);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(bmp.Alpha16(x, 0), c.expected[x]) << x;
+  }
+}
+
 TEST(Geometry, AutoCropFindsTheUniformBorder) {
   TIEBitmap b(300, 200, ie24RGB);
   b.Fill(clWhite);

@@ -24,6 +24,8 @@ struct TTiffLib {
   decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted;
   decltype(&::TIFFIsTiled) TIFFIsTiled;
   decltype(&::TIFFNumberOfDirectories) TIFFNumberOfDirectories;
+  decltype(&::TIFFNumberOfStrips) TIFFNumberOfStrips;
+  decltype(&::TIFFNumberOfTiles) TIFFNumberOfTiles;
   decltype(&::TIFFOpenOptionsAlloc) TIFFOpenOptionsAlloc;
   decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree;
   decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR;
@@ -45,6 +47,8 @@ struct TTiffLib {
     lib.bind(TIFFGetFieldDefaulted, "TIFFGetFieldDefaulted");
     lib.bind(TIFFIsTiled, "TIFFIsTiled");
     lib.bind(TIFFNumberOfDirectories, "TIFFNumberOfDirectories");
+    lib.bind(TIFFNumberOfStrips, "TIFFNumberOfStrips");
+    lib.bind(TIFFNumberOfTiles, "TIFFNumberOfTiles");
     lib.bind(TIFFOpenOptionsAlloc, "TIFFOpenOptionsAlloc");
     lib.bind(TIFFOpenOptionsFree, "TIFFOpenOptionsFree");
     lib.bind(TIFFOpenOptionsSetErrorHandlerExtR, "TIFFOpenOptionsSetErrorHandlerExtR");
@@ -411,8 +415,28 @@ void readStoredPage(Handle& h, TIEBitmap& bmp, const PageInfo& i, bool& flipped)
   if (!alpha16.IsEmpty()) bmp.SetAlphaChannel16(std::move(alpha16));
 }
 
+// Strips or tiles that the directory places past the end of the file are refused before the
+// picture is allocated: reading would fail at the first of them anyway.
+void checkDataInFile(Handle& h, const PageInfo& i) {
+  TIFF* t = h.tif;
+  const std::uint64_t fileSize = memSize(&h.mf);
+  std::uint64_t *offsets = nullptr, *counts = nullptr;
+  if (!tiffLib().TIFFGetField(t, i.tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) ||
+      !tiffLib().TIFFGetField(t, i.tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets ||
+      !counts)
+    return;
+  const std::uint32_t n = i.tiled ? tiffLib().TIFFNumberOfTiles(t) : tiffLib().TIFFNumberOfStrips(t);
+  for (std::uint32_t k = 0; k < n; ++k)
+    if (offsets[k] > fileSize || counts[k] > fileSize - offsets[k])
+      fail(kFmt, QString("the file is truncated: %1 %2 of %3 lies past its end")
+                     .arg(i.tiled ? "tile" : "strip")
+                     .arg(k + 1)
+                     .arg(n));
+}
+
 // Reads the current directory into bmp as it is shown, its orientation applied.
 void readPage(Handle& h, TIEBitmap& bmp, const PageInfo& i) {
+  checkDataInFile(h, i);
   bool flipped = false;
   readStoredPage(h, bmp, i, flipped);
   int o = i.orientation;

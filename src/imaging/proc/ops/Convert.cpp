@@ -548,6 +548,7 @@ void ConvertTo(TIEBitmap& bmp, int NumColors, TIEDitherMethod DitherMethod) {
   }
   out.Palette() = pal;
   if (bmp.HasAlphaChannel()) *out.AlphaChannel() = *bmp.AlphaChannelPtr();
+  out.ShareAlphaChannel16(bmp);
   bmp = std::move(out);
 }
 
@@ -618,6 +619,7 @@ void ConvertToBWLocalThreshold(TIEBitmap& bmp, int WinSize, TIEThresholdMode Mod
     }
   });
   if (bmp.HasAlphaChannel()) *out.AlphaChannel() = *bmp.AlphaChannelPtr();
+  out.ShareAlphaChannel16(bmp);
   bmp = std::move(out);
 }
 

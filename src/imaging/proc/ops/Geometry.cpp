@@ -44,6 +44,15 @@ TIEBitmap sameKind(const TIEBitmap& bmp, int w, int h) {
   return out;
 }
 
+// The 16-bit alpha of src moved as its pixels were (move gives the moved copy of a bitmap),
+// kept beside the 8-bit channel of out, which the same move made.
+template <class Move>
+void carryAlpha16(const TIEBitmap& src, TIEBitmap& out, Move move) {
+  const TIEBitmap* a16 = src.AlphaChannel16Ptr();
+  if (!a16 || !out.HasAlphaChannel() || a16->Width() != src.Width() || a16->Height() != src.Height()) return;
+  out.AttachAlphaChannel16(move(*a16));
+}
+
 // The rectangle r (inside the bitmap) as a new bitmap, alpha included; rows copied over threads.
 TIEBitmap cropCopy(const TIEBitmap& bmp, const QRect& r) {
   if (bmp.BitCount() % 8 != 0) {
@@ -59,6 +68,7 @@ TIEBitmap cropCopy(const TIEBitmap& bmp, const QRect& r) {
       std::memcpy(out.Scanline(y), bmp.Scanline(r.top() + y) + r.left() * bytes, std::size_t(r.width()) * bytes);
   });
   if (bmp.HasAlphaChannel()) *out.AlphaChannel() = cropCopy(*bmp.AlphaChannelPtr(), r);
+  carryAlpha16(bmp, out, [&](const TIEBitmap& a) { return cropCopy(a, r); });
   return out;
 }
 
@@ -108,6 +118,7 @@ TIEBitmap remapExact(const TIEBitmap& src, int w, int h, Map map) {
       break;
   }
   if (src.HasAlphaChannel()) *out.AlphaChannel() = remapExact(*src.AlphaChannelPtr(), w, h, map);
+  carryAlpha16(src, out, [&](const TIEBitmap& a) { return remapExact(a, w, h, map); });
   return out;
 }
 
@@ -128,6 +139,25 @@ void leaveOutUnselected(TIEBitmap& out, const TIEBitmap& mask, QPoint origin, TC
   for (int y = 0; y < h && !partial; ++y)
     for (int x = 0; x < w && !partial; ++x) partial = cov(x, y) != 255;
   if (!partial) return;  // a rectangle: nothing left out
+  const bool steps = out.PixelFormat() != ie8p && out.PixelFormat() != ie1g;
+  // The 16-bit alpha takes the same shares (it counts where it still reduces to the 8-bit one).
+  carryAlpha16(out, out, [&](const TIEBitmap& a16) {
+    TIEBitmap left = a16;
+    for (int y = 0; y < h; ++y) {
+      auto* v = reinterpret_cast<std::uint16_t*>(left.Scanline(y));
+      for (int x = 0; x < w; ++x) {
+        const int m = cov(x, y);
+        if (m == 255) continue;
+        if (FillColor == clNone)
+          v[x] = std::uint16_t((v[x] * m + 127) / 255);
+        else if (m == 0 || !steps)
+          v[x] = m >= 128 ? v[x] : 65535;
+        else
+          v[x] = std::uint16_t((v[x] * m + 65535 * (255 - m) + 127) / 255);
+      }
+    }
+    return left;
+  });
   if (FillColor == clNone) {
     TIEBitmap* a = out.AlphaChannel();
     for (int y = 0; y < h; ++y) {
@@ -137,7 +167,6 @@ void leaveOutUnselected(TIEBitmap& out, const TIEBitmap& mask, QPoint origin, TC
     return;
   }
   const TRGB fill = TColor2TRGB(FillColor);
-  const bool steps = out.PixelFormat() != ie8p && out.PixelFormat() != ie1g;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int m = cov(x, y);
@@ -184,6 +213,15 @@ void CropSel(TIEBitmap& bmp, const QRect& selRect, const TIEBitmap* selectionMas
     for (int y = 0; y < bmp.Height(); ++y)
       for (int x = 0; x < bmp.Width(); ++x)
         if (!inside(x, y)) a->Scanline(y)[x] = 0;
+    carryAlpha16(bmp, bmp, [&](const TIEBitmap& a16) {
+      TIEBitmap cut = a16;
+      for (int y = 0; y < cut.Height(); ++y) {
+        auto* v = reinterpret_cast<std::uint16_t*>(cut.Scanline(y));
+        for (int x = 0; x < cut.Width(); ++x)
+          if (!inside(x, y)) v[x] = 0;
+      }
+      return cut;
+    });
     return;
   }
   TIEBitmap out = cropCopy(bmp, r);
@@ -243,6 +281,11 @@ void Flip(TIEBitmap& bmp, TFlipDir dir) {
     });
   }
   if (bmp.HasAlphaChannel()) Flip(*bmp.AlphaChannel(), dir);
+  carryAlpha16(bmp, bmp, [dir](const TIEBitmap& a) {
+    TIEBitmap moved = a;
+    Flip(moved, dir);
+    return moved;
+  });
 }
 
 namespace {
@@ -296,6 +339,11 @@ void rotateQuarter(TIEBitmap& bmp, int quarters) {
       rotateQuarter(a, quarters);
       *out.AlphaChannel() = std::move(a);
     }
+    carryAlpha16(bmp, out, [quarters](const TIEBitmap& a) {
+      TIEBitmap moved = a;
+      rotateQuarter(moved, quarters);
+      return moved;
+    });
     bmp = std::move(out);
     return;
   }

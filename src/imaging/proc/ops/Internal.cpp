@@ -72,6 +72,7 @@ void ConvertFormat(TIEBitmap& bmp, TIEPixelFormat pf) {
     return;
   }
   if (bmp.HasAlphaChannel()) *out.AlphaChannel() = *bmp.AlphaChannelPtr();
+  out.ShareAlphaChannel16(bmp);
   bmp = std::move(out);
 }
 

@@ -430,6 +430,8 @@ void nearestRow(const std::uint8_t* __restrict r, std::uint8_t* __restrict o, co
 // Nearest pixel for every format (bits of 1-bit images, bytes of the others), alpha included.
 // The output is written whole, row padding included, so it is not zeroed first; the rows are
 // shared out over the threads, and a row whose source row is the one above it is copied.
+void keepAlpha16Nearest(const TIEBitmap& bmp, TIEBitmap& out, int nw, int nh);
+
 void resampleNearest(TIEBitmap& bmp, int nw, int nh) {
   const int w = bmp.Width(), h = bmp.Height();
   TIEBitmap out;
@@ -493,9 +495,34 @@ void resampleNearest(TIEBitmap& bmp, int nw, int nh) {
   };
   copyRows(bmp, out, bpp);
   if (bmp.HasAlphaChannel()) copyRows(*bmp.AlphaChannelPtr(), *out.AlphaChannel(), 8);
+  keepAlpha16Nearest(bmp, out, nw, nh);
   out.Modified = bmp.Modified;
   out.Full = bmp.Full;
   bmp = std::move(out);
+}
+
+// The 16-bit alpha of a nearest-pixel scaling, picked as the 8-bit one was. (Filtered scaling
+// computes 8-bit alpha only, and the 16-bit one gives way to it.)
+void keepAlpha16Nearest(const TIEBitmap& bmp, TIEBitmap& out, int nw, int nh) {
+  const TIEBitmap* a16 = bmp.AlphaChannel16Ptr();
+  if (!a16 || !out.HasAlphaChannel() || a16->Width() != bmp.Width() || a16->Height() != bmp.Height()) return;
+  TIEBitmap a = *a16;
+  resampleNearest(a, nw, nh);
+  out.AttachAlphaChannel16(std::move(a));
+}
+
+// The 16-bit alpha of a canvas resize: the old one where the old image lands (src, moved by
+// dx, dy), the fill's elsewhere.
+void keepAlpha16Placed(const TIEBitmap& bmp, TIEBitmap& out, const QRect& src, int dx, int dy, int fillAlpha) {
+  const TIEBitmap* a16 = bmp.AlphaChannel16Ptr();
+  if (!a16 || !out.HasAlphaChannel() || a16->Width() != bmp.Width() || a16->Height() != bmp.Height()) return;
+  TIEBitmap a(out.Width(), out.Height(), ie16g);
+  for (int y = 0; y < a.Height(); ++y) {
+    auto* v = reinterpret_cast<std::uint16_t*>(a.Scanline(y));
+    std::fill(v, v + a.Width(), std::uint16_t(fillAlpha * 257));
+  }
+  if (!src.isEmpty()) a.CopyRectFrom(*a16, src, src.left() + dx, src.top() + dy);
+  out.AttachAlphaChannel16(std::move(a));
 }
 
 // The filtered resample of a bitmap whose format the filters take directly.
@@ -653,6 +680,7 @@ void ImageResize(TIEBitmap& bmp, int newWidth, int newHeight, TIEHAlign HorizAli
       TIEBitmap part = bmp.Copy(src);
       if (alpha && !part.HasAlphaChannel()) part.AlphaChannel();
       out.CopyRectFrom(part, part.Rect(), src.left() + dx, src.top() + dy);
+      keepAlpha16Placed(bmp, out, src, dx, dy, FillAlpha);
     }
   }
   bmp = std::move(out);
