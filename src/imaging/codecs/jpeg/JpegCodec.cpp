@@ -249,69 +249,15 @@ QByteArray iccProfileOf(const jpeg_decompress_struct& c) {
   return icc;
 }
 
-// Orientation (1..8) from an APP1 Exif block, 1 when absent or unreadable.
 const char kExifHead[] = "Exif\0\0";                     // 6 bytes
 const char kXmpHead[] = "http://ns.adobe.com/xap/1.0/";  // and a NUL: 29 bytes
 constexpr int kXmpHeadSize = 29;
 constexpr int kLargestSegment = 65533;  // what a marker segment holds after its length
 
-// The Exif block of an APP1 segment (the TIFF structure after "Exif\0\0") as it is kept with the
-// picture: the orientation set to 1, since the reader turns the pixels upright, and the
-// thumbnail's directory unlinked, since it would no longer show the picture after edits. Empty
-// when the segment holds no readable Exif block.
-QByteArray keptExif(const std::uint8_t* seg, std::size_t n) {
+// The Exif block of an APP1 segment (the TIFF structure after "Exif\0\0").
+QByteArray exifOfSegment(const std::uint8_t* seg, std::size_t n) {
   if (n < 14 || std::memcmp(seg, kExifHead, 6) != 0) return {};
-  QByteArray t(reinterpret_cast<const char*>(seg + 6), qsizetype(n - 6));
-  auto* p = reinterpret_cast<std::uint8_t*>(t.data());
-  const std::size_t size = std::size_t(t.size());
-  const bool le = p[0] == 'I' && p[1] == 'I';
-  if (!le && !(p[0] == 'M' && p[1] == 'M')) return {};
-  auto u16 = [&](std::size_t at) -> unsigned { return le ? p[at] | (p[at + 1] << 8) : (p[at] << 8) | p[at + 1]; };
-  auto u32 = [&](std::size_t at) -> std::uint32_t {
-    return le ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (std::uint32_t(p[at + 3]) << 24)
-              : (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
-  };
-  if (u16(2) != 42) return {};
-  const std::uint32_t ifd = u32(4);
-  if (ifd < 8 || ifd > size || size - ifd < 2) return {};
-  const unsigned count = u16(ifd);
-  const std::size_t next = ifd + 2 + std::size_t(count) * 12;
-  if (next + 4 > size) return {};
-  for (unsigned i = 0; i < count; ++i) {
-    const std::size_t e = ifd + 2 + std::size_t(i) * 12;
-    if (u16(e) == 0x0112 && u16(e + 2) == 3) {
-      p[e + 8] = le ? 1 : 0;
-      p[e + 9] = le ? 0 : 1;
-    }
-  }
-  std::memset(p + next, 0, 4);  // no IFD1: no thumbnail
-  return t;
-}
-
-int exifOrientation(const std::uint8_t* p, std::size_t n) {
-  if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0) return 1;
-  p += 6;
-  n -= 6;
-  const bool le = p[0] == 'I' && p[1] == 'I';
-  if (!le && !(p[0] == 'M' && p[1] == 'M')) return 1;
-  auto u16 = [&](std::size_t at) -> unsigned { return le ? p[at] | (p[at + 1] << 8) : (p[at] << 8) | p[at + 1]; };
-  auto u32 = [&](std::size_t at) -> std::uint32_t {
-    return le ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (std::uint32_t(p[at + 3]) << 24)
-              : (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
-  };
-  if (u16(2) != 42) return 1;
-  const std::uint32_t ifd = u32(4);
-  if (ifd > n || n - ifd < 2) return 1;
-  const unsigned count = u16(ifd);
-  for (unsigned i = 0; i < count; ++i) {
-    const std::size_t e = ifd + 2 + std::size_t(i) * 12;
-    if (e + 12 > n) break;
-    if (u16(e) == 0x0112 && u16(e + 2) == 3) {
-      const unsigned v = u16(e + 8);
-      return v >= 1 && v <= 8 ? int(v) : 1;
-    }
-  }
-  return 1;
+  return QByteArray(reinterpret_cast<const char*>(seg + 6), qsizetype(n - 6));
 }
 
 const unsigned kStdLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
@@ -374,8 +320,9 @@ struct Decoder {
       if (m->marker != JPEG_APP0 + 1) continue;
       if (!sawExif && m->data_length >= 6 && std::memcmp(m->data, kExifHead, 6) == 0) {
         sawExif = true;
-        orientation = exifOrientation(m->data, m->data_length);
-        exif = keptExif(m->data, m->data_length);
+        const QByteArray block = exifOfSegment(m->data, m->data_length);
+        orientation = exifOrientation(block);
+        exif = keptExif(block);
       } else if (xmp.isEmpty() && m->data_length > unsigned(kXmpHeadSize) &&
                  std::memcmp(m->data, kXmpHead, std::size_t(kXmpHeadSize)) == 0) {
         xmp = QByteArray(reinterpret_cast<const char*>(m->data + kXmpHeadSize),

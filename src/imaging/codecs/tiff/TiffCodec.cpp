@@ -190,6 +190,7 @@ struct PageInfo {
   std::uint16_t resUnit = RESUNIT_INCH;
   std::uint16_t orientation = ORIENTATION_TOPLEFT;  // how the stored rows are shown, 1..8
   QByteArray icc;                                   // the colour profile
+  QByteArray xmp;                                   // the XMP packet (tag 700)
 };
 
 PageInfo pageInfo(TIFF* t) {
@@ -215,6 +216,10 @@ PageInfo pageInfo(TIFF* t) {
   const void* icc = nullptr;
   if (tiffLib().TIFFGetField(t, TIFFTAG_ICCPROFILE, &iccLen, &icc) && icc && iccLen > 0)
     i.icc = QByteArray(static_cast<const char*>(icc), qsizetype(iccLen));
+  std::uint32_t xmpLen = 0;
+  const void* xmp = nullptr;
+  if (tiffLib().TIFFGetField(t, TIFFTAG_XMLPACKET, &xmpLen, &xmp) && xmp && xmpLen > 0)
+    i.xmp = QByteArray(static_cast<const char*>(xmp), qsizetype(xmpLen));
   return i;
 }
 
@@ -230,6 +235,7 @@ void fillParams(const PageInfo& i, TIOParams& p, int count, int index) {
   p.SamplesPerPixel = i.spp;
   p.TIFF_Compression = i.compression;
   p.ICC_Profile = i.icc;
+  p.XMP_Packet = i.xmp;
   if (i.xres > 0 && i.yres > 0 && i.xres < 1e6f && i.yres < 1e6f) {
     const double f = i.resUnit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
     p.DpiX = int(i.xres * f + 0.5);
@@ -543,6 +549,8 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
   tiffLib().TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   const QByteArray icc = profileForLayout(p, tg.layout);
   if (!icc.isEmpty()) tiffLib().TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.constData());
+  if (!p.XMP_Packet.isEmpty())
+    tiffLib().TIFFSetField(t, TIFFTAG_XMLPACKET, std::uint32_t(p.XMP_Packet.size()), p.XMP_Packet.constData());
   tiffLib().TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, tiffLib().TIFFDefaultStripSize(t, 0));
   if (count > 1) {
     tiffLib().TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
