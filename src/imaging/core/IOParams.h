@@ -60,6 +60,9 @@ struct TIOParams {
   // turned the pixels upright and without its thumbnail; and the XMP packet.
   QByteArray EXIF_Data;
   QByteArray XMP_Packet;
+  // The IPTC record (IPTC-IIM data sets), kept from JPEG (Photoshop's APP13 resource 1028) and
+  // TIFF (tag 33723) and written back by those writers.
+  QByteArray IPTC_Data;
   // The text chunks of a PNG file (keyword, text), written back by the PNG writer.
   std::vector<std::pair<QString, QString>> PNG_Text;
   // Damaged data (an image cut short, missing rows): refused unless AllowPartial is set; a

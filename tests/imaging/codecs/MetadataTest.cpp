@@ -89,6 +89,7 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
     int fileType;
     bool exif;   // whether the format holds the Exif block
     bool turns;  // whether the reader turns the pixels by the Exif orientation
+    bool iptc;   // whether the format holds the IPTC record
   };
   const QByteArray icc = [] {
     QFile f("/usr/share/color/icc/ghostscript/srgb.icc");
@@ -97,8 +98,8 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
   ASSERT_FALSE(icc.isEmpty());
   const QByteArray xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>";
   const TIEBitmap src = sampleFor(8, 3, 40, 24);
-  for (const Case c : {Case{ioJPEG, true, true}, Case{ioPNG, true, true}, Case{ioWEBP, true, true},
-                       Case{ioHEIF, true, false}, Case{ioTIFF, false, false}}) {
+  for (const Case c : {Case{ioJPEG, true, true, true}, Case{ioPNG, true, true, false}, Case{ioWEBP, true, true, false},
+                       Case{ioHEIF, true, false, false}, Case{ioTIFF, false, false, true}}) {
     const TCodec* codec = FindCodec(c.fileType);
     ASSERT_TRUE(codec && codec->Write);
     SCOPED_TRACE(codec->Name.toStdString());
@@ -106,6 +107,10 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
     wp.ICC_Profile = icc;
     wp.EXIF_Data = exifBlock(6);
     wp.XMP_Packet = xmp;
+    wp.IPTC_Data = QByteArray(
+        "\x1c\x02\x05\x00\x05Title\x1c\x02\x78\x00\x00\x1c\x02\x19\x00\x02"
+        "ab",
+        22);  // odd size
     const QByteArray file = SaveImageData(c.fileType, src, wp);
     TIEBitmap back;
     TIOParams rp, hp;
@@ -114,6 +119,7 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
     EXPECT_EQ(rp.ICC_Profile, icc);
     EXPECT_EQ(rp.XMP_Packet, xmp);
     EXPECT_EQ(hp.XMP_Packet, xmp);
+    EXPECT_EQ(rp.IPTC_Data, c.iptc ? wp.IPTC_Data : QByteArray());
     EXPECT_EQ(back.Width(), c.turns ? 24 : 40);
     EXPECT_EQ(hp.Width, back.Width());
     if (c.exif) {
@@ -135,6 +141,7 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
     EXPECT_EQ(ap.ICC_Profile, icc);
     EXPECT_EQ(ap.EXIF_Data, rp.EXIF_Data);
     EXPECT_EQ(ap.XMP_Packet, xmp);
+    EXPECT_EQ(ap.IPTC_Data, rp.IPTC_Data);
   }
   // From a JPEG into the other formats, as Save As does.
   TIEBitmap fromJpeg;
