@@ -104,7 +104,7 @@ class QtServices : public Services {
   void printPreview(const PrintPreviewRequest& request) override;
   void printFiles(const QStringList& fileNames, const QString& taskName) override;
   void pause(int milliseconds) override;
-  QByteArray screenColourProfile() override;
+  QByteArray screenColourProfile(const QScreen* screen = nullptr) override;
 
  private:
   int lastFilterIndex_ = 0;
