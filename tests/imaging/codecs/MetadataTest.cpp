@@ -143,6 +143,34 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
     EXPECT_EQ(ap.XMP_Packet, xmp);
     EXPECT_EQ(ap.IPTC_Data, rp.IPTC_Data);
   }
+  // An animation is turned upright frame by frame, the same as a still picture.
+  {
+    const TCodec* webp = FindCodec(ioWEBP);
+    std::vector<TIEFrame> frames(2);
+    for (TIEFrame& f : frames) {
+      f.Bitmap = src;
+      f.Params = depthParams(8, 3);
+      f.Params.EXIF_Data = exifBlock(6);
+      f.Params.XMP_Packet = xmp;
+    }
+    frames[1].Bitmap.FillRect(QRect(0, 0, 8, 8), RGBColor(0, 255, 0));
+    const QByteArray file = webp->WriteAll(frames);
+    const std::vector<TIEFrame> back = webp->ReadAll(TIESource(file));
+    ASSERT_EQ(back.size(), 2u);
+    for (const TIEFrame& f : back) {
+      EXPECT_EQ(f.Bitmap.Width(), 24);
+      EXPECT_EQ(f.Params.Width, 24);
+      EXPECT_EQ(orientationOf(f.Params.EXIF_Data), 1);
+      EXPECT_EQ(f.Params.XMP_Packet, xmp);
+    }
+    TIEBitmap second;
+    TIOParams sp, hp;
+    sp.ImageIndex = 1;
+    LoadImageData(file, second, sp);
+    EXPECT_EQ(second.Width(), 24);
+    webp->ReadHeader(file, hp);
+    EXPECT_EQ(hp.Width, 24);
+  }
   // From a JPEG into the other formats, as Save As does.
   TIEBitmap fromJpeg;
   TIOParams jp;

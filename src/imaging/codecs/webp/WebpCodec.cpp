@@ -187,19 +187,18 @@ void readWebpHeader(const QByteArray& data, TIOParams& p) {
   fillParams(f, p);
   const TWebpMeta m = metaOf(data);
   setMeta(m, p);
-  if (!f.has_animation) {
-    if (exifOrientation(m.exif) >= 5) std::swap(p.Width, p.Height);  // read upright
-    p.OriginalWidth = p.Width;
-    p.OriginalHeight = p.Height;
-    return;
+  if (f.has_animation) {
+    const WebPData d = webpData(data);
+    WebPDemuxer* dm = WebPDemux(&d);
+    if (!dm) fail(kFmt, "the animation is corrupt or truncated");
+    p.ImageCount = int(WebPDemuxGetI(dm, WEBP_FF_FRAME_COUNT));
+    p.Width = int(WebPDemuxGetI(dm, WEBP_FF_CANVAS_WIDTH));
+    p.Height = int(WebPDemuxGetI(dm, WEBP_FF_CANVAS_HEIGHT));
+    WebPDemuxDelete(dm);
   }
-  const WebPData d = webpData(data);
-  WebPDemuxer* dm = WebPDemux(&d);
-  if (!dm) fail(kFmt, "the animation is corrupt or truncated");
-  p.ImageCount = int(WebPDemuxGetI(dm, WEBP_FF_FRAME_COUNT));
-  p.Width = p.OriginalWidth = int(WebPDemuxGetI(dm, WEBP_FF_CANVAS_WIDTH));
-  p.Height = p.OriginalHeight = int(WebPDemuxGetI(dm, WEBP_FF_CANVAS_HEIGHT));
-  WebPDemuxDelete(dm);
+  if (exifOrientation(m.exif) >= 5) std::swap(p.Width, p.Height);  // read upright
+  p.OriginalWidth = p.Width;
+  p.OriginalHeight = p.Height;
 }
 
 void readWebp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
@@ -212,16 +211,18 @@ void readWebp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   std::vector<TIEFrame> frames = decodeAnimation(data, index);
   if (int(frames.size()) <= index) fail(kFmt, QString("the file has no image %1").arg(index));
   bmp = std::move(frames[std::size_t(index)].Bitmap);
+  const TWebpMeta m = metaOf(data);
+  applyOrientation(bmp, exifOrientation(m.exif));
   const TIOParams& fp = frames[std::size_t(index)].Params;
   p.FileType = ioWEBP;
-  p.Width = p.OriginalWidth = fp.Width;
-  p.Height = p.OriginalHeight = fp.Height;
+  p.Width = p.OriginalWidth = bmp.Width();
+  p.Height = p.OriginalHeight = bmp.Height();
   p.ImageCount = fp.ImageCount;
   p.ImageIndex = index;
   p.GIF_DelayTime = fp.GIF_DelayTime;
   p.BitsPerSample = fp.BitsPerSample;
   p.SamplesPerPixel = fp.SamplesPerPixel;
-  setMeta(metaOf(data), p);
+  setMeta(m, p);
 }
 
 std::vector<TIEFrame> readAllWebp(const QByteArray& data) {
@@ -229,7 +230,13 @@ std::vector<TIEFrame> readAllWebp(const QByteArray& data) {
   if (f.has_animation) {
     std::vector<TIEFrame> frames = decodeAnimation(data, -1);
     const TWebpMeta m = metaOf(data);
-    for (TIEFrame& frame : frames) setMeta(m, frame.Params);
+    const int orientation = exifOrientation(m.exif);
+    for (TIEFrame& frame : frames) {
+      applyOrientation(frame.Bitmap, orientation);
+      frame.Params.Width = frame.Params.OriginalWidth = frame.Bitmap.Width();
+      frame.Params.Height = frame.Params.OriginalHeight = frame.Bitmap.Height();
+      setMeta(m, frame.Params);
+    }
     return frames;
   }
   std::vector<TIEFrame> one(1);
