@@ -19,6 +19,7 @@ class QAction;
 class QFont;
 class QGroupBox;
 class QMimeData;
+class QScreen;
 class QToolButton;
 
 namespace ie {
@@ -191,8 +192,13 @@ class TForm1 : public QMainWindow {
   // Sets the borders of Splitter1 from ColumnWidths of the window's width.
   void ArrangeColumns();
   // Shows the view's picture in the screen's colours where the desktop gives the screen's profile
-  // (one transform for all views, its conversions cached; the profile asked again for each page).
+  // (one transform for all views and the frame strip, its conversions cached; the profile of the
+  // window's screen, asked again for each page).
   void applyScreenProfile(ie::TImageView& view);
+  // The window moved to another screen: that screen's profile for every view and the frame strip.
+  void ScreenChanged(QScreen* screen);
+  // Follows the window's screen (once the window exists; called again it does nothing).
+  void followScreen();
   const ie::TDisplayTransform* DisplayTransform() const { return displayTransform_.get(); }
 
   // ---- layer files (Form1_LayerFiles.cpp) ----

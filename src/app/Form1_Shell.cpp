@@ -495,6 +495,7 @@ bool TForm1::event(QEvent* e) {
 
 void TForm1::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
+  followScreen();
   if (!columnsArranged_) {
     columnsArranged_ = true;
     ArrangeColumns();

@@ -156,7 +156,7 @@ std::vector<ie::TIEFrame> LoadAllInputs(const QString& name) {
     std::vector<ie::TIEFrame> frames = c->ReadAll(ie::TIESource(data));
     for (ie::TIEFrame& f : frames) {
       f.Params.FileType = c->FileType;
-      if (c->FileType == ie::ioJPEG || c->FileType == ie::ioTIFF) ie::ConvertCmykAfterRead(f.Bitmap, f.Params);
+      if (ie::ReadsCmykThroughProfile(c->FileType)) ie::ConvertCmykAfterRead(f.Bitmap, f.Params);
     }
     return frames;
   }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPageSize>
 #include <QPrinter>
+#include <QScreen>
 #include <algorithm>
 #include <stdexcept>
 
@@ -243,6 +244,13 @@ int FakeServices::showModal(QDialog& dialog) {
   const int r = script(dialog);
   dialog.hide();
   return r;
+}
+
+QByteArray FakeServices::screenColourProfile(const QScreen* screen) {
+  const QString name = screen ? screen->name() : QString();
+  screensAsked.push_back(name);
+  const auto it = screenProfiles.find(name);
+  return it != screenProfiles.end() ? it->second : screenProfile;
 }
 
 }  // namespace daubery

@@ -4,6 +4,7 @@
 // nullopt). Folders point into a directory given to the fake.
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -53,8 +54,11 @@ class FakeServices : public Services {
   // "messageDlg:<text>", "openPictureDialog:<title>", "clearClipboard".
   std::vector<QString> calls;
   std::vector<Notification> notifications;
-  // What screenColourProfile answers: the profile of a made-up screen, empty for none.
+  // What screenColourProfile answers: the profile of a made-up screen, empty for none; for a
+  // screen named in screenProfiles, its entry. screensAsked: the name of each screen asked for.
   QByteArray screenProfile;
+  std::map<QString, QByteArray> screenProfiles;
+  std::vector<QString> screensAsked;
   std::vector<PictureDialogOptions> openOptions;  // every open dialog, single and multi
   std::vector<PictureDialogOptions> saveOptions;
   std::vector<TaskDialogOptions> taskOptions;
@@ -111,7 +115,7 @@ class FakeServices : public Services {
   void printPreview(const PrintPreviewRequest& request) override;
   void printFiles(const std::vector<StoredImage>& pictures, const QString& taskName) override;
   void pause(int milliseconds) override;
-  QByteArray screenColourProfile() override { return screenProfile; }
+  QByteArray screenColourProfile(const QScreen* screen = nullptr) override;
   int showModal(QDialog& dialog) override;
 
  private:

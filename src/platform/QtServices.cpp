@@ -402,7 +402,7 @@ bool QtServices::notificationServiceAvailable() const {
   return activatable.isValid() && activatable.value().contains(kNotifyService);
 }
 
-QByteArray QtServices::screenColourProfile() { return desktopScreenProfile(); }
+QByteArray QtServices::screenColourProfile(const QScreen* screen) { return desktopScreenProfile(screen); }
 
 void QtServices::notify(const Notification& n) {
   const bool isError = n.name.contains(QLatin1String("Error"), Qt::CaseInsensitive);

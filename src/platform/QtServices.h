@@ -109,7 +109,7 @@ class QtServices : public Services {
   void printPreview(const PrintPreviewRequest& request) override;
   void printFiles(const std::vector<StoredImage>& pictures, const QString& taskName) override;
   void pause(int milliseconds) override;
-  QByteArray screenColourProfile() override;
+  QByteArray screenColourProfile(const QScreen* screen = nullptr) override;
 
  private:
   int lastFilterIndex_ = 0;

@@ -9,6 +9,9 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
+#include <QScreen>
+#include <algorithm>
 
 #ifdef DAUBERY_HAVE_XCB
 #include <xcb/xcb.h>
@@ -41,9 +44,22 @@ QList<QDBusObjectPath> paths(const QVariant& v) {
   return out;
 }
 
+// colord's a{ss} metadata of a device.
+QMap<QString, QString> metadata(const QVariant& v) {
+  QMap<QString, QString> out;
+  if (v.canConvert<QDBusArgument>()) {
+    const QDBusArgument arg = v.value<QDBusArgument>();
+    arg >> out;
+  } else {
+    const QVariantMap m = v.toMap();
+    for (auto it = m.begin(); it != m.end(); ++it) out.insert(it.key(), it.value().toString());
+  }
+  return out;
+}
+
 }  // namespace
 
-QByteArray screenProfileFromColord(QDBusConnection bus) {
+QByteArray screenProfileFromColord(QDBusConnection bus, const QString& output) {
   if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kColord).value()) return {};
   QDBusInterface manager(kColord, QStringLiteral("/org/freedesktop/ColorManager"), kColord, bus);
   if (!manager.isValid()) return {};
@@ -51,10 +67,21 @@ QByteArray screenProfileFromColord(QDBusConnection bus) {
   const QDBusReply<QList<QDBusObjectPath>> devices =
       manager.call(QStringLiteral("GetDevicesByKind"), QStringLiteral("display"));
   if (!devices.isValid()) return {};
-  for (const QDBusObjectPath& device : devices.value()) {
+  const QString kDevice = QStringLiteral("org.freedesktop.ColorManager.Device");
+  // The device of the output, where one names it; else every display in turn.
+  QList<QDBusObjectPath> candidates = devices.value();
+  if (!output.isEmpty()) {
+    for (const QDBusObjectPath& device : devices.value()) {
+      if (metadata(property(bus, device.path(), kDevice, QStringLiteral("Metadata")))
+              .value(QStringLiteral("XRANDR_name")) == output) {
+        candidates = {device};
+        break;
+      }
+    }
+  }
+  for (const QDBusObjectPath& device : candidates) {
     // The device's profiles, the default one first.
-    const QList<QDBusObjectPath> profiles = paths(property(
-        bus, device.path(), QStringLiteral("org.freedesktop.ColorManager.Device"), QStringLiteral("Profiles")));
+    const QList<QDBusObjectPath> profiles = paths(property(bus, device.path(), kDevice, QStringLiteral("Profiles")));
     if (profiles.isEmpty()) continue;
     const QString file = property(bus, profiles.first().path(), QStringLiteral("org.freedesktop.ColorManager.Profile"),
                                   QStringLiteral("Filename"))
@@ -65,16 +92,15 @@ QByteArray screenProfileFromColord(QDBusConnection bus) {
   return {};
 }
 
-QByteArray screenProfileFromX11() {
+QByteArray screenProfileFromX11(xcb_connection_t* c, int screenNumber) {
 #ifdef DAUBERY_HAVE_XCB
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection()) return {};
-  xcb_connection_t* c = x11->connection();
+  if (!c || screenNumber < 0 || xcb_connection_has_error(c)) return {};
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (!screen) return {};
-  static const char kName[] = "_ICC_PROFILE";
+  const QByteArray name =
+      screenNumber == 0 ? QByteArray("_ICC_PROFILE") : "_ICC_PROFILE_" + QByteArray::number(screenNumber);
   xcb_intern_atom_reply_t* a =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(kName)), kName), nullptr);
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
   const xcb_atom_t atom = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
   std::free(a);
   if (atom == XCB_ATOM_NONE) return {};
@@ -87,13 +113,31 @@ QByteArray screenProfileFromX11() {
   std::free(r);
   return icc;
 #else
+  (void)c;
+  (void)screenNumber;
   return {};
 #endif
 }
 
-QByteArray desktopScreenProfile() {
-  QByteArray icc = screenProfileFromColord();
-  if (icc.isEmpty()) icc = screenProfileFromX11();
+QByteArray screenProfileFromX11(int screen) {
+#ifdef DAUBERY_HAVE_XCB
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return {};
+  return screenProfileFromX11(x11->connection(), screen);
+#else
+  (void)screen;
+  return {};
+#endif
+}
+
+QByteArray desktopScreenProfile(const QScreen* screen) {
+  if (!screen && qGuiApp) screen = QGuiApplication::primaryScreen();
+  QByteArray icc = screenProfileFromColord(QDBusConnection::systemBus(), screen ? screen->name() : QString());
+  if (icc.isEmpty()) {
+    // The X11 screens are numbered as the application lists them, the primary first.
+    const int n = screen && qGuiApp ? int(QGuiApplication::screens().indexOf(const_cast<QScreen*>(screen))) : 0;
+    icc = screenProfileFromX11(std::max(0, n));
+  }
   return icc;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ImagePrinting.h"
 
 class QDialog;
+class QScreen;
 
 namespace daubery {
 
@@ -236,9 +237,13 @@ class Services {
   // closing it otherwise gives what the dialog was left with, 0 when nothing).
   virtual int showModal(QDialog& dialog);
 
-  // The colour profile (ICC) of the screen the window is on, where the desktop offers one (colord,
-  // or the X11 _ICC_PROFILE property); empty otherwise, and the picture is shown as it is.
-  virtual QByteArray screenColourProfile() { return {}; }
+  // The colour profile (ICC) of the screen (the primary one when none is given), where the
+  // desktop offers one (colord, or the X11 _ICC_PROFILE properties); empty otherwise, and the
+  // picture is shown as it is.
+  virtual QByteArray screenColourProfile(const QScreen* screen = nullptr) {
+    (void)screen;
+    return {};
+  }
 };
 
 }  // namespace daubery

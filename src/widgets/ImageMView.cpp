@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "imaging/codecs/Codec.h"
+#include "imaging/core/ColourProfiles.h"
 #include "imaging/core/Parallel.h"
 
 namespace ie {
@@ -846,6 +847,12 @@ void TImageMView::paintEvent(QPaintEvent* e) {
   p.fillRect(clip, resolve(background_));
   const int n = ImageCount();
   if (n == 0) return;
+  // The screen's profile changed since the pixmaps were made: every frame is made again.
+  if (const QByteArray screen = displayTransform_ ? displayTransform_->ScreenProfile() : QByteArray();
+      screen != shownScreenProfile_) {
+    shownScreenProfile_ = screen;
+    for (auto& f : frames_) f->pixmapStale = true;
+  }
 
   const QPalette& pal = palette();
   const QFontMetrics fm = fontMetrics();
@@ -907,22 +914,35 @@ void TImageMView::paintEvent(QPaintEvent* e) {
   }
 }
 
+void TImageMView::SetDisplayTransform(std::shared_ptr<const TDisplayTransform> t) {
+  displayTransform_ = std::move(t);
+  shownScreenProfile_ = displayTransform_ ? displayTransform_->ScreenProfile() : QByteArray();
+  for (auto& f : frames_) f->pixmapStale = true;
+  viewport()->update();
+}
+
 void TImageMView::paintThumbnail(QPainter& p, Frame& f, const QRect& tr) {
   if (softShadow_) {
     const QImage& sh = shadowImage(tr.size());
     p.drawImage(tr.topLeft() + QPoint(kShadowOffset - kShadow, kShadowOffset - kShadow), sh);
   }
   if (f.pixmapStale) {
-    if (f.thumb.hasAlphaChannel()) {
+    // In the screen's colours where the screen has a profile, from the frame's own profile.
+    QImage shown = f.thumb;
+    if (displayTransform_ && displayTransform_->Active()) {
+      shown = shown.convertToFormat(shown.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+      displayTransform_->Apply(shown, f.params.ICC_Profile);
+    }
+    if (shown.hasAlphaChannel()) {
       // transparent parts over a checkerboard
-      QImage comp(f.thumb.size(), QImage::Format_RGB32);
+      QImage comp(shown.size(), QImage::Format_RGB32);
       QPainter cp(&comp);
       cp.fillRect(comp.rect(), checkerBrush());
-      cp.drawImage(0, 0, f.thumb);
+      cp.drawImage(0, 0, shown);
       cp.end();
       f.pixmap = QPixmap::fromImage(comp);
     } else {
-      f.pixmap = QPixmap::fromImage(f.thumb);
+      f.pixmap = QPixmap::fromImage(shown);
     }
     f.pixmapStale = false;
   }

@@ -32,6 +32,7 @@
 namespace ie {
 
 class TImageMView;
+class TDisplayTransform;
 
 // Signature of the file loader the program installs: fills the bitmap and the parameters from
 // the file or throws (std::exception with a message) on failure.
@@ -143,6 +144,11 @@ class TImageMView : public QAbstractScrollArea {
   const TIEMultiBitmap& IEMBitmap() const { return mbitmap_; }
 
   // ---- look
+  // The conversion of the thumbnails to the screen's colours, shared with the document views
+  // (none: shown as they are). A change of its screen profile shows at the next paint.
+  void SetDisplayTransform(std::shared_ptr<const TDisplayTransform> t);
+  const TDisplayTransform* DisplayTransform() const { return displayTransform_.get(); }
+
   int ThumbWidth() const { return thumbWidth_; }
   int ThumbHeight() const { return thumbHeight_; }
   void SetThumbWidth(int w);  // rebuilds the thumbnails
@@ -253,6 +259,8 @@ class TImageMView : public QAbstractScrollArea {
   // accessible interfaces of the frames handed out so far, by frame
   std::unordered_map<const Frame*, unsigned> accItems_;
 
+  std::shared_ptr<const TDisplayTransform> displayTransform_;
+  QByteArray shownScreenProfile_;  // the screen profile the pixmaps were made for
   int thumbWidth_ = 125;
   int thumbHeight_ = 100;
   int gridWidth_ = 1;

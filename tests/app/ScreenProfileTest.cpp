@@ -3,8 +3,13 @@
 // document's pixels never change, and the conversion is built once for all pages.
 #include <lcms2.h>
 
+#include <QScreen>
+#include <QWindow>
+
 #include "AppFixture.h"
+#include "app/Form1Frames.h"
 #include "imaging/core/ColourProfiles.h"
+#include "widgets/ImageMView.h"
 
 namespace daubery::test {
 
@@ -32,9 +37,52 @@ QRgb shownCentre(ie::TImageView* v) {
   return shot.pixel(shot.width() / 2, shot.height() / 2);
 }
 
+QRgb shownThumbnailCentre(ie::TImageMView* strip) {
+  strip->viewport()->repaint();
+  const QImage shot = strip->viewport()->grab().toImage();
+  return shot.pixel(strip->ThumbnailRect(0).center());
+}
+
 }  // namespace
 
 class ScreenProfileTest : public AppTest {};
+
+// The profile is the one of the window's screen; when the window moves to another screen, the
+// views and the frame strip show the picture in that screen's colours.
+TEST_F(ScreenProfileTest, ViewsAndFrameStripFollowTheWindowsScreen) {
+  QWindow* window = form->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QScreen* screen = window->screen();
+  ASSERT_NE(screen, nullptr);
+  form->OpenFiles({writeImage("red.png", 40, 30, QColor(255, 0, 0))});
+  ie::TImageMView* strip = form->Frames().ImageMView1;
+  ASSERT_GT(strip->ImageCount(), 0);
+  QApplication::processEvents();
+  ASSERT_FALSE(fake->screensAsked.empty());
+  EXPECT_EQ(fake->screensAsked.back(), screen->name());
+  EXPECT_EQ(shownCentre(view()) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(shownThumbnailCentre(strip) & 0xFFFFFF, 0xFF0000u);
+
+  struct Case {
+    bool screenHasProfile;
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.screenHasProfile);
+    fake->screenProfiles[screen->name()] = c.screenHasProfile ? swappedScreenProfile() : QByteArray();
+    fake->screensAsked.clear();
+    emit window->screenChanged(screen);
+    EXPECT_EQ(fake->screensAsked, std::vector<QString>{screen->name()});
+    view()->viewport()->repaint();
+    for (const QRgb shown : {shownCentre(view()), shownThumbnailCentre(strip)}) {
+      if (c.screenHasProfile) {
+        EXPECT_GT(qGreen(shown), 200) << std::hex << shown;  // the screen's green shows red
+        EXPECT_LT(qRed(shown), 60) << std::hex << shown;
+      } else {
+        EXPECT_EQ(shown & 0xFFFFFF, 0xFF0000u) << std::hex << shown;
+      }
+    }
+  }
+}
 
 TEST_F(ScreenProfileTest, TheViewShowsThePictureInTheScreensColours) {
   struct Case {

@@ -609,3 +609,70 @@ QByteArray profileForLayout(const TIOParams& p, TLayout layout) {
 }
 
 }  // namespace ie::codec
+
+namespace ie::codec {
+
+namespace {
+// The entries of the first directory of an Exif block, read with its byte order.
+struct TExifDirectory {
+  std::uint8_t* p = nullptr;
+  std::size_t size = 0;
+  bool le = false;
+  std::size_t ifd = 0;
+  unsigned count = 0;
+  bool ok = false;
+  explicit TExifDirectory(QByteArray& t) {
+    if (t.size() < 8) return;
+    p = reinterpret_cast<std::uint8_t*>(t.data());
+    size = std::size_t(t.size());
+    le = p[0] == 'I' && p[1] == 'I';
+    if (!le && !(p[0] == 'M' && p[1] == 'M')) return;
+    if (u16(2) != 42) return;
+    ifd = u32(4);
+    if (ifd < 8 || ifd > size || size - ifd < 2) return;
+    count = u16(ifd);
+    ok = true;
+  }
+  unsigned u16(std::size_t at) const { return le ? p[at] | (p[at + 1] << 8) : (p[at] << 8) | p[at + 1]; }
+  std::uint32_t u32(std::size_t at) const {
+    return le ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (std::uint32_t(p[at + 3]) << 24)
+              : (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
+  }
+  std::size_t entry(unsigned i) const { return ifd + 2 + std::size_t(i) * 12; }
+  std::size_t next() const { return entry(count); }
+};
+}  // namespace
+
+QByteArray exifWithoutHead(const QByteArray& block) {
+  return block.startsWith(QByteArray("Exif\0\0", 6)) ? block.mid(6) : block;
+}
+
+int exifOrientation(const QByteArray& tiff) {
+  QByteArray t = tiff;
+  const TExifDirectory d(t);
+  if (!d.ok) return 1;
+  for (unsigned i = 0; i < d.count && d.entry(i) + 12 <= d.size; ++i) {
+    const std::size_t e = d.entry(i);
+    if (d.u16(e) == 0x0112 && d.u16(e + 2) == 3) {
+      const unsigned v = d.u16(e + 8);
+      return v >= 1 && v <= 8 ? int(v) : 1;
+    }
+  }
+  return 1;
+}
+
+QByteArray keptExif(QByteArray t) {
+  const TExifDirectory d(t);
+  if (!d.ok || d.next() + 4 > d.size) return {};
+  for (unsigned i = 0; i < d.count; ++i) {
+    const std::size_t e = d.entry(i);
+    if (d.u16(e) == 0x0112 && d.u16(e + 2) == 3) {
+      d.p[e + 8] = d.le ? 1 : 0;
+      d.p[e + 9] = d.le ? 0 : 1;
+    }
+  }
+  std::memset(d.p + d.next(), 0, 4);  // no IFD1: no thumbnail
+  return t;
+}
+
+}  // namespace ie::codec

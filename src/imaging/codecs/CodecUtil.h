@@ -200,4 +200,15 @@ void applyOrientation(TIEBitmap& bmp, int orientation);
 using TReserveSpace = int (*)(int fd, off_t offset, off_t length);
 TReserveSpace SetReserveSpaceForTests(TReserveSpace f);
 
+// Exif blocks: the TIFF structure of the camera metadata (byte order, 42, first directory), as
+// the JPEG, PNG, WebP and HEIF files hold it and TIOParams::EXIF_Data keeps it.
+// The block without a leading "Exif\0\0" (some writers put it before the TIFF structure).
+QByteArray exifWithoutHead(const QByteArray& block);
+// The orientation (1..8) of the first directory; 1 when absent or unreadable.
+int exifOrientation(const QByteArray& tiff);
+// The block as it is kept with a picture whose pixels the reader turned upright: the
+// orientation set to 1 and the thumbnail's directory unlinked (it would no longer show the
+// picture after edits). Empty when the block is not a readable TIFF structure.
+QByteArray keptExif(QByteArray tiff);
+
 }  // namespace ie::codec

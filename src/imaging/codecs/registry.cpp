@@ -397,9 +397,9 @@ const TCodec* DetectCodec(const QByteArray& head) {
 }
 
 namespace {
-// CMYK JPEG and TIFF pictures become RGB through their profile (ColourProfiles.h).
+// CMYK JPEG, TIFF and PSD pictures become RGB through their profile (ColourProfiles.h).
 void convertCmyk(TIEBitmap& b, TIOParams& p) {
-  if (p.FileType == ioJPEG || p.FileType == ioTIFF) ConvertCmykAfterRead(b, p);
+  if (ReadsCmykThroughProfile(p.FileType)) ConvertCmykAfterRead(b, p);
 }
 }  // namespace
 
@@ -552,8 +552,7 @@ void LoadImagePreview(const QString& fileName, int maxW, int maxH, TIEBitmap& bm
   p.FileType = c.FileType;
   p.FileName = fileName;
   // The preview's pixels as the page will show them; the parameters keep telling the file's depth.
-  if ((c.FileType == ioJPEG || c.FileType == ioTIFF) && !p.CMYK_Keep && b.PixelFormat() == ieCMYK)
-    b = CmykToRgb(b, p.ICC_Profile);
+  if (ReadsCmykThroughProfile(c.FileType) && !p.CMYK_Keep && b.PixelFormat() == ieCMYK) b = CmykToRgb(b, p.ICC_Profile);
   bmp = reducedForPreview(std::move(b), maxW, maxH);
   params = p;
 }

@@ -91,6 +91,8 @@ TIEBitmap CmykToRgb(const TIEBitmap& cmyk, const QByteArray& profile) {
   return rgb;
 }
 
+bool ReadsCmykThroughProfile(int fileType) { return fileType == ioJPEG || fileType == ioTIFF || fileType == ioPSD; }
+
 void ConvertCmykAfterRead(TIEBitmap& bmp, TIOParams& params) {
   if (params.CMYK_Keep || bmp.PixelFormat() != ieCMYK) return;
   bmp = CmykToRgb(bmp, params.ICC_Profile);

@@ -25,7 +25,11 @@ bool IsUsableProfile(const QByteArray& icc, const char* space);
 // The alpha channel is kept.
 TIEBitmap CmykToRgb(const TIEBitmap& cmyk, const QByteArray& profile);
 
-// What the JPEG and TIFF readers give for CMYK pixels: unless params.CMYK_Keep is set, the
+// Whether the readers of this file type give CMYK pixels that become RGB through a profile
+// (JPEG, TIFF and PSD).
+bool ReadsCmykThroughProfile(int fileType);
+
+// What the JPEG, TIFF and PSD readers give for CMYK pixels: unless params.CMYK_Keep is set, the
 // bitmap becomes RGB through the file's profile (CmykToRgb) and params say so (three samples,
 // or four with alpha, and no profile: the pixels are sRGB now).
 void ConvertCmykAfterRead(TIEBitmap& bmp, TIOParams& params);

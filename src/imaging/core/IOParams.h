@@ -54,11 +54,15 @@ struct TIOParams {
   // write it again where it fits the written colour model (an RGB profile to RGB and palette
   // files, a grey one to grey files).
   QByteArray ICC_Profile;
-  // Camera and editing metadata, kept with the page and written back by the JPEG writer: the
-  // Exif block (its TIFF structure, without the "Exif" header), with the orientation set to 1
-  // once the reader has turned the pixels upright and without its thumbnail; and the XMP packet.
+  // Camera and editing metadata, kept with the page and written back by the writers of formats
+  // that hold them (Exif: JPEG, PNG, WebP, HEIF; XMP: those and TIFF): the Exif block (its TIFF
+  // structure, without the "Exif" header), with the orientation set to 1 once the reader has
+  // turned the pixels upright and without its thumbnail; and the XMP packet.
   QByteArray EXIF_Data;
   QByteArray XMP_Packet;
+  // The IPTC record (IPTC-IIM data sets), kept from JPEG (Photoshop's APP13 resource 1028) and
+  // TIFF (tag 33723) and written back by those writers.
+  QByteArray IPTC_Data;
   // The text chunks of a PNG file (keyword, text), written back by the PNG writer.
   std::vector<std::pair<QString, QString>> PNG_Text;
   // Damaged data (an image cut short, missing rows): refused unless AllowPartial is set; a

@@ -124,3 +124,50 @@ TEST(CmykProfile, AnUnusableEmbeddedProfileFallsBackToTheStandardOne) {
   withAlpha.SetAlpha(3, 2, 17);
   EXPECT_EQ(CmykToRgb(withAlpha, {}).Alpha(3, 2), 17);
 }
+
+// PSD keeps its profile among the image resources (id 1039) and stores 255 - ink per plane.
+TEST(CmykProfile, PsdReadThroughItsResourceProfileOrTheStandardOne) {
+  const QByteArray standard = StandardCmykProfile();
+  ASSERT_FALSE(standard.isEmpty());
+  const QByteArray embedded = fileBytes("/usr/share/color/icc/ghostscript/ps_cmyk.icc");
+  ASSERT_TRUE(IsUsableProfile(embedded, "CMYK"));
+  const TIEBitmap src = inks();
+  std::vector<std::vector<std::uint16_t>> planes(4);
+  for (int c = 0; c < 4; ++c)
+    for (int y = 0; y < src.Height(); ++y)
+      for (int x = 0; x < src.Width(); ++x)
+        planes[std::size_t(c)].push_back(std::uint16_t(255 - src.Scanline(y)[4 * x + c]));
+  // Another resource before the profile (odd size, padded) must be stepped over.
+  const QByteArray other = test::psdResource(1005, QByteArray(7, 'x'));
+  struct Case {
+    QByteArray resources;
+    QByteArray profile;  // what the conversion must go through
+  };
+  for (const Case& c : {Case{other + test::psdResource(1039, embedded), embedded}, Case{other, standard},
+                        Case{test::psdResource(1039, "not a profile"), standard}}) {
+    SCOPED_TRACE(c.profile == embedded ? "embedded" : "standard");
+    for (bool rle : {false, true}) {
+      const QByteArray file = test::psdFile(src.Width(), src.Height(), 8, 4, planes, rle, {}, c.resources);
+      TIEBitmap kept, read;
+      TIOParams kp, rp;
+      kp.CMYK_Keep = true;
+      LoadImageData(file, kept, kp);
+      ASSERT_EQ(kept.PixelFormat(), ieCMYK);
+      EXPECT_EQ(maxDifference(kept, src), 0);
+      LoadImageData(file, read, rp);
+      ASSERT_EQ(read.PixelFormat(), ie24RGB);
+      EXPECT_EQ(rp.SamplesPerPixel, 3);
+      EXPECT_TRUE(rp.ICC_Profile.isEmpty());
+      EXPECT_LE(maxDifference(read, reference(src, c.profile)), 1);
+      EXPECT_GT(maxDifference(read, reference(src, c.profile == embedded ? standard : embedded)), 4);
+    }
+  }
+  // An RGB document keeps its profile for the view and the writers.
+  const QByteArray srgb = fileBytes("/usr/share/color/icc/ghostscript/srgb.icc");
+  TIEBitmap b;
+  TIOParams p;
+  LoadImageData(test::psdFile(2, 2, 8, 3, std::vector<std::vector<std::uint16_t>>(3, std::vector<std::uint16_t>(4, 9)),
+                              true, {}, test::psdResource(1039, srgb)),
+                b, p);
+  EXPECT_EQ(p.ICC_Profile, srgb);
+}

@@ -1,6 +1,10 @@
-// Metadata kept: through JPEG the Exif block and the XMP packet are written back (the orientation
-// 1 once the pixels are turned, the thumbnail left out); through PNG the text chunks.
+// Metadata kept: the Exif block and the XMP packet are written back by every writer whose format
+// holds them (the orientation 1 once the pixels are turned, the thumbnail left out); through PNG
+// the text chunks.
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <algorithm>
 
 #include "TestImages.h"
 
@@ -31,6 +35,14 @@ QByteArray exifBlock(int orientation) {
   u16(0x0103), u16(3), u32(1), u16(6), u16(0);  // compression: JPEG thumbnail
   u32(0);
   return t;
+}
+
+TIOParams wp0(const QByteArray& icc, const QByteArray& xmp) {
+  TIOParams p = depthParams(8, 3);
+  p.ICC_Profile = icc;
+  p.EXIF_Data = exifBlock(8);
+  p.XMP_Packet = xmp;
+  return p;
 }
 
 quint16 orientationOf(const QByteArray& t) { return quint16(quint8(t[18]) | (quint8(t[19]) << 8)); }
@@ -67,6 +79,110 @@ TEST(JpegMetadata, ExifAndXmpAreKeptTheOrientationResetAndTheThumbnailDropped) {
   TIOParams hp;
   LoadImageInfo(TIESource(SaveImageData(ioJPEG, back, rp)), hp);
   EXPECT_EQ(hp.EXIF_Data, rp.EXIF_Data);
+}
+
+// Beside the colour profile, through each writer that holds the metadata: the Exif block (eXIf
+// in PNG, the EXIF chunk in WebP, an Exif item in HEIF) and the XMP packet (an iTXt chunk in PNG,
+// the "XMP " chunk in WebP, a mime item in HEIF, tag 700 in TIFF).
+TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
+  struct Case {
+    int fileType;
+    bool exif;   // whether the format holds the Exif block
+    bool turns;  // whether the reader turns the pixels by the Exif orientation
+    bool iptc;   // whether the format holds the IPTC record
+  };
+  const QByteArray icc = [] {
+    QFile f("/usr/share/color/icc/ghostscript/srgb.icc");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(icc.isEmpty());
+  const QByteArray xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>";
+  const TIEBitmap src = sampleFor(8, 3, 40, 24);
+  for (const Case c : {Case{ioJPEG, true, true, true}, Case{ioPNG, true, true, false}, Case{ioWEBP, true, true, false},
+                       Case{ioHEIF, true, false, false}, Case{ioTIFF, false, false, true}}) {
+    const TCodec* codec = FindCodec(c.fileType);
+    ASSERT_TRUE(codec && codec->Write);
+    SCOPED_TRACE(codec->Name.toStdString());
+    TIOParams wp = depthParams(8, 3);
+    wp.ICC_Profile = icc;
+    wp.EXIF_Data = exifBlock(6);
+    wp.XMP_Packet = xmp;
+    wp.IPTC_Data = QByteArray(
+        "\x1c\x02\x05\x00\x05Title\x1c\x02\x78\x00\x00\x1c\x02\x19\x00\x02"
+        "ab",
+        22);  // odd size
+    const QByteArray file = SaveImageData(c.fileType, src, wp);
+    TIEBitmap back;
+    TIOParams rp, hp;
+    LoadImageData(file, back, rp);
+    codec->ReadHeader(file, hp);
+    EXPECT_EQ(rp.ICC_Profile, icc);
+    EXPECT_EQ(rp.XMP_Packet, xmp);
+    EXPECT_EQ(hp.XMP_Packet, xmp);
+    EXPECT_EQ(rp.IPTC_Data, c.iptc ? wp.IPTC_Data : QByteArray());
+    EXPECT_EQ(back.Width(), c.turns ? 24 : 40);
+    EXPECT_EQ(hp.Width, back.Width());
+    if (c.exif) {
+      ASSERT_EQ(rp.EXIF_Data.size(), wp.EXIF_Data.size());
+      EXPECT_EQ(orientationOf(rp.EXIF_Data), 1);
+      EXPECT_EQ(nextIfdOf(rp.EXIF_Data), 0u);
+      EXPECT_EQ(rp.EXIF_Data.mid(30, 3), "Dby");
+      EXPECT_EQ(hp.EXIF_Data, rp.EXIF_Data);
+    } else {
+      EXPECT_TRUE(rp.EXIF_Data.isEmpty());
+    }
+    EXPECT_TRUE(
+        std::none_of(rp.PNG_Text.begin(), rp.PNG_Text.end(), [](const auto& t) { return t.first.startsWith("XML:"); }));
+    // Saved again from what was read: the same bytes of metadata, the picture not turned again.
+    TIEBitmap again;
+    TIOParams ap;
+    LoadImageData(SaveImageData(c.fileType, back, rp), again, ap);
+    EXPECT_EQ(again.Width(), back.Width());
+    EXPECT_EQ(ap.ICC_Profile, icc);
+    EXPECT_EQ(ap.EXIF_Data, rp.EXIF_Data);
+    EXPECT_EQ(ap.XMP_Packet, xmp);
+    EXPECT_EQ(ap.IPTC_Data, rp.IPTC_Data);
+  }
+  // An animation is turned upright frame by frame, the same as a still picture.
+  {
+    const TCodec* webp = FindCodec(ioWEBP);
+    std::vector<TIEFrame> frames(2);
+    for (TIEFrame& f : frames) {
+      f.Bitmap = src;
+      f.Params = depthParams(8, 3);
+      f.Params.EXIF_Data = exifBlock(6);
+      f.Params.XMP_Packet = xmp;
+    }
+    frames[1].Bitmap.FillRect(QRect(0, 0, 8, 8), RGBColor(0, 255, 0));
+    const QByteArray file = webp->WriteAll(frames);
+    const std::vector<TIEFrame> back = webp->ReadAll(TIESource(file));
+    ASSERT_EQ(back.size(), 2u);
+    for (const TIEFrame& f : back) {
+      EXPECT_EQ(f.Bitmap.Width(), 24);
+      EXPECT_EQ(f.Params.Width, 24);
+      EXPECT_EQ(orientationOf(f.Params.EXIF_Data), 1);
+      EXPECT_EQ(f.Params.XMP_Packet, xmp);
+    }
+    TIEBitmap second;
+    TIOParams sp, hp;
+    sp.ImageIndex = 1;
+    LoadImageData(file, second, sp);
+    EXPECT_EQ(second.Width(), 24);
+    webp->ReadHeader(file, hp);
+    EXPECT_EQ(hp.Width, 24);
+  }
+  // From a JPEG into the other formats, as Save As does.
+  TIEBitmap fromJpeg;
+  TIOParams jp;
+  LoadImageData(SaveImageData(ioJPEG, src, wp0(icc, xmp)), fromJpeg, jp);
+  for (int type : {ioPNG, ioWEBP, ioHEIF}) {
+    TIEBitmap b;
+    TIOParams p;
+    LoadImageData(SaveImageData(type, fromJpeg, jp), b, p);
+    EXPECT_EQ(p.EXIF_Data, jp.EXIF_Data) << type;
+    EXPECT_EQ(p.XMP_Packet, xmp) << type;
+    EXPECT_EQ(b.Width(), fromJpeg.Width()) << type;
+  }
 }
 
 TEST(JpegMetadata, DamagedOrOversizedBlocksAreLeftOut) {

@@ -44,11 +44,13 @@ TEST(ReadOnlyFormats, PsdCompositeInEveryMode) {
     EXPECT_EQ(b.PixelFormat(), ie1g);
     EXPECT_EQ(b.GetPixel(2, 0), (TRGB{0, 0, 0}));
     EXPECT_EQ(b.GetPixel(3, 0), (TRGB{255, 255, 255}));
+    TIOParams kp;
+    kp.CMYK_Keep = true;  // the file's inks; read as RGB through a profile (CmykProfileTest)
     LoadImageData(psdFile(w, h, 8, 4,
                           {plane([](int, int) { return 255; }), plane([](int, int) { return 0; }),
                            plane([](int, int) { return 255; }), plane([](int, int) { return 255; })},
                           rle),
-                  b, p);
+                  b, kp);
     EXPECT_EQ(b.PixelFormat(), ieCMYK);
     EXPECT_EQ(b.GetPixel(0, 0), (TRGB{255, 0, 255}));  // full magenta ink
   }

@@ -140,7 +140,8 @@ inline QByteArray svgFile() {
 // A PSD file whose composite holds the given planes (each w*h samples of depth bits, 8 or 16),
 // raw or PackBits coded; palette (768 bytes) for indexed mode.
 inline QByteArray psdFile(int w, int h, int depth, int mode, const std::vector<std::vector<std::uint16_t>>& planes,
-                          bool rle, const QByteArray& palette = QByteArray()) {
+                          bool rle, const QByteArray& palette = QByteArray(),
+                          const QByteArray& resources = QByteArray()) {
   QByteArray o;
   auto u16 = [&](unsigned v) {
     o.append(char(v >> 8));
@@ -160,7 +161,8 @@ inline QByteArray psdFile(int w, int h, int depth, int mode, const std::vector<s
   u16(unsigned(mode));
   u32(std::uint32_t(palette.size()));
   o.append(palette);
-  u32(0);  // resources
+  u32(std::uint32_t(resources.size()));
+  o.append(resources);
   u32(0);  // layers
   u16(rle ? 1 : 0);
   const int bpr = depth == 16 ? 2 * w : depth == 1 ? (w + 7) / 8 : w;
@@ -209,6 +211,17 @@ inline QByteArray psdFile(int w, int h, int depth, int mode, const std::vector<s
 }
 
 // An 8-bit RGB + alpha PSD of w x h with a known pattern.
+// One image resource block: signature, id, empty Pascal name, size, data padded to even.
+inline QByteArray psdResource(unsigned id, const QByteArray& data) {
+  QByteArray o("8BIM");
+  o.append(char(id >> 8)).append(char(id & 0xFF)).append(QByteArray(2, '\0'));
+  const auto n = std::uint32_t(data.size());
+  o.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+  o.append(data);
+  if (n % 2) o.append('\0');
+  return o;
+}
+
 inline QByteArray psdSample(int w = 13, int h = 7, bool rle = true) {
   std::vector<std::vector<std::uint16_t>> planes(4, std::vector<std::uint16_t>(std::size_t(w * h)));
   for (int y = 0; y < h; ++y)

@@ -12,6 +12,8 @@ namespace {
 
 // The functions of libheif this file calls, bound when a HEIF file is first read or written.
 struct THeifLib {
+  decltype(&::heif_context_add_exif_metadata) heif_context_add_exif_metadata;
+  decltype(&::heif_context_add_XMP_metadata) heif_context_add_XMP_metadata;
   decltype(&::heif_context_alloc) heif_context_alloc;
   decltype(&::heif_context_encode_image) heif_context_encode_image;
   decltype(&::heif_context_free) heif_context_free;
@@ -33,6 +35,12 @@ struct THeifLib {
   decltype(&::heif_image_get_width) heif_image_get_width;
   decltype(&::heif_image_handle_get_color_profile_type) heif_image_handle_get_color_profile_type;
   decltype(&::heif_image_handle_get_height) heif_image_handle_get_height;
+  decltype(&::heif_image_handle_get_list_of_metadata_block_IDs) heif_image_handle_get_list_of_metadata_block_IDs;
+  decltype(&::heif_image_handle_get_metadata) heif_image_handle_get_metadata;
+  decltype(&::heif_image_handle_get_metadata_content_type) heif_image_handle_get_metadata_content_type;
+  decltype(&::heif_image_handle_get_metadata_size) heif_image_handle_get_metadata_size;
+  decltype(&::heif_image_handle_get_metadata_type) heif_image_handle_get_metadata_type;
+  decltype(&::heif_image_handle_get_number_of_metadata_blocks) heif_image_handle_get_number_of_metadata_blocks;
   decltype(&::heif_image_handle_get_raw_color_profile) heif_image_handle_get_raw_color_profile;
   decltype(&::heif_image_handle_get_raw_color_profile_size) heif_image_handle_get_raw_color_profile_size;
   decltype(&::heif_image_handle_get_width) heif_image_handle_get_width;
@@ -41,6 +49,8 @@ struct THeifLib {
   decltype(&::heif_image_release) heif_image_release;
   decltype(&::heif_image_set_raw_color_profile) heif_image_set_raw_color_profile;
   void bindAll(TSharedLibrary& lib) {
+    lib.bind(heif_context_add_exif_metadata, "heif_context_add_exif_metadata");
+    lib.bind(heif_context_add_XMP_metadata, "heif_context_add_XMP_metadata");
     lib.bind(heif_context_alloc, "heif_context_alloc");
     lib.bind(heif_context_encode_image, "heif_context_encode_image");
     lib.bind(heif_context_free, "heif_context_free");
@@ -62,6 +72,12 @@ struct THeifLib {
     lib.bind(heif_image_get_width, "heif_image_get_width");
     lib.bind(heif_image_handle_get_color_profile_type, "heif_image_handle_get_color_profile_type");
     lib.bind(heif_image_handle_get_height, "heif_image_handle_get_height");
+    lib.bind(heif_image_handle_get_list_of_metadata_block_IDs, "heif_image_handle_get_list_of_metadata_block_IDs");
+    lib.bind(heif_image_handle_get_metadata, "heif_image_handle_get_metadata");
+    lib.bind(heif_image_handle_get_metadata_content_type, "heif_image_handle_get_metadata_content_type");
+    lib.bind(heif_image_handle_get_metadata_size, "heif_image_handle_get_metadata_size");
+    lib.bind(heif_image_handle_get_metadata_type, "heif_image_handle_get_metadata_type");
+    lib.bind(heif_image_handle_get_number_of_metadata_blocks, "heif_image_handle_get_number_of_metadata_blocks");
     lib.bind(heif_image_handle_get_raw_color_profile, "heif_image_handle_get_raw_color_profile");
     lib.bind(heif_image_handle_get_raw_color_profile_size, "heif_image_handle_get_raw_color_profile_size");
     lib.bind(heif_image_handle_get_width, "heif_image_handle_get_width");
@@ -131,6 +147,34 @@ QByteArray embeddedProfile(const Ctx& c) {
   return icc;
 }
 
+// The image's Exif block (the item starts with the offset of the TIFF structure) and XMP
+// packet (a "mime" item of type application/rdf+xml); empty when it has none.
+void readMetadata(const Ctx& c, TIOParams& p) {
+  p.EXIF_Data.clear();
+  p.XMP_Packet.clear();
+  const int n = heifLib().heif_image_handle_get_number_of_metadata_blocks(c.handle, nullptr);
+  if (n <= 0) return;
+  std::vector<heif_item_id> ids(static_cast<std::size_t>(n));
+  heifLib().heif_image_handle_get_list_of_metadata_block_IDs(c.handle, nullptr, ids.data(), n);
+  for (const heif_item_id id : ids) {
+    const std::size_t size = heifLib().heif_image_handle_get_metadata_size(c.handle, id);
+    if (size == 0 || size > std::size_t(16) << 20) continue;
+    QByteArray block(qsizetype(size), '\0');
+    if (heifLib().heif_image_handle_get_metadata(c.handle, id, block.data()).code != heif_error_Ok) continue;
+    const QByteArray type = heifLib().heif_image_handle_get_metadata_type(c.handle, id);
+    const QByteArray content = heifLib().heif_image_handle_get_metadata_content_type(c.handle, id);
+    if (type == "Exif" && p.EXIF_Data.isEmpty() && size > 4) {
+      const std::uint32_t at = std::uint32_t(std::uint8_t(block[0])) << 24 |
+                               std::uint32_t(std::uint8_t(block[1])) << 16 |
+                               std::uint32_t(std::uint8_t(block[2])) << 8 | std::uint8_t(block[3]);
+      // The pixels are placed by the file's own transforms: the Exif orientation is only a note.
+      if (at < size - 4) p.EXIF_Data = keptExif(block.mid(qsizetype(4 + at)));
+    } else if (type == "mime" && content == "application/rdf+xml" && p.XMP_Packet.isEmpty()) {
+      p.XMP_Packet = block;
+    }
+  }
+}
+
 void fillParams(const Ctx& c, int n, int index, TIOParams& p) {
   p.FileType = ioHEIF;
   p.Width = p.OriginalWidth = heifLib().heif_image_handle_get_width(c.handle);
@@ -139,6 +183,7 @@ void fillParams(const Ctx& c, int n, int index, TIOParams& p) {
   p.ImageIndex = index;
   setDepth(p, heifLib().heif_image_handle_has_alpha_channel(c.handle) ? TLayout::RGBA : TLayout::RGB, 8);
   p.ICC_Profile = embeddedProfile(c);
+  readMetadata(c, p);
 }
 
 void readHeifHeader(const QByteArray& data, TIOParams& p) {
@@ -217,6 +262,12 @@ QByteArray writeCoded(const TIEBitmap& src, const TIOParams& p, heif_compression
       rowRGB8(src, y, plane + std::size_t(y) * stride);
   }
   check(heifLib().heif_context_encode_image(c.ctx, c.image, enc, nullptr, &c.handle), "encoding failed");
+  if (p.EXIF_Data.size() >= 8)
+    check(heifLib().heif_context_add_exif_metadata(c.ctx, c.handle, p.EXIF_Data.constData(), int(p.EXIF_Data.size())),
+          "cannot add the Exif metadata");
+  if (!p.XMP_Packet.isEmpty())
+    check(heifLib().heif_context_add_XMP_metadata(c.ctx, c.handle, p.XMP_Packet.constData(), int(p.XMP_Packet.size())),
+          "cannot add the XMP metadata");
   QByteArray out;
   heif_writer writer{};
   writer.writer_api_version = 1;

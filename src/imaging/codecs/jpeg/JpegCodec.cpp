@@ -154,7 +154,8 @@ int jpegBegin(JpegDec* d, const unsigned char* data, unsigned long size, JpegStr
   else
     jpeg_mem_src(&d->cinfo, data, size);
   jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF);
-  jpeg_save_markers(&d->cinfo, JPEG_APP0 + 2, 0xFFFF);  // the colour profile
+  jpeg_save_markers(&d->cinfo, JPEG_APP0 + 2, 0xFFFF);   // the colour profile
+  jpeg_save_markers(&d->cinfo, JPEG_APP0 + 13, 0xFFFF);  // the IPTC record
   jpeg_read_header(&d->cinfo, TRUE);
   return 1;
 }
@@ -191,6 +192,8 @@ struct JpegEnc {
 struct JpegMeta {
   const unsigned char* app1[2];
   unsigned app1Len[2];
+  const unsigned char* app13;
+  unsigned app13Len;
   const unsigned char* icc;
   unsigned iccLen;
 };
@@ -217,6 +220,7 @@ int jpegEncode(JpegEnc* e, unsigned w, unsigned h, int comps, J_COLOR_SPACE in, 
   jpeg_start_compress(&e->cinfo, TRUE);
   for (int i = 0; i < 2; ++i)
     if (meta->app1[i] && meta->app1Len[i]) jpeg_write_marker(&e->cinfo, JPEG_APP0 + 1, meta->app1[i], meta->app1Len[i]);
+  if (meta->app13 && meta->app13Len) jpeg_write_marker(&e->cinfo, JPEG_APP0 + 13, meta->app13, meta->app13Len);
   if (meta->icc && meta->iccLen) jpeg_write_icc_profile(&e->cinfo, meta->icc, meta->iccLen);
   while (e->cinfo.next_scanline < h)
     jpeg_write_scanlines(&e->cinfo, rows + e->cinfo.next_scanline, h - e->cinfo.next_scanline);
@@ -249,69 +253,47 @@ QByteArray iccProfileOf(const jpeg_decompress_struct& c) {
   return icc;
 }
 
-// Orientation (1..8) from an APP1 Exif block, 1 when absent or unreadable.
 const char kExifHead[] = "Exif\0\0";                     // 6 bytes
 const char kXmpHead[] = "http://ns.adobe.com/xap/1.0/";  // and a NUL: 29 bytes
 constexpr int kXmpHeadSize = 29;
 constexpr int kLargestSegment = 65533;  // what a marker segment holds after its length
 
-// The Exif block of an APP1 segment (the TIFF structure after "Exif\0\0") as it is kept with the
-// picture: the orientation set to 1, since the reader turns the pixels upright, and the
-// thumbnail's directory unlinked, since it would no longer show the picture after edits. Empty
-// when the segment holds no readable Exif block.
-QByteArray keptExif(const std::uint8_t* seg, std::size_t n) {
+// The Exif block of an APP1 segment (the TIFF structure after "Exif\0\0").
+QByteArray exifOfSegment(const std::uint8_t* seg, std::size_t n) {
   if (n < 14 || std::memcmp(seg, kExifHead, 6) != 0) return {};
-  QByteArray t(reinterpret_cast<const char*>(seg + 6), qsizetype(n - 6));
-  auto* p = reinterpret_cast<std::uint8_t*>(t.data());
-  const std::size_t size = std::size_t(t.size());
-  const bool le = p[0] == 'I' && p[1] == 'I';
-  if (!le && !(p[0] == 'M' && p[1] == 'M')) return {};
-  auto u16 = [&](std::size_t at) -> unsigned { return le ? p[at] | (p[at + 1] << 8) : (p[at] << 8) | p[at + 1]; };
-  auto u32 = [&](std::size_t at) -> std::uint32_t {
-    return le ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (std::uint32_t(p[at + 3]) << 24)
-              : (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
-  };
-  if (u16(2) != 42) return {};
-  const std::uint32_t ifd = u32(4);
-  if (ifd < 8 || ifd > size || size - ifd < 2) return {};
-  const unsigned count = u16(ifd);
-  const std::size_t next = ifd + 2 + std::size_t(count) * 12;
-  if (next + 4 > size) return {};
-  for (unsigned i = 0; i < count; ++i) {
-    const std::size_t e = ifd + 2 + std::size_t(i) * 12;
-    if (u16(e) == 0x0112 && u16(e + 2) == 3) {
-      p[e + 8] = le ? 1 : 0;
-      p[e + 9] = le ? 0 : 1;
-    }
-  }
-  std::memset(p + next, 0, 4);  // no IFD1: no thumbnail
-  return t;
+  return QByteArray(reinterpret_cast<const char*>(seg + 6), qsizetype(n - 6));
 }
 
-int exifOrientation(const std::uint8_t* p, std::size_t n) {
-  if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0) return 1;
-  p += 6;
-  n -= 6;
-  const bool le = p[0] == 'I' && p[1] == 'I';
-  if (!le && !(p[0] == 'M' && p[1] == 'M')) return 1;
-  auto u16 = [&](std::size_t at) -> unsigned { return le ? p[at] | (p[at + 1] << 8) : (p[at] << 8) | p[at + 1]; };
-  auto u32 = [&](std::size_t at) -> std::uint32_t {
-    return le ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (std::uint32_t(p[at + 3]) << 24)
-              : (std::uint32_t(p[at]) << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3];
-  };
-  if (u16(2) != 42) return 1;
-  const std::uint32_t ifd = u32(4);
-  if (ifd > n || n - ifd < 2) return 1;
-  const unsigned count = u16(ifd);
-  for (unsigned i = 0; i < count; ++i) {
-    const std::size_t e = ifd + 2 + std::size_t(i) * 12;
-    if (e + 12 > n) break;
-    if (u16(e) == 0x0112 && u16(e + 2) == 3) {
-      const unsigned v = u16(e + 8);
-      return v >= 1 && v <= 8 ? int(v) : 1;
-    }
+// The IPTC record of an APP13 segment: the data of Photoshop's image resource 1028 among the
+// resources after "Photoshop 3.0\0"; empty when there is none.
+const char kPhotoshopHead[] = "Photoshop 3.0";  // and a NUL: 14 bytes
+QByteArray iptcOfSegment(const std::uint8_t* s, std::size_t n) {
+  if (n < 14 || std::memcmp(s, kPhotoshopHead, 14) != 0) return {};
+  std::size_t at = 14;
+  while (n - at >= 12 && std::memcmp(s + at, "8BIM", 4) == 0) {
+    const unsigned id = unsigned(s[at + 4] << 8 | s[at + 5]);
+    at += 6 + ((std::size_t(s[at + 6]) + 2) & ~std::size_t(1));  // the padded Pascal name
+    if (at > n || n - at < 4) return {};
+    const std::size_t size =
+        std::size_t(s[at]) << 24 | std::size_t(s[at + 1]) << 16 | std::size_t(s[at + 2]) << 8 | std::size_t(s[at + 3]);
+    at += 4;
+    if (size > n - at) return {};
+    if (id == 1028) return QByteArray(reinterpret_cast<const char*>(s + at), qsizetype(size));
+    at += (size + 1) & ~std::size_t(1);
+    if (at > n) return {};
   }
-  return 1;
+  return {};
+}
+
+// The APP13 segment that holds the IPTC record as resource 1028.
+QByteArray iptcSegment(const QByteArray& iptc) {
+  QByteArray s(kPhotoshopHead, 14);
+  s.append("8BIM\x04\x04", 6).append(QByteArray(2, '\0'));
+  const auto n = std::uint32_t(iptc.size());
+  s.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+  s += iptc;
+  if (n % 2) s.append('\0');
+  return s;
 }
 
 const unsigned kStdLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
@@ -348,7 +330,7 @@ struct Decoder {
   std::unique_ptr<JpegStreamSrc> stream;
   int orientation = 1;
   // Taken while the markers are held: finishing the decoder frees them.
-  QByteArray icc, exif, xmp;
+  QByteArray icc, exif, xmp, iptc;
   explicit Decoder(const TIESource& s) : src(s) {
     if (src.isFile())
       stream = std::make_unique<JpegStreamSrc>();
@@ -371,11 +353,13 @@ struct Decoder {
       error();
     bool sawExif = false;
     for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
+      if (m->marker == JPEG_APP0 + 13 && iptc.isEmpty()) iptc = iptcOfSegment(m->data, m->data_length);
       if (m->marker != JPEG_APP0 + 1) continue;
       if (!sawExif && m->data_length >= 6 && std::memcmp(m->data, kExifHead, 6) == 0) {
         sawExif = true;
-        orientation = exifOrientation(m->data, m->data_length);
-        exif = keptExif(m->data, m->data_length);
+        const QByteArray block = exifOfSegment(m->data, m->data_length);
+        orientation = exifOrientation(block);
+        exif = keptExif(block);
       } else if (xmp.isEmpty() && m->data_length > unsigned(kXmpHeadSize) &&
                  std::memcmp(m->data, kXmpHead, std::size_t(kXmpHeadSize)) == 0) {
         xmp = QByteArray(reinterpret_cast<const char*>(m->data + kXmpHeadSize),
@@ -398,6 +382,7 @@ struct Decoder {
     p.ICC_Profile = icc;
     p.EXIF_Data = exif;
     p.XMP_Packet = xmp;
+    p.IPTC_Data = iptc;
     if (const int q = estimateQuality(d.cinfo)) p.JPEG_Quality = q;
     if (d.cinfo.density_unit == 1 && d.cinfo.X_density && d.cinfo.Y_density) {
       p.DpiX = d.cinfo.X_density;
@@ -533,6 +518,10 @@ QByteArray writeJpeg(const TIEBitmap& src, const TIOParams& p) {
   meta.app1Len[0] = unsigned(exif.size());
   meta.app1[1] = reinterpret_cast<const unsigned char*>(xmp.constData());
   meta.app1Len[1] = unsigned(xmp.size());
+  QByteArray iptc = p.IPTC_Data.isEmpty() ? QByteArray() : iptcSegment(p.IPTC_Data);
+  if (iptc.size() > kLargestSegment) iptc.clear();
+  meta.app13 = reinterpret_cast<const unsigned char*>(iptc.constData());
+  meta.app13Len = unsigned(iptc.size());
   meta.icc = reinterpret_cast<const unsigned char*>(icc.constData());
   meta.iccLen = unsigned(icc.size());
   const int ok = jpegEncode(&e, unsigned(w), unsigned(h), comps, in, q, p.JPEG_Progressive ? 1 : 0,

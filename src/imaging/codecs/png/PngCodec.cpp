@@ -22,6 +22,7 @@ namespace ie::codec {
 namespace {
 
 const QString kFmt = "PNG";
+const char kXmpKeyword[] = "XML:com.adobe.xmp";  // the iTXt chunk of the XMP packet
 
 // ---- Reading. The functions that call libpng hold plain data only: libpng leaves them by
 // longjmp on an error.
@@ -185,10 +186,22 @@ struct PngReader {
   }
   [[noreturn]] void error() { fail(kFmt, in.err[0] ? QString::fromUtf8(in.err) : QString("the file is corrupt")); }
 
+  // The eXIf chunk's block as the file holds it (before the image data); empty when none.
+  QByteArray exif() const {
+    png_uint_32 n = 0;
+    png_bytep e = nullptr;
+    if (!png_get_eXIf_1(png, info, &n, &e) || !e || !n) return {};
+    return exifWithoutHead(QByteArray(reinterpret_cast<const char*>(e), qsizetype(n)));
+  }
+  int orientation() const { return exifOrientation(exif()); }
+
   void params(TIOParams& p) const {
     p.FileType = ioPNG;
-    p.Width = p.OriginalWidth = int(hdr.w);
-    p.Height = p.OriginalHeight = int(hdr.h);
+    const bool swap = orientation() >= 5;  // the reader turns the pixels upright
+    p.Width = p.OriginalWidth = int(swap ? hdr.h : hdr.w);
+    p.Height = p.OriginalHeight = int(swap ? hdr.w : hdr.h);
+    p.EXIF_Data = keptExif(exif());
+    p.XMP_Packet.clear();
     p.ImageCount = 1;
     p.PNG_Interlaced = hdr.interlace != PNG_INTERLACE_NONE;
     // The text chunks libpng has met (those before the image data, and after it when it read them).
@@ -200,6 +213,10 @@ struct PngReader {
       if (!t.key) continue;
       const bool utf8 = t.compression >= PNG_ITXT_COMPRESSION_NONE;
       const QByteArray text(t.text ? t.text : "", qsizetype(utf8 ? t.itxt_length : t.text_length));
+      if (std::strcmp(t.key, kXmpKeyword) == 0) {
+        p.XMP_Packet = text;
+        continue;
+      }
       p.PNG_Text.emplace_back(QString::fromLatin1(t.key), utf8 ? QString::fromUtf8(text) : QString::fromLatin1(text));
     }
     p.ICC_Profile = hdr.icc && hdr.iccLen ? QByteArray(reinterpret_cast<const char*>(hdr.icc), qsizetype(hdr.iccLen))
@@ -586,6 +603,7 @@ void readPng(const TIESource& src, TIEBitmap& bmp, TIOParams& p) {
     for (int y = 0; y < hh; ++y) splitRow(y, rows[std::size_t(y)]);
   }
   if (!alpha16.IsEmpty()) bmp.SetAlphaChannel16(std::move(alpha16));
+  applyOrientation(bmp, r.orientation());
   r.params(p);
 }
 
@@ -1351,9 +1369,19 @@ void writePng(const TIEBitmap& src, const TIOParams& p, QIODevice& out) {
       writeChunk(out, "tRNS", trnsAlpha.data(), trnsAlpha.size());
     }
   }
+  // Camera metadata: the Exif block in eXIf, the XMP packet in its iTXt chunk (UTF-8, not
+  // compressed, as readers of XMP expect).
+  if (p.EXIF_Data.size() >= 8) writeChunk(out, "eXIf", p.EXIF_Data);
+  if (!p.XMP_Packet.isEmpty()) {
+    QByteArray body(kXmpKeyword);
+    body.append(QByteArray(5, '\0'));
+    body += p.XMP_Packet;
+    writeChunk(out, "iTXt", body);
+  }
   // Text chunks: tEXt where the text is Latin-1, else iTXt in UTF-8; keywords are 1 to 79
   // Latin-1 characters.
   for (const auto& [key, text] : p.PNG_Text) {
+    if (key == kXmpKeyword && !p.XMP_Packet.isEmpty()) continue;
     const QByteArray k = key.toLatin1();
     if (k.isEmpty() || k.size() > 79 || QString::fromLatin1(k) != key || k.contains('\0')) continue;
     QByteArray body = k;

@@ -1,5 +1,7 @@
 // Photoshop documents (PSD and PSB): the flattened composite stored after the layers, in bitmap,
-// grey, indexed, RGB, CMYK and Lab modes at 1, 8 and 16 bits, raw or PackBits coded.
+// grey, indexed, RGB, CMYK and Lab modes at 1, 8 and 16 bits, raw or PackBits coded. The colour
+// profile of the image resources is kept; CMYK pictures are read as RGB through it (or through
+// the standard CMYK profile) like CMYK JPEG and TIFF files.
 #include <algorithm>
 #include <cstring>
 
@@ -17,8 +19,31 @@ struct PsdHeader {
   int version = 1, channels = 0, depth = 8, mode = RGB;
   std::int64_t w = 0, h = 0;
   std::vector<TRGB> palette;
+  QByteArray icc;  // image resource 1039
   std::size_t dataAt = 0;
 };
+
+// The colour profile among the image resources (signature, id, padded Pascal name, size, data
+// padded to an even length); empty when there is none or the section is damaged.
+QByteArray iccResource(const std::uint8_t* s, std::size_t n) {
+  constexpr unsigned kIccProfile = 1039;
+  std::size_t at = 0;
+  while (n - at >= 12) {
+    if (std::memcmp(s + at, "8BIM", 4) != 0 && std::memcmp(s + at, "MeSa", 4) != 0) return {};
+    const unsigned id = unsigned(s[at + 4] << 8 | s[at + 5]);
+    const std::size_t name = (std::size_t(s[at + 6]) + 2) & ~std::size_t(1);  // length byte included
+    at += 6 + name;
+    if (n - std::min(at, n) < 4) return {};
+    const std::size_t size =
+        std::size_t(s[at]) << 24 | std::size_t(s[at + 1]) << 16 | std::size_t(s[at + 2]) << 8 | std::size_t(s[at + 3]);
+    at += 4;
+    if (size > n - at) return {};
+    if (id == kIccProfile) return QByteArray(reinterpret_cast<const char*>(s + at), qsizetype(size));
+    at += (size + 1) & ~std::size_t(1);
+    if (at > n) return {};
+  }
+  return {};
+}
 
 // headerOnly stops after what the params need (the sections after the palette may be long).
 PsdHeader parse(TByteReader& r, bool headerOnly = false) {
@@ -48,7 +73,8 @@ PsdHeader parse(TByteReader& r, bool headerOnly = false) {
     if (cmLen < 768) fail(kFmt, "the palette is missing");
     for (int i = 0; i < 256; ++i) h.palette.push_back(TRGB{cm[512 + i], cm[256 + i], cm[i]});
   }
-  r.skip(r.u32be());  // image resources
+  const std::uint32_t resLen = r.u32be();
+  h.icc = iccResource(r.take(resLen), resLen);
   const std::uint64_t layers = h.version == 2 ? (std::uint64_t(r.u32be()) << 32) | r.u32be() : r.u32be();
   if (layers > r.left()) r.truncated();
   r.skip(std::size_t(layers));
@@ -211,6 +237,7 @@ void readPsd(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   }
   if (!alpha16.IsEmpty()) bmp.SetAlphaChannel16(std::move(alpha16));
   fillParams(h, p);
+  p.ICC_Profile = h.icc;
 }
 
 }  // namespace

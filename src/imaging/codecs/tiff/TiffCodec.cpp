@@ -19,7 +19,10 @@ namespace {
 struct TTiffLib {
   decltype(&::TIFFClientOpenExt) TIFFClientOpenExt;
   decltype(&::TIFFClose) TIFFClose;
+  decltype(&::TIFFDataWidth) TIFFDataWidth;
   decltype(&::TIFFDefaultStripSize) TIFFDefaultStripSize;
+  decltype(&::TIFFFieldDataType) TIFFFieldDataType;
+  decltype(&::TIFFFieldWithTag) TIFFFieldWithTag;
   decltype(&::TIFFGetField) TIFFGetField;
   decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted;
   decltype(&::TIFFIsTiled) TIFFIsTiled;
@@ -42,7 +45,10 @@ struct TTiffLib {
   void bindAll(TSharedLibrary& lib) {
     lib.bind(TIFFClientOpenExt, "TIFFClientOpenExt");
     lib.bind(TIFFClose, "TIFFClose");
+    lib.bind(TIFFDataWidth, "TIFFDataWidth");
     lib.bind(TIFFDefaultStripSize, "TIFFDefaultStripSize");
+    lib.bind(TIFFFieldDataType, "TIFFFieldDataType");
+    lib.bind(TIFFFieldWithTag, "TIFFFieldWithTag");
     lib.bind(TIFFGetField, "TIFFGetField");
     lib.bind(TIFFGetFieldDefaulted, "TIFFGetFieldDefaulted");
     lib.bind(TIFFIsTiled, "TIFFIsTiled");
@@ -184,6 +190,30 @@ bool isTiff(const QByteArray& h) {
                            (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && (h[3] == 42 || h[3] == 43)));
 }
 
+// An IPTC record cut after its last data set (0x1C, record, number, 16-bit length, value); as it
+// is when a data set has an extended length or the bytes are not data sets.
+QByteArray iptcWithoutPadding(const QByteArray& r) {
+  const auto* s = reinterpret_cast<const std::uint8_t*>(r.constData());
+  const std::size_t n = std::size_t(r.size());
+  std::size_t at = 0;
+  while (n - at >= 5 && s[at] == 0x1C) {
+    const std::size_t len = std::size_t(s[at + 3] << 8 | s[at + 4]);
+    if (len & 0x8000 || len > n - at - 5) return r;
+    at += 5 + len;
+  }
+  for (std::size_t k = at; k < n; ++k)
+    if (s[k] != 0) return r;
+  return r.left(qsizetype(at));
+}
+
+// The size of one value of the IPTC tag: libtiff has it as 32-bit words in some versions and as
+// bytes in others.
+int iptcUnit(TIFF* t) {
+  const TIFFField* f = tiffLib().TIFFFieldWithTag(t, TIFFTAG_RICHTIFFIPTC);
+  const int w = f ? tiffLib().TIFFDataWidth(tiffLib().TIFFFieldDataType(f)) : 4;
+  return w == 1 || w == 4 ? w : 4;
+}
+
 struct PageInfo {
   std::uint32_t w = 0, h = 0;
   std::uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
@@ -194,6 +224,8 @@ struct PageInfo {
   std::uint16_t resUnit = RESUNIT_INCH;
   std::uint16_t orientation = ORIENTATION_TOPLEFT;  // how the stored rows are shown, 1..8
   QByteArray icc;                                   // the colour profile
+  QByteArray xmp;                                   // the XMP packet (tag 700)
+  QByteArray iptc;                                  // the IPTC record (tag 33723)
 };
 
 PageInfo pageInfo(TIFF* t) {
@@ -219,6 +251,18 @@ PageInfo pageInfo(TIFF* t) {
   const void* icc = nullptr;
   if (tiffLib().TIFFGetField(t, TIFFTAG_ICCPROFILE, &iccLen, &icc) && icc && iccLen > 0)
     i.icc = QByteArray(static_cast<const char*>(icc), qsizetype(iccLen));
+  std::uint32_t xmpLen = 0;
+  const void* xmp = nullptr;
+  if (tiffLib().TIFFGetField(t, TIFFTAG_XMLPACKET, &xmpLen, &xmp) && xmp && xmpLen > 0)
+    i.xmp = QByteArray(static_cast<const char*>(xmp), qsizetype(xmpLen));
+  // The IPTC record, in 32-bit words or bytes as this libtiff has the tag: the padding after its
+  // last data set is dropped.
+  std::uint32_t iptcLen = 0;
+  const void* iptc = nullptr;
+  const int iptcWidth = iptcUnit(t);
+  if (tiffLib().TIFFGetField(t, TIFFTAG_RICHTIFFIPTC, &iptcLen, &iptc) && iptc && iptcLen > 0 &&
+      iptcLen < (std::uint32_t(1) << 28))
+    i.iptc = iptcWithoutPadding(QByteArray(static_cast<const char*>(iptc), qsizetype(iptcLen) * iptcWidth));
   return i;
 }
 
@@ -234,6 +278,8 @@ void fillParams(const PageInfo& i, TIOParams& p, int count, int index) {
   p.SamplesPerPixel = i.spp;
   p.TIFF_Compression = i.compression;
   p.ICC_Profile = i.icc;
+  p.XMP_Packet = i.xmp;
+  p.IPTC_Data = i.iptc;
   if (i.xres > 0 && i.yres > 0 && i.xres < 1e6f && i.yres < 1e6f) {
     const double f = i.resUnit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
     p.DpiX = int(i.xres * f + 0.5);
@@ -567,6 +613,14 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
   tiffLib().TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   const QByteArray icc = profileForLayout(p, tg.layout);
   if (!icc.isEmpty()) tiffLib().TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.constData());
+  if (!p.XMP_Packet.isEmpty())
+    tiffLib().TIFFSetField(t, TIFFTAG_XMLPACKET, std::uint32_t(p.XMP_Packet.size()), p.XMP_Packet.constData());
+  if (!p.IPTC_Data.isEmpty()) {
+    const int unit = iptcUnit(t);
+    QByteArray words = p.IPTC_Data;
+    words.append(QByteArray((unit - words.size() % unit) % unit, '\0'));  // whole units after the last data set
+    tiffLib().TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, std::uint32_t(words.size() / unit), words.constData());
+  }
   tiffLib().TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, tiffLib().TIFFDefaultStripSize(t, 0));
   if (count > 1) {
     tiffLib().TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);

@@ -29,39 +29,63 @@ WebPBitstreamFeatures features(const QByteArray& data) {
   return f;
 }
 
-// The colour profile of the file's ICCP chunk; empty when it has none.
-QByteArray profileOf(const QByteArray& data) {
+// What the file holds beside the pixels: the ICCP, EXIF and "XMP " chunks, as they are.
+struct TWebpMeta {
+  QByteArray icc, exif, xmp;
+};
+
+TWebpMeta metaOf(const QByteArray& data) {
   const WebPData d = webpData(data);
   WebPDemuxer* dm = WebPDemux(&d);
   if (!dm) return {};
-  QByteArray icc;
-  WebPChunkIterator it;
-  if (WebPDemuxGetChunk(dm, "ICCP", 1, &it)) {
-    icc = QByteArray(reinterpret_cast<const char*>(it.chunk.bytes), qsizetype(it.chunk.size));
-    WebPDemuxReleaseChunkIterator(&it);
-  }
+  auto chunk = [&](const char* id) {
+    QByteArray bytes;
+    WebPChunkIterator it;
+    if (WebPDemuxGetChunk(dm, id, 1, &it)) {
+      bytes = QByteArray(reinterpret_cast<const char*>(it.chunk.bytes), qsizetype(it.chunk.size));
+      WebPDemuxReleaseChunkIterator(&it);
+    }
+    return bytes;
+  };
+  TWebpMeta m{chunk("ICCP"), exifWithoutHead(chunk("EXIF")), chunk("XMP ")};
   WebPDemuxDelete(dm);
-  return icc;
+  return m;
 }
 
-// The file with the colour profile added as its ICCP chunk (none: as it is).
-QByteArray withProfile(const QByteArray& webp, const QByteArray& icc) {
-  if (icc.isEmpty()) return webp;
+// The colour profile and the metadata of the file into the params: the Exif block as kept with
+// pixels the reader has turned upright.
+void setMeta(const TWebpMeta& m, TIOParams& p) {
+  p.ICC_Profile = m.icc;
+  p.EXIF_Data = keptExif(m.exif);
+  p.XMP_Packet = m.xmp;
+}
+
+// The file with the colour profile and the metadata added as their chunks (none: as it is).
+QByteArray withMeta(const QByteArray& webp, const TWebpMeta& m) {
+  if (m.icc.isEmpty() && m.exif.isEmpty() && m.xmp.isEmpty()) return webp;
   const WebPData image = webpData(webp);
   WebPMux* mux = WebPMuxCreate(&image, 0);
   if (!mux) fail(kFmt, "the colour profile cannot be added");
-  const WebPData profile = webpData(icc);
+  bool ok = true;
+  for (const auto& [id, bytes] : {std::pair{"ICCP", &m.icc}, std::pair{"EXIF", &m.exif}, std::pair{"XMP ", &m.xmp}}) {
+    const WebPData chunk = webpData(*bytes);
+    if (!bytes->isEmpty()) ok = ok && WebPMuxSetChunk(mux, id, &chunk, 1) == WEBP_MUX_OK;
+  }
   WebPData out;
   WebPDataInit(&out);
-  const bool ok = WebPMuxSetChunk(mux, "ICCP", &profile, 0) == WEBP_MUX_OK && WebPMuxAssemble(mux, &out) == WEBP_MUX_OK;
+  ok = ok && WebPMuxAssemble(mux, &out) == WEBP_MUX_OK;
   WebPMuxDelete(mux);
   if (!ok) {
     WebPDataClear(&out);
-    fail(kFmt, "the colour profile cannot be added");
+    fail(kFmt, "the colour profile and metadata cannot be added");
   }
   QByteArray result(reinterpret_cast<const char*>(out.bytes), qsizetype(out.size));
   WebPDataClear(&out);
   return result;
+}
+
+TWebpMeta metaFor(const TIOParams& p) {
+  return {profileForLayout(p, TLayout::RGB), p.EXIF_Data.size() >= 8 ? p.EXIF_Data : QByteArray(), p.XMP_Packet};
 }
 
 void fillParams(const WebPBitstreamFeatures& f, TIOParams& p) {
@@ -90,8 +114,12 @@ void readStill(const QByteArray& data, const WebPBitstreamFeatures& f, TIEBitmap
   } else if (!WebPDecodeBGRInto(in, std::size_t(data.size()), bmp.Data(), bmp.DataSize(), bmp.RowLen())) {
     fail(kFmt, "the file is corrupt or truncated");
   }
+  const TWebpMeta m = metaOf(data);
+  applyOrientation(bmp, exifOrientation(m.exif));
   fillParams(f, p);
-  p.ICC_Profile = profileOf(data);
+  p.Width = p.OriginalWidth = bmp.Width();
+  p.Height = p.OriginalHeight = bmp.Height();
+  setMeta(m, p);
 }
 
 // Frames of an animation up to index last (all when last < 0).
@@ -157,15 +185,20 @@ std::vector<TIEFrame> decodeAnimation(const QByteArray& data, int last) {
 void readWebpHeader(const QByteArray& data, TIOParams& p) {
   const WebPBitstreamFeatures f = features(data);
   fillParams(f, p);
-  p.ICC_Profile = profileOf(data);
-  if (!f.has_animation) return;
-  const WebPData d = webpData(data);
-  WebPDemuxer* dm = WebPDemux(&d);
-  if (!dm) fail(kFmt, "the animation is corrupt or truncated");
-  p.ImageCount = int(WebPDemuxGetI(dm, WEBP_FF_FRAME_COUNT));
-  p.Width = p.OriginalWidth = int(WebPDemuxGetI(dm, WEBP_FF_CANVAS_WIDTH));
-  p.Height = p.OriginalHeight = int(WebPDemuxGetI(dm, WEBP_FF_CANVAS_HEIGHT));
-  WebPDemuxDelete(dm);
+  const TWebpMeta m = metaOf(data);
+  setMeta(m, p);
+  if (f.has_animation) {
+    const WebPData d = webpData(data);
+    WebPDemuxer* dm = WebPDemux(&d);
+    if (!dm) fail(kFmt, "the animation is corrupt or truncated");
+    p.ImageCount = int(WebPDemuxGetI(dm, WEBP_FF_FRAME_COUNT));
+    p.Width = int(WebPDemuxGetI(dm, WEBP_FF_CANVAS_WIDTH));
+    p.Height = int(WebPDemuxGetI(dm, WEBP_FF_CANVAS_HEIGHT));
+    WebPDemuxDelete(dm);
+  }
+  if (exifOrientation(m.exif) >= 5) std::swap(p.Width, p.Height);  // read upright
+  p.OriginalWidth = p.Width;
+  p.OriginalHeight = p.Height;
 }
 
 void readWebp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
@@ -178,24 +211,32 @@ void readWebp(const QByteArray& data, TIEBitmap& bmp, TIOParams& p) {
   std::vector<TIEFrame> frames = decodeAnimation(data, index);
   if (int(frames.size()) <= index) fail(kFmt, QString("the file has no image %1").arg(index));
   bmp = std::move(frames[std::size_t(index)].Bitmap);
+  const TWebpMeta m = metaOf(data);
+  applyOrientation(bmp, exifOrientation(m.exif));
   const TIOParams& fp = frames[std::size_t(index)].Params;
   p.FileType = ioWEBP;
-  p.Width = p.OriginalWidth = fp.Width;
-  p.Height = p.OriginalHeight = fp.Height;
+  p.Width = p.OriginalWidth = bmp.Width();
+  p.Height = p.OriginalHeight = bmp.Height();
   p.ImageCount = fp.ImageCount;
   p.ImageIndex = index;
   p.GIF_DelayTime = fp.GIF_DelayTime;
   p.BitsPerSample = fp.BitsPerSample;
   p.SamplesPerPixel = fp.SamplesPerPixel;
-  p.ICC_Profile = profileOf(data);
+  setMeta(m, p);
 }
 
 std::vector<TIEFrame> readAllWebp(const QByteArray& data) {
   const WebPBitstreamFeatures f = features(data);
   if (f.has_animation) {
     std::vector<TIEFrame> frames = decodeAnimation(data, -1);
-    const QByteArray icc = profileOf(data);
-    for (TIEFrame& frame : frames) frame.Params.ICC_Profile = icc;
+    const TWebpMeta m = metaOf(data);
+    const int orientation = exifOrientation(m.exif);
+    for (TIEFrame& frame : frames) {
+      applyOrientation(frame.Bitmap, orientation);
+      frame.Params.Width = frame.Params.OriginalWidth = frame.Bitmap.Width();
+      frame.Params.Height = frame.Params.OriginalHeight = frame.Bitmap.Height();
+      setMeta(m, frame.Params);
+    }
     return frames;
   }
   std::vector<TIEFrame> one(1);
@@ -243,7 +284,7 @@ QByteArray writeWebp(const TIEBitmap& src, const TIOParams& p) {
   }
   QByteArray result(reinterpret_cast<const char*>(out), qsizetype(n));
   WebPFree(out);
-  return withProfile(result, profileForLayout(p, TLayout::RGB));
+  return withMeta(result, metaFor(p));
 }
 
 QByteArray writeWebpFrames(const std::vector<TIEFrame>& frames) {
@@ -290,7 +331,7 @@ QByteArray writeWebpFrames(const std::vector<TIEFrame>& frames) {
   }
   QByteArray result(reinterpret_cast<const char*>(out.bytes), qsizetype(out.size));
   WebPDataClear(&out);
-  return withProfile(result, profileForLayout(frames[0].Params, TLayout::RGB));
+  return withMeta(result, metaFor(frames[0].Params));
 }
 
 }  // namespace
