@@ -16,6 +16,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "imaging/core/Parallel.h"
 #include "imaging/proc/ops/Internal.h"
 #include "imaging/proc/ops/Operations.h"
@@ -122,8 +126,10 @@ using detail::RawBuffer;
 struct Weights {
   int taps = 0;
   std::vector<int> first;
-  std::vector<float> f;         // sum 1
-  std::vector<std::int16_t> i;  // sum 1 << 14
+  std::vector<float> f;          // sum 1
+  std::vector<std::int16_t> i;   // sum 1 << 14
+  int taps4 = 0;                 // taps rounded up to a multiple of four
+  std::vector<std::int16_t> i4;  // i with zeros after each output's taps up to taps4
 };
 
 constexpr int kShift = 14;
@@ -176,43 +182,145 @@ Weights makeWeights(int in, int out, TResampleFilter filter) {
     }
     wi[big] = std::int16_t(wi[big] + ((1 << kShift) - isum));
   }
+  w.taps4 = (w.taps + 3) / 4 * 4;
+  w.i4.assign(std::size_t(out) * w.taps4, 0);
+  for (int o = 0; o < out; ++o) std::copy_n(&w.i[std::size_t(o) * w.taps], w.taps, &w.i4[std::size_t(o) * w.taps4]);
   return w;
 }
 
 // ---- 8-bit passes (integer weights) ----
+//
+// Every 8-bit output sample is (1 << 13 + sum of sample * weight) >> 14, clamped to 0..255; the
+// sum is exact in 32 bits, so the vector kernels below give the same bytes as the plain loops
+// whatever order they add in.
 
-IE_VECTOR_CLONES void columnRow8(const std::uint8_t* const* rows, const std::int16_t* k, int taps, int n,
-                                 std::int32_t* acc, std::uint8_t* out) {
-  for (int x = 0; x < n; ++x) acc[x] = 1 << (kShift - 1);
-  for (int t = 0; t < taps; ++t) {
-    const std::uint8_t* r = rows[t];
-    const std::int32_t wt = k[t];
-    if (wt == 0) continue;
-    for (int x = 0; x < n; ++x) acc[x] += std::int32_t(r[x]) * wt;
-  }
-  for (int x = 0; x < n; ++x) {
-    const std::int32_t v = acc[x] >> kShift;
-    out[x] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+std::int32_t clampShift8(std::int32_t acc) {
+  const std::int32_t v = acc >> kShift;
+  return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+// One output row of the column pass, plain: rows[t] is the source row of tap t.
+void columnRow8Plain(const std::uint8_t* const* rows, const std::int16_t* k, int taps, int from, int n,
+                     std::uint8_t* out) {
+  for (int x = from; x < n; ++x) {
+    std::int32_t acc = 1 << (kShift - 1);
+    for (int t = 0; t < taps; ++t) acc += std::int32_t(rows[t][x]) * k[t];
+    out[x] = std::uint8_t(clampShift8(acc));
   }
 }
 
+// One output pixel of the row pass, plain.
 template <int C>
-void rowPass8(const std::uint8_t* src, std::uint8_t* dst, int outW, const Weights& w) {
-  const int taps = w.taps;
-  for (int o = 0; o < outW; ++o) {
-    const std::uint8_t* p = src + std::size_t(w.first[o]) * C;
-    const std::int16_t* k = &w.i[std::size_t(o) * taps];
-    std::int32_t acc[C];
-    for (int c = 0; c < C; ++c) acc[c] = 1 << (kShift - 1);
-    for (int t = 0; t < taps; ++t) {
-      const std::int32_t wt = k[t];
-      for (int c = 0; c < C; ++c) acc[c] += std::int32_t(p[t * C + c]) * wt;
+void rowPixel8(const std::uint8_t* src, std::uint8_t* dst, int o, const Weights& w) {
+  const std::uint8_t* p = src + std::size_t(w.first[o]) * C;
+  const std::int16_t* k = &w.i[std::size_t(o) * w.taps];
+  std::int32_t acc[C];
+  for (int c = 0; c < C; ++c) acc[c] = 1 << (kShift - 1);
+  for (int t = 0; t < w.taps; ++t) {
+    const std::int32_t wt = k[t];
+    for (int c = 0; c < C; ++c) acc[c] += std::int32_t(p[t * C + c]) * wt;
+  }
+  for (int c = 0; c < C; ++c) dst[o * C + c] = std::uint8_t(clampShift8(acc[c]));
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define IE_RESAMPLE_AVX2 1
+
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// The column pass 32 samples at a time: two taps per multiply-add (their bytes interleaved and
+// widened to 16 bits), the sums kept in registers over all the taps.
+__attribute__((target("avx2"))) void columnRow8Avx2(const std::uint8_t* const* rows, const std::int16_t* k, int taps,
+                                                    int n, std::uint8_t* out) {
+  const __m256i zero = _mm256_setzero_si256(), round = _mm256_set1_epi32(1 << (kShift - 1));
+  int x = 0;
+  for (; x + 32 <= n; x += 32) {
+    __m256i a0 = round, a1 = round, a2 = round, a3 = round;
+    for (int t = 0; t < taps; t += 2) {
+      const bool pair = t + 1 < taps;
+      const std::uint32_t w0 = std::uint16_t(k[t]), w1 = pair ? std::uint16_t(k[t + 1]) : 0u;
+      const __m256i wt = _mm256_set1_epi32(int(w0 | (w1 << 16)));
+      const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t] + x));
+      const __m256i r1 = pair ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t + 1] + x)) : zero;
+      const __m256i lo = _mm256_unpacklo_epi8(r0, r1), hi = _mm256_unpackhi_epi8(r0, r1);
+      a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), wt));
+      a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), wt));
+      a2 = _mm256_add_epi32(a2, _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), wt));
+      a3 = _mm256_add_epi32(a3, _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), wt));
     }
-    for (int c = 0; c < C; ++c) {
-      const std::int32_t v = acc[c] >> kShift;
-      dst[o * C + c] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+    // The unpacks and the packs reorder within 128-bit lanes alike, so the bytes land in order.
+    const __m256i p01 = _mm256_packs_epi32(_mm256_srai_epi32(a0, kShift), _mm256_srai_epi32(a1, kShift));
+    const __m256i p23 = _mm256_packs_epi32(_mm256_srai_epi32(a2, kShift), _mm256_srai_epi32(a3, kShift));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(p01, p23));
+  }
+  columnRow8Plain(rows, k, taps, x, n, out);
+}
+
+// The row pass of 3- and 4-sample pixels: four taps of one output pixel per multiply-add (one
+// 16-byte load, shuffled into pairs of taps per channel, 16-bit), the weights padded with zeros
+// to a multiple of four taps. Pixels whose loads would pass the end of the source row, and the
+// last pixel of 3-sample rows (stored as 4 bytes otherwise), take the plain loop.
+template <int C>
+__attribute__((target("avx2"))) void rowPass8Avx2(const std::uint8_t* src, std::uint8_t* dst, int inW, int outW,
+                                                  const Weights& w) {
+  static_assert(C == 3 || C == 4);
+  const __m256i shuf = C == 3 ? _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
+                                                 6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1)
+                              : _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
+                                                 8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+  const __m256i pairs = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m128i round = _mm_set1_epi32(1 << (kShift - 1));
+  const int T4 = w.taps4;
+  const std::size_t limit = std::size_t(inW) * C;
+  for (int o = 0; o < outW; ++o) {
+    const std::size_t base = std::size_t(w.first[o]) * C;
+    if (base + std::size_t(T4 - 4) * C + 16 > limit || (C == 3 && o + 1 == outW)) {
+      rowPixel8<C>(src, dst, o, w);
+      continue;
+    }
+    const std::uint8_t* p = src + base;
+    const std::int16_t* k = &w.i4[std::size_t(o) * T4];
+    __m256i acc = _mm256_setzero_si256();
+    for (int t = 0; t < T4; t += 4) {
+      const __m256i px = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + t * C)));
+      const __m256i wt = _mm256_permutevar8x32_epi32(
+          _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + t))), pairs);
+      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(px, shuf), wt));
+    }
+    __m128i s = _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+    s = _mm_srai_epi32(_mm_add_epi32(s, round), kShift);
+    s = _mm_packus_epi16(_mm_packs_epi32(s, s), s);
+    const std::uint32_t v = std::uint32_t(_mm_cvtsi128_si32(s));
+    std::memcpy(dst + std::size_t(o) * C, &v, 4);  // for C == 3 the next pixel rewrites the fourth byte
+  }
+}
+#endif
+
+void columnRow8(const std::uint8_t* const* rows, const std::int16_t* k, int taps, int n, std::uint8_t* out) {
+#ifdef IE_RESAMPLE_AVX2
+  if (haveAvx2()) {
+    columnRow8Avx2(rows, k, taps, n, out);
+    return;
+  }
+#endif
+  columnRow8Plain(rows, k, taps, 0, n, out);
+}
+
+template <int C>
+void rowPass8(const std::uint8_t* src, std::uint8_t* dst, int inW, int outW, const Weights& w) {
+#ifdef IE_RESAMPLE_AVX2
+  if constexpr (C == 3 || C == 4) {
+    if (haveAvx2()) {
+      rowPass8Avx2<C>(src, dst, inW, outW, w);
+      return;
     }
   }
+#endif
+  (void)inW;
+  for (int o = 0; o < outW; ++o) rowPixel8<C>(src, dst, o, w);
 }
 
 // ---- 16-bit and float passes (float weights) ----
@@ -262,50 +370,72 @@ struct PlaneRef {
   T* row(int y) const { return data + std::size_t(y) * stride; }
 };
 
+// One row through the row pass: inW pixels of C samples to outW.
+template <class T>
+void rowOne(const T* s, T* d, int C, int inW, int outW, const Weights& w, float hi) {
+  if constexpr (std::is_same_v<T, std::uint8_t>) {
+    (void)hi;
+    switch (C) {
+      case 1:
+        rowPass8<1>(s, d, inW, outW, w);
+        break;
+      case 2:
+        rowPass8<2>(s, d, inW, outW, w);
+        break;
+      case 3:
+        rowPass8<3>(s, d, inW, outW, w);
+        break;
+      default:
+        rowPass8<4>(s, d, inW, outW, w);
+        break;
+    }
+  } else {
+    (void)inW;
+    switch (C) {
+      case 1:
+        rowPassF<T, 1>(s, d, outW, w, hi);
+        break;
+      case 2:
+        rowPassF<T, 2>(s, d, outW, w, hi);
+        break;
+      case 3:
+        rowPassF<T, 3>(s, d, outW, w, hi);
+        break;
+      case 4:
+        rowPassF<T, 4>(s, d, outW, w, hi);
+        break;
+      default:
+        rowPassF<T, 5>(s, d, outW, w, hi);
+        break;
+    }
+  }
+}
+
+// Per-thread scratch of the column pass: the tap rows and, for the float kernel, the sums.
+template <class T>
+struct ColumnScratch {
+  std::vector<const T*> rows;
+  RawBuffer<float> acc;
+  ColumnScratch(int taps, int n) : rows(std::size_t(taps)) {
+    if constexpr (!std::is_same_v<T, std::uint8_t>) acc.resize(std::size_t(n));
+  }
+  // Output row y from the rows already in `rows`.
+  void run(const Weights& w, int y, int n, T* out, float hi) {
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+      (void)hi;
+      columnRow8(rows.data(), &w.i[std::size_t(y) * w.taps], w.taps, n, out);
+    } else {
+      columnRowF<T>(rows.data(), &w.f[std::size_t(y) * w.taps], w.taps, n, acc.data(), out, hi);
+    }
+  }
+};
+
 template <class T>
 void rowPass(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const Weights& w, float hi) {
   ParallelFor(
       0, dst.h,
       [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-          const T* s = src.row(y);
-          T* d = dst.row(y);
-          if constexpr (std::is_same_v<T, std::uint8_t>) {
-            (void)hi;
-            switch (C) {
-              case 1:
-                rowPass8<1>(s, d, dst.w, w);
-                break;
-              case 2:
-                rowPass8<2>(s, d, dst.w, w);
-                break;
-              case 3:
-                rowPass8<3>(s, d, dst.w, w);
-                break;
-              default:
-                rowPass8<4>(s, d, dst.w, w);
-                break;
-            }
-          } else {
-            switch (C) {
-              case 1:
-                rowPassF<T, 1>(s, d, dst.w, w, hi);
-                break;
-              case 2:
-                rowPassF<T, 2>(s, d, dst.w, w, hi);
-                break;
-              case 3:
-                rowPassF<T, 3>(s, d, dst.w, w, hi);
-                break;
-              case 4:
-                rowPassF<T, 4>(s, d, dst.w, w, hi);
-                break;
-              default:
-                rowPassF<T, 5>(s, d, dst.w, w, hi);
-                break;
-            }
-          }
-        }
+        for (int y = y0; y < y1; ++y) rowOne(src.row(y), dst.row(y), C, src.w, dst.w, w, hi);
       },
       8);
 }
@@ -316,23 +446,63 @@ void columnPass(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const Wei
   ParallelFor(
       0, dst.h,
       [&](int y0, int y1) {
-        std::vector<const T*> rows(static_cast<std::size_t>(w.taps));
-        if constexpr (std::is_same_v<T, std::uint8_t>) {
-          (void)hi;
-          RawBuffer<std::int32_t> acc(static_cast<std::size_t>(n));
-          for (int y = y0; y < y1; ++y) {
-            for (int t = 0; t < w.taps; ++t) rows[t] = src.row(w.first[y] + t);
-            columnRow8(rows.data(), &w.i[std::size_t(y) * w.taps], w.taps, n, acc.data(), dst.row(y));
-          }
-        } else {
-          RawBuffer<float> acc(static_cast<std::size_t>(n));
-          for (int y = y0; y < y1; ++y) {
-            for (int t = 0; t < w.taps; ++t) rows[t] = src.row(w.first[y] + t);
-            columnRowF<T>(rows.data(), &w.f[std::size_t(y) * w.taps], w.taps, n, acc.data(), dst.row(y), hi);
-          }
+        ColumnScratch<T> cs(w.taps, n);
+        for (int y = y0; y < y1; ++y) {
+          for (int t = 0; t < w.taps; ++t) cs.rows[t] = src.row(w.first[y] + t);
+          cs.run(w, y, n, dst.row(y), hi);
         }
       },
       4);
+}
+
+// Both directions, on bands of output rows, so that what passes between the two stays in the
+// cache: each thread takes a run of output rows. Getting shorter, each output row is the column
+// pass of its source rows into one intermediate row, then the row pass of that row. Getting taller,
+// the row pass fills a ring of as many intermediate rows as the column pass has taps (source row
+// s in slot s % taps), each made once per band, and every output row reads its taps from there.
+template <class T>
+void resampleBoth(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const Weights& wx, const Weights& wy,
+                  float hi) {
+  if (dst.h < src.h) {
+    const int n = src.w * C;
+    ParallelFor(
+        0, dst.h,
+        [&](int y0, int y1) {
+          ColumnScratch<T> cs(wy.taps, n);
+          RawBuffer<T> mid(static_cast<std::size_t>(n));
+          for (int y = y0; y < y1; ++y) {
+            for (int t = 0; t < wy.taps; ++t) cs.rows[t] = src.row(wy.first[y] + t);
+            cs.run(wy, y, n, mid.data(), hi);
+            rowOne(mid.data(), dst.row(y), C, src.w, dst.w, wx, hi);
+          }
+        },
+        4);
+  } else {
+    const int n = dst.w * C, R = wy.taps;
+    // Bands long enough that remaking the taps - 1 rows a band shares with the one above costs
+    // little, and short enough to keep every thread busy.
+    const int band = std::max(16, std::min(128, dst.h / std::max(1, ThreadCount() * 4)));
+    ParallelFor(
+        0, dst.h,
+        [&](int y0, int y1) {
+          ColumnScratch<T> cs(R, n);
+          RawBuffer<T> ring(std::size_t(n) * R);
+          std::vector<int> held(std::size_t(R), -1);
+          for (int y = y0; y < y1; ++y) {
+            for (int t = 0; t < R; ++t) {
+              const int s = wy.first[y] + t, slot = s % R;
+              T* r = ring.data() + std::size_t(slot) * n;
+              if (held[slot] != s) {
+                rowOne(src.row(s), r, C, src.w, dst.w, wx, hi);
+                held[slot] = s;
+              }
+              cs.rows[t] = r;
+            }
+            cs.run(wy, y, n, dst.row(y), hi);
+          }
+        },
+        band);
+  }
 }
 
 // Resamples src (C samples per pixel) into dst, which has the new size.
@@ -351,20 +521,7 @@ void resamplePlane(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, TResam
     columnPass(src, dst, C, makeWeights(src.h, dst.h, filter), hi);
     return;
   }
-  const Weights wx = makeWeights(src.w, dst.w, filter);
-  const Weights wy = makeWeights(src.h, dst.h, filter);
-  if (dst.h < src.h) {
-    // Fewer rows: columns first, then the rows of the smaller intermediate.
-    RawBuffer<T> mid(std::size_t(src.w) * C * dst.h);
-    const PlaneRef<T> m{mid.data(), std::size_t(src.w) * C, src.w, dst.h};
-    columnPass(src, m, C, wy, hi);
-    rowPass(m, dst, C, wx, hi);
-  } else {
-    RawBuffer<T> mid(std::size_t(dst.w) * C * src.h);
-    const PlaneRef<T> m{mid.data(), std::size_t(dst.w) * C, dst.w, src.h};
-    rowPass(src, m, C, wx, hi);
-    columnPass(m, dst, C, wy, hi);
-  }
+  resampleBoth(src, dst, C, makeWeights(src.w, dst.w, filter), makeWeights(src.h, dst.h, filter), hi);
 }
 
 template <class T>
