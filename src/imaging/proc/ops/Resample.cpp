@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -325,9 +326,14 @@ void rowPass8(const std::uint8_t* src, std::uint8_t* dst, int inW, int outW, con
 
 // ---- 16-bit and float passes (float weights) ----
 
+// The bound of float samples that pass from one pass to the other: the overshoot of one pass
+// (negative lobes) is kept for the other, and only the final samples are clamped.
+constexpr float kNoClamp = std::numeric_limits<float>::infinity();
+
 template <class T>
 T storeSample(float v, float hi) {
   if constexpr (std::is_same_v<T, float>) {
+    if (hi == kNoClamp) return v;
     return v < 0.f ? 0.f : v > hi ? hi : v;
   } else {
     return T(v <= 0.f ? 0 : v >= hi ? hi : v + 0.5f);
@@ -463,6 +469,7 @@ void columnPass(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const Wei
 template <class T>
 void resampleBoth(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const Weights& wx, const Weights& wy,
                   float hi) {
+  const float midHi = std::is_same_v<T, float> ? kNoClamp : hi;
   if (dst.h < src.h) {
     const int n = src.w * C;
     ParallelFor(
@@ -472,7 +479,7 @@ void resampleBoth(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const W
           RawBuffer<T> mid(static_cast<std::size_t>(n));
           for (int y = y0; y < y1; ++y) {
             for (int t = 0; t < wy.taps; ++t) cs.rows[t] = src.row(wy.first[y] + t);
-            cs.run(wy, y, n, mid.data(), hi);
+            cs.run(wy, y, n, mid.data(), midHi);
             rowOne(mid.data(), dst.row(y), C, src.w, dst.w, wx, hi);
           }
         },
@@ -493,7 +500,7 @@ void resampleBoth(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const W
               const int s = wy.first[y] + t, slot = s % R;
               T* r = ring.data() + std::size_t(slot) * n;
               if (held[slot] != s) {
-                rowOne(src.row(s), r, C, src.w, dst.w, wx, hi);
+                rowOne(src.row(s), r, C, src.w, dst.w, wx, midHi);
                 held[slot] = s;
               }
               cs.rows[t] = r;
