@@ -1,6 +1,6 @@
 // Times the resampler on a 6000 x 4000 RGB photo-like image: every filter, down to 1500 x 1000
 // and up to 12000 x 8000, on one thread and on all of them. Prints the median wall and CPU
-// time of the runs in milliseconds.
+// time of the runs in milliseconds (after one untimed run of each case).
 //
 //   bench_resample [--reps=N] [--filters=lanczos3,...] [--write-photo=FILE.ppm]
 #include <sys/resource.h>
@@ -85,13 +85,15 @@ int main(int argc, char** argv) {
       for (int threads : {1, all}) {
         SetThreadCount(threads);
         std::vector<double> wall, cpu;
-        const int n = label[0] == 'u' ? std::max(1, reps / 2) : reps;
-        for (int r = 0; r < n; ++r) {
+        // One run first, untimed: the first time the process needs this much memory the system
+        // has to find fresh pages for it, which is the system's cost, not the resampler's.
+        for (int r = -1; r < reps; ++r) {
           TIEBitmap b = src;
           const double c0 = cpuSeconds();
           const auto t0 = std::chrono::steady_clock::now();
           ops::Resample(b, w, h, f.f);
           const auto t1 = std::chrono::steady_clock::now();
+          if (r < 0) continue;
           cpu.push_back((cpuSeconds() - c0) * 1000);
           wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }

@@ -127,10 +127,12 @@ using detail::RawBuffer;
 struct Weights {
   int taps = 0;
   std::vector<int> first;
-  std::vector<float> f;          // sum 1
-  std::vector<std::int16_t> i;   // sum 1 << 14
-  int taps4 = 0;                 // taps rounded up to a multiple of four
-  std::vector<std::int16_t> i4;  // i with zeros after each output's taps up to taps4
+  std::vector<float> f;         // sum 1
+  std::vector<std::int16_t> i;  // sum 1 << 14
+  // For the vector row pass: the taps in groups of four (zeros after the last), each group as
+  // eight 32-bit words, the first pair of 16-bit weights four times, then the second pair.
+  int taps4 = 0;
+  std::vector<std::int32_t> pairs;
 };
 
 constexpr int kShift = 14;
@@ -184,8 +186,18 @@ Weights makeWeights(int in, int out, TResampleFilter filter) {
     wi[big] = std::int16_t(wi[big] + ((1 << kShift) - isum));
   }
   w.taps4 = (w.taps + 3) / 4 * 4;
-  w.i4.assign(std::size_t(out) * w.taps4, 0);
-  for (int o = 0; o < out; ++o) std::copy_n(&w.i[std::size_t(o) * w.taps], w.taps, &w.i4[std::size_t(o) * w.taps4]);
+  w.pairs.assign(std::size_t(out) * w.taps4 * 2, 0);
+  for (int o = 0; o < out; ++o)
+    for (int g = 0; g < w.taps4; g += 4) {
+      auto tap = [&](int t) {
+        return t < w.taps ? std::uint32_t(std::uint16_t(w.i[std::size_t(o) * w.taps + t])) : 0u;
+      };
+      std::int32_t* d = &w.pairs[(std::size_t(o) * w.taps4 + g) * 2];
+      for (int j = 0; j < 4; ++j) {
+        d[j] = std::int32_t(tap(g) | tap(g + 1) << 16);
+        d[4 + j] = std::int32_t(tap(g + 2) | tap(g + 3) << 16);
+      }
+    }
   return w;
 }
 
@@ -260,42 +272,60 @@ __attribute__((target("avx2"))) void columnRow8Avx2(const std::uint8_t* const* r
   columnRow8Plain(rows, k, taps, x, n, out);
 }
 
-// The row pass of 3- and 4-sample pixels: four taps of one output pixel per multiply-add (one
-// 16-byte load, shuffled into pairs of taps per channel, 16-bit), the weights padded with zeros
-// to a multiple of four taps. Pixels whose loads would pass the end of the source row, and the
-// last pixel of 3-sample rows (stored as 4 bytes otherwise), take the plain loop.
+// The row pass of 3- and 4-sample pixels, two output pixels at a time, one in each 128-bit
+// lane: four taps per step (one 16-byte load per pixel, shuffled into two pairs of taps per
+// channel, 16-bit, and multiplied-added with the paired weights). Pixels whose loads would pass
+// the end of the source row, and the last pixel of 3-sample rows (stored as 4 bytes otherwise),
+// take the plain loop.
 template <int C>
 __attribute__((target("avx2"))) void rowPass8Avx2(const std::uint8_t* src, std::uint8_t* dst, int inW, int outW,
                                                   const Weights& w) {
   static_assert(C == 3 || C == 4);
-  const __m256i shuf = C == 3 ? _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
-                                                 6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1)
-                              : _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
-                                                 8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
-  const __m256i pairs = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-  const __m128i round = _mm_set1_epi32(1 << (kShift - 1));
+  const __m256i lo = C == 3 ? _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
+                                               0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1)
+                            : _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
+                                               0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+  const __m256i hi =
+      _mm256_add_epi8(lo, _mm256_and_si256(_mm256_set1_epi16(2 * C), _mm256_cmpgt_epi8(lo, _mm256_set1_epi8(-1))));
+  const __m256i round = _mm256_set1_epi32(1 << (kShift - 1));
   const int T4 = w.taps4;
   const std::size_t limit = std::size_t(inW) * C;
-  for (int o = 0; o < outW; ++o) {
-    const std::size_t base = std::size_t(w.first[o]) * C;
-    if (base + std::size_t(T4 - 4) * C + 16 > limit || (C == 3 && o + 1 == outW)) {
+  // The last pixel whose 4-byte store stays inside the row.
+  const int storeEnd = C == 3 ? outW - 1 : outW;
+  auto fits = [&](int o) { return std::size_t(w.first[o]) * C + std::size_t(T4 - 4) * C + 16 <= limit; };
+  int o = 0;
+  while (o < outW) {
+    if (o + 1 >= storeEnd || !fits(o) || !fits(o + 1)) {
       rowPixel8<C>(src, dst, o, w);
+      ++o;
       continue;
     }
-    const std::uint8_t* p = src + base;
-    const std::int16_t* k = &w.i4[std::size_t(o) * T4];
-    __m256i acc = _mm256_setzero_si256();
+    const std::uint8_t* p0 = src + std::size_t(w.first[o]) * C;
+    const std::uint8_t* p1 = src + std::size_t(w.first[o + 1]) * C;
+    const std::int32_t* k0 = &w.pairs[std::size_t(o) * T4 * 2];
+    const std::int32_t* k1 = k0 + T4 * 2;
+    __m256i acc = round;
     for (int t = 0; t < T4; t += 4) {
-      const __m256i px = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + t * C)));
-      const __m256i wt = _mm256_permutevar8x32_epi32(
-          _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + t))), pairs);
-      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(px, shuf), wt));
+      const __m256i px =
+          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + t * C))),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + t * C)), 1);
+      const __m256i w01 =
+          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k0 + 2 * t))),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(k1 + 2 * t)), 1);
+      const __m256i w23 = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k0 + 2 * t + 4))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(k1 + 2 * t + 4)), 1);
+      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(px, lo), w01));
+      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(px, hi), w23));
     }
-    __m128i s = _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-    s = _mm_srai_epi32(_mm_add_epi32(s, round), kShift);
-    s = _mm_packus_epi16(_mm_packs_epi32(s, s), s);
-    const std::uint32_t v = std::uint32_t(_mm_cvtsi128_si32(s));
-    std::memcpy(dst + std::size_t(o) * C, &v, 4);  // for C == 3 the next pixel rewrites the fourth byte
+    __m256i s = _mm256_srai_epi32(acc, kShift);
+    s = _mm256_packus_epi16(_mm256_packs_epi32(s, s), s);
+    const std::uint32_t v0 = std::uint32_t(_mm256_cvtsi256_si32(s));
+    const std::uint32_t v1 = std::uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(s, 1)));
+    // For C == 3 the next pixel rewrites the fourth byte of each store.
+    std::memcpy(dst + std::size_t(o) * C, &v0, 4);
+    std::memcpy(dst + std::size_t(o + 1) * C, &v1, 4);
+    o += 2;
   }
 }
 #endif
