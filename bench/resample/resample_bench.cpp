@@ -2,7 +2,9 @@
 // and up to 12000 x 8000, on one thread and on all of them. Prints the median wall and CPU
 // time of the runs in milliseconds (after one untimed run of each case).
 //
-//   bench_resample [--reps=N] [--filters=lanczos3,...] [--write-photo=FILE.ppm]
+//   bench_resample [--reps=N] [--filters=lanczos3,...] [--alpha] [--write-photo=FILE.ppm]
+//
+// --alpha gives the photo an alpha channel that is not all opaque (filtered premultiplied).
 #include <sys/resource.h>
 
 #include <QString>
@@ -51,9 +53,11 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
   int reps = 5;
   std::string only;
+  bool alpha = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--reps=", 7) == 0) reps = std::max(1, std::atoi(argv[i] + 7));
     if (std::strncmp(argv[i], "--filters=", 10) == 0) only = argv[i] + 10;
+    if (std::strcmp(argv[i], "--alpha") == 0) alpha = true;
     if (std::strncmp(argv[i], "--write-photo=", 14) == 0) {
       const TIEBitmap b = photo(6000, 4000);
       std::FILE* f = std::fopen(argv[i] + 14, "wb");
@@ -76,7 +80,12 @@ int main(int argc, char** argv) {
     TResampleFilter f;
   } filters[] = {{"none", rfNone},       {"triangle", rfTriangle}, {"hermite", rfHermite},  {"bell", rfBell},
                  {"bspline", rfBSpline}, {"lanczos3", rfLanczos3}, {"mitchell", rfMitchell}};
-  const TIEBitmap src = photo(6000, 4000);
+  TIEBitmap src = photo(6000, 4000);
+  if (alpha) {
+    TIEBitmap& a = *src.AlphaChannel();
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) a.Scanline(y)[x] = std::uint8_t(x * 255 / a.Width());
+  }
   const int all = ThreadCount();
   std::printf("%-10s %-6s %7s %10s %10s\n", "filter", "to", "threads", "wall ms", "cpu ms");
   for (const auto& f : filters) {

@@ -19,6 +19,8 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "imaging/core/Parallel.h"
@@ -385,6 +387,21 @@ IE_VECTOR_CLONES void columnRowF(const T* const* rows, const float* k, int taps,
 template <class T, int C>
 void rowPassF(const T* src, T* dst, int outW, const Weights& w, float hi) {
   const int taps = w.taps;
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, float> && C == 4) {
+    // Four floats a pixel, one vector: the same products and sums in the same order.
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(hi);
+    for (int o = 0; o < outW; ++o) {
+      const float* p = src + std::size_t(w.first[o]) * 4;
+      const float* k = &w.f[std::size_t(o) * taps];
+      __m128 acc = zero;
+      for (int t = 0; t < taps; ++t) acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(p + t * 4), _mm_set1_ps(k[t])));
+      if (hi != kNoClamp) acc = _mm_min_ps(_mm_max_ps(acc, zero), top);
+      _mm_storeu_ps(dst + std::size_t(o) * 4, acc);
+    }
+    return;
+  }
+#endif
   for (int o = 0; o < outW; ++o) {
     const T* p = src + std::size_t(w.first[o]) * C;
     const float* k = &w.f[std::size_t(o) * taps];
@@ -491,55 +508,103 @@ void columnPass(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const Wei
       4);
 }
 
+// Where the banded resampler below reads its source rows and puts its output rows: in place,
+// from one plane into another.
+template <class T>
+struct PlaneIO {
+  static constexpr bool copies = false;  // load and target hand out the planes' own rows
+  PlaneRef<T> src, dst;
+  const T* load(int y, T*) const { return src.row(y); }
+  T* target(int y, T*) const { return dst.row(y); }
+  void finish(int, const T*) const {}
+};
+
 // Both directions, on bands of output rows, so that what passes between the two stays in the
 // cache: each thread takes a run of output rows. Getting shorter, each output row is the column
 // pass of its source rows into one intermediate row, then the row pass of that row. Getting taller,
 // the row pass fills a ring of as many intermediate rows as the column pass has taps (source row
 // s in slot s % taps), each made once per band, and every output row reads its taps from there.
-template <class T>
-void resampleBoth(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, const Weights& wx, const Weights& wy,
-                  float hi) {
+// An IO that copies (converts) its source rows gets a ring of those too, so each is converted
+// about once.
+template <class T, class IO>
+void resampleBands(int sw, int sh, int dw, int dh, int C, const Weights& wx, const Weights& wy, float hi,
+                   const IO& io) {
   const float midHi = std::is_same_v<T, float> ? kNoClamp : hi;
-  if (dst.h < src.h) {
-    const int n = src.w * C;
+  const std::size_t srcN = std::size_t(sw) * C, dstN = std::size_t(dw) * C;
+  const int R = wy.taps;
+  if (dh < sh) {
+    const int n = int(srcN);
     ParallelFor(
-        0, dst.h,
+        0, dh,
         [&](int y0, int y1) {
-          ColumnScratch<T> cs(wy.taps, n);
-          RawBuffer<T> mid(static_cast<std::size_t>(n));
+          ColumnScratch<T> cs(R, n);
+          RawBuffer<T> mid(srcN), out(IO::copies ? dstN : 0), loaded(IO::copies ? srcN * R : 0);
+          std::vector<int> held(std::size_t(R), -1);
           for (int y = y0; y < y1; ++y) {
-            for (int t = 0; t < wy.taps; ++t) cs.rows[t] = src.row(wy.first[y] + t);
+            for (int t = 0; t < R; ++t) {
+              const int s = wy.first[y] + t;
+              if constexpr (IO::copies) {
+                const int slot = s % R;
+                T* r = loaded.data() + std::size_t(slot) * srcN;
+                if (held[slot] != s) {
+                  io.load(s, r);
+                  held[slot] = s;
+                }
+                cs.rows[t] = r;
+              } else {
+                cs.rows[t] = io.load(s, nullptr);
+              }
+            }
             cs.run(wy, y, n, mid.data(), midHi);
-            rowOne(mid.data(), dst.row(y), C, src.w, dst.w, wx, hi);
+            T* o = io.target(y, out.data());
+            rowOne(mid.data(), o, C, sw, dw, wx, hi);
+            io.finish(y, o);
           }
         },
         4);
   } else {
-    const int n = dst.w * C, R = wy.taps;
+    const int n = int(dstN);
     // Bands long enough that remaking the taps - 1 rows a band shares with the one above costs
     // little, and short enough to keep every thread busy.
-    const int band = std::max(16, std::min(128, dst.h / std::max(1, ThreadCount() * 4)));
+    const int band = std::max(16, std::min(128, dh / std::max(1, ThreadCount() * 4)));
     ParallelFor(
-        0, dst.h,
+        0, dh,
         [&](int y0, int y1) {
           ColumnScratch<T> cs(R, n);
-          RawBuffer<T> ring(std::size_t(n) * R);
+          RawBuffer<T> ring(dstN * R), out(IO::copies ? dstN : 0), loaded(IO::copies ? srcN : 0);
           std::vector<int> held(std::size_t(R), -1);
           for (int y = y0; y < y1; ++y) {
             for (int t = 0; t < R; ++t) {
               const int s = wy.first[y] + t, slot = s % R;
-              T* r = ring.data() + std::size_t(slot) * n;
+              T* r = ring.data() + std::size_t(slot) * dstN;
               if (held[slot] != s) {
-                rowOne(src.row(s), r, C, src.w, dst.w, wx, midHi);
+                rowOne(io.load(s, loaded.data()), r, C, sw, dw, wx, midHi);
                 held[slot] = s;
               }
               cs.rows[t] = r;
             }
-            cs.run(wy, y, n, dst.row(y), hi);
+            T* o = io.target(y, out.data());
+            cs.run(wy, y, n, o, hi);
+            io.finish(y, o);
           }
         },
         band);
   }
+}
+
+// The weights of a direction that keeps its size: each output is its own source.
+Weights identityWeights(int n) {
+  Weights w;
+  w.taps = 1;
+  w.taps4 = 4;
+  w.first.resize(std::size_t(n));
+  for (int i = 0; i < n; ++i) w.first[std::size_t(i)] = i;
+  w.f.assign(std::size_t(n), 1.f);
+  w.i.assign(std::size_t(n), std::int16_t(1 << kShift));
+  w.pairs.assign(std::size_t(n) * 8, 0);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < 4; ++j) w.pairs[std::size_t(i) * 8 + j] = 1 << kShift;
+  return w;
 }
 
 // Resamples src (C samples per pixel) into dst, which has the new size.
@@ -558,7 +623,8 @@ void resamplePlane(const PlaneRef<T>& src, const PlaneRef<T>& dst, int C, TResam
     columnPass(src, dst, C, makeWeights(src.h, dst.h, filter), hi);
     return;
   }
-  resampleBoth(src, dst, C, makeWeights(src.w, dst.w, filter), makeWeights(src.h, dst.h, filter), hi);
+  resampleBands<T>(src.w, src.h, dst.w, dst.h, C, makeWeights(src.w, dst.w, filter), makeWeights(src.h, dst.h, filter),
+                   hi, PlaneIO<T>{src, dst});
 }
 
 template <class T>
@@ -692,6 +758,82 @@ void resampleNearest(TIEBitmap& bmp, int nw, int nh) {
   bmp = std::move(out);
 }
 
+// The rows of a bitmap with transparency for the banded resampler: loaded as premultiplied
+// floats (C colour samples times alpha / 255, then the alpha), stored divided back.
+struct PremultipliedIO {
+  static constexpr bool copies = true;
+  const TIEBitmap& bmp;
+  const TIEBitmap& alpha;
+  TIEBitmap& out;
+  TIEBitmap& outAlpha;
+  int C;
+  SampleKind kind;
+  float hi;  // of the colour samples
+
+  template <class S, int N>
+  static void loadRow(const S* r, const std::uint8_t* a, float* d, int w) {
+    for (int x = 0; x < w; ++x) {
+      const float k = a[x] / 255.f;
+      for (int c = 0; c < N; ++c) d[x * (N + 1) + c] = float(r[std::size_t(x) * N + c]) * k;
+      d[x * (N + 1) + N] = a[x];
+    }
+  }
+  template <class S, int N>
+  static void finishRow(const float* s, S* r, std::uint8_t* a, int w, float hi) {
+    for (int x = 0; x < w; ++x) {
+      const float av = std::clamp(s[x * (N + 1) + N], 0.f, 255.f);
+      a[x] = std::uint8_t(av + 0.5f);
+      const float k = av > 0.f ? 255.f / av : 0.f;
+      for (int c = 0; c < N; ++c) {
+        const float v = std::clamp(s[x * (N + 1) + c] * k, 0.f, hi);
+        if constexpr (std::is_same_v<S, float>)
+          r[std::size_t(x) * N + c] = v;
+        else
+          r[std::size_t(x) * N + c] = S(v + 0.5f);
+      }
+    }
+  }
+  // Calls f with the sample type and the channel count as types.
+  template <class F>
+  void dispatch(F&& f) const {
+    auto channels = [&](auto sample) {
+      using S = decltype(sample);
+      switch (C) {
+        case 1:
+          f(S{}, std::integral_constant<int, 1>{});
+          break;
+        case 3:
+          f(S{}, std::integral_constant<int, 3>{});
+          break;
+        default:
+          f(S{}, std::integral_constant<int, 4>{});
+          break;
+      }
+    };
+    if (kind == SampleKind::U8)
+      channels(std::uint8_t{});
+    else if (kind == SampleKind::U16)
+      channels(std::uint16_t{});
+    else
+      channels(float{});
+  }
+
+  const float* load(int y, float* d) const {
+    dispatch([&](auto sample, auto n) {
+      using S = decltype(sample);
+      loadRow<S, decltype(n)::value>(reinterpret_cast<const S*>(bmp.Scanline(y)), alpha.Scanline(y), d, bmp.Width());
+    });
+    return d;
+  }
+  float* target(int, float* scratch) const { return scratch; }
+  void finish(int y, const float* s) const {
+    dispatch([&](auto sample, auto n) {
+      using S = decltype(sample);
+      finishRow<S, decltype(n)::value>(s, reinterpret_cast<S*>(out.Scanline(y)), outAlpha.Scanline(y), out.Width(), hi);
+    });
+  }
+};
+
 // The filtered resample of a bitmap whose format the filters take directly.
 void resampleFiltered(TIEBitmap& bmp, int nw, int nh, TResampleFilter filter) {
   const TIEPixelFormat pf = bmp.PixelFormat();
@@ -719,57 +861,15 @@ void resampleFiltered(TIEBitmap& bmp, int nw, int nh, TResampleFilter filter) {
     }
     if (bmp.HasAlphaChannel()) out.AlphaChannel();  // fully opaque, as the source was
   } else {
-    // Premultiplied: the colour samples times alpha / 255, then the alpha, as floats.
+    // Premultiplied: the colour samples times alpha / 255, then the alpha, as floats, made
+    // row by row as the bands need them and divided back row by row.
     const int w = bmp.Width(), h = bmp.Height(), P = C + 1;
-    const TIEBitmap& alpha = *bmp.AlphaChannelPtr();
-    RawBuffer<float> src(std::size_t(w) * P * h), dst(std::size_t(nw) * P * nh);
-    ParallelFor(0, h, [&](int y0, int y1) {
-      for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* a = alpha.Scanline(y);
-        float* d = src.data() + std::size_t(y) * w * P;
-        const std::uint8_t* r8 = bmp.Scanline(y);
-        const std::uint16_t* r16 = reinterpret_cast<const std::uint16_t*>(r8);
-        const float* rf = reinterpret_cast<const float*>(r8);
-        for (int x = 0; x < w; ++x) {
-          const float k = a[x] / 255.f;
-          for (int c = 0; c < C; ++c) {
-            const std::size_t i = std::size_t(x) * C + c;
-            const float v = kind == SampleKind::U8 ? r8[i] : kind == SampleKind::U16 ? r16[i] : rf[i];
-            d[x * P + c] = v * k;
-          }
-          d[x * P + C] = a[x];
-        }
-      }
-    });
-    const float big = 1e30f;
-    resamplePlane(PlaneRef<float>{src.data(), std::size_t(w) * P, w, h},
-                  PlaneRef<float>{dst.data(), std::size_t(nw) * P, nw, nh}, P, filter, big);
     const float hi = kind == SampleKind::U8 ? 255.f : kind == SampleKind::U16 ? 65535.f : 1.f;
     TIEBitmap& oa = *out.AlphaChannel();
-    ParallelFor(0, nh, [&](int y0, int y1) {
-      for (int y = y0; y < y1; ++y) {
-        const float* s = dst.data() + std::size_t(y) * nw * P;
-        std::uint8_t* a = oa.Scanline(y);
-        std::uint8_t* r8 = out.Scanline(y);
-        std::uint16_t* r16 = reinterpret_cast<std::uint16_t*>(r8);
-        float* rf = reinterpret_cast<float*>(r8);
-        for (int x = 0; x < nw; ++x) {
-          const float av = std::clamp(s[x * P + C], 0.f, 255.f);
-          a[x] = std::uint8_t(av + 0.5f);
-          const float k = av > 0.f ? 255.f / av : 0.f;
-          for (int c = 0; c < C; ++c) {
-            const std::size_t i = std::size_t(x) * C + c;
-            const float v = std::clamp(s[x * P + c] * k, 0.f, hi);
-            if (kind == SampleKind::U8)
-              r8[i] = std::uint8_t(v + 0.5f);
-            else if (kind == SampleKind::U16)
-              r16[i] = std::uint16_t(v + 0.5f);
-            else
-              rf[i] = v;
-          }
-        }
-      }
-    });
+    const PremultipliedIO io{bmp, *bmp.AlphaChannelPtr(), out, oa, C, kind, hi};
+    const Weights wx = w == nw ? identityWeights(w) : makeWeights(w, nw, filter);
+    const Weights wy = h == nh ? identityWeights(h) : makeWeights(h, nh, filter);
+    resampleBands<float>(w, h, nw, nh, P, wx, wy, 1e30f, io);
   }
   if (lab) flipLabSigns(out);
   const std::size_t used = std::size_t(nw) * std::size_t(out.BitCount() / 8), rowLen = std::size_t(out.RowLen());
