@@ -2,9 +2,10 @@
 // and up to 12000 x 8000, on one thread and on all of them. Prints the median wall and CPU
 // time of the runs in milliseconds (after one untimed run of each case).
 //
-//   bench_resample [--reps=N] [--filters=lanczos3,...] [--alpha] [--write-photo=FILE.ppm]
+//   bench_resample [--reps=N] [--filters=lanczos3,...] [--alpha] [--grey] [--write-photo=FILE.ppm]
 //
-// --alpha gives the photo an alpha channel that is not all opaque (filtered premultiplied).
+// --alpha gives the photo an alpha channel that is not all opaque (filtered premultiplied);
+// --grey makes it 8-bit grey.
 #include <sys/resource.h>
 
 #include <QString>
@@ -53,11 +54,12 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
   int reps = 5;
   std::string only;
-  bool alpha = false;
+  bool alpha = false, grey = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--reps=", 7) == 0) reps = std::max(1, std::atoi(argv[i] + 7));
     if (std::strncmp(argv[i], "--filters=", 10) == 0) only = argv[i] + 10;
     if (std::strcmp(argv[i], "--alpha") == 0) alpha = true;
+    if (std::strcmp(argv[i], "--grey") == 0) grey = true;
     if (std::strncmp(argv[i], "--write-photo=", 14) == 0) {
       const TIEBitmap b = photo(6000, 4000);
       std::FILE* f = std::fopen(argv[i] + 14, "wb");
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
   } filters[] = {{"none", rfNone},       {"triangle", rfTriangle}, {"hermite", rfHermite},  {"bell", rfBell},
                  {"bspline", rfBSpline}, {"lanczos3", rfLanczos3}, {"mitchell", rfMitchell}};
   TIEBitmap src = photo(6000, 4000);
+  if (grey) src.ConvertTo(ie8g);
   if (alpha) {
     TIEBitmap& a = *src.AlphaChannel();
     for (int y = 0; y < a.Height(); ++y)

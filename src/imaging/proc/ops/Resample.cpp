@@ -9,8 +9,12 @@
 // weights. The pass that changes the number of rows runs first when the image gets shorter and
 // last when it gets taller, so the row pass (the costlier per sample) always runs on the
 // smaller number of rows. Images with transparency are filtered premultiplied by their alpha.
-// Each pass splits its output rows over the threads; every output row is computed by one
-// thread from the same inputs, so results do not depend on the number of threads.
+// When both directions change, the two passes run together on bands of output rows, so the
+// rows passed between them stay in the cache instead of filling a full-size intermediate image.
+// On x86-64 processors with AVX2 the 8-bit passes use vector kernels chosen at run time; they
+// add the same integer products, so the bytes are those of the plain loops. The output rows
+// are shared out over the threads; every output row is computed by one thread from the same
+// inputs, so results do not depend on the number of threads.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -135,6 +139,10 @@ struct Weights {
   // eight 32-bit words, the first pair of 16-bit weights four times, then the second pair.
   int taps4 = 0;
   std::vector<std::int32_t> pairs;
+  // For the vector row pass of one-sample pixels: i with zeros after each output's taps, up to
+  // a multiple of eight.
+  int taps8 = 0;
+  std::vector<std::int16_t> i8;
 };
 
 constexpr int kShift = 14;
@@ -188,6 +196,9 @@ Weights makeWeights(int in, int out, TResampleFilter filter) {
     wi[big] = std::int16_t(wi[big] + ((1 << kShift) - isum));
   }
   w.taps4 = (w.taps + 3) / 4 * 4;
+  w.taps8 = (w.taps + 7) / 8 * 8;
+  w.i8.assign(std::size_t(out) * w.taps8, 0);
+  for (int o = 0; o < out; ++o) std::copy_n(&w.i[std::size_t(o) * w.taps], w.taps, &w.i8[std::size_t(o) * w.taps8]);
   w.pairs.assign(std::size_t(out) * w.taps4 * 2, 0);
   for (int o = 0; o < out; ++o)
     for (int g = 0; g < w.taps4; g += 4) {
@@ -330,6 +341,43 @@ __attribute__((target("avx2"))) void rowPass8Avx2(const std::uint8_t* src, std::
     o += 2;
   }
 }
+
+// The row pass of one-sample pixels, two output pixels at a time, one in each 128-bit lane:
+// eight taps per step (eight bytes widened to 16 bits, multiplied-added with eight weights).
+__attribute__((target("avx2"))) void rowPass8GreyAvx2(const std::uint8_t* src, std::uint8_t* dst, int inW, int outW,
+                                                      const Weights& w) {
+  const int T8 = w.taps8;
+  auto fits = [&](int o) { return w.first[o] + T8 <= inW; };
+  int o = 0;
+  while (o < outW) {
+    if (o + 1 >= outW || !fits(o) || !fits(o + 1)) {
+      rowPixel8<1>(src, dst, o, w);
+      ++o;
+      continue;
+    }
+    const std::uint8_t* p0 = src + w.first[o];
+    const std::uint8_t* p1 = src + w.first[o + 1];
+    const std::int16_t* k0 = &w.i8[std::size_t(o) * T8];
+    const std::int16_t* k1 = k0 + T8;
+    __m256i acc = _mm256_setzero_si256();
+    for (int t = 0; t < T8; t += 8) {
+      const __m256i px = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + t)))),
+          _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + t))), 1);
+      const __m256i wt =
+          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k0 + t))),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(k1 + t)), 1);
+      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(px, wt));
+    }
+    acc = _mm256_hadd_epi32(acc, acc);
+    acc = _mm256_hadd_epi32(acc, acc);
+    const std::int32_t s0 = _mm256_cvtsi256_si32(acc) + (1 << (kShift - 1));
+    const std::int32_t s1 = _mm_cvtsi128_si32(_mm256_extracti128_si256(acc, 1)) + (1 << (kShift - 1));
+    dst[o] = std::uint8_t(clampShift8(s0));
+    dst[o + 1] = std::uint8_t(clampShift8(s1));
+    o += 2;
+  }
+}
 #endif
 
 void columnRow8(const std::uint8_t* const* rows, const std::int16_t* k, int taps, int n, std::uint8_t* out) {
@@ -348,6 +396,11 @@ void rowPass8(const std::uint8_t* src, std::uint8_t* dst, int inW, int outW, con
   if constexpr (C == 3 || C == 4) {
     if (haveAvx2()) {
       rowPass8Avx2<C>(src, dst, inW, outW, w);
+      return;
+    }
+  } else if constexpr (C == 1) {
+    if (haveAvx2()) {
+      rowPass8GreyAvx2(src, dst, inW, outW, w);
       return;
     }
   }
@@ -601,6 +654,9 @@ Weights identityWeights(int n) {
   for (int i = 0; i < n; ++i) w.first[std::size_t(i)] = i;
   w.f.assign(std::size_t(n), 1.f);
   w.i.assign(std::size_t(n), std::int16_t(1 << kShift));
+  w.taps8 = 8;
+  w.i8.assign(std::size_t(n) * 8, 0);
+  for (int i = 0; i < n; ++i) w.i8[std::size_t(i) * 8] = std::int16_t(1 << kShift);
   w.pairs.assign(std::size_t(n) * 8, 0);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < 4; ++j) w.pairs[std::size_t(i) * 8 + j] = 1 << kShift;
