@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/core/Parallel.h"
+#include "imaging/proc/ops/Internal.h"
 #include "imaging/proc/ops/Operations.h"
 #include "imaging/proc/ops/Registry.h"
 
@@ -316,7 +317,7 @@ std::vector<std::uint8_t> refResample(const std::vector<std::uint8_t>& s, int w,
 
 }  // namespace
 
-// The 8-bit passes (vector kernels, rows fused in bands, any number of threads) give exactly
+// The 8-bit passes (vector kernels or plain loops, rows fused in bands, any number of threads) give exactly
 // the bytes of the plain reference: odd sizes, rows shorter and longer than a vector, both
 // directions, one direction alone, noise with full black and white so that the sharper
 // kernels overshoot and clamp.
@@ -342,17 +343,21 @@ TEST(Resample, EightBitPassesMatchAPlainReference) {
       for (TResampleFilter f : kFilters) {
         if (f == rfNone) continue;
         const auto expect = refResample(packed, s.w, s.h, c, s.nw, s.nh, f);
-        for (int threads : {1, 5}) {
+        for (int run = 0; run < 3; ++run) {
+          // One thread, five, and the plain loops without the vector kernels.
+          const int threads = run == 1 ? 5 : 1;
           TIEBitmap b = src;
           ie::SetThreadCount(threads);
+          ops::detail::SetResampleVectorKernels(run != 2);
           Resample(b, s.nw, s.nh, f);
+          ops::detail::SetResampleVectorKernels(true);
           ie::SetThreadCount(0);
           ASSERT_EQ(b.PixelFormat(), pf);
           for (int y = 0; y < s.nh; ++y)
             for (int i = 0; i < s.nw * c; ++i)
               ASSERT_EQ(int(b.Scanline(y)[i]), int(expect[std::size_t(y) * s.nw * c + i]))
                   << "format " << int(pf) << " filter " << f << " " << s.w << "x" << s.h << " to " << s.nw << "x"
-                  << s.nh << " at sample " << i << " of row " << y << ", threads " << threads;
+                  << s.nh << " at sample " << i << " of row " << y << ", run " << run;
         }
       }
     }

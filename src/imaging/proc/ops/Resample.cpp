@@ -16,6 +16,7 @@
 // are shared out over the threads; every output row is computed by one thread from the same
 // inputs, so results do not depend on the number of threads.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -214,6 +215,8 @@ Weights makeWeights(int in, int out, TResampleFilter filter) {
   return w;
 }
 
+std::atomic<bool> gVectorKernels{true};
+
 // ---- 8-bit passes (integer weights) ----
 //
 // Every 8-bit output sample is (1 << 13 + sum of sample * weight) >> 14, clamped to 0..255; the
@@ -254,7 +257,7 @@ void rowPixel8(const std::uint8_t* src, std::uint8_t* dst, int o, const Weights&
 
 bool haveAvx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
+  return yes && gVectorKernels.load(std::memory_order_relaxed);
 }
 
 // The column pass 32 samples at a time: two taps per multiply-add (their bytes interleaved and
@@ -1007,5 +1010,7 @@ void ImageResize(TIEBitmap& bmp, int newWidth, int newHeight, TIEHAlign HorizAli
   }
   bmp = std::move(out);
 }
+
+void detail::SetResampleVectorKernels(bool on) { gVectorKernels.store(on, std::memory_order_relaxed); }
 
 }  // namespace ie::ops
