@@ -729,19 +729,22 @@ void flipLabSigns(TIEBitmap& b) {
 }
 
 // One row of nearest pixels of N bytes; off holds each output pixel's byte offset in the
-// source row. Pixels of 3 bytes are moved as 4 (the fourth byte is overwritten by the next
-// pixel), except the last.
+// source row, in increasing order. Pixels of 3 bytes are moved as 4 (the fourth byte is
+// overwritten by the next pixel), except the last one and those whose fourth byte would be read
+// past the source row's srcBytes.
 template <int N>
-void nearestRow(const std::uint8_t* __restrict r, std::uint8_t* __restrict o, const std::uint32_t* off, int nw) {
+void nearestRow(const std::uint8_t* __restrict r, std::uint8_t* __restrict o, const std::uint32_t* off, int nw,
+                std::size_t srcBytes) {
   if constexpr (N == 3) {
     int x = 0;
-    for (; x + 1 < nw; ++x) {
+    for (; x + 1 < nw && off[x] + 4 <= srcBytes; ++x) {
       std::uint32_t v;
       std::memcpy(&v, r + off[x], 4);
       std::memcpy(o + std::size_t(x) * 3, &v, 4);
     }
-    if (x < nw) std::memcpy(o + std::size_t(x) * 3, r + off[x], 3);
+    for (; x < nw; ++x) std::memcpy(o + std::size_t(x) * 3, r + off[x], 3);
   } else {
+    (void)srcBytes;
     for (int x = 0; x < nw; ++x) std::memcpy(o + std::size_t(x) * N, r + off[x], N);
   }
 }
@@ -767,6 +770,7 @@ void resampleNearest(TIEBitmap& bmp, int nw, int nh) {
     }
     const std::size_t used = bits == 1 ? 0 : std::size_t(nw) * std::size_t(bits / 8);
     const std::size_t rowLen = std::size_t(d.RowLen());
+    const std::size_t srcBytes = std::size_t(s.Width()) * std::size_t(std::max(bits, 8) / 8);
     std::uint8_t* base = d.Data();
     ParallelFor(
         0, nh,
@@ -786,19 +790,19 @@ void resampleNearest(TIEBitmap& bmp, int nw, int nh) {
             }
             switch (bits / 8) {
               case 1:
-                nearestRow<1>(r, o, off.data(), nw);
+                nearestRow<1>(r, o, off.data(), nw, srcBytes);
                 break;
               case 2:
-                nearestRow<2>(r, o, off.data(), nw);
+                nearestRow<2>(r, o, off.data(), nw, srcBytes);
                 break;
               case 3:
-                nearestRow<3>(r, o, off.data(), nw);
+                nearestRow<3>(r, o, off.data(), nw, srcBytes);
                 break;
               case 4:
-                nearestRow<4>(r, o, off.data(), nw);
+                nearestRow<4>(r, o, off.data(), nw, srcBytes);
                 break;
               case 6:
-                nearestRow<6>(r, o, off.data(), nw);
+                nearestRow<6>(r, o, off.data(), nw, srcBytes);
                 break;
               default: {
                 const std::size_t n = std::size_t(bits / 8);
