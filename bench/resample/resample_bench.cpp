@@ -1,8 +1,11 @@
 // Times the resampler on a 6000 x 4000 RGB photo-like image: every filter, down to 1500 x 1000
 // and up to 12000 x 8000, on one thread and on all of them. Prints the median wall and CPU
-// time of the runs in milliseconds.
+// time of the runs in milliseconds (after one untimed run of each case).
 //
-//   bench_resample [--reps=N] [--filters=lanczos3,...] [--write-photo=FILE.ppm]
+//   bench_resample [--reps=N] [--filters=lanczos3,...] [--alpha] [--grey] [--write-photo=FILE.ppm]
+//
+// --alpha gives the photo an alpha channel that is not all opaque (filtered premultiplied);
+// --grey makes it 8-bit grey.
 #include <sys/resource.h>
 
 #include <QString>
@@ -51,9 +54,12 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
   int reps = 5;
   std::string only;
+  bool alpha = false, grey = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--reps=", 7) == 0) reps = std::max(1, std::atoi(argv[i] + 7));
     if (std::strncmp(argv[i], "--filters=", 10) == 0) only = argv[i] + 10;
+    if (std::strcmp(argv[i], "--alpha") == 0) alpha = true;
+    if (std::strcmp(argv[i], "--grey") == 0) grey = true;
     if (std::strncmp(argv[i], "--write-photo=", 14) == 0) {
       const TIEBitmap b = photo(6000, 4000);
       std::FILE* f = std::fopen(argv[i] + 14, "wb");
@@ -76,7 +82,13 @@ int main(int argc, char** argv) {
     TResampleFilter f;
   } filters[] = {{"none", rfNone},       {"triangle", rfTriangle}, {"hermite", rfHermite},  {"bell", rfBell},
                  {"bspline", rfBSpline}, {"lanczos3", rfLanczos3}, {"mitchell", rfMitchell}};
-  const TIEBitmap src = photo(6000, 4000);
+  TIEBitmap src = photo(6000, 4000);
+  if (grey) src.ConvertTo(ie8g);
+  if (alpha) {
+    TIEBitmap& a = *src.AlphaChannel();
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) a.Scanline(y)[x] = std::uint8_t(x * 255 / a.Width());
+  }
   const int all = ThreadCount();
   std::printf("%-10s %-6s %7s %10s %10s\n", "filter", "to", "threads", "wall ms", "cpu ms");
   for (const auto& f : filters) {
@@ -85,13 +97,15 @@ int main(int argc, char** argv) {
       for (int threads : {1, all}) {
         SetThreadCount(threads);
         std::vector<double> wall, cpu;
-        const int n = label[0] == 'u' ? std::max(1, reps / 2) : reps;
-        for (int r = 0; r < n; ++r) {
+        // One run first, untimed: the first time the process needs this much memory the system
+        // has to find fresh pages for it, which is the system's cost, not the resampler's.
+        for (int r = -1; r < reps; ++r) {
           TIEBitmap b = src;
           const double c0 = cpuSeconds();
           const auto t0 = std::chrono::steady_clock::now();
           ops::Resample(b, w, h, f.f);
           const auto t1 = std::chrono::steady_clock::now();
+          if (r < 0) continue;
           cpu.push_back((cpuSeconds() - c0) * 1000);
           wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "imaging/core/Parallel.h"
+#include "imaging/proc/ops/Internal.h"
 #include "imaging/proc/ops/Operations.h"
 #include "imaging/proc/ops/Registry.h"
 
@@ -226,6 +229,177 @@ TEST(Resample, SameResultOnAnyNumberOfThreads) {
       Resample(many, s.first, s.second, f);
       ie::SetThreadCount(0);
       EXPECT_TRUE(one.SamePixels(many)) << f;
+    }
+}
+
+namespace {
+
+// A plain two-pass resampler of 8-bit samples, the order and the rounding as the engine
+// documents them: per output, the taps of the stretched kernel cut off at the borders, 14-bit
+// weights normalised to sum exactly to one (the rounding error given to the largest weight), the
+// column pass first when the image gets shorter and last when it gets taller.
+struct RefTaps {
+  int first;
+  std::vector<int> k;     // 14-bit
+  std::vector<double> d;  // the same before rounding
+};
+
+std::vector<RefTaps> refTaps(int in, int out, TResampleFilter f) {
+  const double scale = double(in) / out, fs = std::max(1.0, scale), support = ResampleSupport(f) * fs;
+  std::vector<RefTaps> all;
+  for (int o = 0; o < out; ++o) {
+    const double c = (o + 0.5) * scale;
+    const int a = std::max(0, int(std::floor(c - support))), b = std::min(in - 1, int(std::ceil(c + support)));
+    std::vector<double> w;
+    int first = -1;
+    double sum = 0;
+    for (int j = a; j <= b; ++j) {
+      const double v = ResampleKernel(f, (j + 0.5 - c) / fs);
+      if (first < 0 && v == 0) continue;
+      if (first < 0) first = j;
+      w.push_back(v);
+      sum += v;
+    }
+    while (!w.empty() && w.back() == 0) w.pop_back();
+    if (w.empty() || std::fabs(sum) < 1e-12) {
+      all.push_back({std::clamp(int(std::floor(c)), 0, in - 1), {1 << 14}, {1.0}});
+      continue;
+    }
+    RefTaps t{first, {}, {}};
+    int isum = 0, big = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      t.d.push_back(w[i] / sum);
+      t.k.push_back(int(std::lround(t.d.back() * (1 << 14))));
+      isum += t.k.back();
+      if (std::abs(t.k[i]) > std::abs(t.k[std::size_t(big)])) big = int(i);
+    }
+    t.k[std::size_t(big)] += (1 << 14) - isum;
+    all.push_back(t);
+  }
+  return all;
+}
+
+std::uint8_t refSample(std::int64_t acc) { return std::uint8_t(std::clamp<std::int64_t>((acc + 8192) >> 14, 0, 255)); }
+
+// s holds w x h pixels of c samples, rows packed.
+std::vector<std::uint8_t> refResample(const std::vector<std::uint8_t>& s, int w, int h, int c, int nw, int nh,
+                                      TResampleFilter f) {
+  auto rows = [&](const std::vector<std::uint8_t>& in, int iw, int ih) {
+    std::vector<std::uint8_t> out(std::size_t(nw) * c * ih);
+    const auto taps = refTaps(iw, nw, f);
+    for (int y = 0; y < ih; ++y)
+      for (int o = 0; o < nw; ++o)
+        for (int ch = 0; ch < c; ++ch) {
+          std::int64_t acc = 0;
+          for (std::size_t t = 0; t < taps[o].k.size(); ++t)
+            acc += std::int64_t(in[(std::size_t(y) * iw + taps[o].first + t) * c + ch]) * taps[o].k[t];
+          out[(std::size_t(y) * nw + o) * c + ch] = refSample(acc);
+        }
+    return out;
+  };
+  auto columns = [&](const std::vector<std::uint8_t>& in, int iw, int ih) {
+    std::vector<std::uint8_t> out(std::size_t(iw) * c * nh);
+    const auto taps = refTaps(ih, nh, f);
+    for (int o = 0; o < nh; ++o)
+      for (int x = 0; x < iw * c; ++x) {
+        std::int64_t acc = 0;
+        for (std::size_t t = 0; t < taps[o].k.size(); ++t)
+          acc += std::int64_t(in[(std::size_t(taps[o].first) + t) * iw * c + x]) * taps[o].k[t];
+        out[std::size_t(o) * iw * c + x] = refSample(acc);
+      }
+    return out;
+  };
+  if (nw == w && nh == h) return s;
+  if (nh == h) return rows(s, w, h);
+  if (nw == w) return columns(s, w, h);
+  return nh < h ? rows(columns(s, w, h), w, nh) : columns(rows(s, w, h), nw, h);
+}
+
+}  // namespace
+
+// The 8-bit passes (vector kernels or plain loops, rows fused in bands, any number of threads) give exactly
+// the bytes of the plain reference: odd sizes, rows shorter and longer than a vector, both
+// directions, one direction alone, noise with full black and white so that the sharper
+// kernels overshoot and clamp.
+TEST(Resample, EightBitPassesMatchAPlainReference) {
+  const struct {
+    int w, h, nw, nh;
+  } sizes[] = {{37, 23, 11, 7}, {37, 23, 101, 53},  {131, 5, 263, 11}, {263, 11, 131, 5},
+               {5, 40, 3, 97},  {70, 31, 70, 9},    {70, 31, 23, 31},  {1, 9, 4, 2},
+               {9, 1, 2, 5},    {200, 64, 199, 65}, {64, 200, 21, 13}, {3, 3, 1, 1}};
+  std::uint32_t seed = 12345;
+  auto noise = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    const std::uint8_t v = std::uint8_t(seed >> 24);
+    return v < 40 ? 0 : v > 215 ? 255 : v;
+  };
+  for (TIEPixelFormat pf : {ie24RGB, ie32RGB, ie8g, ieCMYK})
+    for (auto s : sizes) {
+      TIEBitmap src(s.w, s.h, pf);
+      const int c = src.BitCount() / 8;
+      std::vector<std::uint8_t> packed;
+      for (int y = 0; y < s.h; ++y)
+        for (int i = 0; i < s.w * c; ++i) packed.push_back(src.Scanline(y)[i] = noise());
+      for (TResampleFilter f : kFilters) {
+        if (f == rfNone) continue;
+        const auto expect = refResample(packed, s.w, s.h, c, s.nw, s.nh, f);
+        for (int run = 0; run < 3; ++run) {
+          // One thread, five, and the plain loops without the vector kernels.
+          const int threads = run == 1 ? 5 : 1;
+          TIEBitmap b = src;
+          ie::SetThreadCount(threads);
+          ops::detail::SetResampleVectorKernels(run != 2);
+          Resample(b, s.nw, s.nh, f);
+          ops::detail::SetResampleVectorKernels(true);
+          ie::SetThreadCount(0);
+          ASSERT_EQ(b.PixelFormat(), pf);
+          for (int y = 0; y < s.nh; ++y)
+            for (int i = 0; i < s.nw * c; ++i)
+              ASSERT_EQ(int(b.Scanline(y)[i]), int(expect[std::size_t(y) * s.nw * c + i]))
+                  << "format " << int(pf) << " filter " << f << " " << s.w << "x" << s.h << " to " << s.nw << "x"
+                  << s.nh << " at sample " << i << " of row " << y << ", run " << run;
+        }
+      }
+    }
+}
+
+// With transparency the colour is filtered premultiplied: the reference premultiplies, filters
+// with the same taps in double precision and divides back, within a level and a half.
+TEST(Resample, PremultipliedPassesMatchAReference) {
+  const int w = 41, h = 19;
+  TIEBitmap src(w, h, ie24RGB);
+  TIEBitmap& a = *src.AlphaChannel();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      src.Pixels(x, y) = TRGB{std::uint8_t(x * 6), std::uint8_t(255 - y * 13), std::uint8_t((x * y) & 0xFF)};
+      a.Scanline(y)[x] = std::uint8_t(x < 7 ? 0 : x > 30 ? 255 : (x * 37 + y * 11) & 0xFF);
+    }
+  for (TResampleFilter f : {rfTriangle, rfLanczos3, rfMitchell})
+    for (auto s : {std::pair{13, 7}, std::pair{89, 45}}) {
+      const int nw = s.first, nh = s.second;
+      const auto tx = refTaps(w, nw, f), ty = refTaps(h, nh, f);
+      TIEBitmap b = src;
+      Resample(b, nw, nh, f);
+      for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+          double acc[4] = {};
+          for (std::size_t j = 0; j < ty[y].k.size(); ++j)
+            for (std::size_t i = 0; i < tx[x].k.size(); ++i) {
+              const int sx = tx[x].first + int(i), sy = ty[y].first + int(j);
+              const double wt = tx[x].d[i] * ty[y].d[j], al = a.Scanline(sy)[sx];
+              const TRGB p = src.Pixels(sx, sy);
+              acc[0] += wt * p.r * al / 255, acc[1] += wt * p.g * al / 255, acc[2] += wt * p.b * al / 255;
+              acc[3] += wt * al;
+            }
+          const double al = std::clamp(acc[3], 0.0, 255.0);
+          ASSERT_NEAR(b.Alpha(x, y), al, 1.0) << f << " at " << x << "," << y;
+          if (al < 32) continue;  // colour under little alpha is not compared (small errors grow there)
+          const TRGB p = b.Pixels(x, y);
+          const int got[3] = {p.r, p.g, p.b};
+          for (int ch = 0; ch < 3; ++ch)
+            ASSERT_NEAR(got[ch], std::clamp(acc[ch] * 255 / al, 0.0, 255.0), 1.5)
+                << f << " " << nw << "x" << nh << " at " << x << "," << y << " channel " << ch;
+        }
     }
 }
 

@@ -30,6 +30,10 @@ inline int Luma(const std::uint8_t* p) { return (117 * p[0] + 601 * p[1] + 306 *
 
 [[noreturn]] inline void BadArgument(const std::string& what) { throw std::invalid_argument(what); }
 
+// Whether the resampler may use its vector kernels where the processor has them (the default);
+// off, it runs the plain loops everywhere. For tests that compare the two.
+void SetResampleVectorKernels(bool on);
+
 // Brings a bitmap to ie24RGB for a colour operation and back afterwards: ie32RGB and ie8g return
 // to their format, everything else stays ie24RGB. Alpha rides along.
 class Rgb24Scope {
