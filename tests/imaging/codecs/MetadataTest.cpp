@@ -37,6 +37,80 @@ QByteArray exifBlock(int orientation) {
   return t;
 }
 
+// One little-endian directory: entries of (tag, type, count, value bytes) at offset at, their
+// values past 4 bytes after it, linked to next.
+struct TEntry {
+  int tag, type;
+  quint32 count;
+  QByteArray value;
+  bool operator==(const TEntry&) const = default;
+};
+QByteArray directory(const std::vector<TEntry>& es, quint32 at, quint32 next) {
+  QByteArray d, data;
+  const auto u16 = [](QByteArray& b, unsigned v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+  const auto u32 = [&](QByteArray& b, quint32 v) { u16(b, v & 0xFFFF), u16(b, v >> 16); };
+  u16(d, unsigned(es.size()));
+  for (const TEntry& e : es) {
+    u16(d, unsigned(e.tag)), u16(d, unsigned(e.type)), u32(d, e.count);
+    if (e.value.size() <= 4) {
+      d.append(e.value).append(QByteArray(4 - e.value.size(), '\0'));
+    } else {
+      u32(d, at + 2 + quint32(es.size()) * 12 + 4 + quint32(data.size()));
+      data.append(e.value);
+    }
+  }
+  u32(d, next);
+  return d + data;
+}
+QByteArray le32(quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+
+// The Exif directory of a camera: exposure 1/250 s (RATIONAL), ISO 200, the time taken and a
+// user comment (UNDEFINED).
+const std::vector<TEntry> kCameraDir = {{0x829A, 5, 1, le32(1) + le32(250)},
+                                        {0x8827, 3, 1, QByteArray("\xC8\0", 2)},
+                                        {0x9003, 2, 20, QByteArray("2026:01:02 03:04:05", 20)},
+                                        {0x9286, 7, 11, QByteArray("ASCII\0\0\0hi!", 11)}};
+
+// A block as a camera writes it: IFD0 with Make, Orientation and the Exif link, then the Exif
+// directory, then an IFD1 for the thumbnail.
+QByteArray cameraExif(int orientation) {
+  const std::vector<TEntry> first = {{0x010F, 2, 4, QByteArray("Dby", 4)},
+                                     {0x0112, 3, 1, QByteArray(1, char(orientation)) + QByteArray(1, '\0')},
+                                     {0x8769, 4, 1, QByteArray(4, '\0')}};
+  const quint32 subAt = 8 + directory(first, 8, 0).size();
+  QByteArray b = QByteArray("II*\0", 4) + le32(8);
+  std::vector<TEntry> linked = first;
+  linked[2].value = le32(subAt);
+  const QByteArray sub = directory(kCameraDir, subAt, 0);
+  const quint32 thumbAt = subAt + quint32(sub.size());
+  b += directory(linked, 8, thumbAt) + sub + directory({{0x0103, 3, 1, QByteArray("\6\0", 2)}}, thumbAt, 0);
+  return b;
+}
+
+// The entries of the directory at offset at of a little-endian block, read back.
+std::vector<TEntry> entriesAt(const QByteArray& t, quint32 at) {
+  const auto u16 = [&](quint32 p) { return p + 2 <= quint32(t.size()) ? quint8(t[p]) | (quint8(t[p + 1]) << 8) : 0; };
+  const auto u32 = [&](quint32 p) { return quint32(u16(p)) | (quint32(u16(p + 2)) << 16); };
+  const int sizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+  std::vector<TEntry> es;
+  for (int i = 0, n = u16(at); i < n; ++i) {
+    const quint32 e = at + 2 + quint32(i) * 12;
+    TEntry x{u16(e), u16(e + 2), u32(e + 4), {}};
+    const quint32 size = x.type < 14 ? quint32(sizes[x.type]) * x.count : 0;
+    x.value = t.mid(size <= 4 ? e + 8 : u32(e + 8), size);
+    es.push_back(x);
+  }
+  return es;
+}
+// The first directory and the Exif directory of a little-endian block.
+std::pair<std::vector<TEntry>, std::vector<TEntry>> exifTags(const QByteArray& t) {
+  if (!t.startsWith("II")) return {};
+  const std::vector<TEntry> first = entriesAt(t, quint32(quint8(t[4])));
+  for (const TEntry& e : first)
+    if (e.tag == 0x8769) return {first, entriesAt(t, quint32(quint8(e.value[0]) | (quint8(e.value[1]) << 8)))};
+  return {first, {}};
+}
+
 TIOParams wp0(const QByteArray& icc, const QByteArray& xmp) {
   TIOParams p = depthParams(8, 3);
   p.ICC_Profile = icc;
@@ -87,9 +161,10 @@ TEST(JpegMetadata, ExifAndXmpAreKeptTheOrientationResetAndTheThumbnailDropped) {
 TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
   struct Case {
     int fileType;
-    bool exif;   // whether the format holds the Exif block
-    bool turns;  // whether the reader turns the pixels by the Exif orientation
-    bool iptc;   // whether the format holds the IPTC record
+    bool exif;          // whether the format holds the Exif block
+    bool turns;         // whether the reader turns the pixels by the Exif orientation
+    bool iptc;          // whether the format holds the IPTC record
+    bool tags = false;  // the Exif kept as its fields: the first directory has the page's camera fields
   };
   const QByteArray icc = [] {
     QFile f("/usr/share/color/icc/ghostscript/srgb.icc");
@@ -99,13 +174,13 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
   const QByteArray xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>";
   const TIEBitmap src = sampleFor(8, 3, 40, 24);
   for (const Case c : {Case{ioJPEG, true, true, true}, Case{ioPNG, true, true, false}, Case{ioWEBP, true, true, false},
-                       Case{ioHEIF, true, false, false}, Case{ioTIFF, false, false, true}}) {
+                       Case{ioHEIF, true, false, false}, Case{ioTIFF, true, false, true, true}}) {
     const TCodec* codec = FindCodec(c.fileType);
     ASSERT_TRUE(codec && codec->Write);
     SCOPED_TRACE(codec->Name.toStdString());
     TIOParams wp = depthParams(8, 3);
     wp.ICC_Profile = icc;
-    wp.EXIF_Data = exifBlock(6);
+    wp.EXIF_Data = c.tags ? cameraExif(6) : exifBlock(6);
     wp.XMP_Packet = xmp;
     wp.IPTC_Data = QByteArray(
         "\x1c\x02\x05\x00\x05Title\x1c\x02\x78\x00\x00\x1c\x02\x19\x00\x02"
@@ -122,7 +197,16 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
     EXPECT_EQ(rp.IPTC_Data, c.iptc ? wp.IPTC_Data : QByteArray());
     EXPECT_EQ(back.Width(), c.turns ? 24 : 40);
     EXPECT_EQ(hp.Width, back.Width());
-    if (c.exif) {
+    if (c.tags) {
+      // The TIFF's own Make (the orientation left out: the picture is stored upright) and a copy
+      // of the Exif directory, value for value.
+      const auto [first, sub] = exifTags(rp.EXIF_Data);
+      ASSERT_EQ(first.size(), 2u);
+      EXPECT_EQ(first[0], (TEntry{0x010F, 2, 4, QByteArray("Dby", 4)}));
+      EXPECT_EQ(first[1].tag, 0x8769);
+      EXPECT_EQ(sub, kCameraDir);
+      EXPECT_EQ(hp.EXIF_Data, rp.EXIF_Data);
+    } else if (c.exif) {
       ASSERT_EQ(rp.EXIF_Data.size(), wp.EXIF_Data.size());
       EXPECT_EQ(orientationOf(rp.EXIF_Data), 1);
       EXPECT_EQ(nextIfdOf(rp.EXIF_Data), 0u);
