@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 
 #include "TestImages.h"
 
@@ -156,8 +158,9 @@ TEST(JpegMetadata, ExifAndXmpAreKeptTheOrientationResetAndTheThumbnailDropped) {
 }
 
 // Beside the colour profile, through each writer that holds the metadata: the Exif block (eXIf
-// in PNG, the EXIF chunk in WebP, an Exif item in HEIF) and the XMP packet (an iTXt chunk in PNG,
-// the "XMP " chunk in WebP, a mime item in HEIF, tag 700 in TIFF).
+// in PNG, the EXIF chunk in WebP, an Exif item in HEIF; in TIFF the page's Exif directory and
+// camera fields, compared field by field as the block is rebuilt from them) and the XMP packet
+// (an iTXt chunk in PNG, the "XMP " chunk in WebP, a mime item in HEIF, tag 700 in TIFF).
 TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
   struct Case {
     int fileType;
@@ -266,6 +269,85 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
     EXPECT_EQ(p.EXIF_Data, jp.EXIF_Data) << type;
     EXPECT_EQ(p.XMP_Packet, xmp) << type;
     EXPECT_EQ(b.Width(), fromJpeg.Width()) << type;
+  }
+}
+
+// The offset of the Exif directory of the first page of a little-endian TIFF file, and where
+// that offset is stored.
+std::pair<quint32, quint32> exifDirectoryOf(const QByteArray& f) {
+  const auto u16 = [&](quint32 p) { return quint32(quint8(f[p]) | (quint8(f[p + 1]) << 8)); };
+  const auto u32 = [&](quint32 p) { return u16(p) | (u16(p + 2) << 16); };
+  const quint32 ifd = u32(4);
+  for (quint32 i = 0; i < u16(ifd); ++i)
+    if (u16(ifd + 2 + i * 12) == 0x8769) return {u32(ifd + 2 + i * 12 + 8), ifd + 2 + i * 12 + 8};
+  return {0, 0};
+}
+
+TEST(TiffMetadata, ExifKeptThroughFilesPagesAndEitherByteOrder) {
+  const TIEBitmap src = sampleFor(8, 3, 40, 24);
+  // Big-endian: ISO 200 and exposure 1/250 s, read back in the file's own (little-endian) order.
+  const QByteArray bigEndian(
+      "MM\0*\0\0\0\x08"
+      "\0\x01\x87\x69\0\x04\0\0\0\x01\0\0\0\x1A\0\0\0\0"
+      "\0\x02\x82\x9A\0\x05\0\0\0\x01\0\0\0\x38\x88\x27\0\x03\0\0\0\x01\0\xC8\0\0\0\0\0\0"
+      "\0\0\0\x01\0\0\0\xFA",
+      64);
+  std::vector<TIEFrame> frames(2);
+  frames[0].Bitmap = frames[1].Bitmap = src;
+  frames[0].Params = frames[1].Params = depthParams(8, 3);
+  frames[0].Params.EXIF_Data = cameraExif(1);
+  frames[1].Params.EXIF_Data = bigEndian;
+  QTemporaryDir dir;
+  const QString name = dir.filePath("pages.tif");
+  SaveAllImages(name, frames);
+  const std::vector<TIEFrame> back = LoadAllImages(name);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(exifTags(back[0].Params.EXIF_Data).second, kCameraDir);
+  EXPECT_EQ(exifTags(back[1].Params.EXIF_Data).second,
+            (std::vector<TEntry>{{0x829A, 5, 1, le32(1) + le32(250)}, {0x8827, 3, 1, QByteArray("\xC8\0", 2)}}));
+  // One page written to a file, as Save does: the same block as from memory.
+  TIOParams one = frames[0].Params;
+  SaveImageFile(dir.filePath("one.tif"), src, one);
+  TIEBitmap b;
+  TIOParams rp;
+  LoadImageFile(dir.filePath("one.tif"), b, rp);
+  EXPECT_EQ(rp.EXIF_Data, back[0].Params.EXIF_Data);
+  EXPECT_EQ(b.Width(), 40);
+}
+
+TEST(TiffMetadata, DamagedExifDirectoryIsLeftOutAndThePictureRead) {
+  const TIEBitmap src = sampleFor(8, 3, 40, 24);
+  TIOParams wp = depthParams(8, 3);
+  wp.EXIF_Data = cameraExif(1);
+  const QByteArray file = SaveImageData(ioTIFF, src, wp);
+  const auto [sub, pointer] = exifDirectoryOf(file);
+  ASSERT_GT(sub, 0u);
+  const auto put32 = [](QByteArray& f, quint32 at, quint32 v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = char(v >> (8 * i));
+  };
+  struct Damage {
+    const char* what;
+    std::function<void(QByteArray&)> apply;
+    std::size_t kept;  // entries of the Exif directory still read
+  };
+  const std::vector<Damage> cases = {
+      {"directory past the end", [&](QByteArray& f) { put32(f, pointer, quint32(f.size()) + 100); }, 0},
+      {"directory cut short", [&](QByteArray& f) { put32(f, pointer, quint32(f.size()) - 8); }, 0},
+      {"too many entries", [&](QByteArray& f) { f[sub] = char(0xFF), f[sub + 1] = char(0xFF); }, 0},
+      {"value past the end", [&](QByteArray& f) { put32(f, sub + 2 + 8, 0xFFFFFFF0u); }, 3},
+      {"huge count", [&](QByteArray& f) { put32(f, sub + 2 + 12 + 4, 0x7FFFFFFFu); }, 3},
+      {"unknown type", [&](QByteArray& f) { f[sub + 2 + 2] = char(99); }, 3},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    QByteArray f = file;
+    d.apply(f);
+    TIEBitmap back;
+    TIOParams rp;
+    ASSERT_NO_THROW(LoadImageData(f, back, rp));
+    EXPECT_EQ(back.Width(), 40);
+    EXPECT_EQ(exifTags(rp.EXIF_Data).second.size(), d.kept);
+    if (d.kept == 0) EXPECT_TRUE(rp.EXIF_Data.isEmpty());
   }
 }
 

@@ -1,6 +1,8 @@
 // TIFF through libtiff: every page; 1, 2, 4, 8 and 16-bit grey and palette, RGB, CMYK, alpha;
 // None, LZW, Deflate, PackBits and JPEG compression. Anything else libtiff can decode (tiles,
 // separate planes, YCbCr...) is read through its RGBA interface.
+// The colour profile, XMP, IPTC and the Exif directory (with the camera fields of the page) are
+// kept in the params.
 #include <tiffio.h>
 
 #include <algorithm>
