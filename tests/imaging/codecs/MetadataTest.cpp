@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 
 #include "TestImages.h"
 
@@ -35,6 +37,80 @@ QByteArray exifBlock(int orientation) {
   u16(0x0103), u16(3), u32(1), u16(6), u16(0);  // compression: JPEG thumbnail
   u32(0);
   return t;
+}
+
+// One little-endian directory: entries of (tag, type, count, value bytes) at offset at, their
+// values past 4 bytes after it, linked to next.
+struct TEntry {
+  int tag, type;
+  quint32 count;
+  QByteArray value;
+  bool operator==(const TEntry&) const = default;
+};
+QByteArray directory(const std::vector<TEntry>& es, quint32 at, quint32 next) {
+  QByteArray d, data;
+  const auto u16 = [](QByteArray& b, unsigned v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+  const auto u32 = [&](QByteArray& b, quint32 v) { u16(b, v & 0xFFFF), u16(b, v >> 16); };
+  u16(d, unsigned(es.size()));
+  for (const TEntry& e : es) {
+    u16(d, unsigned(e.tag)), u16(d, unsigned(e.type)), u32(d, e.count);
+    if (e.value.size() <= 4) {
+      d.append(e.value).append(QByteArray(4 - e.value.size(), '\0'));
+    } else {
+      u32(d, at + 2 + quint32(es.size()) * 12 + 4 + quint32(data.size()));
+      data.append(e.value);
+    }
+  }
+  u32(d, next);
+  return d + data;
+}
+QByteArray le32(quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+
+// The Exif directory of a camera: exposure 1/250 s (RATIONAL), ISO 200, the time taken and a
+// user comment (UNDEFINED).
+const std::vector<TEntry> kCameraDir = {{0x829A, 5, 1, le32(1) + le32(250)},
+                                        {0x8827, 3, 1, QByteArray("\xC8\0", 2)},
+                                        {0x9003, 2, 20, QByteArray("2026:01:02 03:04:05", 20)},
+                                        {0x9286, 7, 11, QByteArray("ASCII\0\0\0hi!", 11)}};
+
+// A block as a camera writes it: IFD0 with Make, Orientation and the Exif link, then the Exif
+// directory, then an IFD1 for the thumbnail.
+QByteArray cameraExif(int orientation) {
+  const std::vector<TEntry> first = {{0x010F, 2, 4, QByteArray("Dby", 4)},
+                                     {0x0112, 3, 1, QByteArray(1, char(orientation)) + QByteArray(1, '\0')},
+                                     {0x8769, 4, 1, QByteArray(4, '\0')}};
+  const quint32 subAt = 8 + directory(first, 8, 0).size();
+  QByteArray b = QByteArray("II*\0", 4) + le32(8);
+  std::vector<TEntry> linked = first;
+  linked[2].value = le32(subAt);
+  const QByteArray sub = directory(kCameraDir, subAt, 0);
+  const quint32 thumbAt = subAt + quint32(sub.size());
+  b += directory(linked, 8, thumbAt) + sub + directory({{0x0103, 3, 1, QByteArray("\6\0", 2)}}, thumbAt, 0);
+  return b;
+}
+
+// The entries of the directory at offset at of a little-endian block, read back.
+std::vector<TEntry> entriesAt(const QByteArray& t, quint32 at) {
+  const auto u16 = [&](quint32 p) { return p + 2 <= quint32(t.size()) ? quint8(t[p]) | (quint8(t[p + 1]) << 8) : 0; };
+  const auto u32 = [&](quint32 p) { return quint32(u16(p)) | (quint32(u16(p + 2)) << 16); };
+  const int sizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+  std::vector<TEntry> es;
+  for (int i = 0, n = u16(at); i < n; ++i) {
+    const quint32 e = at + 2 + quint32(i) * 12;
+    TEntry x{u16(e), u16(e + 2), u32(e + 4), {}};
+    const quint32 size = x.type < 14 ? quint32(sizes[x.type]) * x.count : 0;
+    x.value = t.mid(size <= 4 ? e + 8 : u32(e + 8), size);
+    es.push_back(x);
+  }
+  return es;
+}
+// The first directory and the Exif directory of a little-endian block.
+std::pair<std::vector<TEntry>, std::vector<TEntry>> exifTags(const QByteArray& t) {
+  if (!t.startsWith("II")) return {};
+  const std::vector<TEntry> first = entriesAt(t, quint32(quint8(t[4])));
+  for (const TEntry& e : first)
+    if (e.tag == 0x8769) return {first, entriesAt(t, quint32(quint8(e.value[0]) | (quint8(e.value[1]) << 8)))};
+  return {first, {}};
 }
 
 TIOParams wp0(const QByteArray& icc, const QByteArray& xmp) {
@@ -82,14 +158,16 @@ TEST(JpegMetadata, ExifAndXmpAreKeptTheOrientationResetAndTheThumbnailDropped) {
 }
 
 // Beside the colour profile, through each writer that holds the metadata: the Exif block (eXIf
-// in PNG, the EXIF chunk in WebP, an Exif item in HEIF) and the XMP packet (an iTXt chunk in PNG,
-// the "XMP " chunk in WebP, a mime item in HEIF, tag 700 in TIFF).
+// in PNG, the EXIF chunk in WebP, an Exif item in HEIF; in TIFF the page's Exif directory and
+// camera fields, compared field by field as the block is rebuilt from them) and the XMP packet
+// (an iTXt chunk in PNG, the "XMP " chunk in WebP, a mime item in HEIF, tag 700 in TIFF).
 TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
   struct Case {
     int fileType;
-    bool exif;   // whether the format holds the Exif block
-    bool turns;  // whether the reader turns the pixels by the Exif orientation
-    bool iptc;   // whether the format holds the IPTC record
+    bool exif;          // whether the format holds the Exif block
+    bool turns;         // whether the reader turns the pixels by the Exif orientation
+    bool iptc;          // whether the format holds the IPTC record
+    bool tags = false;  // the Exif kept as its fields: the first directory has the page's camera fields
   };
   const QByteArray icc = [] {
     QFile f("/usr/share/color/icc/ghostscript/srgb.icc");
@@ -99,13 +177,13 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
   const QByteArray xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>";
   const TIEBitmap src = sampleFor(8, 3, 40, 24);
   for (const Case c : {Case{ioJPEG, true, true, true}, Case{ioPNG, true, true, false}, Case{ioWEBP, true, true, false},
-                       Case{ioHEIF, true, false, false}, Case{ioTIFF, false, false, true}}) {
+                       Case{ioHEIF, true, false, false}, Case{ioTIFF, true, false, true, true}}) {
     const TCodec* codec = FindCodec(c.fileType);
     ASSERT_TRUE(codec && codec->Write);
     SCOPED_TRACE(codec->Name.toStdString());
     TIOParams wp = depthParams(8, 3);
     wp.ICC_Profile = icc;
-    wp.EXIF_Data = exifBlock(6);
+    wp.EXIF_Data = c.tags ? cameraExif(6) : exifBlock(6);
     wp.XMP_Packet = xmp;
     wp.IPTC_Data = QByteArray(
         "\x1c\x02\x05\x00\x05Title\x1c\x02\x78\x00\x00\x1c\x02\x19\x00\x02"
@@ -122,7 +200,16 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
     EXPECT_EQ(rp.IPTC_Data, c.iptc ? wp.IPTC_Data : QByteArray());
     EXPECT_EQ(back.Width(), c.turns ? 24 : 40);
     EXPECT_EQ(hp.Width, back.Width());
-    if (c.exif) {
+    if (c.tags) {
+      // The TIFF's own Make (the orientation left out: the picture is stored upright) and a copy
+      // of the Exif directory, value for value.
+      const auto [first, sub] = exifTags(rp.EXIF_Data);
+      ASSERT_EQ(first.size(), 2u);
+      EXPECT_EQ(first[0], (TEntry{0x010F, 2, 4, QByteArray("Dby", 4)}));
+      EXPECT_EQ(first[1].tag, 0x8769);
+      EXPECT_EQ(sub, kCameraDir);
+      EXPECT_EQ(hp.EXIF_Data, rp.EXIF_Data);
+    } else if (c.exif) {
       ASSERT_EQ(rp.EXIF_Data.size(), wp.EXIF_Data.size());
       EXPECT_EQ(orientationOf(rp.EXIF_Data), 1);
       EXPECT_EQ(nextIfdOf(rp.EXIF_Data), 0u);
@@ -182,6 +269,85 @@ TEST(Metadata, ExifXmpAndProfileKeptThroughEveryWriterThatHoldsThem) {
     EXPECT_EQ(p.EXIF_Data, jp.EXIF_Data) << type;
     EXPECT_EQ(p.XMP_Packet, xmp) << type;
     EXPECT_EQ(b.Width(), fromJpeg.Width()) << type;
+  }
+}
+
+// The offset of the Exif directory of the first page of a little-endian TIFF file, and where
+// that offset is stored.
+std::pair<quint32, quint32> exifDirectoryOf(const QByteArray& f) {
+  const auto u16 = [&](quint32 p) { return quint32(quint8(f[p]) | (quint8(f[p + 1]) << 8)); };
+  const auto u32 = [&](quint32 p) { return u16(p) | (u16(p + 2) << 16); };
+  const quint32 ifd = u32(4);
+  for (quint32 i = 0; i < u16(ifd); ++i)
+    if (u16(ifd + 2 + i * 12) == 0x8769) return {u32(ifd + 2 + i * 12 + 8), ifd + 2 + i * 12 + 8};
+  return {0, 0};
+}
+
+TEST(TiffMetadata, ExifKeptThroughFilesPagesAndEitherByteOrder) {
+  const TIEBitmap src = sampleFor(8, 3, 40, 24);
+  // Big-endian: ISO 200 and exposure 1/250 s, read back in the file's own (little-endian) order.
+  const QByteArray bigEndian(
+      "MM\0*\0\0\0\x08"
+      "\0\x01\x87\x69\0\x04\0\0\0\x01\0\0\0\x1A\0\0\0\0"
+      "\0\x02\x82\x9A\0\x05\0\0\0\x01\0\0\0\x38\x88\x27\0\x03\0\0\0\x01\0\xC8\0\0\0\0\0\0"
+      "\0\0\0\x01\0\0\0\xFA",
+      64);
+  std::vector<TIEFrame> frames(2);
+  frames[0].Bitmap = frames[1].Bitmap = src;
+  frames[0].Params = frames[1].Params = depthParams(8, 3);
+  frames[0].Params.EXIF_Data = cameraExif(1);
+  frames[1].Params.EXIF_Data = bigEndian;
+  QTemporaryDir dir;
+  const QString name = dir.filePath("pages.tif");
+  SaveAllImages(name, frames);
+  const std::vector<TIEFrame> back = LoadAllImages(name);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(exifTags(back[0].Params.EXIF_Data).second, kCameraDir);
+  EXPECT_EQ(exifTags(back[1].Params.EXIF_Data).second,
+            (std::vector<TEntry>{{0x829A, 5, 1, le32(1) + le32(250)}, {0x8827, 3, 1, QByteArray("\xC8\0", 2)}}));
+  // One page written to a file, as Save does: the same block as from memory.
+  TIOParams one = frames[0].Params;
+  SaveImageFile(dir.filePath("one.tif"), src, one);
+  TIEBitmap b;
+  TIOParams rp;
+  LoadImageFile(dir.filePath("one.tif"), b, rp);
+  EXPECT_EQ(rp.EXIF_Data, back[0].Params.EXIF_Data);
+  EXPECT_EQ(b.Width(), 40);
+}
+
+TEST(TiffMetadata, DamagedExifDirectoryIsLeftOutAndThePictureRead) {
+  const TIEBitmap src = sampleFor(8, 3, 40, 24);
+  TIOParams wp = depthParams(8, 3);
+  wp.EXIF_Data = cameraExif(1);
+  const QByteArray file = SaveImageData(ioTIFF, src, wp);
+  const auto [sub, pointer] = exifDirectoryOf(file);
+  ASSERT_GT(sub, 0u);
+  const auto put32 = [](QByteArray& f, quint32 at, quint32 v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = char(v >> (8 * i));
+  };
+  struct Damage {
+    const char* what;
+    std::function<void(QByteArray&)> apply;
+    std::size_t kept;  // entries of the Exif directory still read
+  };
+  const std::vector<Damage> cases = {
+      {"directory past the end", [&](QByteArray& f) { put32(f, pointer, quint32(f.size()) + 100); }, 0},
+      {"directory cut short", [&](QByteArray& f) { put32(f, pointer, quint32(f.size()) - 8); }, 0},
+      {"too many entries", [&](QByteArray& f) { f[sub] = char(0xFF), f[sub + 1] = char(0xFF); }, 0},
+      {"value past the end", [&](QByteArray& f) { put32(f, sub + 2 + 8, 0xFFFFFFF0u); }, 3},
+      {"huge count", [&](QByteArray& f) { put32(f, sub + 2 + 12 + 4, 0x7FFFFFFFu); }, 3},
+      {"unknown type", [&](QByteArray& f) { f[sub + 2 + 2] = char(99); }, 3},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    QByteArray f = file;
+    d.apply(f);
+    TIEBitmap back;
+    TIOParams rp;
+    ASSERT_NO_THROW(LoadImageData(f, back, rp));
+    EXPECT_EQ(back.Width(), 40);
+    EXPECT_EQ(exifTags(rp.EXIF_Data).second.size(), d.kept);
+    if (d.kept == 0) EXPECT_TRUE(rp.EXIF_Data.isEmpty());
   }
 }
 

@@ -1,12 +1,15 @@
 // TIFF through libtiff: every page; 1, 2, 4, 8 and 16-bit grey and palette, RGB, CMYK, alpha;
 // None, LZW, Deflate, PackBits and JPEG compression. Anything else libtiff can decode (tiles,
 // separate planes, YCbCr...) is read through its RGBA interface.
+// The colour profile, XMP, IPTC and the Exif directory (with the camera fields of the page) are
+// kept in the params.
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "imaging/codecs/CodecUtil.h"
 #include "imaging/codecs/Formats.h"
@@ -214,6 +217,209 @@ int iptcUnit(TIFF* t) {
   return w == 1 || w == 4 ? w : 4;
 }
 
+// ---- Exif: the camera's directory (tag 34665) of a page and the camera fields of the page,
+// kept in TIOParams::EXIF_Data as a TIFF structure of their own. Classic TIFF only.
+
+constexpr std::uint16_t kExifIfdTag = 34665;
+constexpr std::uint16_t kInteropIfdTag = 0xA005;  // a directory of its own: not copied
+constexpr unsigned kExifMaxEntries = 500;
+constexpr std::size_t kExifLargest = 65000;  // what one JPEG segment holds
+// The fields of the page that describe the camera and the picture's author, as ASCII.
+constexpr std::uint16_t kCameraTags[] = {TIFFTAG_MAKE, TIFFTAG_MODEL, TIFFTAG_DATETIME, TIFFTAG_ARTIST,
+                                         TIFFTAG_COPYRIGHT};
+
+struct TExifEntry {
+  std::uint16_t tag = 0, type = 0;
+  std::uint32_t count = 0;
+  QByteArray value;  // count values in the byte order le
+  bool le = true;
+};
+
+// Bytes of one value of a field type (0 when unknown), and of the units its bytes swap in.
+std::size_t typeSize(unsigned type) {
+  static const std::uint8_t s[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+  return type < sizeof s ? s[type] : 0;
+}
+std::size_t swapUnit(unsigned type) { return type == TIFF_RATIONAL || type == TIFF_SRATIONAL ? 4 : typeSize(type); }
+
+unsigned get16(const std::uint8_t* p, bool le) { return le ? p[0] | (p[1] << 8) : (p[0] << 8) | p[1]; }
+std::uint32_t get32(const std::uint8_t* p, bool le) {
+  return le ? p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24)
+            : (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+void put16(QByteArray& b, unsigned v, bool le) {
+  b.append(char(le ? v & 0xFF : (v >> 8) & 0xFF));
+  b.append(char(le ? (v >> 8) & 0xFF : v & 0xFF));
+}
+void set32(QByteArray& b, qsizetype at, std::uint32_t v, bool le) {
+  for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * (le ? i : 3 - i))) & 0xFF);
+}
+void put32(QByteArray& b, std::uint32_t v, bool le) {
+  b.append(QByteArray(4, '\0'));
+  set32(b, b.size() - 4, v, le);
+}
+
+// Reads n bytes at pos; false when they are not all there.
+using TGetBytes = std::function<bool(std::uint64_t pos, void* out, std::size_t n)>;
+
+// The entries of the directory at off whose type is known and whose values lie in the bytes,
+// at most kExifLargest bytes of values in all.
+std::vector<TExifEntry> readDirectory(const TGetBytes& get, std::uint64_t off, bool le) {
+  std::vector<TExifEntry> es;
+  std::uint8_t b[2];
+  if (!get(off, b, 2)) return es;
+  const unsigned n = get16(b, le);
+  if (n == 0 || n > kExifMaxEntries) return es;
+  std::vector<std::uint8_t> table(std::size_t(n) * 12);
+  if (!get(off + 2, table.data(), table.size())) return es;
+  std::size_t total = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    const std::uint8_t* e = table.data() + std::size_t(i) * 12;
+    TExifEntry x;
+    x.tag = std::uint16_t(get16(e, le));
+    x.type = std::uint16_t(get16(e + 2, le));
+    x.count = get32(e + 4, le);
+    x.le = le;
+    const std::size_t unit = typeSize(x.type);
+    if (!unit || x.count == 0 || x.count > kExifLargest / unit) continue;
+    const std::size_t size = unit * x.count;
+    if (total + size > kExifLargest) break;
+    x.value = QByteArray(qsizetype(size), '\0');
+    if (size <= 4)
+      std::memcpy(x.value.data(), e + 8, size);
+    else if (!get(get32(e + 8, le), x.value.data(), size))
+      continue;
+    total += size;
+    es.push_back(std::move(x));
+  }
+  return es;
+}
+
+// A directory in byte order le that starts at file offset base, its values past 4 bytes after
+// it and no next directory; where the value of pointerTag is, when it is there, in pointerAt.
+QByteArray directoryBytes(std::vector<TExifEntry> es, bool le, std::uint32_t base, std::uint16_t pointerTag = 0,
+                          qsizetype* pointerAt = nullptr) {
+  std::stable_sort(es.begin(), es.end(), [](const TExifEntry& a, const TExifEntry& b) { return a.tag < b.tag; });
+  QByteArray d, data;
+  put16(d, unsigned(es.size()), le);
+  const std::uint32_t dataAt = base + 2 + std::uint32_t(es.size()) * 12 + 4;
+  for (const TExifEntry& e : es) {
+    QByteArray v = e.value;
+    const std::size_t unit = swapUnit(e.type);
+    if (e.le != le && unit > 1)
+      for (qsizetype k = 0; k + qsizetype(unit) <= v.size(); k += qsizetype(unit))
+        std::reverse(v.begin() + k, v.begin() + k + qsizetype(unit));
+    put16(d, e.tag, le);
+    put16(d, e.type, le);
+    put32(d, e.count, le);
+    if (e.tag == pointerTag && pointerAt) *pointerAt = d.size();
+    if (v.size() <= 4) {
+      d.append(v);
+      d.append(QByteArray(4 - v.size(), '\0'));
+    } else {
+      put32(d, dataAt + std::uint32_t(data.size()), le);
+      data.append(v);
+      if (data.size() & 1) data.append('\0');
+    }
+  }
+  put32(d, 0, le);
+  return d + data;
+}
+
+void dropInterop(std::vector<TExifEntry>& es) {
+  es.erase(std::remove_if(es.begin(), es.end(), [](const TExifEntry& e) { return e.tag == kInteropIfdTag; }), es.end());
+}
+
+// The Exif block of the current page: its camera fields in the first directory, beside the
+// link to a copy of its Exif directory; empty when the page has no readable Exif directory.
+QByteArray exifOfPage(const TIESource& src, TIFF* t) {
+  std::uint64_t off = 0;
+  if (!tiffLib().TIFFGetField(t, TIFFTAG_EXIFIFD, &off) || off < 8) return {};
+  const QByteArray head = src.head(4);
+  if (head.size() < 4 || head[2] == 43 || head[3] == 43) return {};  // BigTIFF
+  const bool le = head[0] == 'I';
+  try {
+    const std::uint64_t size = std::uint64_t(std::max<std::int64_t>(0, src.size()));
+    const TGetBytes get = [&](std::uint64_t pos, void* out, std::size_t n) {
+      return pos <= size && n <= size - pos && src.readAt(std::int64_t(pos), out, std::int64_t(n)) == std::int64_t(n);
+    };
+    std::vector<TExifEntry> sub = readDirectory(get, off, le);
+    dropInterop(sub);
+    if (sub.empty()) return {};
+    std::vector<TExifEntry> first;
+    for (const std::uint16_t tag : kCameraTags) {
+      const char* s = nullptr;
+      if (!tiffLib().TIFFGetField(t, tag, &s) || !s) continue;
+      const QByteArray v = QByteArray(s, qsizetype(strnlen(s, 4096))) + '\0';
+      first.push_back({tag, TIFF_ASCII, std::uint32_t(v.size()), v, le});
+    }
+    first.push_back({kExifIfdTag, TIFF_LONG, 1, QByteArray(4, '\0'), le});
+    QByteArray b(le ? "II" : "MM");
+    put16(b, 42, le);
+    put32(b, 8, le);
+    qsizetype pointerAt = -1;
+    b += directoryBytes(first, le, 8, kExifIfdTag, &pointerAt);
+    if (b.size() & 1) b.append('\0');
+    set32(b, 8 + pointerAt, std::uint32_t(b.size()), le);
+    b += directoryBytes(sub, le, std::uint32_t(b.size()));
+    return b;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// The first directory and the Exif directory of an Exif block, read bounded by its bytes.
+struct TExifParts {
+  std::vector<TExifEntry> first, sub;
+};
+TExifParts exifParts(const QByteArray& block) {
+  const QByteArray b = exifWithoutHead(block);
+  TExifParts parts;
+  if (b.size() < 8) return parts;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData());
+  const bool le = p[0] == 'I' && p[1] == 'I';
+  if ((!le && !(p[0] == 'M' && p[1] == 'M')) || get16(p + 2, le) != 42) return parts;
+  const std::uint64_t size = std::uint64_t(b.size());
+  const TGetBytes get = [&](std::uint64_t pos, void* out, std::size_t n) {
+    if (pos > size || n > size - pos) return false;
+    std::memcpy(out, p + pos, n);
+    return true;
+  };
+  parts.first = readDirectory(get, get32(p + 4, le), le);
+  for (const TExifEntry& e : parts.first)
+    if (e.tag == kExifIfdTag && (e.type == TIFF_LONG || e.type == TIFF_IFD) && e.count == 1) {
+      parts.sub = readDirectory(get, get32(reinterpret_cast<const std::uint8_t*>(e.value.constData()), le), le);
+      dropInterop(parts.sub);
+      break;
+    }
+  return parts;
+}
+
+// Appends the Exif directory of each page (in page order, empty for none) to a classic TIFF
+// written with a placeholder Exif tag, and points the tag at it.
+void appendExifDirectories(QByteArray& f, const std::vector<std::vector<TExifEntry>>& subs) {
+  if (f.size() < 8) return;
+  const bool le = f[0] == 'I';
+  const auto at = [&](std::uint64_t pos) { return reinterpret_cast<const std::uint8_t*>(f.constData()) + pos; };
+  std::uint64_t ifd = get32(at(4), le);
+  for (std::size_t k = 0; k < subs.size() && ifd >= 8 && ifd + 2 <= std::uint64_t(f.size()); ++k) {
+    const unsigned n = get16(at(ifd), le);
+    const std::uint64_t nextAt = ifd + 2 + std::uint64_t(n) * 12;
+    if (nextAt + 4 > std::uint64_t(f.size())) return;
+    const std::uint64_t next = get32(at(nextAt), le);
+    for (unsigned i = 0; i < n && !subs[k].empty(); ++i) {
+      const std::uint64_t e = ifd + 2 + std::uint64_t(i) * 12;
+      if (get16(at(e), le) != kExifIfdTag || get32(at(e + 4), le) != 1) continue;
+      if (f.size() & 1) f.append('\0');
+      const std::uint32_t dirAt = std::uint32_t(f.size());
+      f += directoryBytes(subs[k], le, dirAt);
+      set32(f, qsizetype(e + 8), dirAt, le);
+      break;
+    }
+    ifd = next;
+  }
+}
+
 struct PageInfo {
   std::uint32_t w = 0, h = 0;
   std::uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
@@ -226,10 +432,12 @@ struct PageInfo {
   QByteArray icc;                                   // the colour profile
   QByteArray xmp;                                   // the XMP packet (tag 700)
   QByteArray iptc;                                  // the IPTC record (tag 33723)
+  QByteArray exif;                                  // the Exif block (tag 34665 and the camera fields)
 };
 
-PageInfo pageInfo(TIFF* t) {
+PageInfo pageInfo(TIFF* t, const TIESource& src) {
   PageInfo i;
+  i.exif = exifOfPage(src, t);
   tiffLib().TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &i.w);
   tiffLib().TIFFGetField(t, TIFFTAG_IMAGELENGTH, &i.h);
   tiffLib().TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &i.bps);
@@ -280,6 +488,7 @@ void fillParams(const PageInfo& i, TIOParams& p, int count, int index) {
   p.ICC_Profile = i.icc;
   p.XMP_Packet = i.xmp;
   p.IPTC_Data = i.iptc;
+  p.EXIF_Data = i.exif;
   if (i.xres > 0 && i.yres > 0 && i.xres < 1e6f && i.yres < 1e6f) {
     const double f = i.resUnit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
     p.DpiX = int(i.xres * f + 0.5);
@@ -513,7 +722,7 @@ void readTiffHeader(const TIESource& data, TIOParams& p) {
   const int n = countPages(h.tif);
   const int index = std::clamp(p.ImageIndex, 0, n - 1);
   if (!tiffLib().TIFFSetDirectory(h.tif, tdir_t(index))) h.error();
-  fillParams(pageInfo(h.tif), p, n, index);
+  fillParams(pageInfo(h.tif, data), p, n, index);
 }
 
 void readTiff(const TIESource& data, TIEBitmap& bmp, TIOParams& p) {
@@ -523,7 +732,7 @@ void readTiff(const TIESource& data, TIEBitmap& bmp, TIOParams& p) {
   const int index = std::max(0, p.ImageIndex);
   if (index >= n) fail(kFmt, QString("the file has no page %1").arg(index + 1));
   if (!tiffLib().TIFFSetDirectory(h.tif, tdir_t(index))) h.error();
-  const PageInfo i = pageInfo(h.tif);
+  const PageInfo i = pageInfo(h.tif, data);
   readPage(h, bmp, i);
   fillParams(i, p, n, index);
 }
@@ -536,7 +745,7 @@ std::vector<TIEFrame> readAllTiff(const TIESource& data) {
   std::int64_t total = 0;
   for (int k = 0; k < n; ++k) {
     if (k > 0 && !tiffLib().TIFFReadDirectory(h.tif)) h.error();
-    const PageInfo i = pageInfo(h.tif);
+    const PageInfo i = pageInfo(h.tif, data);
     total += std::int64_t(i.w) * i.h * std::max<std::int64_t>(4, std::int64_t(i.spp) * i.bps / 8);
     if (total > DecodeLimit()) fail(kFmt, "the pages are over the decoding memory limit");
     TIEFrame f;
@@ -549,7 +758,10 @@ std::vector<TIEFrame> readAllTiff(const TIESource& data) {
 
 // ---- Writing.
 
-void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, int count) {
+// Writes one page; exifDir gets the Exif directory of the params (empty for none), which the
+// caller appends where the page's placeholder Exif tag points once the file is written.
+void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, int count,
+               std::vector<TExifEntry>* exifDir) {
   TIFF* t = h.tif;
   TTarget tg = requestedTarget(src, p);
   // A colour map holds no alpha: a palette image with alpha keeps it as RGB with an alpha sample.
@@ -620,6 +832,19 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
     QByteArray words = p.IPTC_Data;
     words.append(QByteArray((unit - words.size() % unit) % unit, '\0'));  // whole units after the last data set
     tiffLib().TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, std::uint32_t(words.size() / unit), words.constData());
+  }
+  // The camera fields of the Exif block as the page's own, and its Exif directory; the picture
+  // is written upright, so its orientation is left at 1.
+  TExifParts exif = exifParts(p.EXIF_Data);
+  for (const TExifEntry& e : exif.first)
+    if (e.type == TIFF_ASCII &&
+        std::find(std::begin(kCameraTags), std::end(kCameraTags), e.tag) != std::end(kCameraTags)) {
+      const QByteArray v(e.value.constData(), qsizetype(strnlen(e.value.constData(), std::size_t(e.value.size()))));
+      if (!v.isEmpty()) tiffLib().TIFFSetField(t, e.tag, v.constData());
+    }
+  if (exifDir && !exif.sub.empty()) {
+    tiffLib().TIFFSetField(t, TIFFTAG_EXIFIFD, std::uint64_t(0));
+    *exifDir = std::move(exif.sub);
   }
   tiffLib().TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, tiffLib().TIFFDefaultStripSize(t, 0));
   if (count > 1) {
@@ -715,21 +940,34 @@ struct TPage {
 // Writes the pages into out, or straight to dev where it is given.
 void writeTiffPages(const std::vector<TPage>& pages, QByteArray* out, QIODevice* dev) {
   if (pages.empty()) fail(kFmt, "there is no image to write");
+  // Classic TIFF up to 4 GiB, BigTIFF beyond.
+  std::int64_t total = 0;
+  for (const TPage& pg : pages) total += std::int64_t(pg.bmp->DataSize());
+  const bool big = total > (std::int64_t(3) << 30);
+  // Exif directories are appended to a classic file once libtiff has written it: such a file
+  // is built in memory first.
+  const bool exif = !big && std::any_of(pages.begin(), pages.end(),
+                                        [](const TPage& pg) { return !exifParts(pg.params->EXIF_Data).sub.empty(); });
+  if (exif && dev) {
+    QByteArray local;
+    writeTiffPages(pages, &local, nullptr);
+    writeAll(*dev, local.constData(), local.size());
+    return;
+  }
   Handle h;
   h.mf.buf = out;
   h.mf.dev = dev;
   h.mf.devStart = dev ? dev->pos() : 0;
-  // Classic TIFF up to 4 GiB, BigTIFF beyond.
-  std::int64_t total = 0;
-  for (const TPage& pg : pages) total += std::int64_t(pg.bmp->DataSize());
-  h.open(total > (std::int64_t(3) << 30) ? "w8" : "w");
+  h.open(big ? "w8" : "w");
+  std::vector<std::vector<TExifEntry>> exifDirs(pages.size());
   for (std::size_t k = 0; k < pages.size(); ++k) {
     if (pages[k].bmp->IsEmpty()) fail(kFmt, "the image is empty");
-    writePage(h, *pages[k].bmp, *pages[k].params, int(k), int(pages.size()));
+    writePage(h, *pages[k].bmp, *pages[k].params, int(k), int(pages.size()), exif ? &exifDirs[k] : nullptr);
   }
   tiffLib().TIFFClose(h.tif);
   h.tif = nullptr;
   if (h.mf.err[0]) h.error();
+  if (exif && out) appendExifDirectories(*out, exifDirs);
   if (dev && !dev->seek(h.mf.devStart + qint64(devSize(&h.mf)))) fail(kFmt, "cannot write the file");
 }
 
