@@ -735,8 +735,10 @@ TIEBitmap makeThumbnail(TIELayerStack& stack, const std::vector<int>& written, c
     TIELayerStack small;
     for (int i = 0; i < stack.LayersCount(); ++i) {
       TIELayer* l = stack.Layer(i);
-      const int lw = std::max(1, int(std::lround(l->Width() * sc))),
-                lh = std::max(1, int(std::lround(l->Height() * sc)));
+      // A layer's rendering covers its ShownRect() (a turned layer's outline and all).
+      const QRect shown = l->ShownRect();
+      const int lw = std::max(1, int(std::lround(shown.width() * sc))),
+                lh = std::max(1, int(std::lround(shown.height() * sc)));
       const TIEBitmap& r = l->Rendered();
       TIEBitmap part;
       if (i == 0) {
@@ -745,8 +747,8 @@ TIEBitmap makeThumbnail(TIELayerStack& stack, const std::vector<int>& written, c
         part = reduced(r, lw, lh);
       }
       auto layer = std::make_unique<TIEImageLayer>(part);
-      layer->PosX = int(std::lround(l->PosX * sc));
-      layer->PosY = int(std::lround(l->PosY * sc));
+      layer->PosX = int(std::lround(shown.left() * sc));
+      layer->PosY = int(std::lround(shown.top() * sc));
       layer->Visible = l->Visible && !l->IsMask;
       layer->Transparency = l->Transparency;
       layer->Opacity = l->Opacity;

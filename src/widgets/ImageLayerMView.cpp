@@ -336,7 +336,9 @@ void TImageLayerMView::refresh() {
 
 QImage TImageLayerMView::makeThumbnail(TIELayer& layer, int step) {
   ++renders_;
-  const int w = layer.Width(), h = layer.Height();
+  // The rendering covers the layer's ShownRect(): a turned layer shows whole.
+  const QRect shown = layer.ShownRect();
+  const int w = shown.width(), h = shown.height();
   if (w <= 0 || h <= 0) return QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
   const TIEBitmap& bmp = layer.Rendered(step);
   const double f = std::min(double(kThumbWidth) / w, double(kThumbHeight) / h);

@@ -520,8 +520,23 @@ void TImageView::paintEvent(QPaintEvent* e) {
     const int x1 = int(std::lround(canvas.left() + (l->PosX + l->Width()) * f));
     const int y1 = int(std::lround(canvas.top() + (l->PosY + l->Height()) * f));
     const QRect box(QPoint(x0, y0), QPoint(std::max(x0, x1 - 1), std::max(y0, y1 - 1)));
+    const bool turned = std::isfinite(l->Rotate) && std::fmod(l->Rotate, 360.0) != 0.0;
     if (receivers(SIGNAL(OnDrawLayerBox(QPainter*, int, QRect))) > 0) {
       emit OnDrawLayerBox(&p, i, box);
+    } else if (turned) {
+      // Along the turned outline, where the grips are and the mouse finds them: half a screen
+      // pixel out from the layer's edges, so that the line's pixels lie just outside it, as for
+      // the unturned box.
+      const double m = 0.5 / std::max(f, 1e-9);
+      const QTransform t = LayerContentTransform(*l);
+      QPolygonF outline;
+      for (const QPointF& q : {QPointF(-m, -m), QPointF(l->Width() + m, -m), QPointF(l->Width() + m, l->Height() + m),
+                               QPointF(-m, l->Height() + m)})
+        outline << CanvasToScreen(t.map(q)) - QPointF(0.5, 0.5);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(QPen(Qt::green, 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolygon(outline);
     } else {
       // One pixel outside the layer on every side. A one-pixel pen outlines a rectangle of
       // w x h with lines at left .. left + w, so the rectangle is one pixel narrower than the
@@ -547,9 +562,13 @@ void TImageView::ActivateTextEditor(int layer) {
   if (t->ReadOnly) return;
   if (textEditor_) textEditor_->Commit();
   auto* ed = new TLayerTextEditor(viewport(), *t, zoom_);
+  // The editor is upright, the size of the layer's unturned box, centred where the layer's
+  // centre is shown (on a turned layer that centre moves when the rotation centre is not it).
   const QPointF a = CanvasToScreen(QPointF(l->PosX, l->PosY));
   const QPointF b = CanvasToScreen(QPointF(l->PosX + l->Width(), l->PosY + l->Height()));
-  ed->setGeometry(QRectF(a, b).normalized().toAlignedRect());
+  QRectF edBox = QRectF(a, b).normalized();
+  edBox.moveCenter(CanvasToScreen(LayerContentTransform(*l).map(QPointF(l->Width() / 2.0, l->Height() / 2.0))));
+  ed->setGeometry(edBox.toAlignedRect());
   const std::uint64_t guid = l->Guid;
   ed->Committed = [this, guid](const QString& text) {
     const int idx = doc_.LayersStack().IndexOfGuid(guid);
@@ -558,7 +577,7 @@ void TImageView::ActivateTextEditor(int layer) {
     saveLayersUndo({idx}, tr("Edit Text"), true);
     tl->Text = text;
     tl->MarkModified();
-    UpdateRect(tl->Rect());
+    UpdateRect(tl->ShownRect());
     emit OnLayerNotify(idx, ielEdited);
   };
   ed->Finished = [this] { setFocus(Qt::OtherFocusReason); };

@@ -41,9 +41,9 @@ QPointF TLayerMouse::ScreenGripCentre(const TIELayer& l, int g) const {
 }
 
 bool TLayerMouse::Shows(const TIELayer& l, QPointF canvas) {
-  // The content is drawn turned inside the layer's box: a point is the layer's where both hold it.
-  const QRectF r(l.PosX, l.PosY, l.Width(), l.Height());
-  if (!r.contains(canvas)) return false;
+  // A point is the layer's where its turned outline holds it (the rendering covers the box of
+  // that outline, ShownRect()).
+  if (!QRectF(l.ShownRect()).contains(canvas)) return false;
   bool invertible = false;
   const QPointF local = LayerContentTransform(l).inverted(&invertible).map(canvas);
   return invertible && QRectF(0, 0, l.Width(), l.Height()).contains(local);
@@ -165,10 +165,10 @@ bool TLayerMouse::pressPoints(QPointF screen, bool doubleClick) {
     if (hit < 0) return false;
     if (l->PointCount() > 2) {
       if (SaveUndo) SaveUndo({cur}, QCoreApplication::translate("ie::TLayerMouse", "Delete Point"), true);
-      const QRect r = l->Rect();
+      const QRect r = l->ShownRect();
       l->RemovePoint(hit);
       l->MarkModified();
-      changed(r, l->Rect());
+      changed(r, l->ShownRect());
       if (LayerNotify) LayerNotify(cur, ielEdited);
     }
     return true;
@@ -196,7 +196,7 @@ bool TLayerMouse::pressPoints(QPointF screen, bool doubleClick) {
     l->InsertPoint(index, range.x(), range.y());
     l->MarkModified();
     inserted_ = true;
-    changed(l->Rect(), l->Rect());
+    changed(l->ShownRect(), l->ShownRect());
   }
   drag_ = Drag::Point;
   point_ = index;
@@ -288,8 +288,10 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
     return true;
   }
   const QRect before = l->Rect();
+  // What the view repaints: the pixels the layer covered and covers, turned outline and all.
+  const QRect shownBefore = l->ShownRect();
   const QPointF d = canvas - startCanvas_;
-  QRect moved = before;
+  QRect moved = shownBefore;
   switch (drag_) {
     case Drag::Move: {
       const int dx = int(std::lround(d.x())), dy = int(std::lround(d.y()));
@@ -297,12 +299,12 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
       for (const Start& g : group_) {
         TIELayer* m = stack_.Layer(g.layer);
         if (!m) continue;
-        const QRect was = m->Rect();
+        const QRect was = m->Rect(), wasShown = m->ShownRect();
         m->PosX = g.rect.x() + dx;
         m->PosY = g.rect.y() + dy;
         if (m->Rect() != was) {
           any = true;
-          moved = moved.united(was).united(m->Rect());
+          moved = moved.united(wasShown).united(m->ShownRect());
         }
       }
       if (any) {
@@ -320,7 +322,7 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
         pl->MovePoint(point_, r.x(), r.y());
         pl->MarkModified();
         dragged_ = true;
-        changed(before, pl->Rect());
+        changed(shownBefore, pl->ShownRect());
       }
       return true;
     }
@@ -368,7 +370,7 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
       if (r != l->Rotate) {
         l->Rotate = r;
         dragged_ = true;
-        changed(before, l->Rect());
+        changed(shownBefore, l->ShownRect());
         if (LayerNotify) LayerNotify(layer_, ielRotating);
       }
       return true;
@@ -378,7 +380,7 @@ bool TLayerMouse::Move(QPointF screen, Qt::MouseButtons buttons, Qt::KeyboardMod
   }
   if (l->Rect() != before) {
     dragged_ = true;
-    changed(before, l->Rect());
+    changed(shownBefore, l->ShownRect());
   }
   return true;
 }
@@ -453,15 +455,17 @@ bool TLayerMouse::Cancel() {
       pl->Points = startPoints_;
       pl->PointFormats = startFormats_;
       pl->MarkModified();
-      changed(pl->Rect(), pl->Rect());
+      changed(pl->ShownRect(), pl->ShownRect());
     }
     drag_ = Drag::None;
     return true;
   }
   QRect area;
   for (const Start& g : group_)
-    if (const TIELayer* l = stack_.Layer(g.layer)) area = area.united(l->Rect()).united(g.rect);
+    if (const TIELayer* l = stack_.Layer(g.layer)) area = area.united(l->ShownRect());
   swapStart();
+  for (const Start& g : group_)
+    if (const TIELayer* l = stack_.Layer(g.layer)) area = area.united(l->ShownRect());
   if (Changed && !area.isEmpty()) Changed(area);
   drag_ = Drag::None;
   return true;

@@ -156,14 +156,14 @@ TEST(LayerEditTable, EachKindUnderEachChange) {
       page.L().Visible = true;
       const QRegion shown = differences(before, bare);
       ASSERT_FALSE(shown.isEmpty());
-      const QRect rect = page.L().Rect();
+      const QRect rect = page.L().Rect(), shownRect = page.L().ShownRect();
       const double rotate = page.L().Rotate;
 
       c.apply(page);
       const QImage after = page.composed();
       const QRegion changed = differences(before, after);
-      const QRect reach = rect.united(page.L().Rect());
-      // Nothing changes outside the layer's old and new box.
+      const QRect reach = shownRect.united(page.L().ShownRect());
+      // Nothing changes outside what the layer covered and covers (a turned layer's outline).
       EXPECT_TRUE((changed - QRegion(reach)).isEmpty()) << "changed outside the layer";
       if (!c.changes) {
         EXPECT_TRUE(changed.isEmpty());
@@ -221,6 +221,52 @@ TEST(LayerEditTable, MouseCaptionsNameTheChange) {
 }
 
 // A move's undo step gives back the place; what changed in the layer's look since stays.
+// A square turned 45 degrees with the mouse shows its corners beyond its unturned box, in the
+// composition, in what a compositor recomposes of its dirty rectangles and to the mouse; undo
+// gives back the page bit for bit.
+TEST(LayerEditTable, ATurnedSquareShowsItsCorners) {
+  test::ensureApp();
+  Page page(ielkShape);
+  page.stack.Background().Fill(clWhite);
+  TIELayer& l = page.L();
+  l.PosX = 40, l.PosY = 20;  // centre (60, 40)
+  l.SetWidth(40), l.SetHeight(40);
+  l.BorderColor = clNone;
+  l.FillColor = clBlack;
+  l.AntiAlias = true;
+  page.stack.SetLayersCurrent(page.layer);
+  TLayerCompositor comp(page.stack);
+  const QImage before = page.composed();
+  (void)comp.Image(page.stack.CanvasRect());
+  page.modes = {false, false, true, false};
+  page.drag(page.screen(QPointF(75, 40)), page.screen(QPointF(70, 30)));  // right of centre to 45 degrees up
+  ASSERT_NEAR(l.Rotate, 45.0, 1e-9);
+  ASSERT_EQ(page.proc.UndoCount(), 1);
+  const double half = 20 * std::sqrt(2.0);  // centre to corner
+  const QImage after = page.composed();
+  const QImage& shown = comp.Image(page.stack.CanvasRect());
+  ASSERT_EQ(comp.Origin(), QPoint(0, 0));
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const double d = std::abs(x + 0.5 - 60) + std::abs(y + 0.5 - 40);  // the outline is |dx| + |dy| = half
+      const QRgb c = after.pixel(x, y);
+      if (d > half + 1.5) ASSERT_EQ(c, qRgb(255, 255, 255)) << x << ',' << y;
+      if (d < half - 1.5) ASSERT_EQ(c, qRgb(0, 0, 0)) << x << ',' << y;
+      ASSERT_EQ(shown.pixel(x, y), c) << x << ',' << y;
+    }
+  // The four corners, outside the unturned box (40, 20) .. (79, 59).
+  for (QPoint corner : {QPoint(60, 13), QPoint(86, 40), QPoint(60, 66), QPoint(33, 40)}) {
+    SCOPED_TRACE(corner.x() * 1000 + corner.y());
+    EXPECT_EQ(after.pixel(corner), qRgb(0, 0, 0));
+    EXPECT_EQ(page.mouse.LayerAt(QPointF(corner) + QPointF(0.5, 0.5)), page.layer);
+  }
+  EXPECT_EQ(page.mouse.LayerAt(QPointF(41, 21)), 0);  // the unturned box's corner is the page's
+  page.proc.Undo();
+  EXPECT_EQ(l.Rotate, 0.0);
+  EXPECT_EQ(page.composed(), before);
+  EXPECT_EQ(comp.Image(page.stack.CanvasRect()), before);
+}
+
 TEST(LayerEditTable, UndoingAMoveGivesBackThePlaceOnly) {
   test::ensureApp();
   Page page(ielkShape);
@@ -369,6 +415,58 @@ TEST_F(ViewPage, TheLayerBoxLiesOnePixelOutsideTheLayer) {
   EXPECT_EQ(QColor(view.viewport()->grab().toImage().pixel(c)), QColor(0, 255, 0));
 }
 
+// A turned layer's box and grips lie along its turned outline, and the view shows its corners.
+TEST_F(ViewPage, TheBoxAndGripsOfATurnedLayerFollowItsOutline) {
+  auto l = CreateLayer(ielkShape);
+  l->PosX = 40, l->PosY = 20;  // centre (60, 40)
+  l->SetWidth(40), l->SetHeight(40);
+  l->FillColor = clBlue;
+  l->BorderWidth = 0;
+  l->AntiAlias = false;
+  l->Rotate = 45;
+  static_cast<TIEShapeLayer&>(*l).Shape = iesRectangle;
+  const int i = view.LayersStack().Add(std::move(l));
+  view.MouseInteractGeneral = miMoveLayers | miResizeLayers;
+  view.SetZoom(200);
+  view.SetViewXY(0, 0);
+  view.Update();
+  const QImage shot = view.viewport()->grab().toImage();
+  const QColor green(0, 255, 0), blue(0, 0, 255), white(255, 255, 255);
+  const QPointF c = view.CanvasToScreen(QPointF(60, 40));
+  const double half = 2 * 20 * std::sqrt(2.0);  // screen pixels from the centre to a corner
+  auto px = [&](double dx, double dy) {
+    return QColor(shot.pixel(int(std::floor(c.x() + dx)), int(std::floor(c.y() + dy))));
+  };
+  // The top corner, above the unturned box, is shown; the unturned box's corner shows the page.
+  EXPECT_EQ(px(0, -half + 4), blue);
+  EXPECT_EQ(QColor(shot.pixel(at(QPointF(41, 21)))), QColor(255, 0, 0));
+  // A quarter of the way along the upper-right edge, clear of the grips: going up the column
+  // through it, the layer's pixels, then the green line just outside the edge, then the page.
+  // (Screen pixel centres at |dx| + |dy| below half are inside the layer.)
+  const double q = half / 4;
+  int greens = 0;
+  for (int j = -8; j <= 8; ++j) {
+    const QColor p = px(q, -(half - q) + j);
+    const double d =
+        std::abs(std::floor(c.x() + q) + 0.5 - c.x()) + std::abs(std::floor(c.y() - (half - q) + j) + 0.5 - c.y());
+    if (d < half - 1) EXPECT_EQ(p, blue) << j;
+    if (d > half + 2.5) EXPECT_EQ(p, QColor(255, 0, 0)) << j;
+    greens += p == green;
+  }
+  EXPECT_GE(greens, 1);
+  // No box where the unturned one would be: its top-left corner and top side show the page.
+  EXPECT_EQ(QColor(shot.pixel(at(QPointF(40, 20)) - QPoint(1, 1))), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(shot.pixel(at(QPointF(45, 20)) - QPoint(0, 1))), QColor(255, 0, 0));
+  // The grips sit at the turned corners and sides, white squares centred there.
+  const TIELayer& t = *view.Layers(i);
+  const QTransform m = LayerContentTransform(t);
+  for (QPointF local : {QPointF(0, 0), QPointF(40, 20), QPointF(20, 40)}) {
+    const QPointF g = view.CanvasToScreen(m.map(local));
+    EXPECT_EQ(QColor(shot.pixel(g.toPoint())), white) << local.x() << ',' << local.y();
+  }
+  EXPECT_NE(QColor(shot.pixel(at(QPointF(80, 40)))), white);  // where grip 3 lies unturned
+}
+
 TEST_F(ViewPage, DraggingALayerInTheViewIsOneUndoStep) {
   const int i = addText(QRect(20, 20, 60, 30));
   view.MouseInteractGeneral = miMoveLayers | miResizeLayers;
@@ -399,6 +497,25 @@ TEST_F(ViewPage, TheTextEditorInPlace) {
   EXPECT_EQ(ed->geometry(), QRect(at(QPointF(20, 20)), at(QPointF(80, 50)) - QPoint(1, 1)));
   EXPECT_EQ(ed->font().pixelSize(), 22);
   EXPECT_EQ(ed->toPlainText(), "Old");
+  const QSize upright = ed->geometry().size();
+  // Over a turned layer it opens upright, centred where the layer's centre is shown.
+  {
+    t.Rotate = 90;
+    t.RotateCenterX = 0, t.RotateCenterY = 0;  // the centre turns about the top-left corner
+    view.ActivateTextEditor(i);
+    ASSERT_NE(view.TextEditor(), nullptr);
+    const QPointF centre = view.CanvasToScreen(LayerContentTransform(t).map(QPointF(30, 15)));
+    const QRect g = view.TextEditor()->geometry();
+    EXPECT_EQ(g.size(), upright);
+    EXPECT_NEAR(QRectF(g).center().x() + 0.5, centre.x(), 1.0);
+    EXPECT_NEAR(QRectF(g).center().y() + 0.5, centre.y(), 1.0);
+    view.TextEditor()->CancelEdit();
+    QApplication::processEvents();
+    t.Rotate = 0;
+    t.RotateCenterX = t.RotateCenterY = 0.5;
+    view.ActivateTextEditor(i);
+    ed = view.TextEditor();
+  }
   // Escape cancels.
   QTest::keyClicks(ed, "Typed");
   QTest::keyClick(ed, Qt::Key_Escape);

@@ -165,6 +165,10 @@ class TIELayer {
   // less the room a soft shadow needs on the sides it falls to, so that the shadow stays inside
   // the layer's rectangle.
   QRectF ContentRect() const;
+  // The canvas pixels the rendering covers: Rect(), or for a turned layer the bounding box of
+  // its turned outline (a magnifier is shown unturned, in its Rect()). Rendered() is drawn at
+  // this rectangle's size; the compositor, the dirty rectangles and hit-testing use it.
+  QRect ShownRect() const;
 
  protected:
   explicit TIELayer(TIELayerKind kind) : kind_(kind) {}

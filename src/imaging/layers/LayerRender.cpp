@@ -334,6 +334,19 @@ QRectF TIELayer::ContentRect() const {
   return r.adjusted(l * kx, t * ky, -rr * kx, -b * ky);
 }
 
+QRect TIELayer::ShownRect() const {
+  const QRect r = Rect();
+  const double turn = std::isfinite(Rotate) ? std::fmod(Rotate, 360.0) : 0.0;
+  if (turn == 0.0 || r.isEmpty()) return r;
+  if (kind_ == ielkImage && static_cast<const TIEImageLayer&>(*this).Magnify.Enabled) return r;
+  // The outline's corners land off the pixel grid: the box holds every pixel they touch. A
+  // hair of slack keeps a turn of 90 degrees from gaining a column to rounding.
+  const QRectF b = LayerContentTransform(*this).mapRect(QRectF(0, 0, r.width(), r.height()));
+  constexpr double kSlack = 1e-6;
+  return QRect(QPoint(int(std::floor(b.left() + kSlack)), int(std::floor(b.top() + kSlack))),
+               QPoint(int(std::ceil(b.right() - kSlack)) - 1, int(std::ceil(b.bottom() - kSlack)) - 1));
+}
+
 namespace {
 void hashShadow(TKeyHasher& h, const TIEVSoftShadow& s) {
   h.Add(s.Enabled);
@@ -393,7 +406,9 @@ std::uint64_t TIELayer::RenderKey() const {
 const TIEBitmap& TIELayer::Rendered(int step) {
   step = std::max(1, step);
   if (const TIEBitmap* direct = directRendering()) return *direct;
-  const int w = Width(), h = Height();
+  // Drawn over the box of the turned outline: the layer's own box when it is not turned.
+  const QRect shown = ShownRect();
+  const int w = shown.width(), h = shown.height();
   const int bw = w > 0 ? int((std::int64_t(w) + step - 1) / step) : 0;
   const int bh = h > 0 ? int((std::int64_t(h) + step - 1) / step) : 0;
   TKeyHasher kh;
@@ -423,8 +438,9 @@ const TIEBitmap& TIELayer::Rendered(int step) {
     p.setRenderHint(QPainter::TextAntialiasing, AntiAlias);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.scale(sx, sy);
-    const QPointF c(RotateCenterX * w, RotateCenterY * h);
-    const double turn = std::fmod(Rotate, 360.0);
+    p.translate(PosX - shown.left(), PosY - shown.top());
+    const QPointF c(RotateCenterX * Width(), RotateCenterY * Height());
+    const double turn = std::isfinite(Rotate) ? std::fmod(Rotate, 360.0) : 0.0;
     const bool flipH = Flip == fdHorizontal, flipV = Flip == fdVertical;
     if (turn != 0.0 || flipH || flipV) {
       p.translate(c);
@@ -465,7 +481,7 @@ void TIEImageLayer::hashContent(TKeyHasher& h) const {
 bool TIEImageLayer::feathersEdges() const { return AlphaEdgeFeathering > 0 && Bitmap.HasAlphaChannel(); }
 
 const TIEBitmap* TIEImageLayer::directRendering() const {
-  const bool turned = std::fmod(Rotate, 360.0) != 0.0;
+  const bool turned = std::isfinite(Rotate) && std::fmod(Rotate, 360.0) != 0.0;
   if (turned || Flip != fdNone || feathersEdges() || SoftShadow.Enabled || InnerGlow.Enabled) return nullptr;
   return &Bitmap;
 }

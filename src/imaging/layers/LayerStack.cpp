@@ -42,7 +42,7 @@ int TIELayerStack::Add(std::unique_ptr<TIELayer> layer) { return Insert(LayersCo
 int TIELayerStack::Insert(int index, std::unique_ptr<TIELayer> layer) {
   index = std::clamp(index, 1, LayersCount());
   layer->Guid = newGuid();
-  const QRect r = layer->Rect();
+  const QRect r = layer->ShownRect();
   layers_.insert(layers_.begin() + index, std::move(layer));
   current_ = index;
   Invalidate(r);
@@ -52,7 +52,7 @@ int TIELayerStack::Insert(int index, std::unique_ptr<TIELayer> layer) {
 
 void TIELayerStack::Remove(int i) {
   if (i <= 0 || i >= LayersCount()) return;
-  const QRect r = layers_[i]->Rect();
+  const QRect r = layers_[i]->ShownRect();
   const std::uint64_t guid = layers_[i]->Guid;
   layers_.erase(layers_.begin() + i);
   if (current_ >= i) current_ = std::max(0, current_ - 1);
@@ -66,7 +66,7 @@ void TIELayerStack::Move(int from, int to) {
   to = std::clamp(to, 1, LayersCount() - 1);
   if (from == to) return;
   auto l = std::move(layers_[from]);
-  const QRect r = l->Rect();
+  const QRect r = l->ShownRect();
   layers_.erase(layers_.begin() + from);
   layers_.insert(layers_.begin() + to, std::move(l));
   if (current_ == from)
@@ -221,8 +221,8 @@ bool TIELayerStack::Merge(int lower, int upper, bool removeUpper) {
   dst->Modified = true;
   // Its pixels changed in place: whatever keeps a picture of the layer makes it again.
   dst->InvalidateRendering();
-  Invalidate(layers_[upper]->Rect());
-  Invalidate(dst->Rect());
+  Invalidate(layers_[upper]->ShownRect());
+  Invalidate(dst->ShownRect());
   if (removeUpper)
     Remove(upper);
   else
@@ -279,7 +279,7 @@ void TIELayerStack::noteLayerChanges() {
     h.Add(l.IsMask);
     h.Add(l.MaskInverted);
     h.Add(l.Cropped);
-    const Seen now{l.Rect(), h.Value(), l.IsMask};
+    const Seen now{l.ShownRect(), h.Value(), l.IsMask};
     auto it = seen_.find(l.Guid);
     if (it == seen_.end()) {
       seen_.emplace(l.Guid, now);
@@ -288,7 +288,7 @@ void TIELayerStack::noteLayerChanges() {
     if (it->second.rect == now.rect && it->second.key == now.key) continue;
     Invalidate(it->second.rect.united(now.rect));
     // A mask changes the layer above it too.
-    if ((now.mask || it->second.mask) && i + 1 < layers_.size()) Invalidate(layers_[i + 1]->Rect());
+    if ((now.mask || it->second.mask) && i + 1 < layers_.size()) Invalidate(layers_[i + 1]->ShownRect());
     if (i == 0 && it->second.rect != now.rect) InvalidateAll();  // the canvas changed
     it->second = now;
   }
@@ -305,11 +305,11 @@ QRect TIELayerStack::TakeDirty(int id) {
 
 namespace {
 
-// Reads one source row of a layer, stretched to the layer's displayed width when needed, as
-// premultiplied-free B,G,R,A quadruples: n columns of the displayed layer from x0 on, every
-// step-th one.
-void fetchLayerRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int n, int step, TRGBA* out) {
-  const int lw = layer.Width(), lh = layer.Height();
+// Reads one source row of a layer, stretched to the width it is shown at (its ShownRect()) when
+// needed, as premultiplied-free B,G,R,A quadruples: n columns of the shown layer from x0 on,
+// every step-th one.
+void fetchLayerRow(const QRect& shown, const TIEBitmap& bmp, int ly, int x0, int n, int step, TRGBA* out) {
+  const int lw = shown.width(), lh = shown.height();
   const int bw = bmp.Width(), bh = bmp.Height();
   const int sy = lh == bh ? ly : int(std::int64_t(ly) * bh / lh);
   const bool stretchX = lw != bw;
@@ -348,8 +348,8 @@ inline std::uint32_t div255(std::uint32_t v) {
 
 // The same for a 24-bit layer without alpha in the normal operation, laid straight over a
 // premultiplied row at the layer's alpha (at 255 its pixels replace the row's).
-void blendPlainRow(const TIELayer& layer, const TIEBitmap& bmp, int ly, int x0, int n, int step, int alpha, QRgb* out) {
-  const int lw = layer.Width(), lh = layer.Height();
+void blendPlainRow(const QRect& shown, const TIEBitmap& bmp, int ly, int x0, int n, int step, int alpha, QRgb* out) {
+  const int lw = shown.width(), lh = shown.height();
   const int bw = bmp.Width(), bh = bmp.Height();
   const int sy = lh == bh ? ly : int(std::int64_t(ly) * bh / lh);
   const TRGB* row = reinterpret_cast<const TRGB*>(bmp.Scanline(sy));
@@ -435,6 +435,7 @@ struct ComposeItem {
   const TIEBitmap* bmp;
   int i0, i1;
   QRect area;
+  QRect shown;  // the canvas pixels the layer's rendering covers (its ShownRect())
   int alpha;
   bool isMask = false;
   int mask = -1;        // index of the mask item that applies to this layer, -1 for none
@@ -509,12 +510,14 @@ std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer
     const int mask = pendingMask;
     pendingMask = -1;
     if (!l->Visible || l->Width() <= 0 || l->Height() <= 0) continue;
-    const QRect area = l->Rect().intersected(r);
+    const QRect shown = l->ShownRect();
+    const QRect area = shown.intersected(r);
     int i0 = 0, i1 = 0;
     if (!area.isEmpty()) i0 = (area.left() - r.left() + step - 1) / step, i1 = (area.right() - r.left()) / step + 1;
     if (l->IsMask && k > 0) {
       const TIEBitmap* bmp = i1 > i0 ? &l->Rendered(step) : nullptr;
-      items.push_back({l.get(), bmp && !bmp->IsEmpty() ? bmp : nullptr, i0, std::max(i0, i1), area, 255, true, -1});
+      items.push_back(
+          {l.get(), bmp && !bmp->IsEmpty() ? bmp : nullptr, i0, std::max(i0, i1), area, shown, 255, true, -1});
       pendingMask = int(items.size()) - 1;
       continue;
     }
@@ -529,7 +532,7 @@ std::vector<ComposeItem> composeItems(const std::vector<std::unique_ptr<TIELayer
     if (bmp->IsEmpty()) continue;
     const bool plain =
         mask < 0 && l->Operation == ielNormal && !bmp->HasAlphaChannel() && bmp->PixelFormat() == ie24RGB;
-    items.push_back({l.get(), bmp, i0, i1, area, alpha, false, mask, plain && alpha == 255, plain});
+    items.push_back({l.get(), bmp, i0, i1, area, shown, alpha, false, mask, plain && alpha == 255, plain});
   }
   return items;
 }
@@ -544,11 +547,11 @@ void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step,
     const int n = b - a;
     if (n <= 0) return;
     if (it.plain) {
-      blendPlainRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, it.alpha,
+      blendPlainRow(it.shown, *it.bmp, y - it.shown.top(), r.left() + a * step - it.shown.left(), n, step, it.alpha,
                     out + a);
       return;
     }
-    fetchLayerRow(*it.layer, *it.bmp, y - it.layer->PosY, r.left() + a * step - it.layer->PosX, n, step, buf.data());
+    fetchLayerRow(it.shown, *it.bmp, y - it.shown.top(), r.left() + a * step - it.shown.left(), n, step, buf.data());
     if (it.mask >= 0) {
       const ComposeItem& m = items[std::size_t(it.mask)];
       const bool inv = m.layer->MaskInverted;
@@ -556,7 +559,7 @@ void composeRow(const std::vector<ComposeItem>& items, const QRect& r, int step,
       const int j0 = std::max(a, m.i0), j1 = std::min(b, m.i1);
       const bool rowIn = m.bmp && y >= m.area.top() && y <= m.area.bottom() && j1 > j0;
       if (rowIn)
-        fetchLayerRow(*m.layer, *m.bmp, y - m.layer->PosY, r.left() + j0 * step - m.layer->PosX, j1 - j0, step,
+        fetchLayerRow(m.shown, *m.bmp, y - m.shown.top(), r.left() + j0 * step - m.shown.left(), j1 - j0, step,
                       maskBuf.data());
       for (int i = 0; i < n; ++i) {
         const int col = a + i;

@@ -140,9 +140,9 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
     else
       store_.PushUndo(pixels, stateOf(layer, others, want.Content != nullptr), caption);
   }
-  std::vector<QRect> before{any->Rect()};
+  std::vector<QRect> before{any->ShownRect()};
   for (std::uint64_t g : others)
-    if (const TIELayer* o = layers_.Layer(layers_.IndexOfGuid(g))) before.push_back(o->Rect());
+    if (const TIELayer* o = layers_.Layer(layers_.IndexOfGuid(g))) before.push_back(o->ShownRect());
   const bool modified = pixels.Modified;
   TUndoEntryState got;
   QString restoredCaption;
@@ -160,7 +160,7 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
   for (const TUndoPlacement& p : got.Others)
     if (TIELayer* o = layers_.Layer(layers_.IndexOfGuid(p.Layer))) {
       applyPlacement(*o, p);
-      layers_.Invalidate(o->Rect());
+      layers_.Invalidate(o->ShownRect());
     }
   if (params_ && got.BitsPerSample > 0 && got.SamplesPerPixel > 0) {
     params_->BitsPerSample = got.BitsPerSample;
@@ -169,7 +169,7 @@ bool TImageProc::restore(bool fromUndo, bool autoUndoRedo) {
   any->Modified = true;
   any->InvalidateRendering();
   for (const QRect& r : before) layers_.Invalidate(r);
-  layers_.Invalidate(any->Rect());
+  layers_.Invalidate(any->ShownRect());
   if (layer == 0) layers_.InvalidateAll();
   return true;
 }

@@ -650,10 +650,15 @@ TEST(ImageLayerDrawing, RotationKeepsTheCentre) {
   EXPECT_GT(b.Pixels(10, 10).r, 200);
   EXPECT_GT(b.Pixels(10, 3).g, 150);
   EXPECT_LT(b.Pixels(17, 10).g, 100);
-  // Turned 45 degrees, the corners of the box are empty, the centre stays.
+  // Turned 45 degrees, it is drawn over the box of its turned outline, whose corners are empty;
+  // the centre stays.
   l.Rotate = 45;
+  const QRect shown = l.ShownRect();
+  EXPECT_EQ(shown.width(), 31);
+  EXPECT_EQ(shown.center(), QPoint(10, 10));
+  ASSERT_EQ(l.Rendered().Width(), shown.width());
   EXPECT_LT(l.Rendered().Alpha(0, 0), 10);
-  EXPECT_GT(l.Rendered().Pixels(10, 10).r, 150);
+  EXPECT_GT(l.Rendered().Pixels(10 - shown.left(), 10 - shown.top()).r, 150);
   // Flipped horizontally, the green mark goes to the left.
   l.Rotate = 0;
   l.Flip = fdHorizontal;
