@@ -1287,7 +1287,7 @@ Image work on the command line: daubery-cli --help
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>These files could not be read and were not printed:
 </source>
         <translation type="unfinished"></translation>
@@ -2436,7 +2436,7 @@ Image work on the command line: daubery-cli --help
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/app/Form1_Closing.cpp" line="+113"/>
+        <location filename="../src/app/Form1_Closing.cpp" line="+119"/>
         <source>The image %1 has been modified and has not been saved.  Save the image?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2629,13 +2629,13 @@ Image work on the command line: daubery-cli --help
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/app/Form1_Printing.cpp" line="+18"/>
+        <location filename="../src/app/Form1_Printing.cpp" line="+20"/>
         <source>Print Preview</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+24"/>
+        <location line="+21"/>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3853,7 +3853,7 @@ Image work on the command line: daubery-cli --help
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+214"/>
+        <location line="+215"/>
         <source>Double-click to edit text</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4299,6 +4299,7 @@ ietmReplace: Existing content will be replaced with the painted color and specif
     </message>
     <message>
         <location line="+202"/>
+        <location line="+5"/>
         <source>Length: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5078,12 +5079,12 @@ ietmReplace: Existing content will be replaced with the painted color and specif
 <context>
     <name>ie::TImageLayerMView</name>
     <message>
-        <location filename="../src/widgets/ImageLayerMView.cpp" line="+195"/>
+        <location filename="../src/widgets/ImageLayerMView.cpp" line="+196"/>
         <source>Layers</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+109"/>
+        <location line="+110"/>
         <source>Layer %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5091,12 +5092,12 @@ ietmReplace: Existing content will be replaced with the painted color and specif
 <context>
     <name>ie::TImageMView</name>
     <message>
-        <location filename="../src/widgets/ImageMView.cpp" line="+377"/>
+        <location filename="../src/widgets/ImageMView.cpp" line="+378"/>
         <source>Frames</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+667"/>
+        <location line="+686"/>
         <source>Frame %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5119,7 +5120,7 @@ ietmReplace: Existing content will be replaced with the painted color and specif
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+403"/>
+        <location line="+422"/>
         <source>Edit Text</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5127,12 +5128,12 @@ ietmReplace: Existing content will be replaced with the painted color and specif
 <context>
     <name>ie::TLayerMouse</name>
     <message>
-        <location filename="../src/widgets/LayerMouse.cpp" line="+154"/>
+        <location filename="../src/widgets/LayerMouse.cpp" line="+167"/>
         <source>Delete Point</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+242"/>
+        <location line="+252"/>
         <source>Insert Point</source>
         <translation type="unfinished"></translation>
     </message>
