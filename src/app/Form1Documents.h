@@ -9,6 +9,10 @@
 class QMenu;
 class QTabWidget;
 
+namespace ie {
+class TImageView;
+}
+
 namespace daubery {
 
 class Services;
@@ -34,5 +38,8 @@ QString showOpenPictureDialog(Services& services, TDocumentControls& docs, Pictu
 
 // Why a named file cannot be opened before it is read: missing, a folder, ...
 QString missingFileReason(const QString& fileName);
+
+// The view on page i of a page control (the page's first control), or nullptr.
+ie::TImageView* ViewOnPage(QTabWidget* pages, int i);
 
 }  // namespace daubery

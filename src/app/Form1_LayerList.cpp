@@ -25,16 +25,9 @@ using namespace ie;
 
 namespace {
 
-// The view on page i of the page control (its first control), or nullptr.
-TImageView* viewOnPage(QTabWidget* pages, int i) {
-  QWidget* page = pages && i >= 0 ? pages->widget(i) : nullptr;
-  if (!page || !page->layout() || page->layout()->count() == 0) return nullptr;
-  return qobject_cast<TImageView*>(page->layout()->itemAt(0)->widget());
-}
-
 // The list shows the layers of the active page's view, or none.
 void followActivePage(TImageLayerMView* list, QTabWidget* pages) {
-  if (list && pages) list->SetAttachedImageView(viewOnPage(pages, pages->currentIndex()));
+  if (list && pages) list->SetAttachedImageView(ViewOnPage(pages, pages->currentIndex()));
 }
 
 }  // namespace

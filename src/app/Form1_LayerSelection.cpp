@@ -19,12 +19,6 @@ using namespace ie;
 
 namespace {
 
-TImageView* viewOnPage(QTabWidget* pages, int i) {
-  QWidget* page = pages && i >= 0 ? pages->widget(i) : nullptr;
-  if (!page || !page->layout() || page->layout()->count() == 0) return nullptr;
-  return qobject_cast<TImageView*>(page->layout()->itemAt(0)->widget());
-}
-
 void allowMultiSelect(TImageView* v, bool allow) {
   if (!v) return;
   const int was = v->LayerOptions;
@@ -53,7 +47,7 @@ void TForm1::setupLayerSelection() {
   QPointer<TToggleSwitch> sw = LayerPanels().MultipleLayerSelection1;
   if (!pages || !sw) return;
   connect(pages, &QTabWidget::currentChanged, sw, [pages, sw](int i) {
-    if (pages && sw) allowMultiSelect(viewOnPage(pages, i), sw->State() == tssOn);
+    if (pages && sw) allowMultiSelect(ViewOnPage(pages, i), sw->State() == tssOn);
   });
 }
 

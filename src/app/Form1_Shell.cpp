@@ -558,11 +558,13 @@ void TForm1::WMSysCommand() {
 
 int TForm1::PageCount() const { return Docs().PageControl1->count(); }
 
-TImageView* TForm1::ViewOfPage(int i) const {
-  QWidget* page = Docs().PageControl1->widget(i);
+TImageView* ViewOnPage(QTabWidget* pages, int i) {
+  QWidget* page = pages && i >= 0 ? pages->widget(i) : nullptr;
   if (!page || !page->layout() || page->layout()->count() == 0) return nullptr;
   return qobject_cast<TImageView*>(page->layout()->itemAt(0)->widget());
 }
+
+TImageView* TForm1::ViewOfPage(int i) const { return ViewOnPage(Docs().PageControl1, i); }
 
 TImageView* TForm1::ActiveView() {
   ImageView = Docs().PageControl1->currentIndex() >= 0 ? ViewOfPage(Docs().PageControl1->currentIndex()) : nullptr;

@@ -14,27 +14,15 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "CliRun.h"
 #include "cli/Cli.h"
 #include "cli/Files.h"
 #include "imaging/codecs/Codec.h"
 
 using namespace ie;
+using namespace cli::test;
 
 namespace {
-
-struct Result {
-  int code;
-  QString out, err;
-};
-
-Result run(const QStringList& args) {
-  QString o, e;
-  QTextStream out(&o), err(&e);
-  const int code = cli::RunCli(args, out, err);
-  out.flush();
-  err.flush();
-  return {code, o, e};
-}
 
 // A 6 x 4 picture of a few colours (noisy enough that a JPEG's size follows its quality).
 TIEBitmap picture(int w = 6, int h = 4) {

@@ -7,26 +7,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "CliRun.h"
 #include "cli/Cli.h"
 #include "imaging/codecs/Codec.h"
 
 using namespace ie;
+using namespace cli::test;
 
 namespace {
-struct Result {
-  int code;
-  QString out, err;
-};
-
-Result run(const QStringList& args) {
-  QString o, e;
-  QTextStream out(&o), err(&e);
-  const int code = cli::RunCli(args, out, err);
-  out.flush();
-  err.flush();
-  return {code, o, e};
-}
-
 TIEBitmap colourImage(int w, int h, TColor c) {
   TIEBitmap b(w, h, ie24RGB);
   b.Fill(c);
