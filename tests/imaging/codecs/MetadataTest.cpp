@@ -351,6 +351,142 @@ TEST(TiffMetadata, DamagedExifDirectoryIsLeftOutAndThePictureRead) {
   }
 }
 
+// A camera's block with a GPS directory (51 deg 30' 12.34" N, 0 deg 7' 39" W) beside the Exif
+// directory, which links to an interoperability directory.
+const std::vector<TEntry> kGpsDir = {{0x0000, 1, 4, QByteArray("\2\3\0\0", 4)},
+                                     {0x0001, 2, 2, QByteArray("N\0", 2)},
+                                     {0x0002, 5, 3, le32(51) + le32(1) + le32(30) + le32(1) + le32(1234) + le32(100)},
+                                     {0x0003, 2, 2, QByteArray("W\0", 2)},
+                                     {0x0004, 5, 3, le32(0) + le32(1) + le32(7) + le32(1) + le32(3900) + le32(100)}};
+const std::vector<TEntry> kInteropDir = {{0x0001, 2, 4, QByteArray("R98\0", 4)}, {0x0002, 7, 4, QByteArray("0100")}};
+QByteArray gpsExif() {
+  std::vector<TEntry> first = {
+      {0x010F, 2, 4, QByteArray("Dby", 4)}, {0x8769, 4, 1, QByteArray(4, '\0')}, {0x8825, 4, 1, QByteArray(4, '\0')}};
+  std::vector<TEntry> sub = kCameraDir;
+  sub.push_back({0xA005, 4, 1, QByteArray(4, '\0')});
+  const quint32 subAt = 8 + quint32(directory(first, 8, 0).size());
+  const quint32 interopAt = subAt + quint32(directory(sub, subAt, 0).size());
+  const quint32 gpsAt = interopAt + quint32(directory(kInteropDir, interopAt, 0).size());
+  first[1].value = le32(subAt);
+  first[2].value = le32(gpsAt);
+  sub.back().value = le32(interopAt);
+  return QByteArray("II*\0", 4) + le32(8) + directory(first, 8, 0) + directory(sub, subAt, 0) +
+         directory(kInteropDir, interopAt, 0) + directory(kGpsDir, gpsAt, 0);
+}
+quint32 le32At(const QByteArray& v) {
+  return v.size() == 4 ? quint8(v[0]) | (quint8(v[1]) << 8) | (quint8(v[2]) << 16) | (quint32(quint8(v[3])) << 24) : 0;
+}
+// The entries of the directory the entry tag of the directory at dirAt of t links to.
+std::vector<TEntry> linkedAt(const QByteArray& t, quint32 dirAt, int tag) {
+  for (const TEntry& e : entriesAt(t, dirAt))
+    if (e.tag == tag) return entriesAt(t, le32At(e.value));
+  return {};
+}
+quint32 firstDirOf(const QByteArray& t) { return le32At(t.mid(4, 4)); }
+// The GPS, Exif (without its link) and interoperability directories of a little-endian block or file.
+struct TLinked {
+  std::vector<TEntry> gps, sub, interop;
+};
+TLinked linkedOf(const QByteArray& t) {
+  TLinked l;
+  if (!t.startsWith("II")) return l;
+  const quint32 first = firstDirOf(t);
+  l.gps = linkedAt(t, first, 0x8825);
+  for (const TEntry& e : entriesAt(t, first))
+    if (e.tag == 0x8769) {
+      l.interop = linkedAt(t, le32At(e.value), 0xA005);
+      for (const TEntry& s : entriesAt(t, le32At(e.value)))
+        if (s.tag != 0xA005) l.sub.push_back(s);
+    }
+  return l;
+}
+
+TEST(TiffMetadata, GpsAndInteropDirectoriesKeptFromJpegThroughTiffPages) {
+  const TIEBitmap src = sampleFor(8, 3, 40, 24);
+  TIOParams wp = depthParams(8, 3);
+  wp.EXIF_Data = gpsExif();
+  TIEBitmap fromJpeg;
+  TIOParams jp;
+  LoadImageData(SaveImageData(ioJPEG, src, wp), fromJpeg, jp);
+  const QByteArray tiff = SaveImageData(ioTIFF, fromJpeg, jp);
+  // The page itself links to the GPS directory, as other readers look for it.
+  EXPECT_EQ(linkedOf(tiff).gps, kGpsDir);
+  EXPECT_EQ(linkedOf(tiff).interop, kInteropDir);
+  TIEBitmap back, again;
+  TIOParams rp, ap;
+  LoadImageData(tiff, back, rp);
+  LoadImageData(SaveImageData(ioTIFF, back, rp), again, ap);
+  for (const TIOParams* p : {&rp, &ap}) {
+    const TLinked l = linkedOf(p->EXIF_Data);
+    EXPECT_EQ(l.gps, kGpsDir);
+    EXPECT_EQ(l.sub, kCameraDir);
+    EXPECT_EQ(l.interop, kInteropDir);
+  }
+  EXPECT_EQ(ap.EXIF_Data, rp.EXIF_Data);
+  EXPECT_EQ(again.Width(), 40);
+  // A block with only a GPS directory is kept too.
+  TIOParams gpsOnly = depthParams(8, 3);
+  gpsOnly.EXIF_Data =
+      QByteArray("II*\0", 4) + le32(8) + directory({{0x8825, 4, 1, le32(26)}}, 8, 0) + directory(kGpsDir, 26, 0);
+  TIOParams gp;
+  LoadImageData(SaveImageData(ioTIFF, src, gpsOnly), back, gp);
+  EXPECT_EQ(linkedOf(gp.EXIF_Data).gps, kGpsDir);
+  EXPECT_TRUE(linkedOf(gp.EXIF_Data).sub.empty());
+}
+
+TEST(TiffMetadata, DamagedGpsOrInteropDirectoryIsLeftOutAndThePictureRead) {
+  const TIEBitmap src = sampleFor(8, 3, 40, 24);
+  TIOParams wp = depthParams(8, 3);
+  wp.EXIF_Data = gpsExif();
+  const QByteArray file = SaveImageData(ioTIFF, src, wp);
+  // Where the page's GPS link and the Exif directory's interoperability link are stored.
+  quint32 gpsPointer = 0, interopPointer = 0;
+  const quint32 first = firstDirOf(file);
+  const std::vector<TEntry> es = entriesAt(file, first);
+  for (std::size_t i = 0; i < es.size(); ++i) {
+    if (es[i].tag == 0x8825) gpsPointer = first + 2 + quint32(i) * 12 + 8;
+    if (es[i].tag == 0x8769) {
+      const quint32 sub = le32At(es[i].value);
+      const std::vector<TEntry> s = entriesAt(file, sub);
+      for (std::size_t k = 0; k < s.size(); ++k)
+        if (s[k].tag == 0xA005) interopPointer = sub + 2 + quint32(k) * 12 + 8;
+    }
+  }
+  ASSERT_GT(gpsPointer, 0u);
+  ASSERT_GT(interopPointer, 0u);
+  const quint32 gpsAt = le32At(file.mid(gpsPointer, 4));
+  const auto put32 = [](QByteArray& f, quint32 at, quint32 v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = char(v >> (8 * i));
+  };
+  struct Damage {
+    const char* what;
+    std::function<void(QByteArray&)> apply;
+    std::size_t gpsKept, interopKept;
+  };
+  const std::vector<Damage> cases = {
+      {"GPS directory past the end", [&](QByteArray& f) { put32(f, gpsPointer, quint32(f.size()) + 100); }, 0, 2},
+      {"GPS directory cut short", [&](QByteArray& f) { put32(f, gpsPointer, quint32(f.size()) - 8); }, 0, 2},
+      {"GPS directory at the header", [&](QByteArray& f) { put32(f, gpsPointer, 2); }, 0, 2},
+      {"too many GPS entries", [&](QByteArray& f) { f[gpsAt] = char(0xFF), f[gpsAt + 1] = char(0xFF); }, 0, 2},
+      {"GPS value past the end", [&](QByteArray& f) { put32(f, gpsAt + 2 + 2 * 12 + 8, 0xFFFFFFF0u); }, 4, 2},
+      {"huge GPS count", [&](QByteArray& f) { put32(f, gpsAt + 2 + 4 * 12 + 4, 0x7FFFFFFFu); }, 4, 2},
+      {"interoperability past the end", [&](QByteArray& f) { put32(f, interopPointer, 0xFFFFFF00u); }, 5, 0},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    QByteArray f = file;
+    d.apply(f);
+    TIEBitmap back;
+    TIOParams rp;
+    ASSERT_NO_THROW(LoadImageData(f, back, rp));
+    EXPECT_EQ(back.Width(), 40);
+    const TLinked l = linkedOf(rp.EXIF_Data);
+    EXPECT_EQ(l.gps.size(), d.gpsKept);
+    EXPECT_EQ(l.interop.size(), d.interopKept);
+    EXPECT_EQ(l.sub, kCameraDir);
+  }
+}
+
 TEST(JpegMetadata, DamagedOrOversizedBlocksAreLeftOut) {
   const TIEBitmap src = sampleFor(8, 3);
   const QByteArray broken = exifBlock(1).left(20);  // IFD0 cut short

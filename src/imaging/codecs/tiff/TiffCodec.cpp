@@ -1,8 +1,8 @@
 // TIFF through libtiff: every page; 1, 2, 4, 8 and 16-bit grey and palette, RGB, CMYK, alpha;
 // None, LZW, Deflate, PackBits and JPEG compression. Anything else libtiff can decode (tiles,
 // separate planes, YCbCr...) is read through its RGBA interface.
-// The colour profile, XMP, IPTC and the Exif directory (with the camera fields of the page) are
-// kept in the params.
+// The colour profile, XMP, IPTC and the Exif and GPS directories (with the camera fields of the
+// page) are kept in the params.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -221,7 +221,8 @@ int iptcUnit(TIFF* t) {
 // kept in TIOParams::EXIF_Data as a TIFF structure of their own. Classic TIFF only.
 
 constexpr std::uint16_t kExifIfdTag = 34665;
-constexpr std::uint16_t kInteropIfdTag = 0xA005;  // a directory of its own: not copied
+constexpr std::uint16_t kGpsIfdTag = 34853;       // the GPS directory, beside the Exif link
+constexpr std::uint16_t kInteropIfdTag = 0xA005;  // the interoperability directory, in the Exif one
 constexpr unsigned kExifMaxEntries = 500;
 constexpr std::size_t kExifLargest = 65000;  // what one JPEG segment holds
 // The fields of the page that describe the camera and the picture's author, as ASCII.
@@ -263,16 +264,17 @@ void put32(QByteArray& b, std::uint32_t v, bool le) {
 using TGetBytes = std::function<bool(std::uint64_t pos, void* out, std::size_t n)>;
 
 // The entries of the directory at off whose type is known and whose values lie in the bytes,
-// at most kExifLargest bytes of values in all.
-std::vector<TExifEntry> readDirectory(const TGetBytes& get, std::uint64_t off, bool le) {
+// at most kExifLargest bytes of values in all (with the used bytes of the other directories of
+// the page, when used is given).
+std::vector<TExifEntry> readDirectory(const TGetBytes& get, std::uint64_t off, bool le, std::size_t* used = nullptr) {
   std::vector<TExifEntry> es;
   std::uint8_t b[2];
-  if (!get(off, b, 2)) return es;
+  if (off < 8 || !get(off, b, 2)) return es;
   const unsigned n = get16(b, le);
   if (n == 0 || n > kExifMaxEntries) return es;
   std::vector<std::uint8_t> table(std::size_t(n) * 12);
   if (!get(off + 2, table.data(), table.size())) return es;
-  std::size_t total = 0;
+  std::size_t total = used ? *used : 0;
   for (unsigned i = 0; i < n; ++i) {
     const std::uint8_t* e = table.data() + std::size_t(i) * 12;
     TExifEntry x;
@@ -292,13 +294,13 @@ std::vector<TExifEntry> readDirectory(const TGetBytes& get, std::uint64_t off, b
     total += size;
     es.push_back(std::move(x));
   }
+  if (used) *used = total;
   return es;
 }
 
 // A directory in byte order le that starts at file offset base, its values past 4 bytes after
-// it and no next directory; where the value of pointerTag is, when it is there, in pointerAt.
-QByteArray directoryBytes(std::vector<TExifEntry> es, bool le, std::uint32_t base, std::uint16_t pointerTag = 0,
-                          qsizetype* pointerAt = nullptr) {
+// it and no next directory.
+QByteArray directoryBytes(std::vector<TExifEntry> es, bool le, std::uint32_t base) {
   std::stable_sort(es.begin(), es.end(), [](const TExifEntry& a, const TExifEntry& b) { return a.tag < b.tag; });
   QByteArray d, data;
   put16(d, unsigned(es.size()), le);
@@ -312,7 +314,6 @@ QByteArray directoryBytes(std::vector<TExifEntry> es, bool le, std::uint32_t bas
     put16(d, e.tag, le);
     put16(d, e.type, le);
     put32(d, e.count, le);
-    if (e.tag == pointerTag && pointerAt) *pointerAt = d.size();
     if (v.size() <= 4) {
       d.append(v);
       d.append(QByteArray(4 - v.size(), '\0'));
@@ -326,15 +327,83 @@ QByteArray directoryBytes(std::vector<TExifEntry> es, bool le, std::uint32_t bas
   return d + data;
 }
 
-void dropInterop(std::vector<TExifEntry>& es) {
-  es.erase(std::remove_if(es.begin(), es.end(), [](const TExifEntry& e) { return e.tag == kInteropIfdTag; }), es.end());
+// The directories kept of a page: its first (the camera fields, in an Exif block), its Exif
+// directory with the interoperability directory linked from it, and its GPS directory.
+struct TExifParts {
+  std::vector<TExifEntry> first, sub, interop, gps;
+  bool linked() const { return !sub.empty() || !gps.empty(); }
+};
+
+// The 32-bit value of the one-value link entry tag of es; 0 when there is none.
+std::uint32_t linkOf(const std::vector<TExifEntry>& es, std::uint16_t tag) {
+  for (const TExifEntry& e : es)
+    if (e.tag == tag && (e.type == TIFF_LONG || e.type == TIFF_IFD) && e.count == 1 && e.value.size() == 4)
+      return get32(reinterpret_cast<const std::uint8_t*>(e.value.constData()), e.le);
+  return 0;
+}
+void dropTag(std::vector<TExifEntry>& es, std::uint16_t tag) {
+  es.erase(std::remove_if(es.begin(), es.end(), [&](const TExifEntry& e) { return e.tag == tag; }), es.end());
+}
+
+// Reads the Exif directory at exifAt and the GPS directory at gpsAt (0 for none) into parts,
+// with the interoperability directory the Exif one links to; links to nothing readable are
+// dropped. The values of all the directories together stay within kExifLargest bytes.
+void readLinked(const TGetBytes& get, bool le, std::uint64_t exifAt, std::uint64_t gpsAt, TExifParts& parts) {
+  std::size_t used = 0;
+  parts.sub = readDirectory(get, exifAt, le, &used);
+  const std::uint32_t interopAt = linkOf(parts.sub, kInteropIfdTag);
+  dropTag(parts.sub, kInteropIfdTag);
+  dropTag(parts.sub, kExifIfdTag);
+  dropTag(parts.sub, kGpsIfdTag);
+  parts.gps = readDirectory(get, gpsAt, le, &used);
+  for (const std::uint16_t tag : {kExifIfdTag, kGpsIfdTag, kInteropIfdTag}) dropTag(parts.gps, tag);
+  if (!parts.sub.empty() && interopAt != exifAt && interopAt != gpsAt) {
+    parts.interop = readDirectory(get, interopAt, le, &used);
+    for (const std::uint16_t tag : {kExifIfdTag, kGpsIfdTag, kInteropIfdTag}) dropTag(parts.interop, tag);
+  }
+  if (!parts.interop.empty()) parts.sub.push_back({kInteropIfdTag, TIFF_LONG, 1, QByteArray(4, '\0'), le});
+}
+
+// Where the value of the entry tag of the directory at dirAt of f is; -1 when it is not there.
+qsizetype valueAtOf(const QByteArray& f, std::uint64_t dirAt, std::uint16_t tag, bool le) {
+  const auto at = [&](std::uint64_t pos) { return reinterpret_cast<const std::uint8_t*>(f.constData()) + pos; };
+  if (dirAt < 8 || dirAt + 2 > std::uint64_t(f.size())) return -1;
+  const unsigned n = get16(at(dirAt), le);
+  if (dirAt + 2 + std::uint64_t(n) * 12 > std::uint64_t(f.size())) return -1;
+  for (unsigned i = 0; i < n; ++i) {
+    const std::uint64_t e = dirAt + 2 + std::uint64_t(i) * 12;
+    if (get16(at(e), le) == tag && get32(at(e + 4), le) == 1) return qsizetype(e + 8);
+  }
+  return -1;
+}
+
+// Appends es to f as a directory and points the link entry tag of the directory at dirAt to it.
+std::uint32_t appendLinked(QByteArray& f, std::uint64_t dirAt, std::uint16_t tag, const std::vector<TExifEntry>& es,
+                           bool le) {
+  const qsizetype valueAt = valueAtOf(f, dirAt, tag, le);
+  if (es.empty() || valueAt < 0) return 0;
+  if (f.size() & 1) f.append('\0');
+  const std::uint32_t at = std::uint32_t(f.size());
+  f += directoryBytes(es, le, at);
+  set32(f, valueAt, at, le);
+  return at;
+}
+
+// Appends the Exif, interoperability and GPS directories of parts to f, linked from the
+// placeholder entries of the directory at dirAt.
+void appendParts(QByteArray& f, std::uint64_t dirAt, const TExifParts& parts, bool le) {
+  const std::uint32_t subAt = appendLinked(f, dirAt, kExifIfdTag, parts.sub, le);
+  if (subAt) appendLinked(f, subAt, kInteropIfdTag, parts.interop, le);
+  appendLinked(f, dirAt, kGpsIfdTag, parts.gps, le);
 }
 
 // The Exif block of the current page: its camera fields in the first directory, beside the
-// link to a copy of its Exif directory; empty when the page has no readable Exif directory.
+// links to copies of its Exif and GPS directories; empty when the page has neither readable.
 QByteArray exifOfPage(const TIESource& src, TIFF* t) {
-  std::uint64_t off = 0;
-  if (!tiffLib().TIFFGetField(t, TIFFTAG_EXIFIFD, &off) || off < 8) return {};
+  std::uint64_t exifAt = 0, gpsAt = 0;
+  if (!tiffLib().TIFFGetField(t, TIFFTAG_EXIFIFD, &exifAt)) exifAt = 0;
+  if (!tiffLib().TIFFGetField(t, TIFFTAG_GPSIFD, &gpsAt)) gpsAt = 0;
+  if (exifAt < 8 && gpsAt < 8) return {};
   const QByteArray head = src.head(4);
   if (head.size() < 4 || head[2] == 43 || head[3] == 43) return {};  // BigTIFF
   const bool le = head[0] == 'I';
@@ -343,9 +412,9 @@ QByteArray exifOfPage(const TIESource& src, TIFF* t) {
     const TGetBytes get = [&](std::uint64_t pos, void* out, std::size_t n) {
       return pos <= size && n <= size - pos && src.readAt(std::int64_t(pos), out, std::int64_t(n)) == std::int64_t(n);
     };
-    std::vector<TExifEntry> sub = readDirectory(get, off, le);
-    dropInterop(sub);
-    if (sub.empty()) return {};
+    TExifParts parts;
+    readLinked(get, le, exifAt, gpsAt, parts);
+    if (!parts.linked()) return {};
     std::vector<TExifEntry> first;
     for (const std::uint16_t tag : kCameraTags) {
       const char* s = nullptr;
@@ -353,25 +422,20 @@ QByteArray exifOfPage(const TIESource& src, TIFF* t) {
       const QByteArray v = QByteArray(s, qsizetype(strnlen(s, 4096))) + '\0';
       first.push_back({tag, TIFF_ASCII, std::uint32_t(v.size()), v, le});
     }
-    first.push_back({kExifIfdTag, TIFF_LONG, 1, QByteArray(4, '\0'), le});
+    if (!parts.sub.empty()) first.push_back({kExifIfdTag, TIFF_LONG, 1, QByteArray(4, '\0'), le});
+    if (!parts.gps.empty()) first.push_back({kGpsIfdTag, TIFF_LONG, 1, QByteArray(4, '\0'), le});
     QByteArray b(le ? "II" : "MM");
     put16(b, 42, le);
     put32(b, 8, le);
-    qsizetype pointerAt = -1;
-    b += directoryBytes(first, le, 8, kExifIfdTag, &pointerAt);
-    if (b.size() & 1) b.append('\0');
-    set32(b, 8 + pointerAt, std::uint32_t(b.size()), le);
-    b += directoryBytes(sub, le, std::uint32_t(b.size()));
+    b += directoryBytes(first, le, 8);
+    appendParts(b, 8, parts, le);
     return b;
   } catch (const std::exception&) {
     return {};
   }
 }
 
-// The first directory and the Exif directory of an Exif block, read bounded by its bytes.
-struct TExifParts {
-  std::vector<TExifEntry> first, sub;
-};
+// The first directory and the directories it links to of an Exif block, read bounded by its bytes.
 TExifParts exifParts(const QByteArray& block) {
   const QByteArray b = exifWithoutHead(block);
   TExifParts parts;
@@ -385,37 +449,26 @@ TExifParts exifParts(const QByteArray& block) {
     std::memcpy(out, p + pos, n);
     return true;
   };
-  parts.first = readDirectory(get, get32(p + 4, le), le);
-  for (const TExifEntry& e : parts.first)
-    if (e.tag == kExifIfdTag && (e.type == TIFF_LONG || e.type == TIFF_IFD) && e.count == 1) {
-      parts.sub = readDirectory(get, get32(reinterpret_cast<const std::uint8_t*>(e.value.constData()), le), le);
-      dropInterop(parts.sub);
-      break;
-    }
+  const std::uint32_t firstAt = get32(p + 4, le);
+  parts.first = readDirectory(get, firstAt, le);
+  const std::uint32_t exifAt = linkOf(parts.first, kExifIfdTag), gpsAt = linkOf(parts.first, kGpsIfdTag);
+  readLinked(get, le, exifAt == firstAt ? 0 : exifAt, gpsAt == firstAt || gpsAt == exifAt ? 0 : gpsAt, parts);
   return parts;
 }
 
-// Appends the Exif directory of each page (in page order, empty for none) to a classic TIFF
-// written with a placeholder Exif tag, and points the tag at it.
-void appendExifDirectories(QByteArray& f, const std::vector<std::vector<TExifEntry>>& subs) {
+// Appends the Exif and GPS directories of each page (in page order) to a classic TIFF written
+// with placeholder link tags, and points the tags at them.
+void appendExifDirectories(QByteArray& f, const std::vector<TExifParts>& pages) {
   if (f.size() < 8) return;
   const bool le = f[0] == 'I';
   const auto at = [&](std::uint64_t pos) { return reinterpret_cast<const std::uint8_t*>(f.constData()) + pos; };
   std::uint64_t ifd = get32(at(4), le);
-  for (std::size_t k = 0; k < subs.size() && ifd >= 8 && ifd + 2 <= std::uint64_t(f.size()); ++k) {
+  for (std::size_t k = 0; k < pages.size() && ifd >= 8 && ifd + 2 <= std::uint64_t(f.size()); ++k) {
     const unsigned n = get16(at(ifd), le);
     const std::uint64_t nextAt = ifd + 2 + std::uint64_t(n) * 12;
     if (nextAt + 4 > std::uint64_t(f.size())) return;
     const std::uint64_t next = get32(at(nextAt), le);
-    for (unsigned i = 0; i < n && !subs[k].empty(); ++i) {
-      const std::uint64_t e = ifd + 2 + std::uint64_t(i) * 12;
-      if (get16(at(e), le) != kExifIfdTag || get32(at(e + 4), le) != 1) continue;
-      if (f.size() & 1) f.append('\0');
-      const std::uint32_t dirAt = std::uint32_t(f.size());
-      f += directoryBytes(subs[k], le, dirAt);
-      set32(f, qsizetype(e + 8), dirAt, le);
-      break;
-    }
+    appendParts(f, ifd, pages[k], le);
     ifd = next;
   }
 }
@@ -758,10 +811,9 @@ std::vector<TIEFrame> readAllTiff(const TIESource& data) {
 
 // ---- Writing.
 
-// Writes one page; exifDir gets the Exif directory of the params (empty for none), which the
-// caller appends where the page's placeholder Exif tag points once the file is written.
-void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, int count,
-               std::vector<TExifEntry>* exifDir) {
+// Writes one page; exifDirs gets the Exif and GPS directories of the params, which the caller
+// appends where the page's placeholder link tags point once the file is written.
+void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, int count, TExifParts* exifDirs) {
   TIFF* t = h.tif;
   TTarget tg = requestedTarget(src, p);
   // A colour map holds no alpha: a palette image with alpha keeps it as RGB with an alpha sample.
@@ -833,7 +885,7 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
     words.append(QByteArray((unit - words.size() % unit) % unit, '\0'));  // whole units after the last data set
     tiffLib().TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, std::uint32_t(words.size() / unit), words.constData());
   }
-  // The camera fields of the Exif block as the page's own, and its Exif directory; the picture
+  // The camera fields of the Exif block as the page's own, and its Exif and GPS directories; the picture
   // is written upright, so its orientation is left at 1.
   TExifParts exif = exifParts(p.EXIF_Data);
   for (const TExifEntry& e : exif.first)
@@ -842,9 +894,11 @@ void writePage(Handle& h, const TIEBitmap& src, const TIOParams& p, int index, i
       const QByteArray v(e.value.constData(), qsizetype(strnlen(e.value.constData(), std::size_t(e.value.size()))));
       if (!v.isEmpty()) tiffLib().TIFFSetField(t, e.tag, v.constData());
     }
-  if (exifDir && !exif.sub.empty()) {
-    tiffLib().TIFFSetField(t, TIFFTAG_EXIFIFD, std::uint64_t(0));
-    *exifDir = std::move(exif.sub);
+  if (exifDirs && exif.linked()) {
+    if (!exif.sub.empty()) tiffLib().TIFFSetField(t, TIFFTAG_EXIFIFD, std::uint64_t(0));
+    if (!exif.gps.empty()) tiffLib().TIFFSetField(t, TIFFTAG_GPSIFD, std::uint64_t(0));
+    exif.first.clear();
+    *exifDirs = std::move(exif);
   }
   tiffLib().TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, tiffLib().TIFFDefaultStripSize(t, 0));
   if (count > 1) {
@@ -947,7 +1001,7 @@ void writeTiffPages(const std::vector<TPage>& pages, QByteArray* out, QIODevice*
   // Exif directories are appended to a classic file once libtiff has written it: such a file
   // is built in memory first.
   const bool exif = !big && std::any_of(pages.begin(), pages.end(),
-                                        [](const TPage& pg) { return !exifParts(pg.params->EXIF_Data).sub.empty(); });
+                                        [](const TPage& pg) { return exifParts(pg.params->EXIF_Data).linked(); });
   if (exif && dev) {
     QByteArray local;
     writeTiffPages(pages, &local, nullptr);
@@ -959,7 +1013,7 @@ void writeTiffPages(const std::vector<TPage>& pages, QByteArray* out, QIODevice*
   h.mf.dev = dev;
   h.mf.devStart = dev ? dev->pos() : 0;
   h.open(big ? "w8" : "w");
-  std::vector<std::vector<TExifEntry>> exifDirs(pages.size());
+  std::vector<TExifParts> exifDirs(pages.size());
   for (std::size_t k = 0; k < pages.size(); ++k) {
     if (pages[k].bmp->IsEmpty()) fail(kFmt, "the image is empty");
     writePage(h, *pages[k].bmp, *pages[k].params, int(k), int(pages.size()), exif ? &exifDirs[k] : nullptr);
