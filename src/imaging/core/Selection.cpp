@@ -243,7 +243,7 @@ void TIESelection::SelectMagicWand(const TIEBitmap& bmp, int x, int y, int toler
   struct Run {
     int l, r;  // [l, r], area coordinates
   };
-  // Whether an 8-bit channel value lies within the tolerance of the seed's channel.
+  // Whether an 8-bit channel value lies within the tolerance of the clicked pixel's channel.
   std::uint8_t okR[256], okG[256], okB[256];
   for (int v = 0; v < 256; ++v) {
     okR[v] = std::abs(v * 257 - seed.r) <= limit;
@@ -283,7 +283,7 @@ void TIESelection::SelectMagicWand(const TIEBitmap& bmp, int x, int y, int toler
     }
   });
 
-  // Which runs are selected: all of them, or those the seed's run reaches through runs that
+  // Which runs are selected: all of them, or those the clicked pixel's run reaches through runs that
   // overlap in the row above or below (4-neighbours).
   std::vector<std::vector<std::uint8_t>> taken(static_cast<std::size_t>(h));
   int top = h, bottom = -1, left = w, right = -1;
@@ -299,7 +299,7 @@ void TIESelection::SelectMagicWand(const TIEBitmap& bmp, int x, int y, int toler
     const int sx = x - area.left(), sy = y - area.top();
     const std::vector<Run>& seedRow = rows[std::size_t(sy)];
     const auto it = std::lower_bound(seedRow.begin(), seedRow.end(), sx, [](const Run& r, int v) { return r.r < v; });
-    // The seed always matches itself, so its run exists.
+    // The clicked pixel always matches itself, so its run exists.
     std::vector<std::pair<int, std::size_t>> stack{{sy, std::size_t(it - seedRow.begin())}};
     taken[std::size_t(sy)][stack.back().second] = 1;
     while (!stack.empty()) {

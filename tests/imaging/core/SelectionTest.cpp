@@ -534,7 +534,7 @@ TEST(Selection, MagicWandMatchesAPixelFloodOnSpeckledPictures) {
       const int sx = origin.x() + int(rng() % size.width()), sy = origin.y() + int(rng() % size.height());
       for (const int tolerance : {0, 3, 40})
         for (const bool contiguous : {true, false}) {
-          // The reference: which pixels match, then a 4-neighbour flood from the seed.
+          // The reference: which pixels match, then a 4-neighbour flood from the clicked pixel.
           const TRGB seed = b.GetPixel(sx - origin.x(), sy - origin.y());
           auto matches = [&](int x, int y) {
             const TRGB p = b.GetPixel(x, y);
