@@ -25,6 +25,7 @@ class QToolButton;
 namespace ie {
 class TImageView;
 class TDisplayTransform;
+class TIELayer;
 }  // namespace ie
 
 namespace daubery {
@@ -393,6 +394,7 @@ class TForm1 : public QMainWindow {
   void layerApplied(ie::TImageView& view, bool repaintFirst);
   // Every layer above the background merged into it, the topmost first.
   void mergeAllLayers(ie::TImageView& view);
+  void addImageLayerCommand(bool withPicture);
 
  public:
   // ---- the layer list ImageLayerMView1 (Form1_LayerList.cpp) ----
@@ -469,6 +471,9 @@ class TForm1 : public QMainWindow {
   void setupLayerPanels();
   // Shows the values of TLayerControls in the widgets, without running any handler.
   void syncLayerPanels();
+  // A control changed a property of the active page's current layer: change writes it, then the
+  // page is marked modified and shown (and its frame refreshed). Nothing without a current layer.
+  void editCurrentLayer(const std::function<void(ie::TIELayer&)>& change, bool refreshFrame);
 
  public:
   // ---- dialogs (Form1_Dialogs.cpp) ----

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "app/ColorBoxes.h"
@@ -729,43 +730,32 @@ void edited(TImageView& v) {
 
 }  // namespace
 
-void TForm1::LayerBorderColor1Change() {
+void TForm1::editCurrentLayer(const std::function<void(ie::TIELayer&)>& change, bool refreshFrame) {
   TImageView* v = ActiveView();
   TIELayer* l = v ? v->CurrentLayer() : nullptr;
   if (!l) return;
-  l->BorderColor = LayerCtl().LayerBorderColor1;
+  change(*l);
   edited(*v);
-  UpdateSelectedFrame();
+  if (refreshFrame) UpdateSelectedFrame();
+}
+
+void TForm1::LayerBorderColor1Change() {
+  editCurrentLayer([&](TIELayer& l) { l.BorderColor = LayerCtl().LayerBorderColor1; }, true);
 }
 
 void TForm1::LayerFillColor1Change() {
   // The shape lists paint their previews in this colour.
   LayerPanels().Shapes1->Repaint();
   LayerPanels().PolylineShapes1->Repaint();
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->FillColor = LayerCtl().LayerFillColor1;
-  edited(*v);
-  UpdateSelectedFrame();
+  editCurrentLayer([&](TIELayer& l) { l.FillColor = LayerCtl().LayerFillColor1; }, true);
 }
 
 void TForm1::LayerFillColor2Change() {
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->FillColor2 = LayerCtl().LayerFillColor2;
-  edited(*v);
-  UpdateSelectedFrame();
+  editCurrentLayer([&](TIELayer& l) { l.FillColor2 = LayerCtl().LayerFillColor2; }, true);
 }
 
 void TForm1::LayerBorderWidth1Change() {
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->BorderWidth = LayerCtl().UpDownBorderWidth1;
-  edited(*v);
-  UpdateSelectedFrame();
+  editCurrentLayer([&](TIELayer& l) { l.BorderWidth = LayerCtl().UpDownBorderWidth1; }, true);
 }
 
 void TForm1::LayerTransparencyTrackBar1Change() { ApplyImageLayerControls(); }
@@ -775,20 +765,12 @@ void TForm1::LayerFillGradient1Change() { ApplyImageLayerControls(); }
 void TForm1::LayerOperation1Change() { ApplyImageLayerControls(); }
 
 void TForm1::TrackBarLayerRotation1Change() {
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->Rotate = LayerPanels().LayerRotation1->Position();
-  edited(*v);
+  editCurrentLayer([&](TIELayer& l) { l.Rotate = LayerPanels().LayerRotation1->Position(); }, false);
 }
 
 void TForm1::AlphaEdgeFeatheringTrackBar1Change() {
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->AlphaEdgeFeathering = LayerPanels().LayerAlphaEdgeFeathering1->Position();
-  edited(*v);
-  UpdateSelectedFrame();
+  editCurrentLayer([&](TIELayer& l) { l.AlphaEdgeFeathering = LayerPanels().LayerAlphaEdgeFeathering1->Position(); },
+                   true);
 }
 
 void TForm1::PreviewQuality1Change() {
@@ -801,36 +783,24 @@ void TForm1::PreviewQuality1Change() {
 }
 
 void TForm1::LayerVisible1Click() {
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->Visible = on(LayerPanels().LayerVisible1);
-  edited(*v);
+  editCurrentLayer([&](TIELayer& l) { l.Visible = on(LayerPanels().LayerVisible1); }, false);
 }
 
 void TForm1::LayerCropped1Click() {
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->Cropped = on(LayerPanels().LayerCropped1);
-  edited(*v);
+  editCurrentLayer([&](TIELayer& l) { l.Cropped = on(LayerPanels().LayerCropped1); }, false);
 }
 
 void TForm1::PositionLocked1Click() {
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->Locked = on(LayerPanels().PositionLocked1);
-  edited(*v);
+  editCurrentLayer([&](TIELayer& l) { l.Locked = on(LayerPanels().PositionLocked1); }, false);
 }
 
 void TForm1::AspectRatio1Click() {
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->AspectRatioLocked = on(LayerPanels().AspectRatio1);
-  if (l->AspectRatioLocked && l->Height() > 0) l->ReferenceAspectRatio = double(l->Width()) / l->Height();
-  edited(*v);
+  editCurrentLayer(
+      [&](TIELayer& l) {
+        l.AspectRatioLocked = on(LayerPanels().AspectRatio1);
+        if (l.AspectRatioLocked && l.Height() > 0) l.ReferenceAspectRatio = double(l.Width()) / l.Height();
+      },
+      false);
 }
 
 void TForm1::LayerSelectable1Click() {
@@ -845,12 +815,7 @@ void TForm1::LayerSelectable1Click() {
 
 void TForm1::SoftShadow1Click() {
   LayerPanels().Shapes1->Repaint();
-  TImageView* v = ActiveView();
-  TIELayer* l = v ? v->CurrentLayer() : nullptr;
-  if (!l) return;
-  l->SoftShadow.Enabled = on(LayerPanels().SoftShadow1);
-  edited(*v);
-  UpdateSelectedFrame();
+  editCurrentLayer([&](TIELayer& l) { l.SoftShadow.Enabled = on(LayerPanels().SoftShadow1); }, true);
 }
 
 void TForm1::ImageLayerGroupChange() {

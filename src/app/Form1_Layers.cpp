@@ -169,27 +169,18 @@ static bool addImageLayer(TForm1& form, TImageView& v, TLayerControls& c, Servic
   return true;
 }
 
-void TForm1::AddLayer1Click() {
-  TImageView* v = ActiveView();
-  if (!v) return;
-  BusyCursor busy;
-  int idx = 0;
-  addImageLayer(*this, *v, LayerCtl(), services_, false, idx);
-  v->SetLayersCurrent(idx);
-  v->Update();
-  if (QToolButton* b = Control("RemoveLayer1")) b->setEnabled(v->LayersCount() > 1);
-  v->IEBitmap()->Modified = true;
-  UpdateSelectedFrame();
-  UpdateStatusBar();
-  if (QToolButton* b = Control("SelectLayers1")) b->setChecked(true);
-}
+void TForm1::AddLayer1Click() { addImageLayerCommand(false); }
 
-void TForm1::AddImageLayer1Click() {
+void TForm1::AddImageLayer1Click() { addImageLayerCommand(true); }
+
+// Add Layer (an empty image layer) and Add Image Layer (a picture the user chooses; nothing
+// when the choice is cancelled or fails).
+void TForm1::addImageLayerCommand(bool withPicture) {
   TImageView* v = ActiveView();
   if (!v) return;
   BusyCursor busy;
   int idx = 0;
-  if (!addImageLayer(*this, *v, LayerCtl(), services_, true, idx)) return;
+  if (!addImageLayer(*this, *v, LayerCtl(), services_, withPicture, idx) && withPicture) return;
   v->SetLayersCurrent(idx);
   v->Update();
   if (QToolButton* b = Control("RemoveLayer1")) b->setEnabled(v->LayersCount() > 1);
